@@ -1,0 +1,5 @@
+// Cantrel, the console launcher of XFoil.
+int main()
+{
+    return 0;
+}

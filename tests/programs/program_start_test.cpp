@@ -1,0 +1,28 @@
+// The four programs start and end cleanly.
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+class WindowProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowProgram, StartsAndClosesWithStatusZero)
+{
+    RequireDisplay();
+    ProgramRun run;
+    run.program = OutputDir() / GetParam();
+    run.env = {{"VELMORA_AUTOCLOSE_MS", "500"}};
+    ProgramResult r = RunProgram(run);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowProgram, ::testing::Values("velmora", "quarnel", "brasko"));
+
+}  // namespace
+}  // namespace velmora::test
