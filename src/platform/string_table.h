@@ -1,6 +1,6 @@
 // The program's string table: every message text by its id, as printf-style formats.
 //
-// The built-in table is Italian (resources/strings/it.txt, compiled into the program). A language
+// The built-in table is Italian (resources/strings/it/*.txt, compiled into the program). A language
 // catalog is a file of the same format whose entries replace the built-in ones; an entry whose
 // conversions (%s, %i, %.2lf ...) differ from the built-in text is ignored, so a faulty
 // translation can never make a format read the wrong arguments.
