@@ -23,7 +23,7 @@ struct MemStream {
     size_t Size() const { return out ? out->size() : inSize; }
 };
 
-// minizip hands read and write sizes as uLong; whole archives are handed in pieces of this size.
+// minizip hands read and write sizes as uLong; whole archives are handed over in slices of this size.
 constexpr size_t kChunk = size_t{1} << 30;
 
 voidpf ZCALLBACK MemOpen(voidpf opaque, const void* /*filename*/, int /*mode*/)
@@ -122,9 +122,9 @@ bool WriteEntry(zipFile zf, const unsigned char* data, size_t size, const char* 
         return false;
     bool written = true;
     for (size_t done = 0; done < size && written;) {
-        const size_t piece = std::min(kChunk, size - done);
-        written = zipWriteInFileInZip(zf, data + done, static_cast<unsigned>(piece)) == ZIP_OK;
-        done += piece;
+        const size_t slice = std::min(kChunk, size - done);
+        written = zipWriteInFileInZip(zf, data + done, static_cast<unsigned>(slice)) == ZIP_OK;
+        done += slice;
     }
     const bool closed = zipCloseFileInZip(zf) == ZIP_OK;
     return written && closed;
@@ -184,8 +184,8 @@ bool UnzipFromMemory(const unsigned char* archive, size_t archiveSize, const cha
             read = false;
         }
         for (size_t done = 0; read && done < size;) {
-            const size_t piece = std::min(kChunk, size - done);
-            const int n = unzReadCurrentFile(uf, data.data() + done, static_cast<unsigned>(piece));
+            const size_t slice = std::min(kChunk, size - done);
+            const int n = unzReadCurrentFile(uf, data.data() + done, static_cast<unsigned>(slice));
             read = n > 0;
             done += read ? static_cast<size_t>(n) : 0;
         }
