@@ -63,7 +63,8 @@ public:
     void SetOwnerFlag(bool flag) { m_ownerFlag.store(flag ? 1 : 0, std::memory_order_release); }
 
     // Starts the compression on a worker thread, unless the holder is empty, already
-    // compressed or already busy. Called by the owner when a new undo step is pushed.
+    // compressed or already busy. Called by the owner when a new undo step is pushed, with or
+    // without the lock held.
     void StartCompression();
     // The compression itself, on the calling thread (the worker runs it under the lock). A
     // failure to build the archive leaves the snapshot plain and whole.
