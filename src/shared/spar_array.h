@@ -20,6 +20,8 @@ public:
     CSparArray() = default;
     CSparArray(const CSparArray&) = delete;
     CSparArray& operator=(const CSparArray&) = delete;
+    CSparArray(CSparArray&&) = default;
+    CSparArray& operator=(CSparArray&&) = default;
 
     int GetSize() const { return static_cast<int>(m_spars.size()); }
     CSpar& GetAt(int index);
