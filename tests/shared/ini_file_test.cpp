@@ -1,5 +1,7 @@
 #include "shared/ini_file.h"
 
+#include "platform/text_format.h"
+
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 
@@ -7,7 +9,10 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -271,6 +276,35 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, IniWriteFailure,
                          ::testing::Values(CIniFile::WriteStep::CreateTemporary, CIniFile::WriteStep::WriteContent,
                                            CIniFile::WriteStep::Flush, CIniFile::WriteStep::Rename),
                          StepName);
+
+// A writer killed at a random moment leaves the file whole: the old content or the new.
+TEST(IniFile, AKilledWriterLeavesTheOldOrTheNewFile)
+{
+    TempDir dir;
+    std::string rest;  // about 600 kB, so that a write takes long enough to be cut
+    for (int i = 0; i < 20000; ++i)
+        rest += "Riga" + std::to_string(i) + "=" + std::string(20, 'x') + "\n";
+    dir.Write("k.ini", "[S]\nK=0\n" + rest);
+    for (int round = 0; round < 5; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CIniFile ini(dir / "k.ini");
+            for (int i = 1; i < 1000000; ++i)
+                ini.WriteInt("S", "K", i);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(20000 + 7000 * round));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const std::string now = dir.Read("k.ini");
+        const size_t end = now.find('\n', 4);
+        ASSERT_EQ(now.substr(0, 6), "[S]\nK=") << "round " << round;
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_GE(ParseLeadingInt(now.substr(6, end - 6)), 0);
+        EXPECT_TRUE(now.substr(end + 1) == rest) << "round " << round << ": the file was cut";
+    }
+}
 
 TEST(IniFile, WriteIntoAMissingFolderFails)
 {
