@@ -81,8 +81,9 @@ bool RemoveFolderWith(const fs::path& folder, const RemoveFileFunction& removeFi
     bool treeDeleted = DeleteTree(folder, false, removeFile);
     if (folder.empty())
         return false;
+    // rmdir, not remove: a name that is a file is never deleted as a folder.
+    ::rmdir(folder.c_str());
     std::error_code ec;
-    fs::remove(folder, ec);
     return treeDeleted && !fs::exists(fs::symlink_status(folder, ec));
 }
 

@@ -19,8 +19,8 @@ using RemoveFileFunction = std::function<bool(const std::filesystem::path&)>;
 // Deletes the files of a folder and, unless `filesOnly`, its subfolders with everything in them.
 // The entries are taken in name order. The result is true until the first deletion that fails;
 // from then on nothing more is deleted and the result is false. An empty name gives false; a
-// folder that does not exist gives true (nothing to delete); one that cannot be listed gives
-// false. Symbolic links are deleted as links: the walk never follows one out of the tree.
+// name that does not exist or is not a folder gives true (nothing to delete); a folder that
+// cannot be listed gives false. Symbolic links are deleted as links: the walk never follows one out of the tree.
 // Deletion on Linux depends on the folder's write permission, not on the file's own mode, so a
 // read-only file is deleted like any other; a file in a folder the user may not change is not.
 bool DeleteFolderTree(const std::filesystem::path& folder, bool filesOnly);
@@ -30,7 +30,8 @@ bool DeleteFolderTree(const std::filesystem::path& folder, bool filesOnly,
                       const RemoveFileFunction& removeFile);
 
 // Deletes the folder's tree, then the folder itself. True when everything was deleted and the
-// folder is gone (a folder that did not exist counts as removed).
+// folder is gone (a folder that did not exist counts as removed); a file of that name is left
+// alone and gives false.
 bool RemoveFolder(const std::filesystem::path& folder);
 bool RemoveFolder(const std::filesystem::path& folder, const RemoveFileFunction& removeFile);
 

@@ -55,6 +55,10 @@ TEST_F(FolderTree, EmptyAndMissingFolders)
     EXPECT_FALSE(DeleteFolderTree(fs::path(), false));
     EXPECT_TRUE(DeleteFolderTree(dir.Path() / "missing", false));
     EXPECT_TRUE(RemoveFolder(dir.Path() / "missing"));
+    // A file is not a folder: nothing to delete in it, and it is not removed as one.
+    EXPECT_TRUE(DeleteFolderTree(root / "a.txt", false));
+    EXPECT_FALSE(RemoveFolder(root / "a.txt"));
+    EXPECT_TRUE(fs::exists(root / "a.txt"));
 }
 
 // A remover that fails for one name and deletes the others, recording the order of the calls.
