@@ -85,15 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{SIGSEGV, SI_USER, false, 0u},
                       SignalCase{SIGTERM, 1, false, 0u}));
 
-// Faults raised for real in a child process, which must print the report and end.
+// Faults raised for real in a child process, which must print the report and end. The
+// undefined-behaviour sanitizer would stop the first two before the hardware sees them.
 
-void DereferenceNull()
+__attribute__((no_sanitize("undefined"))) void DereferenceNull()
 {
     volatile int* volatile p = nullptr;
     *p = 1;
 }
 
-void DivideIntByZero()
+__attribute__((no_sanitize("undefined"))) void DivideIntByZero()
 {
     volatile int a = 1, b = 0;
     volatile int c = a / b;
