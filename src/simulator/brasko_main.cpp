@@ -1,4 +1,5 @@
 // Brasko. For now it starts, shows its frame and exits when closed.
+#include "platform/fault_report.h"
 #include "platform/text_format.h"
 
 #include <wx/app.h>
@@ -13,6 +14,7 @@ class BraskoStartApp : public wxApp {
 public:
     bool OnInit() override
     {
+        velmora::InstallFaultHandlers("brasko");
         velmora::ForceNumericCLocale();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Brasko");
         frame->Show();
