@@ -117,7 +117,11 @@ bool CXFoilGeometry::PanGen()
         N = 0;
         return false;
     }
-    if (NB > IBX || NPAN < kMinPanelNodes || NPAN > kMaxPanelNodes) {
+    if (NB > IBX) {
+        ShowSolverMessage("PanGen: buffer airfoil not available.");
+        return false;
+    }
+    if (NPAN < kMinPanelNodes || NPAN > kMaxPanelNodes) {
         // The provisional nodes of a larger NPAN would not fit the work arrays.
         ShowSolverMessage(StrFormat("PanGen: number of panel nodes %d outside %d ... %d.", NPAN,
                                     kMinPanelNodes, kMaxPanelNodes));
