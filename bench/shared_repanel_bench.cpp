@@ -21,9 +21,9 @@ Outline Naca4(double m, double p, double t)
 {
     const double pi = std::acos(-1.0);
     auto yt = [t](double x) {
-        return 5.0 * t *
-               (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x -
-                0.1015 * x * x * x * x);
+        return 5.0 * t
+            * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x
+                - 0.1015 * x * x * x * x);
     };
     auto yc = [m, p](double x) {
         return x < p ? m / (p * p) * (2 * p * x - x * x)
@@ -73,6 +73,6 @@ void BM_Repanel1000Sections(benchmark::State& state)
 }
 BENCHMARK(BM_Repanel1000Sections)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -35,7 +35,7 @@ int SplineInterval(float ss, const float* s, int n)
     return i;
 }
 
-}  // namespace
+} // namespace
 
 CXFoilGeometry::CXFoilGeometry() = default;
 CXFoilGeometry::~CXFoilGeometry() = default;
@@ -49,11 +49,11 @@ bool CXFoilGeometry::INIT()
 
     NB = 0;
     N = 0;
-    for (Buffer* a : {&XB, &YB, &SB, &XBP, &YBP})
+    for (Buffer* a : { &XB, &YB, &SB, &XBP, &YBP })
         a->fill(0.0f);
-    for (Airfoil* a : {&X, &Y, &S, &XP, &YP, &NX, &NY, &APANEL, &GAM})
+    for (Airfoil* a : { &X, &Y, &S, &XP, &YP, &NX, &NY, &APANEL, &GAM })
         a->fill(0.0f);
-    for (Work* a : {&W1, &W2, &W3, &W4, &W5, &W6, &W7, &W8, &SNEW})
+    for (Work* a : { &W1, &W2, &W3, &W4, &W5, &W6, &W7, &W8, &SNEW })
         a->fill(0.0f);
     BufferParameters = {};
     XBF = YBF = 0.0f;
@@ -126,8 +126,8 @@ bool CXFoilGeometry::mrcl(float cls, float& m_cls, float& r_cls)
     const float rrat = REINF1 > 0.0f ? REINF / REINF1 : 1.0f;
     if (rrat > 100.0f) {
         ShowSolverMessage("mrcl: cl too low for chosen Re(Cl) dependence\r\n", MessageKind::Warning);
-        ShowSolverMessage(StrFormat("      artificially limiting Re to %f\r\n", 100.0 * REINF1),
-                          MessageKind::Warning);
+        ShowSolverMessage(
+            StrFormat("      artificially limiting Re to %f\r\n", 100.0 * REINF1), MessageKind::Warning);
         REINF = REINF1 * 100.0f;
         r_cls = 0.0f;
     }
@@ -141,8 +141,7 @@ bool CXFoilGeometry::COMSET()
     const float onePlusBeta = 1.0f + beta;
     // Karman-Tsien parameter and its derivative by M^2 (d beta / d M^2 = -1 / (2 beta)).
     TKLAM = msq / (onePlusBeta * onePlusBeta);
-    TKL_MSQ = 1.0f / (onePlusBeta * onePlusBeta) -
-              2.0f * TKLAM / onePlusBeta * (-0.5f / beta);
+    TKL_MSQ = 1.0f / (onePlusBeta * onePlusBeta) - 2.0f * TKLAM / onePlusBeta * (-0.5f / beta);
 
     if (MINF == 0.0f) {
         CPSTAR = -999.0f;
@@ -167,7 +166,7 @@ bool CXFoilGeometry::splind(const float* x, float* xs, const float* s, int n, fl
     if (n < 2)
         return false;
 
-    std::array<float, kSplineMax + 1> lower{}, main{}, upper{}, rhs{};
+    std::array<float, kSplineMax + 1> lower {}, main {}, upper {}, rhs {};
     for (int i = 2; i <= n - 1; ++i) {
         // Continuous second derivative at node i.
         const float dsm = s[i] - s[i - 1];
@@ -246,14 +245,14 @@ bool CXFoilGeometry::SEGSPL(const float* x, float* xs, const float* s, int n)
         if (s[iseg] == s[iseg + 1]) {
             const int nseg = iseg - iseg0 + 1;
             if (!splind(x + iseg0 - 1, xs + iseg0 - 1, s + iseg0 - 1, nseg, kZeroThirdDerivative,
-                        kZeroThirdDerivative))
+                    kZeroThirdDerivative))
                 return false;
             iseg0 = iseg + 1;
         }
     }
     const int nseg = n - iseg0 + 1;
-    return splind(x + iseg0 - 1, xs + iseg0 - 1, s + iseg0 - 1, nseg, kZeroThirdDerivative,
-                  kZeroThirdDerivative);
+    return splind(
+        x + iseg0 - 1, xs + iseg0 - 1, s + iseg0 - 1, nseg, kZeroThirdDerivative, kZeroThirdDerivative);
 }
 
 // The cubic on [s(i-1), s(i)] in t = (ss - s(i-1)) / ds is
@@ -285,8 +284,7 @@ float CXFoilGeometry::DEVAL(float ss, const float* x, const float* xs, const flo
     const float t = (ss - s[i - 1]) / ds;
     const float cx1 = ds * xs[i - 1] - x[i] + x[i - 1];
     const float cx2 = ds * xs[i] - x[i] + x[i - 1];
-    const float dxdt = x[i] - x[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cx1 +
-                       t * (3.0f * t - 2.0f) * cx2;
+    const float dxdt = x[i] - x[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cx1 + t * (3.0f * t - 2.0f) * cx2;
     return dxdt / ds;
 }
 
@@ -305,8 +303,8 @@ float CXFoilGeometry::D2VAL(float ss, const float* x, const float* xs, const flo
     return d2xdt2 / (ds * ds);
 }
 
-float CXFoilGeometry::CURV(float ss, const float* x, const float* xs, const float* y,
-                           const float* ys, const float* s, int n)
+float CXFoilGeometry::CURV(
+    float ss, const float* x, const float* xs, const float* y, const float* ys, const float* s, int n)
 {
     if (n < 2)
         return 0.0f;
@@ -318,14 +316,12 @@ float CXFoilGeometry::CURV(float ss, const float* x, const float* xs, const floa
 
     const float cx1 = ds * xs[i - 1] - x[i] + x[i - 1];
     const float cx2 = ds * xs[i] - x[i] + x[i - 1];
-    const float xd = x[i] - x[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cx1 +
-                     t * (3.0f * t - 2.0f) * cx2;
+    const float xd = x[i] - x[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cx1 + t * (3.0f * t - 2.0f) * cx2;
     const float xdd = (6.0f * t - 4.0f) * cx1 + (6.0f * t - 2.0f) * cx2;
 
     const float cy1 = ds * ys[i - 1] - y[i] + y[i - 1];
     const float cy2 = ds * ys[i] - y[i] + y[i - 1];
-    const float yd = y[i] - y[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cy1 +
-                     t * (3.0f * t - 2.0f) * cy2;
+    const float yd = y[i] - y[i - 1] + (1.0f - 4.0f * t + 3.0f * t * t) * cy1 + t * (3.0f * t - 2.0f) * cy2;
     const float ydd = (6.0f * t - 4.0f) * cy1 + (6.0f * t - 2.0f) * cy2;
 
     // Derivatives by t: the curvature does not depend on the parameter's scale; the speed is
@@ -347,8 +343,7 @@ void CXFoilGeometry::SCALC(const float* x, const float* y, float* s, int n)
     }
 }
 
-bool CXFoilGeometry::NCALC(const float* x, const float* y, const float* s, int n, float* xn,
-                           float* yn)
+bool CXFoilGeometry::NCALC(const float* x, const float* y, const float* s, int n, float* xn, float* yn)
 {
     if (n <= 1)
         return false;
@@ -382,8 +377,8 @@ bool CXFoilGeometry::NCALC(const float* x, const float* y, const float* s, int n
     return true;
 }
 
-bool CXFoilGeometry::LEFIND(float& sle, const float* x, const float* xp, const float* y,
-                            const float* yp, const float* s, int n)
+bool CXFoilGeometry::LEFIND(
+    float& sle, const float* x, const float* xp, const float* y, const float* yp, const float* s, int n)
 {
     if (n < 4) {
         sle = n >= 1 ? 0.5f * (s[1] + s[n]) : 0.0f;
@@ -405,7 +400,7 @@ bool CXFoilGeometry::LEFIND(float& sle, const float* x, const float* xp, const f
     }
     sle = s[i];
     if (s[i] == s[i - 1])
-        return false;  // sharp leading edge
+        return false; // sharp leading edge
 
     // Newton iterations on (X(sle) - Xte) . X'(sle) = 0.
     for (int iter = 1; iter <= 50; ++iter) {
@@ -451,8 +446,8 @@ float CXFoilGeometry::SIGN(float a, float b)
     return b >= 0.0f ? std::fabs(a) : -std::fabs(a);
 }
 
-void CXFoilGeometry::GEOPAR(const float* x, const float* xp, const float* y, const float* yp,
-                            const float* s, int n, float* t, XFoilSectionParameters& out)
+void CXFoilGeometry::GEOPAR(const float* x, const float* xp, const float* y, const float* yp, const float* s,
+    int n, float* t, XFoilSectionParameters& out)
 {
     out = {};
     if (n < 2)
@@ -477,8 +472,8 @@ void CXFoilGeometry::GEOPAR(const float* x, const float* xp, const float* y, con
     AECALC(n, x, y, t, 2, out.skin);
 }
 
-void CXFoilGeometry::AECALC(int n, const float* x, const float* y, const float* t, int itype,
-                            XFoilAreaProperties& out)
+void CXFoilGeometry::AECALC(
+    int n, const float* x, const float* y, const float* t, int itype, XFoilAreaProperties& out)
 {
     out = {};
     const float halfPi = 2.0f * std::atan(1.0f);
@@ -514,7 +509,7 @@ void CXFoilGeometry::AECALC(int n, const float* x, const float* y, const float* 
     }
     out.area = static_cast<float>(a);
     if (a == 0.0)
-        return;  // a vanishing section: no centroid, axes along x and y
+        return; // a vanishing section: no centroid, axes along x and y
 
     const double xc = sx / a;
     const double yc = sy / a;
@@ -632,4 +627,4 @@ void CXFoilGeometry::SetLeadingTrailingEdge()
     CHORD = std::sqrt((XTE - XLE) * (XTE - XLE) + (YTE - YLE) * (YTE - YLE));
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -10,7 +10,7 @@
 // - a corner is a doubled point: two consecutive points with the same coordinates, hence the same
 //   arc length; the spline routines break there.
 //
-// The object is large (all arrays are members, about 70 kB): create it on the heap for one job
+// The object is large (all arrays are members, about 85 kB): create it on the heap for one job
 // (std::make_unique) and let it go. Messages go to the program's Reporter as the solver's own
 // English texts; no routine ever opens a window.
 //
@@ -53,21 +53,21 @@ struct XFoilSectionParameters {
 class CXFoilGeometry {
 public:
     // Array limits.
-    static constexpr int IQX = 286;            // panel nodes of the current airfoil
-    static constexpr int IWX = 36;             // wake nodes
-    static constexpr int IPX = 5;              // target pressure distributions
-    static constexpr int ISX = 2;              // airfoil sides
-    static constexpr int IBX = 2 * IQX;        // buffer-airfoil points
-    static constexpr int IZX = IQX + IWX;      // airfoil and wake nodes
-    static constexpr int IVX = IQX / 2 + IWX + 50;  // boundary-layer stations per side
-    static constexpr int NAX = 800;            // polar points
-    static constexpr int NPX = 8;              // stored polars
-    static constexpr int NFX = 128;            // points of a stored pressure distribution
-    static constexpr int kSplineMax = 600;     // the most points splind accepts
-    static constexpr int kMaxCopyPoints = IQX - 5;  // abcopy refuses more buffer points
-    static constexpr int kMaxPanelNodes = IQX - 1;  // PanGen's limit, corner nodes included
+    static constexpr int IQX = 286; // panel nodes of the current airfoil
+    static constexpr int IWX = 36; // wake nodes
+    static constexpr int IPX = 5; // target pressure distributions
+    static constexpr int ISX = 2; // airfoil sides
+    static constexpr int IBX = 2 * IQX; // buffer-airfoil points
+    static constexpr int IZX = IQX + IWX; // airfoil and wake nodes
+    static constexpr int IVX = IQX / 2 + IWX + 50; // boundary-layer stations per side
+    static constexpr int NAX = 800; // polar points
+    static constexpr int NPX = 8; // stored polars
+    static constexpr int NFX = 128; // points of a stored pressure distribution
+    static constexpr int kSplineMax = 600; // the most points splind accepts
+    static constexpr int kMaxCopyPoints = IQX - 5; // abcopy refuses more buffer points
+    static constexpr int kMaxPanelNodes = IQX - 1; // PanGen's limit, corner nodes included
     static constexpr int kMinPanelNodes = 4;
-    static constexpr int kWorkSize = 6 * IQX;  // work arrays (provisional nodes of PanGen)
+    static constexpr int kWorkSize = 6 * IQX; // work arrays (provisional nodes of PanGen)
 
     CXFoilGeometry();
     ~CXFoilGeometry();
@@ -94,23 +94,23 @@ public:
     static float SEVAL(float ss, const float* x, const float* xs, const float* s, int n);
     static float DEVAL(float ss, const float* x, const float* xs, const float* s, int n);
     static float D2VAL(float ss, const float* x, const float* xs, const float* s, int n);
-    static float CURV(float ss, const float* x, const float* xs, const float* y, const float* ys,
-                      const float* s, int n);
+    static float CURV(
+        float ss, const float* x, const float* xs, const float* y, const float* ys, const float* s, int n);
     static void SCALC(const float* x, const float* y, float* s, int n);
     // Unit normals (outward for a counter-clockwise outline); false for fewer than two points.
     static bool NCALC(const float* x, const float* y, const float* s, int n, float* xn, float* yn);
     // Leading edge: the arc length at which the chord line from the trailing-edge midpoint is
     // normal to the surface. False at a sharp (doubled) leading edge, `sle` then being the
     // doubled point's arc length, or for fewer than 4 points.
-    static bool LEFIND(float& sle, const float* x, const float* xp, const float* y, const float* yp,
-                       const float* s, int n);
+    static bool LEFIND(
+        float& sle, const float* x, const float* xp, const float* y, const float* yp, const float* s, int n);
     static float ATANC(float a, float b, float thold);
     static float SIGN(float a, float b);
     // `t` is a work array of n + 1 floats (the skin thickness, set to 1).
-    static void GEOPAR(const float* x, const float* xp, const float* y, const float* yp,
-                       const float* s, int n, float* t, XFoilSectionParameters& out);
-    static void AECALC(int n, const float* x, const float* y, const float* t, int itype,
-                       XFoilAreaProperties& out);
+    static void GEOPAR(const float* x, const float* xp, const float* y, const float* yp, const float* s,
+        int n, float* t, XFoilSectionParameters& out);
+    static void AECALC(
+        int n, const float* x, const float* y, const float* t, int itype, XFoilAreaProperties& out);
     // Largest corner angle (degrees) and its index.
     static void CANG(const float* x, const float* y, int n, int& imax, float& amax);
 
@@ -132,17 +132,16 @@ public:
     // ---- plain coordinates ------------------------------------------------------------------
     enum class InputError {
         None,
-        LengthMismatch,   // x and y differ in length
-        TooFewPoints,     // fewer than 4 distinct points
-        TooManyPoints,    // more than the limit asked for
-        NotFinite,        // a NaN or infinite coordinate
-        BadDoubledPoint,  // a doubled first or last point, or a point given three times
+        LengthMismatch, // x and y differ in length
+        TooFewPoints, // fewer than 4 distinct points
+        TooManyPoints, // more than the limit asked for
+        NotFinite, // a NaN or infinite coordinate
+        BadDoubledPoint, // a doubled first or last point, or a point given three times
     };
     // Checks coordinates (chord fractions, TE - upper - LE - lower - TE) as the routines need
     // them: at most `maxPoints` points, finite, at least 4 distinct, doubled points (corners)
     // only inside and never tripled. Compares the values as they will be stored (float).
-    static InputError CheckCoordinates(std::span<const double> x, std::span<const double> y,
-                                       int maxPoints);
+    static InputError CheckCoordinates(std::span<const double> x, std::span<const double> y, int maxPoints);
     // Fills NB, XB, YB after the check above (at most kMaxCopyPoints); nothing changes on error.
     InputError SetBufferCoordinates(std::span<const double> x, std::span<const double> y);
     // Fills N, X, Y directly (no splining), as a caller that writes the current arrays does.
@@ -166,14 +165,14 @@ public:
 
     // buffer airfoil
     int NB = 0;
-    Buffer XB{}, YB{}, SB{}, XBP{}, YBP{};
-    XFoilSectionParameters BufferParameters;  // GEOPAR of the buffer (SBLE, CHORDB, ...)
+    Buffer XB {}, YB {}, SB {}, XBP {}, YBP {};
+    XFoilSectionParameters BufferParameters; // GEOPAR of the buffer (SBLE, CHORDB, ...)
     float XBF = 0.0f, YBF = 0.0f;
     bool LBFLAP = false;
 
     // current airfoil
     int N = 0;
-    Airfoil X{}, Y{}, S{}, XP{}, YP{}, NX{}, NY{}, APANEL{}, GAM{};
+    Airfoil X {}, Y {}, S {}, XP {}, YP {}, NX {}, NY {}, APANEL {}, GAM {};
     float SLE = 0.0f, XLE = 0.0f, YLE = 0.0f, XTE = 0.0f, YTE = 0.0f, CHORD = 0.0f;
     float XOF = 0.0f, YOF = 0.0f;
     bool LFLAP = false;
@@ -194,11 +193,11 @@ public:
     float RTF = 0.0009999871f;
 
     // solution-valid flags
-    bool LGAMU = false, LQINU = false, LWAKE = false, LQAIJ = false, LADIJ = false,
-         LWDIJ = false, LIPAN = false, LVCONV = false, LSCINI = false, LBLINI = false;
+    bool LGAMU = false, LQINU = false, LWAKE = false, LQAIJ = false, LADIJ = false, LWDIJ = false,
+         LIPAN = false, LVCONV = false, LSCINI = false, LBLINI = false;
 
     // work arrays
-    Work W1{}, W2{}, W3{}, W4{}, W5{}, W6{}, W7{}, W8{}, SNEW{};
+    Work W1 {}, W2 {}, W3 {}, W4 {}, W5 {}, W6 {}, W7 {}, W8 {}, SNEW {};
 
 private:
     void ClearSolutionFlags();
@@ -221,19 +220,19 @@ struct XFoilPanelling {
 struct XFoilRepanelResult {
     enum class Status {
         Ok,
-        BadInput,        // see `inputError`
-        BufferRefused,   // the buffer could not be splined or copied
+        BadInput, // see `inputError`
+        BufferRefused, // the buffer could not be splined or copied
         PanellingFailed, // PanGen refused (node count) or ran out of room for corner nodes
     };
     Status status = Status::BadInput;
     CXFoilGeometry::InputError inputError = CXFoilGeometry::InputError::None;
-    bool cornerAngleExceeded = false;  // corner check of the loaded section (before panelling)
-    std::vector<double> x, y;          // the panel nodes, TE - upper - LE - lower - TE
+    bool cornerAngleExceeded = false; // corner check of the loaded section (before panelling)
+    std::vector<double> x, y; // the panel nodes, TE - upper - LE - lower - TE
 };
 
 // Repanels one closed outline (chord fractions, TE - upper - LE - lower - TE, at most
 // kMaxCopyPoints points): INIT, buffer, SetBufferAirfoil, corner check, PanGen.
-XFoilRepanelResult RepanelCoordinates(std::span<const double> x, std::span<const double> y,
-                                      const XFoilPanelling& panelling = {});
+XFoilRepanelResult RepanelCoordinates(
+    std::span<const double> x, std::span<const double> y, const XFoilPanelling& panelling = {});
 
-}  // namespace velmora
+} // namespace velmora

@@ -23,7 +23,7 @@ void ShowSolverMessage(const std::string& text, MessageKind kind = MessageKind::
 
 // Applies one fixed value: the smoothing equation of node i becomes w(i) = value.
 void FixValue(CXFoilGeometry::Work& lower, CXFoilGeometry::Work& main, CXFoilGeometry::Work& upper,
-              CXFoilGeometry::Work& rhs, int i, float value)
+    CXFoilGeometry::Work& rhs, int i, float value)
 {
     lower[i] = 0.0f;
     main[i] = 1.0f;
@@ -31,7 +31,7 @@ void FixValue(CXFoilGeometry::Work& lower, CXFoilGeometry::Work& main, CXFoilGeo
     rhs[i] = value;
 }
 
-}  // namespace
+} // namespace
 
 bool CXFoilGeometry::SetBufferAirfoil()
 {
@@ -40,13 +40,11 @@ bool CXFoilGeometry::SetBufferAirfoil()
         return false;
     }
     SCALC(XB.data(), YB.data(), SB.data(), NB);
-    if (!SEGSPL(XB.data(), XBP.data(), SB.data(), NB) ||
-        !SEGSPL(YB.data(), YBP.data(), SB.data(), NB))
+    if (!SEGSPL(XB.data(), XBP.data(), SB.data(), NB) || !SEGSPL(YB.data(), YBP.data(), SB.data(), NB))
         return false;
 
     // Nothing reads these afterwards; kept as the solver keeps them.
-    GEOPAR(XB.data(), XBP.data(), YB.data(), YBP.data(), SB.data(), NB, W1.data(),
-           BufferParameters);
+    GEOPAR(XB.data(), XBP.data(), YB.data(), YBP.data(), SB.data(), NB, W1.data(), BufferParameters);
 
     XBF = 0.0f;
     YBF = 0.0f;
@@ -61,16 +59,15 @@ bool CXFoilGeometry::abcopy()
         return false;
     }
     if (NB > kMaxCopyPoints) {
-        ShowSolverMessage(StrFormat("Maximum number of panel nodes  : %d\r\n", kMaxCopyPoints) +
-                          StrFormat("Number of buffer airfoil points: %d\r\n", NB) +
-                          "Current airfoil cannot be set\r\n" +
-                          "Try executing PANE at top level instead");
+        ShowSolverMessage(StrFormat("Maximum number of panel nodes  : %d\r\n", kMaxCopyPoints)
+            + StrFormat("Number of buffer airfoil points: %d\r\n", NB) + "Current airfoil cannot be set\r\n"
+            + "Try executing PANE at top level instead");
         return false;
     }
 
     // The copy without its exactly repeated points; it replaces the current airfoil only when
     // enough of it is left to be an airfoil, so that a refused copy changes nothing.
-    std::array<float, kMaxCopyPoints + 1> xs{}, ys{};
+    std::array<float, kMaxCopyPoints + 1> xs {}, ys {};
     int count = 0;
     for (int i = 1; i <= NB; ++i) {
         if (count > 0 && XB[i] == xs[count] && YB[i] == ys[count])
@@ -123,23 +120,22 @@ bool CXFoilGeometry::PanGen()
     }
     if (NPAN < kMinPanelNodes || NPAN > kMaxPanelNodes) {
         // The provisional nodes of a larger NPAN would not fit the work arrays.
-        ShowSolverMessage(StrFormat("PanGen: number of panel nodes %d outside %d ... %d.", NPAN,
-                                    kMinPanelNodes, kMaxPanelNodes));
+        ShowSolverMessage(StrFormat(
+            "PanGen: number of panel nodes %d outside %d ... %d.", NPAN, kMinPanelNodes, kMaxPanelNodes));
         return false;
     }
 
     const float* sb = SB.data();
     SCALC(XB.data(), YB.data(), SB.data(), NB);
-    if (!SEGSPL(XB.data(), XBP.data(), SB.data(), NB) ||
-        !SEGSPL(YB.data(), YBP.data(), SB.data(), NB)) {
+    if (!SEGSPL(XB.data(), XBP.data(), SB.data(), NB) || !SEGSPL(YB.data(), YBP.data(), SB.data(), NB)) {
         ShowSolverMessage("PanGen: buffer airfoil not available.");
         return false;
     }
     const int nodes = NPAN;
     const int ipfac = IPFAC;
     if (ipfac < 1 || ipfac * (nodes - 1) + 1 > kWorkSize) {
-        ShowSolverMessage(StrFormat("PanGen: number of panel nodes %d outside %d ... %d.", NPAN,
-                                    kMinPanelNodes, kMaxPanelNodes));
+        ShowSolverMessage(StrFormat(
+            "PanGen: number of panel nodes %d outside %d ... %d.", NPAN, kMinPanelNodes, kMaxPanelNodes));
         return false;
     }
 
@@ -156,10 +152,9 @@ bool CXFoilGeometry::PanGen()
     const float ybte = 0.5f * (YB[1] + YB[NB]);
     const float chbsq = (xbte - xble) * (xbte - xble) + (ybte - yble) * (ybte - yble);
 
-    const float cvle =
-        std::fabs(CURV(sble, XB.data(), XBP.data(), YB.data(), YBP.data(), sb, NB)) * sbref;
+    const float cvle = std::fabs(CURV(sble, XB.data(), XBP.data(), YB.data(), YBP.data(), sb, NB)) * sbref;
 
-    int ible = 0;  // the first of the two points of a sharp leading edge
+    int ible = 0; // the first of the two points of a sharp leading edge
     for (int ib = 1; ib <= NB - 1; ++ib) {
         if (SB[ib] == sble && SB[ib + 1] == sble) {
             ible = ib;
@@ -175,8 +170,7 @@ bool CXFoilGeometry::PanGen()
         for (int k = -nk; k <= nk; ++k) {
             const float frac = static_cast<float>(k) / static_cast<float>(nk);
             const float sbk = sble + frac * sbref / std::max(cvle, 20.0f);
-            cvsum += std::fabs(CURV(sbk, XB.data(), XBP.data(), YB.data(), YBP.data(), sb, NB)) *
-                     sbref;
+            cvsum += std::fabs(CURV(sbk, XB.data(), XBP.data(), YB.data(), YBP.data(), sb, NB)) * sbref;
         }
         cvavg = cvsum / static_cast<float>(2 * nk + 1);
     }
@@ -187,8 +181,7 @@ bool CXFoilGeometry::PanGen()
     W5[NB] = cvte;
 
     // Smoothed curvature: (1 - L^2 d2/ds2) w = curvature, L = smool * sbref.
-    const float smool = std::max(1.0f / std::max(cvavg, 20.0f),
-                                 0.25f / static_cast<float>(NPAN / 2));
+    const float smool = std::max(1.0f / std::max(cvavg, 20.0f), 0.25f / static_cast<float>(NPAN / 2));
     const float smoosq = (smool * sbref) * (smool * sbref);
 
     FixValue(W1, W2, W3, W5, 1, W5[1]);
@@ -198,7 +191,7 @@ bool CXFoilGeometry::PanGen()
         const float dsp = SB[i + 1] - SB[i];
         const float dso = 0.5f * (SB[i + 1] - SB[i - 1]);
         if (dsm == 0.0f || dsp == 0.0f) {
-            FixValue(W1, W2, W3, W5, i, W5[i]);  // a corner keeps its curvature
+            FixValue(W1, W2, W3, W5, i, W5[i]); // a corner keeps its curvature
             continue;
         }
         W1[i] = smoosq * (-1.0f / dsm) / dso;
@@ -267,7 +260,7 @@ bool CXFoilGeometry::PanGen()
     // Provisional nodes, uniform but for the trailing-edge intervals.
     const int nn = ipfac * (nodes - 1) + 1;
     const float rtf = RTF;
-    int nn1 = 0;  // the provisional node held at a sharp leading edge
+    int nn1 = 0; // the provisional node held at a sharp leading edge
     if (ible == 0) {
         const float dsavg = (SB[NB] - SB[1]) / (static_cast<float>(nn - 3) + 2.0f * rtf);
         SNEW[1] = SB[1];
@@ -368,8 +361,7 @@ bool CXFoilGeometry::PanGen()
         }
     }
     if (!converged)
-        ShowSolverMessage("Paneling convergence failed.  Continuing anyway...\r\n",
-                          MessageKind::Warning);
+        ShowSolverMessage("Paneling convergence failed.  Continuing anyway...\r\n", MessageKind::Warning);
 
     // Every ipfac-th provisional node becomes a panel node.
     N = nodes;
@@ -434,9 +426,8 @@ bool CXFoilGeometry::PanGen()
 
 // ---- plain coordinates ---------------------------------------------------------------------
 
-CXFoilGeometry::InputError CXFoilGeometry::CheckCoordinates(std::span<const double> x,
-                                                            std::span<const double> y,
-                                                            int maxPoints)
+CXFoilGeometry::InputError CXFoilGeometry::CheckCoordinates(
+    std::span<const double> x, std::span<const double> y, int maxPoints)
 {
     if (x.size() != y.size())
         return InputError::LengthMismatch;
@@ -448,8 +439,8 @@ CXFoilGeometry::InputError CXFoilGeometry::CheckCoordinates(std::span<const doub
             return InputError::NotFinite;
     }
     auto same = [&](int a, int b) {
-        return static_cast<float>(x[a]) == static_cast<float>(x[b]) &&
-               static_cast<float>(y[a]) == static_cast<float>(y[b]);
+        return static_cast<float>(x[a]) == static_cast<float>(x[b])
+            && static_cast<float>(y[a]) == static_cast<float>(y[b]);
     };
     int distinct = n > 0 ? 1 : 0;
     for (int i = 1; i < n; ++i)
@@ -465,8 +456,8 @@ CXFoilGeometry::InputError CXFoilGeometry::CheckCoordinates(std::span<const doub
     return InputError::None;
 }
 
-CXFoilGeometry::InputError CXFoilGeometry::SetBufferCoordinates(std::span<const double> x,
-                                                                std::span<const double> y)
+CXFoilGeometry::InputError CXFoilGeometry::SetBufferCoordinates(
+    std::span<const double> x, std::span<const double> y)
 {
     const InputError error = CheckCoordinates(x, y, kMaxCopyPoints);
     if (error != InputError::None)
@@ -479,8 +470,8 @@ CXFoilGeometry::InputError CXFoilGeometry::SetBufferCoordinates(std::span<const 
     return InputError::None;
 }
 
-CXFoilGeometry::InputError CXFoilGeometry::SetCurrentCoordinates(std::span<const double> x,
-                                                                 std::span<const double> y)
+CXFoilGeometry::InputError CXFoilGeometry::SetCurrentCoordinates(
+    std::span<const double> x, std::span<const double> y)
 {
     const InputError error = CheckCoordinates(x, y, kMaxCopyPoints);
     if (error != InputError::None)
@@ -505,8 +496,8 @@ void CXFoilGeometry::GetBufferCoordinates(std::vector<double>& x, std::vector<do
     y.assign(YB.begin() + 1, YB.begin() + 1 + std::max(NB, 0));
 }
 
-XFoilRepanelResult RepanelCoordinates(std::span<const double> x, std::span<const double> y,
-                                      const XFoilPanelling& panelling)
+XFoilRepanelResult RepanelCoordinates(
+    std::span<const double> x, std::span<const double> y, const XFoilPanelling& panelling)
 {
     XFoilRepanelResult result;
     auto geometry = std::make_unique<CXFoilGeometry>();
@@ -545,4 +536,4 @@ XFoilRepanelResult RepanelCoordinates(std::span<const double> x, std::span<const
     return result;
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -52,7 +52,7 @@ TEST(SplineResamplerTest, StraightIntervalGetsTwoSamples)
 // would add a fourth sample at the end point itself. Every such interval gets exactly m - 1.
 TEST(SplineResamplerTest, RoundingNeverAddsASampleAtTheEndPoint)
 {
-    for (double length : {0.1, 0.2, 0.4, 0.5}) {
+    for (double length : { 0.1, 0.2, 0.4, 0.5 }) {
         Chain c;
         c.Add(0.0, 0.0, 0.0, 1.0, 0.0);
         c.Add(length, length, 0.0, 1.0, 0.0);
@@ -152,5 +152,5 @@ TEST(SplineResamplerTest, RepeatedParameterAddsNothing)
     EXPECT_EQ(out.Count(), 4);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

@@ -18,8 +18,15 @@ using test::RecordingReporter;
 
 // 1-based float arrays for the static routines.
 struct Arr {
-    Arr(std::initializer_list<float> v) : a(v.size() + 1, 0.0f) { std::copy(v.begin(), v.end(), a.begin() + 1); }
-    explicit Arr(int n, float fill = 0.0f) : a(n + 1, fill) {}
+    Arr(std::initializer_list<float> v)
+        : a(v.size() + 1, 0.0f)
+    {
+        std::copy(v.begin(), v.end(), a.begin() + 1);
+    }
+    explicit Arr(int n, float fill = 0.0f)
+        : a(n + 1, fill)
+    {
+    }
     float* p() { return a.data(); }
     float& operator[](size_t i) { return a[i]; }
     int n() const { return static_cast<int>(a.size()) - 1; }
@@ -32,7 +39,7 @@ struct Arr {
 // x = s^2 on uneven knots 0, 1, 3, 4 gives x' = 2s = 0, 2, 6, 8, and at s = 2: x 4, x' 4, x'' 2.
 TEST(XFoilSplineTest, ZeroThirdDerivativeEndsReproduceAQuadratic)
 {
-    Arr s{0, 1, 3, 4}, x{0, 1, 9, 16}, xs(4);
+    Arr s { 0, 1, 3, 4 }, x { 0, 1, 9, 16 }, xs(4);
     ASSERT_TRUE(CXFoilGeometry::splind(x.p(), xs.p(), s.p(), 4, -999.0f, -999.0f));
     EXPECT_NEAR(xs[1], 0.0f, 1e-5);
     EXPECT_NEAR(xs[2], 2.0f, 1e-5);
@@ -47,7 +54,7 @@ TEST(XFoilSplineTest, ZeroThirdDerivativeEndsReproduceAQuadratic)
 // x2' + 2 x3' = -3, so x' = 1.5, 0, -1.5. Given end slopes are taken as they are.
 TEST(XFoilSplineTest, EndConditions)
 {
-    Arr s{0, 1, 2}, x{0, 1, 0}, xs(3);
+    Arr s { 0, 1, 2 }, x { 0, 1, 0 }, xs(3);
     ASSERT_TRUE(CXFoilGeometry::splind(x.p(), xs.p(), s.p(), 3, 999.0f, 999.0f));
     EXPECT_NEAR(xs[1], 1.5f, 1e-6);
     EXPECT_NEAR(xs[2], 0.0f, 1e-6);
@@ -57,7 +64,7 @@ TEST(XFoilSplineTest, EndConditions)
     EXPECT_FLOAT_EQ(xs[3], -0.5f);
 
     // Two points, both ends -999: the straight line, slope 3.
-    Arr s2{0, 1}, x2{0, 3}, xs2(2);
+    Arr s2 { 0, 1 }, x2 { 0, 3 }, xs2(2);
     ASSERT_TRUE(CXFoilGeometry::splind(x2.p(), xs2.p(), s2.p(), 2, -999.0f, -999.0f));
     EXPECT_NEAR(xs2[1], 3.0f, 1e-6);
     EXPECT_NEAR(xs2[2], 3.0f, 1e-6);
@@ -82,7 +89,7 @@ TEST(XFoilSplineTest, SplindRefusesMoreThan600Points)
 // x = 0, 1, 1, 3 on s = 0, 1, 1, 2: two straight pieces meeting at a corner, slopes 1 and 2.
 TEST(XFoilSplineTest, SegsplBreaksAtDoubledArcLengths)
 {
-    Arr s{0, 1, 1, 2}, x{0, 1, 1, 3}, xs(4);
+    Arr s { 0, 1, 1, 2 }, x { 0, 1, 1, 3 }, xs(4);
     ASSERT_TRUE(CXFoilGeometry::SEGSPL(x.p(), xs.p(), s.p(), 4));
     EXPECT_NEAR(xs[1], 1.0f, 1e-6);
     EXPECT_NEAR(xs[2], 1.0f, 1e-6);
@@ -91,7 +98,7 @@ TEST(XFoilSplineTest, SegsplBreaksAtDoubledArcLengths)
     // Evaluated at the corner itself the value is the corner's.
     EXPECT_NEAR(CXFoilGeometry::SEVAL(1.0f, x.p(), xs.p(), s.p(), 4), 1.0f, 1e-6);
 
-    Arr first{0, 0, 1, 2}, last{0, 1, 2, 2}, triple{0, 1, 1, 1, 2}, y5(5, 0.0f);
+    Arr first { 0, 0, 1, 2 }, last { 0, 1, 2, 2 }, triple { 0, 1, 1, 1, 2 }, y5(5, 0.0f);
     EXPECT_FALSE(CXFoilGeometry::SEGSPL(x.p(), xs.p(), first.p(), 4));
     EXPECT_FALSE(CXFoilGeometry::SEGSPL(x.p(), xs.p(), last.p(), 4));
     EXPECT_FALSE(CXFoilGeometry::SEGSPL(y5.p(), y5.p(), triple.p(), 5));
@@ -138,7 +145,7 @@ TEST(XFoilSplineTest, CircleCurvatureNormalsAndArea)
 // Iyy = two sides of 2 (2 * 2/3) + two sides of 1 at +-1 (2 * 1) = 10/3.
 TEST(XFoilAreaTest, RectangleSolidAndSkin)
 {
-    Arr x{0, 2, 2, 0}, y{0, 0, 1, 1}, t(4, 1.0f);
+    Arr x { 0, 2, 2, 0 }, y { 0, 0, 1, 1 }, t(4, 1.0f);
     XFoilAreaProperties p;
     CXFoilGeometry::AECALC(4, x.p(), y.p(), t.p(), 1, p);
     EXPECT_NEAR(p.area, 2.0f, 1e-6);
@@ -168,7 +175,7 @@ TEST(XFoilAreaTest, RectangleSolidAndSkin)
     EXPECT_NEAR(p.apx1, 3.14159265f / 6.0f, 1e-5);
 
     // Collapsed onto a line: no area, axes along x and y.
-    Arr xl{0, 1, 2, 1}, yl{0, 0, 0, 0};
+    Arr xl { 0, 1, 2, 1 }, yl { 0, 0, 0, 0 };
     CXFoilGeometry::AECALC(4, xl.p(), yl.p(), t.p(), 1, p);
     EXPECT_EQ(p.area, 0.0f);
     EXPECT_EQ(p.apx1, 0.0f);
@@ -182,7 +189,7 @@ TEST(XFoilAreaTest, RectangleSolidAndSkin)
 TEST(XFoilCornerTest, CangFindsTheLargestKink)
 {
     const float c = 0.5f, s = std::sqrt(3.0f) / 2.0f;
-    Arr x{0, 1, 1 + c, 1 + c, 1 + 2 * c}, y{0, 0, s, s, 2 * s};
+    Arr x { 0, 1, 1 + c, 1 + c, 1 + 2 * c }, y { 0, 0, s, s, 2 * s };
     int imax = 0;
     float amax = 0.0f;
     CXFoilGeometry::CANG(x.p(), y.p(), 5, imax, amax);
@@ -250,12 +257,12 @@ TEST_F(XFoilSectionTest, TinyGapIsSharp)
 {
     Outline o = Naca4(0.0, 0.4, 0.12);
     o.y.front() = 0.00004;
-    o.y.back() = -0.00004;  // gap 0.00008 < 0.0001 * chord
+    o.y.back() = -0.00004; // gap 0.00008 < 0.0001 * chord
     auto g = Load(o);
     EXPECT_TRUE(g->SHARP);
     EXPECT_NEAR(g->APANEL[g->N], g->PI, 1e-6);
     o.y.front() = 0.00006;
-    o.y.back() = -0.00006;  // gap 0.00012
+    o.y.back() = -0.00006; // gap 0.00012
     EXPECT_FALSE(Load(o)->SHARP);
 }
 
@@ -340,11 +347,10 @@ TEST_F(XFoilSectionTest, MrclLimitsAndIllegalTypes)
     EXPECT_EQ(g.RETYP, 1);
     EXPECT_EQ(g.MATYP, 1);
     ASSERT_EQ(reporter.Count(), 2u);
-    EXPECT_EQ(reporter.Messages()[0].text,
-              "mrcl:  illegal Re(cls) dependence trigger, Setting fixed Re ");
-    EXPECT_EQ(reporter.Messages()[1].text,
-              "mrcl:  illegal Mach(cls) dependence trigger\r\n Setting fixed Mach");
+    EXPECT_EQ(reporter.Messages()[0].text, "mrcl:  illegal Re(cls) dependence trigger, Setting fixed Re ");
+    EXPECT_EQ(
+        reporter.Messages()[1].text, "mrcl:  illegal Mach(cls) dependence trigger\r\n Setting fixed Mach");
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

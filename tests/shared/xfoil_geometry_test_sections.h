@@ -28,9 +28,9 @@ inline Outline Naca4(double m, double p, double t, int stations = 80)
     std::vector<double> ux, uy, lx, ly;
     for (int k = 0; k < stations; ++k) {
         const double x = 0.5 * (1.0 - std::cos(pi * k / (stations - 1)));
-        const double yt = 5.0 * t *
-                          (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x +
-                           0.2843 * x * x * x - 0.1015 * x * x * x * x);
+        const double yt = 5.0 * t
+            * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x
+                - 0.1015 * x * x * x * x);
         double yc = 0.0, dyc = 0.0;
         if (m > 0.0) {
             if (x < p) {
@@ -64,7 +64,7 @@ inline Outline ReadSectionFile(const std::filesystem::path& path)
     Outline o;
     std::ifstream in(path);
     std::string line;
-    std::getline(in, line);  // name
+    std::getline(in, line); // name
     while (std::getline(in, line)) {
         std::istringstream s(line);
         double x = 0.0, y = 0.0;
@@ -91,4 +91,4 @@ inline std::filesystem::path Mh32Path()
     return test::SharedTestDataDir() / "airfoils" / "aerosandbox_uiuc" / "mh32.dat";
 }
 
-}  // namespace velmora
+} // namespace velmora

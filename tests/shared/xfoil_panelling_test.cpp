@@ -75,12 +75,10 @@ TEST(XFoilPanellingTest, DefaultsGive140NodesAnd141WithACorner)
     ASSERT_EQ(corner.status, Status::Ok);
     ASSERT_EQ(corner.x.size(), 141u);
     // The corner point itself is one of the nodes.
-    const auto hit = std::find_if(corner.x.begin(), corner.x.end(), [&](double v) {
-        return static_cast<float>(v) == static_cast<float>(doubled.x[119]);
-    });
+    const auto hit = std::find_if(corner.x.begin(), corner.x.end(),
+        [&](double v) { return static_cast<float>(v) == static_cast<float>(doubled.x[119]); });
     ASSERT_NE(hit, corner.x.end());
-    EXPECT_FLOAT_EQ(static_cast<float>(corner.y[hit - corner.x.begin()]),
-                    static_cast<float>(doubled.y[119]));
+    EXPECT_FLOAT_EQ(static_cast<float>(corner.y[hit - corner.x.begin()]), static_cast<float>(doubled.y[119]));
 
     // The wedge: two doubled corners and a sharp (doubled) nose, 140 + 3 nodes, the nose exact.
     const Outline wedge = ReadSectionFile(PaneFixture("wedge.dat"));
@@ -146,23 +144,26 @@ struct PaneCase {
     std::string name;
     std::filesystem::path input;
     std::string reference;
-    double noseTolerance;  // x/c below 0.02
-    double tolerance;      // everywhere
+    double noseTolerance; // x/c below 0.02
+    double tolerance; // everywhere
 };
 
-void PrintTo(const PaneCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PaneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class XFoilReferenceTest : public ::testing::TestWithParam<PaneCase> {};
-class XFoilOwnConstantsTest : public ::testing::TestWithParam<PaneCase> {};
+class XFoilReferenceTest : public ::testing::TestWithParam<PaneCase> { };
+class XFoilOwnConstantsTest : public ::testing::TestWithParam<PaneCase> { };
 
 std::vector<PaneCase> SmoothCases()
 {
     return {
-        PaneCase{"naca2412", PaneFixture("naca2412.dat"), "naca2412_pane140.dat", 2.5e-4, 5e-3},
-        PaneCase{"naca2412_doubled", PaneFixture("naca2412_doubled.dat"),
-                 "naca2412_doubled_pane140.dat", 2.5e-4, 5e-3},
-        PaneCase{"e387", E387Path(), "e387_pane140.dat", 2.5e-4, 5e-3},
-        PaneCase{"mh32", Mh32Path(), "mh32_pane140.dat", 2.5e-4, 5e-3},
+        PaneCase { "naca2412", PaneFixture("naca2412.dat"), "naca2412_pane140.dat", 2.5e-4, 5e-3 },
+        PaneCase { "naca2412_doubled", PaneFixture("naca2412_doubled.dat"), "naca2412_doubled_pane140.dat",
+            2.5e-4, 5e-3 },
+        PaneCase { "e387", E387Path(), "e387_pane140.dat", 2.5e-4, 5e-3 },
+        PaneCase { "mh32", Mh32Path(), "mh32_pane140.dat", 2.5e-4, 5e-3 },
     };
 }
 
@@ -170,15 +171,18 @@ std::vector<PaneCase> AllCases()
 {
     std::vector<PaneCase> cases = SmoothCases();
     // Away from the nose the corner nodes fall one index apart from XFoil's.
-    cases.push_back(PaneCase{"wedge", PaneFixture("wedge.dat"), "wedge_pane140.dat", 1e-4, 0.015});
+    cases.push_back(PaneCase { "wedge", PaneFixture("wedge.dat"), "wedge_pane140.dat", 1e-4, 0.015 });
     return cases;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<PaneCase>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<PaneCase>& info)
+{
+    return info.param.name;
+}
 
-// The Part's trailing-edge constants put the nodes near the trailing edge up to 0.004 chord off
-// XFoil 6.99's (measured 0.0037 at most); towards the nose the difference fades (measured 0.00015
-// below x/c 0.02, 1e-5 on the nose nodes).
+// Our trailing-edge constants put the nodes near the trailing edge up to 0.004 chord off
+// XFoil 6.99's (measured 0.0037 at most); towards the nose the difference fades (measured
+// 0.00015 below x/c 0.02, 1e-5 on the nose nodes).
 TEST_P(XFoilReferenceTest, NodesFollowXFoilWithTheseConstants)
 {
     const PaneCase& c = GetParam();
@@ -212,8 +216,7 @@ TEST_P(XFoilOwnConstantsTest, NodesMatchXFoil)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, XFoilReferenceTest, ::testing::ValuesIn(AllCases()), CaseName);
-INSTANTIATE_TEST_SUITE_P(Sections, XFoilOwnConstantsTest, ::testing::ValuesIn(SmoothCases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Sections, XFoilOwnConstantsTest, ::testing::ValuesIn(SmoothCases()), CaseName);
 
 // ---- limits and messages ---------------------------------------------------------------------
 
@@ -222,7 +225,7 @@ TEST(XFoilPanellingTest, AbcopyRefuses282Points)
     RecordingReporter reporter;
     CXFoilGeometry g;
     g.INIT();
-    const Outline o = Naca4(0.0, 0.4, 0.12, 141);  // 281 points
+    const Outline o = Naca4(0.0, 0.4, 0.12, 141); // 281 points
     ASSERT_EQ(g.SetBufferCoordinates(o.x, o.y), InputError::None);
     ASSERT_TRUE(g.abcopy());
     EXPECT_EQ(g.N, 281);
@@ -233,9 +236,9 @@ TEST(XFoilPanellingTest, AbcopyRefuses282Points)
     EXPECT_FALSE(g.abcopy());
     ASSERT_EQ(reporter.Count(), 1u);
     EXPECT_EQ(reporter.Messages()[0].text,
-              "Maximum number of panel nodes  : 281\r\nNumber of buffer airfoil points: 282\r\n"
-              "Current airfoil cannot be set\r\nTry executing PANE at top level instead");
-    EXPECT_EQ(g.N, 281);  // the current airfoil is left as it was
+        "Maximum number of panel nodes  : 281\r\nNumber of buffer airfoil points: 282\r\n"
+        "Current airfoil cannot be set\r\nTry executing PANE at top level instead");
+    EXPECT_EQ(g.N, 281); // the current airfoil is left as it was
 }
 
 TEST(XFoilPanellingTest, EmptyBufferAndBadNodeCounts)
@@ -253,10 +256,10 @@ TEST(XFoilPanellingTest, EmptyBufferAndBadNodeCounts)
 
     auto h = LoadBuffer(Naca4(0.0, 0.4, 0.12));
     reporter.Clear();
-    for (int npan : {3, 286, -1, 100000}) {
+    for (int npan : { 3, 286, -1, 100000 }) {
         h->NPAN = npan;
         EXPECT_FALSE(h->PanGen()) << npan;
-        EXPECT_EQ(h->N, 159) << npan;  // the loaded section stays
+        EXPECT_EQ(h->N, 159) << npan; // the loaded section stays
     }
     EXPECT_EQ(reporter.Count(), 4u);
     h->NPAN = 285;
@@ -289,9 +292,12 @@ struct BadInputCase {
     InputError error;
 };
 
-void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadInputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class XFoilBadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+class XFoilBadInputTest : public ::testing::TestWithParam<BadInputCase> { };
 
 TEST_P(XFoilBadInputTest, RefusedWithItsReasonAndNoMessage)
 {
@@ -329,25 +335,20 @@ Outline Tripled()
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XFoilBadInputTest,
-    ::testing::Values(
-        BadInputCase{"empty", Outline{}, InputError::TooFewPoints},
-        BadInputCase{"three_points", Outline{{1, 0, 1}, {0, 0, -0.1}}, InputError::TooFewPoints},
-        BadInputCase{"one_point_five_times", Outline{{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},
-                     InputError::TooFewPoints},
-        BadInputCase{"too_many", Naca4(0.0, 0.4, 0.12, 142), InputError::TooManyPoints},
-        BadInputCase{"nan", With(Naca4(0.0, 0.4, 0.12), 50, 0.3, kNaN), InputError::NotFinite},
-        BadInputCase{"infinite", With(Naca4(0.0, 0.4, 0.12), 7, kInf, 0.0), InputError::NotFinite},
-        BadInputCase{"beyond_float", With(Naca4(0.0, 0.4, 0.12), 7, 1e300, 0.0),
-                     InputError::NotFinite},
-        BadInputCase{"doubled_first", Copied(Naca4(0.0, 0.4, 0.12), 0, 1),
-                     InputError::BadDoubledPoint},
-        BadInputCase{"doubled_last", Copied(Naca4(0.0, 0.4, 0.12), 158, 157),
-                     InputError::BadDoubledPoint},
-        BadInputCase{"tripled", Tripled(), InputError::BadDoubledPoint},
-        BadInputCase{"length_mismatch", Outline{{1, 0.5, 0, 0.5, 1}, {0, 0.1, 0, -0.1}},
-                     InputError::LengthMismatch}),
+INSTANTIATE_TEST_SUITE_P(Cases, XFoilBadInputTest,
+    ::testing::Values(BadInputCase { "empty", Outline {}, InputError::TooFewPoints },
+        BadInputCase { "three_points", Outline { { 1, 0, 1 }, { 0, 0, -0.1 } }, InputError::TooFewPoints },
+        BadInputCase { "one_point_five_times", Outline { { 1, 1, 1, 1, 1 }, { 0, 0, 0, 0, 0 } },
+            InputError::TooFewPoints },
+        BadInputCase { "too_many", Naca4(0.0, 0.4, 0.12, 142), InputError::TooManyPoints },
+        BadInputCase { "nan", With(Naca4(0.0, 0.4, 0.12), 50, 0.3, kNaN), InputError::NotFinite },
+        BadInputCase { "infinite", With(Naca4(0.0, 0.4, 0.12), 7, kInf, 0.0), InputError::NotFinite },
+        BadInputCase { "beyond_float", With(Naca4(0.0, 0.4, 0.12), 7, 1e300, 0.0), InputError::NotFinite },
+        BadInputCase { "doubled_first", Copied(Naca4(0.0, 0.4, 0.12), 0, 1), InputError::BadDoubledPoint },
+        BadInputCase { "doubled_last", Copied(Naca4(0.0, 0.4, 0.12), 158, 157), InputError::BadDoubledPoint },
+        BadInputCase { "tripled", Tripled(), InputError::BadDoubledPoint },
+        BadInputCase { "length_mismatch", Outline { { 1, 0.5, 0, 0.5, 1 }, { 0, 0.1, 0, -0.1 } },
+            InputError::LengthMismatch }),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 // A caller that fills the arrays itself is not checked: damaged values must still end in a
@@ -367,5 +368,5 @@ TEST(XFoilPanellingTest, DamagedBufferFilledDirectlyEndsSafely)
     EXPECT_FALSE(h.PanGen());
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora
