@@ -65,7 +65,8 @@ ThicknessCamber Measure(const std::vector<double>& x, const std::vector<double>&
 TEST(XFoilPanellingTest, DefaultsGive140NodesAnd141WithACorner)
 {
     RecordingReporter reporter;
-    XFoilRepanelResult smooth = RepanelCoordinates(Naca4(0.02, 0.4, 0.12).x, Naca4(0.02, 0.4, 0.12).y);
+    const Outline n2412 = Naca4(0.02, 0.4, 0.12);
+    XFoilRepanelResult smooth = RepanelCoordinates(n2412.x, n2412.y);
     ASSERT_EQ(smooth.status, Status::Ok);
     EXPECT_EQ(smooth.x.size(), 140u);
     EXPECT_FALSE(smooth.cornerAngleExceeded);
@@ -91,7 +92,7 @@ TEST(XFoilPanellingTest, DefaultsGive140NodesAnd141WithACorner)
     // 2 n nodes, as the section record asks for (n = 60).
     XFoilPanelling p;
     p.npan = 120;
-    EXPECT_EQ(RepanelCoordinates(Naca4(0.0, 0.4, 0.12).x, Naca4(0.0, 0.4, 0.12).y, p).x.size(), 120u);
+    EXPECT_EQ(RepanelCoordinates(n2412.x, n2412.y, p).x.size(), 120u);
 }
 
 // The panelled sections keep their shape: NACA 0012 is 12.0036 % thick at x 0.2998
