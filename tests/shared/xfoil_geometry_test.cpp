@@ -137,6 +137,17 @@ TEST(XFoilSplineTest, CircleCurvatureNormalsAndArea)
     EXPECT_NEAR(solid.ycen, 0.0f, 1e-6);
 }
 
+// atan2(sin 3.28, cos 3.28) = 3.28 - 2 pi = -3.0032; continued from 3.0 it stays 3.28, and
+// from -9.0 it becomes 3.28 - 4 pi = -9.2864.
+TEST(XFoilSplineTest, AtancContinuesTheAngle)
+{
+    EXPECT_NEAR(CXFoilGeometry::ATANC(std::sin(3.28f), std::cos(3.28f), 3.0f), 3.28f, 1e-5);
+    EXPECT_NEAR(CXFoilGeometry::ATANC(std::sin(3.28f), std::cos(3.28f), -9.0f), -9.28637f, 1e-4);
+    EXPECT_EQ(CXFoilGeometry::SIGN(2.0f, 0.0f), 2.0f);
+    EXPECT_EQ(CXFoilGeometry::SIGN(2.0f, -1.0f), -2.0f);
+    EXPECT_EQ(CXFoilGeometry::SIGN(-2.0f, 1.0f), 2.0f);
+}
+
 // ---- area properties ----------------------------------------------------------------------
 
 // A 2 x 1 rectangle, counter-clockwise. Solid: area 2, centroid (1, 0.5), Ixx = b h^3 / 12 =
