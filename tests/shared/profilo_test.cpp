@@ -2,6 +2,7 @@
 
 #include "shared/database/combo_box_target.h"
 #include "shared/database/list_view_target.h"
+#include "shared/database/table_coordinate.h"
 #include "shared/database/table_velmora.h"
 #include "shared/dial_filtraggio_avanzato.h"
 #include "shared/profilo.h"
@@ -184,6 +185,44 @@ TEST_F(SectionArchive, NamesAndNotesAreCutAndStayUnique)
     CProfilo d = Section(accented);
     ASSERT_TRUE(d.Save(-1, 0, &m_db));
     EXPECT_EQ(d.m_name, std::string(49, 'a') + "\xC3\xA8");
+}
+
+TEST_F(SectionArchive, LongNamesKeepCountingInsideFiftyCharacters)
+{
+    const std::string sixty(60, 'Q');
+    std::vector<std::string> names;
+    for (int i = 0; i < 11; ++i) {
+        CProfilo p = Section(sixty);
+        ASSERT_TRUE(p.Save(-1, 0, &m_db));
+        names.push_back(p.m_name);
+    }
+    // 50 x Q, then 48 x Q + "~1" .. "~9", then 47 x Q + "~10".
+    EXPECT_EQ(names[0], std::string(50, 'Q'));
+    EXPECT_EQ(names[9], std::string(48, 'Q') + "~9");
+    EXPECT_EQ(names[10], std::string(47, 'Q') + "~10");
+    EXPECT_EQ(Number("SELECT count(DISTINCT Nome) FROM Velmora"), 11);
+}
+
+TEST_F(SectionArchive, ReplacePointsIsAllOrNothing)
+{
+    CProfilo p = Section("Wing");
+    ASSERT_TRUE(p.Save(-1, 0, &m_db));
+    CTableCoordinate points(&m_db);
+    CPointArray empty;
+    // Nothing to write: false, the old rows stay.
+    EXPECT_FALSE(points.ReplacePoints(p.m_id, empty, empty, false));
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate"), 6);
+    CPointArray upper;
+    upper.Add(0.1, 0.2, 1);
+    EXPECT_TRUE(points.ReplacePoints(p.m_id, upper, empty, true));
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate"), 7);
+    EXPECT_TRUE(points.ReplacePoints(p.m_id, upper, upper, false));
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate"), 2);
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate WHERE FlagSopraSotto = 1"), 1);
+    // Rows for a section that does not exist are refused, and nothing changes.
+    EXPECT_FALSE(points.ReplacePoints(p.m_id + 100, upper, upper, false));
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate"), 2);
+    EXPECT_FALSE(m_reporter.Empty());
 }
 
 TEST_F(SectionArchive, LibraryStoreOverwritesItsEntry)
