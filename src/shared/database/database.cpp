@@ -214,12 +214,17 @@ bool CreateEmptyArchive(const std::filesystem::path& file, const std::filesystem
         return fail(error);
     }
     // A hard link puts the finished file in place only when no file of that name appeared
-    // meanwhile; the temporary name then goes.
+    // meanwhile; the temporary name then goes. Folders without hard links get a rename.
     std::filesystem::create_hard_link(temp, file, ec);
-    if (ec) {
+    if (!ec) {
         std::filesystem::remove(temp, ec);
-        return fail("impossibile scrivere il file");
+        return true;
+    }
+    if (ec != std::errc::file_exists && !std::filesystem::exists(file)) {
+        std::filesystem::rename(temp, file, ec);
+        if (!ec)
+            return true;
     }
     std::filesystem::remove(temp, ec);
-    return true;
+    return fail(std::filesystem::exists(file) ? "il file esiste gia'" : "impossibile scrivere il file");
 }
