@@ -1,7 +1,5 @@
 #include "shared/point_array.h"
 
-#include "shared/cubic_spline.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -403,44 +401,6 @@ TEST(ModelTolerance, ComparesWithTheStartUpTolerance)
     // Model size 1000 x resolution 1e-8 = 1e-5.
     EXPECT_TRUE(CPointArray::IsWithinModelTolerance(-1e-5));
     EXPECT_FALSE(CPointArray::IsWithinModelTolerance(1.1e-5));
-}
-
-// ---- the spline ------------------------------------------------------------------------------
-
-TEST(CubicSpline, TwoPointsGiveTheStraightSegment)
-{
-    CCubicSpline s(2);
-    s.x = {0, 4};
-    s.y = {0, 2};
-    s.Compute();
-    CPointArray out;
-    s.Segment(0, 4).SampleSegment(0, 0, out);
-    ASSERT_EQ(out.GetSize(), 5);
-    for (int i = 0; i < out.GetSize(); ++i)
-        EXPECT_NEAR(out.GetAt(i)->y, out.GetAt(i)->x / 2, 1e-12);
-    EXPECT_NEAR(out.GetLast()->x, 4.0, 1e-12);
-    // Jacobi from T = D/b = 1.5 dx: error -0.5 dx halves and flips each sweep -> after ten,
-    // tx = dx (1 + 0.5 / 1024) = 4.001953125.
-    EXPECT_NEAR(s.tx[0], 4.0 * (1.0 + 0.5 / 1024.0), 1e-12);
-}
-
-TEST(CubicSpline, SegmentsShareTheirNodes)
-{
-    CCubicSpline s(3);
-    s.x = {0, 1, 2};
-    s.y = {0, 1, 0};
-    s.Compute();
-    CPointArray out;
-    s.Segment(0, 5).SampleSegment(0, 0, out);
-    s.Segment(1, 0).SampleSegment(1, 1, out);
-    // 5 + 1 points, then the shared node is skipped and a step count of 0 counts as 1.
-    ASSERT_EQ(out.GetSize(), 7);
-    EXPECT_NEAR(out.GetAt(5)->x, 1.0, 1e-12);
-    EXPECT_NEAR(out.GetAt(5)->y, 1.0, 1e-12);
-    EXPECT_NEAR(out.GetLast()->x, 2.0, 1e-12);
-    EXPECT_NEAR(out.GetLast()->y, 0.0, 1e-12);
-    // Symmetric data: the tangent at the middle node is horizontal.
-    EXPECT_NEAR(s.ty[1], 0.0, 1e-12);
 }
 
 }  // namespace

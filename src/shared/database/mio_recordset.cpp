@@ -162,6 +162,43 @@ void CMioRecordset::ResetMembers()
     m_null.assign(Fields().size(), false);
 }
 
+namespace {
+
+std::int64_t AsInteger(const CSqlValue& v)
+{
+    if (const auto* n = std::get_if<std::int64_t>(&v.value))
+        return *n;
+    if (const auto* d = std::get_if<double>(&v.value))
+        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+    if (const auto* t = std::get_if<std::string>(&v.value))
+        return velmora::ParseLeadingInt(*t);
+    return 0;
+}
+
+double AsReal(const CSqlValue& v)
+{
+    if (const auto* d = std::get_if<double>(&v.value))
+        return *d;
+    if (const auto* n = std::get_if<std::int64_t>(&v.value))
+        return static_cast<double>(*n);
+    if (const auto* t = std::get_if<std::string>(&v.value))
+        return velmora::ParseLeadingDouble(*t);
+    return 0.0;
+}
+
+std::string AsText(const CSqlValue& v)
+{
+    if (const auto* t = std::get_if<std::string>(&v.value))
+        return *t;
+    if (const auto* n = std::get_if<std::int64_t>(&v.value))
+        return std::to_string(*n);
+    if (const auto* d = std::get_if<double>(&v.value))
+        return velmora::StrFormat("%.17g", *d);
+    return std::string();
+}
+
+}  // namespace
+
 void CMioRecordset::LoadCurrent()
 {
     if (IsEOF() || IsBOF())
@@ -170,44 +207,28 @@ void CMioRecordset::LoadCurrent()
     const auto fields = Fields();
     m_null.assign(fields.size(), false);
     for (size_t i = 0; i < fields.size() && i < row.values.size(); ++i) {
-        const auto& v = row.values[i].value;
+        const CSqlValue& v = row.values[i];
         const auto& f = fields[i];
-        m_null[i] = row.values[i].IsNull();
-        double d = 0.0;
-        std::int64_t n = 0;
-        std::string t;
-        if (std::holds_alternative<std::int64_t>(v)) {
-            n = std::get<std::int64_t>(v);
-            d = static_cast<double>(n);
-            t = std::to_string(n);
-        } else if (std::holds_alternative<double>(v)) {
-            d = std::get<double>(v);
-            n = std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
-            t = velmora::StrFormat("%.17g", d);
-        } else if (std::holds_alternative<std::string>(v)) {
-            t = std::get<std::string>(v);
-            d = velmora::ParseLeadingDouble(t);
-            n = velmora::ParseLeadingInt(t);
-        }
+        m_null[i] = v.IsNull();
         switch (f.type) {
         case FieldType::Long:
-            *static_cast<std::int32_t*>(f.member) = static_cast<std::int32_t>(n);
+            *static_cast<std::int32_t*>(f.member) = static_cast<std::int32_t>(AsInteger(v));
             break;
         case FieldType::Int:
-            *static_cast<int*>(f.member) = static_cast<int>(n);
+            *static_cast<int*>(f.member) = static_cast<int>(AsInteger(v));
             break;
         case FieldType::Byte:
-            *static_cast<std::uint8_t*>(f.member) = static_cast<std::uint8_t>(n);
+            *static_cast<std::uint8_t*>(f.member) = static_cast<std::uint8_t>(AsInteger(v));
             break;
         case FieldType::Single:
-            *static_cast<float*>(f.member) = static_cast<float>(d);
+            *static_cast<float*>(f.member) = static_cast<float>(AsReal(v));
             break;
         case FieldType::Double:
-            *static_cast<double*>(f.member) = d;
+            *static_cast<double*>(f.member) = AsReal(v);
             break;
         case FieldType::Text:
         case FieldType::Date:
-            *static_cast<std::string*>(f.member) = row.values[i].IsNull() ? std::string() : t;
+            *static_cast<std::string*>(f.member) = AsText(v);
             break;
         }
     }
