@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-extern "C" const char velmora_builtin_strings[];
+extern "C" const unsigned char velmora_builtin_strings[];
 
 namespace velmora {
 
@@ -122,7 +122,7 @@ namespace {
 StringTable MakeBuiltin()
 {
     StringTable t;
-    t.Parse(velmora_builtin_strings);
+    t.Parse(reinterpret_cast<const char*>(velmora_builtin_strings));
     return t;
 }
 
