@@ -137,6 +137,13 @@ bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::vector<
 
 bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console)
 {
+    XFoilWaitLimits limits;
+    limits.timeLimit = std::chrono::seconds(30);
+    return StartXFoilSession(console, limits);
+}
+
+bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitLimits& limits)
+{
     console->reset();
     CloseXFoilProcesses();
 
@@ -164,14 +171,24 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console)
                      g_consoles.end());
     g_consoles.push_back(c);
 
-    XFoilWaitLimits limits;
-    limits.timeLimit = std::chrono::seconds(30);
-    if (WaitXFoilPrompt(1000, 200, limits) != XFoilWaitResult::Ready) {
+    XFoilWaitResult waited = WaitXFoilPrompt(1000, 200, limits);
+    if (waited != XFoilWaitResult::Ready) {
         c->End();
-        ReportStartFailure(ETIMEDOUT, settings.Eseguibile + ": " + std::strerror(ETIMEDOUT));
+        if (waited == XFoilWaitResult::Ended || waited == XFoilWaitResult::TimedOut)
+            ReportStartFailure(waited == XFoilWaitResult::Ended ? ECHILD : ETIMEDOUT,
+                               settings.Eseguibile + ": " + (waited == XFoilWaitResult::Ended
+                                                                 ? "ended before its prompt"
+                                                                 : "no prompt in time"));
         return false;
     }
+    // The answer to this ENTER must be in before the caller types, or its prompt would be taken
+    // for the answer to the caller's first command.
     SendXFoilCommand(c, "", true);
+    if (WaitXFoilPrompt(0, 50, limits) == XFoilWaitResult::Ended) {
+        c->End();
+        ReportStartFailure(ECHILD, settings.Eseguibile + ": ended before its prompt");
+        return false;
+    }
     *console = c;
     return true;
 }

@@ -53,9 +53,12 @@ std::filesystem::path XFoilPreloadLibrary(); // empty when not found
 bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::vector<std::string>& extraArgs,
                       SpawnRequest* request, std::string* error);
 
+struct XFoilWaitLimits;
+
 // Starts a session; `console` gets it (null on failure). False with a message shown when the
-// solver could not be started or never showed its prompt.
+// solver could not be started, ended, or showed no prompt within the limits (30 s by default).
 bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console);
+bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitLimits& limits);
 
 // Types the command (and ENTER when asked) into the console. False, with the message
 // "Problema invio comando <text>" when the console is there but the typing failed, and without
