@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -40,6 +43,24 @@ struct Typed {
     const char* text;
     const char* bytes;
 };
+
+std::string Escaped(const char* s)
+{
+    std::string out;
+    for (; *s; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (c < 0x20 || c >= 0x7f || c == '\\')
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void PrintTo(const Typed& t, std::ostream* os)
+{
+    *os << '"' << Escaped(t.text) << '"';
+}
 
 class KeystrokeBytes : public ::testing::TestWithParam<Typed> {};
 

@@ -76,7 +76,11 @@ TEST(Process, CloseAsksFirstThenKillsTheWholeGroup)
     ProcessStatus st = GetProcessStatus(stubborn.pid);
     EXPECT_TRUE(st.ended);
     EXPECT_EQ(st.signal, SIGKILL);
-    EXPECT_EQ(kill(-stubborn.pid, 0), -1);  // nothing of its group is left
+    // Nothing of its group is left once the system has reaped the orphaned sleep.
+    auto until = std::chrono::steady_clock::now() + 3s;
+    while (kill(-stubborn.pid, 0) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(kill(-stubborn.pid, 0), -1);
 }
 
 TEST(Process, RefusesProcessesItDidNotStart)

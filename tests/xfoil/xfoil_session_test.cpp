@@ -187,6 +187,24 @@ struct PromptCase {
     bool ready;
 };
 
+std::string Escaped(const char* s)
+{
+    std::string out;
+    for (; *s; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (c < 0x20 || c >= 0x7f || c == '\\')
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void PrintTo(const PromptCase& p, std::ostream* os)
+{
+    *os << '"' << Escaped(p.content) << '"';
+}
+
 class PromptInFile : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptInFile, EndsTheWaitOnlyWhenTheLastLineEndsWithThePrompt)

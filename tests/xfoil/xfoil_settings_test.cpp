@@ -45,6 +45,11 @@ struct Limited {
     int savedPparn;
 };
 
+void PrintTo(const Limited& l, std::ostream* os)
+{
+    *os << "PassoAlfa " << l.passoAlfa << ", PPARNValue " << l.pparn;
+}
+
 class XFoilSettingsLimits : public ::testing::TestWithParam<Limited> {};
 
 TEST_P(XFoilSettingsLimits, AreAppliedOnSave)
