@@ -31,7 +31,7 @@ public:
 
     int Type = 1;                   // XFoil's TYPE (1, 2 or 3)
     int Hide1 = 1;                  // start the solver without showing its console
-    int Hide2 = 0;                  // hide the plot window "PltLib" during runs
+    int Hide2 = 0;                  // hide the solver's plot window during runs
     int TipoTimeout = 1;            // 0 fixed maximum time, 1 check of the output files
     int Timeout = 60;               // s, fixed maximum time
     int Rielabora = 0;              // recompute stored polars

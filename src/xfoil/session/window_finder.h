@@ -3,7 +3,7 @@
 // Two kinds of entries: the console of an XFoil session (our own terminal, tracked through its
 // child process: "activating" it only checks that it is still there, since no other window can
 // take its keys), and X11 top-level windows found by title, class and the text of a child
-// window, such as XFoil's plot window "PltLib". Where no X11 display can be opened the search
+// window, such as XFoil's plot window. Where no X11 display can be opened the search
 // finds nothing and says so once on stderr.
 #pragma once
 

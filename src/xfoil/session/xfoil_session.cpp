@@ -389,7 +389,7 @@ bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::file
         if (elapsed >= limit)
             break;
         if (hidePlot && elapsed < std::chrono::seconds(5))
-            CWindowFinder("PltLib", "", "", true, true, true).Hide();
+            CWindowFinder(kXFoilPlotWindowTitle, "", "", true, true, true).Hide();
         Pump();
         std::this_thread::sleep_for(milliseconds(hidePlot ? 50 : 10));
     }

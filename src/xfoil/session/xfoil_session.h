@@ -36,6 +36,8 @@ struct SpawnRequest;
 // XFoil's command prompt, printed without a line end when it waits for a command.
 inline constexpr const char* kXFoilPrompt = " c>  ";
 inline constexpr const char* kXFoilProcessTag = "xfoil";
+// The title of the solver's plot window in Debian's build (the Windows build calls it "PltLib").
+inline constexpr const char* kXFoilPlotWindowTitle = "Xplot11";
 inline constexpr std::chrono::milliseconds kXFoilScriptTimeLimit{10000};
 
 // Dispatches the window messages that are waiting; false once the application is quitting (the
