@@ -1,5 +1,7 @@
 #include "xfoil/xfoil_settings.h"
 
+#include "xfoil/ini_settings_store.h"
+
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,35 @@ TEST(XFoilSettings, WithoutAStoreLoadsDefaultsAndCannotSave)
     s.LoadSettings();
     EXPECT_EQ(s.Iterazioni, 10);
     EXPECT_FALSE(s.SaveSettings());
+}
+
+// A settings file with the calls of the program's one; values kept as written.
+struct FakeIniFile {
+    int GetInt(std::string_view s, std::string_view k, int d) const { return values.GetInt(s, k, d); }
+    double GetDouble(std::string_view s, std::string_view k, double d) const { return values.GetDouble(s, k, d); }
+    std::string GetString(std::string_view s, std::string_view k, std::string_view d) const
+    {
+        return values.GetString(s, k, d);
+    }
+    bool WriteInt(std::string_view s, std::string_view k, int v) { return values.WriteInt(s, k, v); }
+    bool WriteDouble(std::string_view s, std::string_view k, double v) { return values.WriteDouble(s, k, v); }
+    bool WriteString(std::string_view s, std::string_view k, std::string_view v) { return values.WriteString(s, k, v); }
+    MemorySettingsStore values;
+};
+
+TEST(XFoilSettings, RoundTripThroughTheSettingsFileAdapter)
+{
+    CIniSettingsStore<FakeIniFile> ini;
+    CDialImpostazioniXFoil s;
+    s.LoadSettings(ini);
+    s.NCrit = 11.0;
+    s.Eseguibile = "/opt/xfoil/bin/xfoil";
+    ASSERT_TRUE(s.SaveSettings(ini));
+    CDialImpostazioniXFoil back;
+    back.LoadSettings(ini);
+    EXPECT_DOUBLE_EQ(back.NCrit, 11.0);
+    EXPECT_EQ(back.m_ncritText, "11.00");
+    EXPECT_EQ(back.Eseguibile, "/opt/xfoil/bin/xfoil");
 }
 
 }  // namespace
