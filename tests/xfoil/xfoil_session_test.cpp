@@ -24,6 +24,7 @@ while IFS= read -r line; do
     QUIT) exit 0 ;;
     ALFA*) printf '\n       a =  2.000      CL =  0.5040\n      Cm = -0.0592     CD =  0.00720\n\n.OPERv   c>  ' ;;
     SLOW) sleep 0.4; printf '\n done\n XFOIL   c>  ' ;;
+    BIG) i=0; while [ $i -lt 2000 ]; do echo "line $i of the listing"; i=$((i+1)); done; exit 0 ;;
     *) printf '\n XFOIL   c>  ' ;;
   esac
 done
@@ -62,6 +63,21 @@ TEST(XFoilSession, TypedCommandsAreAnsweredAndValuesReadBack)
     EXPECT_TRUE(WaitProcess(console->Pid(), 5s));
     EXPECT_FALSE(SendXFoilCommand(console, "OPER", true));  // the console has gone: nothing typed
     EXPECT_TRUE(reporter.Empty());
+}
+
+TEST(XFoilSession, EverythingPrintedBeforeTheEndReachesXFoilOut)
+{
+    XFoilProgramFolder folder;
+    folder.MakeFakeSolver(kPromptingSolver);
+    RecordingReporter reporter;
+    std::shared_ptr<CXFoilConsole> console;
+    ASSERT_TRUE(StartXFoilSession(&console, Limit(5s)));
+    ASSERT_TRUE(SendXFoilCommand(console, "BIG", true));
+    EXPECT_TRUE(WaitProcess(console->Pid(), 5s));
+    console->End();
+    std::string out = folder.Read("XFoil.out");
+    EXPECT_NE(out.find("line 0 of the listing\n"), std::string::npos);
+    EXPECT_TRUE(out.ends_with("line 1999 of the listing\n")) << out.size();
 }
 
 TEST(XFoilSession, SilentSolverTimesOutAndCancelEndsTheWait)

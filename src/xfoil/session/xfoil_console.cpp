@@ -83,6 +83,10 @@ void CXFoilConsole::End(int milliseconds)
     if (m_pid > 0) {
         CloseProcess(m_pid, milliseconds);
         ForgetProcess(m_pid);
+        // What the solver printed before it ended is still in the terminal: copy it out first.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (m_copier.joinable() && !m_outputEnded.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     m_stop = true;
     if (m_copier.joinable())
