@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "support/recording_reporter.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/template_file.h"
 #include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
 
@@ -195,6 +196,24 @@ TEST_F(XFoilScriptRunTest, MissingScriptIsAFileError)
     ASSERT_EQ(reporter.Count(), 1u);
     EXPECT_EQ(reporter.Messages()[0].text,
               "Operazione fallita su " + (folder / "NoSuch.xfc").string() + "\nFile non trovato");
+}
+
+TEST_F(XFoilScriptRunTest, FailedFillLeavesNoScriptForTheSolver)
+{
+    folder.MakeFakeSolver("touch ran; cat > /dev/null\n");
+    settings.LoadSettings();
+    folder.Write("XFoil.cmd", "LOAD a.dat\nQUIT\n");  // the previous job's script
+    folder.Write("ScriptTE.cmd", "LOAD @~@input@~@\nGDES\nTGAP @~@gap@~@ @~@blend@~@\n");
+    CTemplateFile fill(folder / "ScriptTE.cmd", folder / "XFoil.cmd");
+    fill.SetString("input", "old.dat");
+    fill.SetRealDigits("gap", 0.01, 4);  // "blend" left unset
+    EXPECT_FALSE(fill.Write());
+    int killed = 0;
+    EXPECT_FALSE(RunXFoilBatchScript(settings, folder / "XFoil.cmd", &killed));
+    EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
+    ASSERT_EQ(reporter.Count(), 1u);
+    EXPECT_EQ(reporter.Messages()[0].text,
+              "Operazione fallita su " + (folder / "XFoil.cmd").string() + "\nFile non trovato");
 }
 
 // The readers on files that no session is writing.
