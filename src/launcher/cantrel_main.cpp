@@ -1,5 +1,10 @@
-// Cantrel, the console launcher of XFoil.
+// Cantrel, the console launcher of XFoil: runs the solver with its standard streams on pipes,
+// copies everything it prints to this console and to "xfoil.out" (appended chunk by chunk, the
+// file closed after each, so another program can poll it), and forwards what is typed here to
+// the solver. No arguments; every file is in the current folder.
+#include "launcher/cantrel_launcher.h"
+
 int main()
 {
-    return 0;
+    return velmora::RunCantrel();
 }
