@@ -23,7 +23,7 @@ public:
     virtual bool WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
 };
 
-// The program-wide store (null when none is installed). Not owned.
+// The program-wide store: the installed one, else the program's settings file. Not owned.
 CSettingsStore* CurrentSettingsStore();
 // Installs a store; returns the previous one.
 CSettingsStore* SetSettingsStore(CSettingsStore* store);

@@ -51,15 +51,6 @@ void ReportFileException(const std::string& fileName, int cause)
     ReportText(MessageKind::Error, MessageButtons::Ok, FormatFileException(fileName, cause), 63056);
 }
 
-std::int64_t GetFileLength(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return -1;
-    auto size = std::filesystem::file_size(file, ec);
-    return ec ? -1 : static_cast<std::int64_t>(size);
-}
-
 bool CreateFolderPath(const std::filesystem::path& folder)
 {
     std::error_code ec;

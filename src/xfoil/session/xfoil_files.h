@@ -1,6 +1,8 @@
 // The small file helpers of the XFoil jobs, and the program-wide file-error message.
 #pragma once
 
+#include "shared/file_utils.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,8 +37,8 @@ std::string FormatFileException(const std::string& fileName, int cause);
 // Shows it as an error (exclamation) message.
 void ReportFileException(const std::string& fileName, int cause);
 
-// The file's length in bytes, -1 when there is no such file.
-std::int64_t GetFileLength(const std::filesystem::path& file);
+// GetFileLength (the file's length in bytes, -1 when there is no such file) is the shared one of
+// shared/file_utils.h.
 
 // Creates the folder and its missing parents; true when it exists as a folder afterwards.
 bool CreateFolderPath(const std::filesystem::path& folder);
