@@ -4,6 +4,9 @@
 
 #include "xfoil_test_support.h"
 
+#include "shared/ini_file.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -72,13 +75,19 @@ INSTANTIATE_TEST_SUITE_P(Values, XFoilSettingsLimits,
                          ::testing::Values(Limited{0.01, 20, 0.05, 40}, Limited{0.9, 300, 0.5, 260},
                                            Limited{0.25, 120, 0.25, 120}));
 
-TEST(XFoilSettings, WithoutAStoreLoadsDefaultsAndCannotSave)
+TEST(XFoilSettings, WithoutAStoreTheProgramSettingsFileIsUsed)
 {
+    test::TempProgramFolder folder;
     CDialImpostazioniXFoil s;
     s.Iterazioni = 77;
     s.LoadSettings();
-    EXPECT_EQ(s.Iterazioni, 10);
-    EXPECT_FALSE(s.SaveSettings());
+    EXPECT_EQ(s.Iterazioni, 10);  // nothing stored yet: the default
+    s.Iterazioni = 55;
+    ASSERT_TRUE(s.SaveSettings());
+    EXPECT_EQ(CIniFile().GetInt("XFoil", "Iterazioni", 0), 55);
+    CDialImpostazioniXFoil again;
+    again.LoadSettings();
+    EXPECT_EQ(again.Iterazioni, 55);
 }
 
 // A settings file with the calls of the program's one; values kept as written.
