@@ -3,8 +3,10 @@
 // file closed after each, so another program can poll it), and forwards what is typed here to
 // the solver. No arguments; every file is in the current folder.
 #include "launcher/cantrel_launcher.h"
+#include "platform/fault_report.h"
 
 int main()
 {
+    velmora::InstallFaultHandlers("cantrel");
     return velmora::RunCantrel();
 }
