@@ -1,0 +1,80 @@
+// The drawing device over a wxWidgets device context: drawing on a memory bitmap through the
+// device and reading the bitmap back.
+#include "platform/device/cairo_device.h"
+#include "platform/ui/wx_drawing_device.h"
+#include "support/program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+namespace velmora {
+namespace {
+
+// Toolkit asserts fail the test instead of opening a dialog.
+void ThrowOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    throw std::runtime_error(std::string("wx assert: ") + cond.utf8_string() + " " + msg.utf8_string() + " at "
+        + file.utf8_string() + ":" + std::to_string(line) + " " + func.utf8_string());
+}
+
+class WxEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        test::RequireDisplay();
+        static int argc = 1;
+        static char name[] = "velmora_platform_ui_tests";
+        static char* argv[] = { name, nullptr };
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxSetAssertHandler(ThrowOnAssert);
+        m_started = true;
+    }
+    void TearDown() override
+    {
+        if (m_started)
+            wxEntryCleanup();
+    }
+
+private:
+    bool m_started = false;
+};
+
+testing::Environment* const g_wx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+TEST(WxDrawingDevice, DrawsOnAMemoryBitmap)
+{
+    wxBitmap bitmap(60, 40, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetCaps().size, (CDeviceSize { 60, 40 }));
+        device->SetAntialias(false);
+        device->FillSolidRect({ 10, 10, 20, 20 }, { 255, 0, 0 });
+        device->MoveTo(0, 30);
+        device->LineTo(50, 30);
+        device->Flush();
+        device.reset();
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(image.GetRed(15, 15), 255);
+    EXPECT_EQ(image.GetGreen(15, 15), 0);
+    EXPECT_EQ(image.GetRed(20, 15), 255);  // right edge of the fill excluded: white
+    EXPECT_EQ(image.GetGreen(20, 15), 255);
+    EXPECT_EQ(image.GetRed(49, 30), 0);
+    EXPECT_EQ(image.GetRed(25, 29), 255);
+}
+
+}  // namespace
+}  // namespace velmora
