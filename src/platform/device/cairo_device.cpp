@@ -761,6 +761,10 @@ struct CCairoDevice::Impl {
         pango_layout_get_extents(layout, nullptr, &logical);
         TextBox box;
         box.width = static_cast<double>(logical.width) / PANGO_SCALE;
+        // Pango puts the extra space between characters only; the drawings count it after the
+        // last character as well.
+        if (!text.empty())
+            box.width += s.charExtra;
         box.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         const EmMetrics e = Metrics(s.font);
         box.height = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * em);
