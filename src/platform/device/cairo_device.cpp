@@ -25,6 +25,15 @@ constexpr double kMetricsEm = 1000.0;
 constexpr double kFarAway = 1.0e7;
 // Pending LineTo segments stroked at once; bounds the path kept between flushes.
 constexpr std::size_t kMaxPendingOps = 8192;
+// Character heights, in device units, at which texts are laid out: FreeType fails on glyphs far
+// larger than any page, and tiny ones are scaled up from this floor.
+constexpr double kMinLayoutEm = 1.0;
+constexpr double kMaxLayoutEm = 4096.0;
+// Grid of glyph outlines: units per character height.
+constexpr double kOutlineUnitsPerEm = 2048.0;
+// Distance, per unit of character height, below which two outline points are one (they differ
+// only by the rounding of the outline grid).
+constexpr double kQuadraticMatch = 1e-4;
 
 struct PathOp {
     enum class Op { Move, Line, Curve, Close };
@@ -319,10 +328,11 @@ struct CCairoDevice::Impl {
         }
     }
 
-    // Appends cairo's current path, taken in device units.
-    void TakeCairoPath(DevicePath& out)
+    // Appends cairo's current path, taken in device units (or in the user space in force).
+    void TakeCairoPath(DevicePath& out, bool deviceUnits = true)
     {
-        cairo_set_matrix(cr, &base);
+        if (deviceUnits)
+            cairo_set_matrix(cr, &base);
         cairo_path_t* cp = cairo_copy_path(cr);
         if (cp->status == CAIRO_STATUS_SUCCESS) {
             for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
@@ -733,10 +743,11 @@ struct CCairoDevice::Impl {
         double height = 0.0;
     };
 
-    // Sets up the layout for a text in the selected font; sizes in logical units.
-    TextBox Layout(std::string_view text, double em)
+    // Sets up the layout for a text in the selected font at a character height of `size` layout
+    // units, `unit` logical units each; the box is in layout units.
+    TextBox Layout(std::string_view text, double size, double unit)
     {
-        PangoFontDescription* d = Description(s.font, em);
+        PangoFontDescription* d = Description(s.font, size);
         pango_layout_set_font_description(layout, d);
         pango_font_description_free(d);
         PangoAttrList* attrs = pango_attr_list_new();
@@ -747,7 +758,8 @@ struct CCairoDevice::Impl {
         // Advances as the fonts give them: no kerning, no ligatures.
         pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
         if (s.charExtra != 0)
-            pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(s.charExtra * PANGO_SCALE));
+            pango_attr_list_insert(
+                attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(s.charExtra / unit * PANGO_SCALE))));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
         if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -764,10 +776,10 @@ struct CCairoDevice::Impl {
         // Pango puts the extra space between characters only; the drawings count it after the
         // last character as well.
         if (!text.empty())
-            box.width += s.charExtra;
+            box.width += s.charExtra / unit;
         box.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         const EmMetrics e = Metrics(s.font);
-        box.height = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * em);
+        box.height = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * size);
         return box;
     }
 
@@ -797,23 +809,35 @@ struct CCairoDevice::Impl {
     }
 
     struct PlacedText {
-        cairo_matrix_t toDevice;  // text space to device units
-        TextBox box;
-        double x = 0.0;  // top-left corner of the layout in text space
+        cairo_matrix_t toDevice;  // layout units to device units
+        double unit = 1.0;  // logical units per layout unit
+        TextBox box;  // layout units
+        double x = 0.0;  // top-left corner of the layout, layout units from the reference point
         double y = 0.0;
         bool ok = false;
     };
 
-    PlacedText Place(CDevicePointD at, std::string_view text)
+    // Pango and FreeType want glyphs near their true size on the target: they are laid out at
+    // their device size (within limits FreeType copes with), or at `layoutSize` when given.
+    PlacedText Place(CDevicePointD at, std::string_view text, double layoutSize = 0.0)
     {
         PlacedText pt;
         const double em = EmSize();
         if (!(em > 0.0) || !std::isfinite(em))
             return pt;
-        pt.box = Layout(text, em);
-        pt.toDevice = TextToDevice(at);
-        if (!Invertible(pt.toDevice))
+        const cairo_matrix_t textToDevice = TextToDevice(at);
+        if (!Invertible(textToDevice))
             return pt;
+        double size = layoutSize;
+        if (size <= 0.0) {
+            const double k = std::sqrt(std::fabs(textToDevice.xx * textToDevice.yy - textToDevice.xy * textToDevice.yx));
+            size = std::clamp(em * k, kMinLayoutEm, kMaxLayoutEm);
+        }
+        pt.unit = em / size;
+        cairo_matrix_t scale;
+        cairo_matrix_init_scale(&scale, pt.unit, pt.unit);
+        pt.toDevice = Multiply(scale, textToDevice);
+        pt.box = Layout(text, size, pt.unit);
         switch (s.align.horizontal) {
         case TextHAlign::Left:
             pt.x = 0.0;
@@ -1044,6 +1068,8 @@ CDeviceCaps CCairoDevice::GetCaps() const
 {
     CDeviceCaps caps;
     caps.size = m_impl->size;
+    caps.widthMm = m_impl->size.cx / m_impl->dpiX * 25.4;
+    caps.heightMm = m_impl->size.cy / m_impl->dpiY * 25.4;
     caps.dpiX = m_impl->dpiX;
     caps.dpiY = m_impl->dpiY;
     caps.printer = m_impl->printer;
@@ -1527,11 +1553,10 @@ CDeviceSizeD CCairoDevice::GetTextExtentD(std::string_view text)
 {
     Impl& d = *m_impl;
     d.FlushPending();
-    const double em = d.EmSize();
-    if (!(em > 0.0) || !std::isfinite(em))
+    const Impl::PlacedText pt = d.Place({}, text);
+    if (!pt.ok)
         return {};
-    const Impl::TextBox box = d.Layout(text, em);
-    return { box.width, box.height };
+    return { pt.box.width * pt.unit, pt.box.height * pt.unit };
 }
 
 CTextMetrics CCairoDevice::GetTextMetrics()
@@ -1556,31 +1581,62 @@ CTextOutline CCairoDevice::GetTextOutline(double x, double y, std::string_view t
     Impl& d = *m_impl;
     d.FlushPending();
     CTextOutline outline;
-    const Impl::PlacedText pt = d.Place({ x, y }, text);
+    // cairo keeps paths in fixed point on its device grid: take the glyphs at a character height
+    // of kOutlineUnitsPerEm on that grid, whatever the target's resolution, and bring them to
+    // logical coordinates from there.
+    const Impl::PlacedText pt = d.Place({ x, y }, text, kOutlineUnitsPerEm);
     if (!pt.ok)
         return outline;
+    const double em = kOutlineUnitsPerEm;
+    d.Prepare();
+    cairo_identity_matrix(m_cr);
+    pango_cairo_update_layout(m_cr, d.layout);
+    cairo_move_to(m_cr, pt.x, pt.y);
+    pango_cairo_layout_path(m_cr, d.layout);
     DevicePath p;
-    d.TextPath(pt, p);
+    d.TakeCairoPath(p, false);
+    const cairo_matrix_t toLogical = [&] {
+        cairo_matrix_t inverse = d.LogicalToDevice();
+        cairo_matrix_invert(&inverse);
+        return Multiply(pt.toDevice, inverse);
+    }();
+    const auto logical = [&](CDevicePointD q) { return Transform(toLogical, q); };
     COutlineContour* contour = nullptr;
+    CDevicePointD from;  // text space
     for (const PathOp& op : p) {
         switch (op.op) {
         case PathOp::Op::Move:
-            outline.push_back({ d.ToLogical(op.p[0]), {} });
+            outline.push_back({ logical(op.p[0]), {} });
             contour = &outline.back();
+            from = op.p[0];
             break;
         case PathOp::Op::Line:
             if (contour)
-                contour->segments.push_back({ COutlineSegment::Kind::Line, {}, {}, d.ToLogical(op.p[0]) });
+                contour->segments.push_back({ COutlineSegment::Kind::Line, {}, {}, logical(op.p[0]) });
+            from = op.p[0];
             break;
         case PathOp::Op::Curve:
-            if (contour)
-                contour->segments.push_back({ COutlineSegment::Kind::Cubic, d.ToLogical(op.p[0]),
-                    d.ToLogical(op.p[1]), d.ToLogical(op.p[2]) });
+            if (contour) {
+                const CDevicePointD c1 = op.p[0];
+                const CDevicePointD c2 = op.p[1];
+                const CDevicePointD end = op.p[2];
+                // cairo hands quadratic pieces over raised to cubics (controls two thirds of the
+                // way to the quadratic control); when both controls lead back to one point, the
+                // piece is that quadratic.
+                const CDevicePointD q1 { (3 * c1.x - from.x) / 2, (3 * c1.y - from.y) / 2 };
+                const CDevicePointD q2 { (3 * c2.x - end.x) / 2, (3 * c2.y - end.y) / 2 };
+                if (std::hypot(q1.x - q2.x, q1.y - q2.y) <= kQuadraticMatch * em)
+                    contour->segments.push_back({ COutlineSegment::Kind::Quadratic,
+                        logical({ (q1.x + q2.x) / 2, (q1.y + q2.y) / 2 }), {}, logical(end) });
+                else
+                    contour->segments.push_back({ COutlineSegment::Kind::Cubic, logical(c1), logical(c2), logical(end) });
+            }
+            from = op.p[2];
             break;
         case PathOp::Op::Close:
             if (contour && !contour->segments.empty()) {
                 const CDevicePointD end = contour->segments.back().end;
-                if (std::hypot(end.x - contour->start.x, end.y - contour->start.y) > 1e-9)
+                if (std::hypot(end.x - contour->start.x, end.y - contour->start.y) > kQuadraticMatch * em)
                     contour->segments.push_back({ COutlineSegment::Kind::Line, {}, {}, contour->start });
                 else
                     contour->segments.back().end = contour->start;

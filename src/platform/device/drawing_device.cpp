@@ -58,10 +58,17 @@ std::vector<std::vector<CDevicePointD>> FlattenOutline(const CTextOutline& outli
         std::vector<CDevicePointD> points { contour.start };
         CDevicePointD current = contour.start;
         for (const COutlineSegment& s : contour.segments) {
-            if (s.kind == COutlineSegment::Kind::Line)
+            if (s.kind == COutlineSegment::Kind::Line) {
                 points.push_back(s.end);
-            else
+            } else if (s.kind == COutlineSegment::Kind::Quadratic) {
+                // The same curve as a cubic: control points two thirds of the way to c1.
+                const CDevicePointD a { current.x + (s.c1.x - current.x) * 2.0 / 3.0,
+                    current.y + (s.c1.y - current.y) * 2.0 / 3.0 };
+                const CDevicePointD b { s.end.x + (s.c1.x - s.end.x) * 2.0 / 3.0, s.end.y + (s.c1.y - s.end.y) * 2.0 / 3.0 };
+                FlattenCubic(current, a, b, s.end, tolerance, 0, points);
+            } else {
                 FlattenCubic(current, s.c1, s.c2, s.end, tolerance, 0, points);
+            }
             current = s.end;
         }
         if (points.back().x != contour.start.x || points.back().y != contour.start.y)

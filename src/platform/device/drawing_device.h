@@ -182,6 +182,8 @@ struct CDeviceImage {
 
 struct CDeviceCaps {
     CDeviceSize size;  // device units (pixels)
+    double widthMm = 0.0;  // size / resolution
+    double heightMm = 0.0;
     double dpiX = 96.0;
     double dpiY = 96.0;
     bool printer = false;  // a printer or an export file
@@ -190,11 +192,12 @@ struct CDeviceCaps {
 };
 
 // Outlines of text as drawn, in logical coordinates. Each contour is closed: it starts at
-// `start`, and its last segment ends there.
+// `start`, and its last segment ends there. The TrueType faces give quadratic pieces (one
+// control point, c1); other faces may give cubic ones (c1, c2).
 struct COutlineSegment {
-    enum class Kind { Line, Cubic };
+    enum class Kind { Line, Quadratic, Cubic };
     Kind kind = Kind::Line;
-    CDevicePointD c1;  // control points of a cubic
+    CDevicePointD c1;
     CDevicePointD c2;
     CDevicePointD end;
 };

@@ -41,10 +41,10 @@ Box OutlineBox(const CTextOutline& outline)
     for (const COutlineContour& c : outline) {
         add(c.start);
         for (const COutlineSegment& s : c.segments) {
-            if (s.kind == COutlineSegment::Kind::Cubic) {
+            if (s.kind != COutlineSegment::Kind::Line)
                 add(s.c1);
+            if (s.kind == COutlineSegment::Kind::Cubic)
                 add(s.c2);
-            }
             add(s.end);
         }
     }
@@ -88,6 +88,25 @@ INSTANTIATE_TEST_SUITE_P(Faces, CairoDeviceFace,
         return name;
     });
 
+TEST(CairoDeviceText, DrawingFacesAreTheLiberationFaces)
+{
+    const auto outline = [](const char* face) {
+        auto d = CCairoDevice::CreateImage(10, 10);
+        d->SelectFont(Font(face, -100));
+        std::vector<double> coords;
+        for (const std::vector<CDevicePointD>& ring : FlattenOutline(d->GetTextOutline(0, 0, "ag"), 0.1))
+            for (CDevicePointD p : ring) {
+                coords.push_back(p.x);
+                coords.push_back(p.y);
+            }
+        return coords;
+    };
+    EXPECT_EQ(outline("Arial"), outline("Liberation Sans"));
+    EXPECT_EQ(outline("Times New Roman"), outline("Liberation Serif"));
+    EXPECT_EQ(outline("Courier"), outline("Liberation Mono"));
+    EXPECT_NE(outline("Courier"), outline("Liberation Sans"));
+}
+
 TEST(CairoDeviceText, HeightsCountAsCharacterOrCellHeight)
 {
     auto d = CCairoDevice::CreateImage(10, 10);
@@ -116,6 +135,25 @@ TEST(CairoDeviceText, ExtentsScaleWithTheMapping)
         d->SelectFont(Font("Arial", -40));
         EXPECT_NEAR(d->GetTextExtentD("Hello").cx, 2.278 * 40, 0.5) << dpi;
     }
+}
+
+TEST(CairoDeviceText, TextFarLargerThanThePageStillMeasuresAndDraws)
+{
+    // 200 pixels per logical unit: a character height of 50 is 10000 pixels.
+    auto d = CCairoDevice::CreateImage(200, 200);
+    d->SetMapMode(MapMode::Anisotropic);
+    d->SetWindowExt(1, 1);
+    d->SetViewportExt(200, 200);
+    d->SelectFont(Font("Arial", -50));
+    EXPECT_NEAR(d->GetTextExtentD("Hello").cx, 2.278 * 50, 0.3);
+    // The stem of "I", 0.093 x 10000 wide, centred on the device point (100, 100) and standing on
+    // it: black above, white below.
+    d->SetTextAlign({ TextHAlign::Center, TextVAlign::Baseline, false });
+    d->SetBkMode(BackgroundMode::Transparent);
+    d->SetViewportOrg(100, 100);
+    d->TextOut(0, 0, "I");
+    EXPECT_TRUE(IsDark(*d->GetPixel(100, 50)));
+    EXPECT_TRUE(test::IsWhite(*d->GetPixel(100, 150)));
 }
 
 TEST(CairoDeviceText, CharacterExtraWidensEveryCharacter)
@@ -221,6 +259,9 @@ TEST(CairoDeviceText, GlyphOutlineOfAIsClosedAndInsideTheTextExtents)
     ASSERT_EQ(outline.size(), 2u);  // the outer edge and the counter
     for (const COutlineContour& c : outline) {
         ASSERT_FALSE(c.segments.empty());
+        // A TrueType face: lines and quadratic pieces only.
+        for (const COutlineSegment& s : c.segments)
+            EXPECT_NE(s.kind, COutlineSegment::Kind::Cubic);
         EXPECT_DOUBLE_EQ(c.segments.back().end.x, c.start.x);
         EXPECT_DOUBLE_EQ(c.segments.back().end.y, c.start.y);
     }
