@@ -56,3 +56,11 @@ std::optional<CDeviceRect> PixelBounds(CCairoDevice& device, const std::function
 }
 
 }  // namespace velmora::test
+
+// fontconfig keeps its configuration and font caches for the life of the process (the
+// process-wide Pango font map holds them); the leak checker of the sanitizer build would report
+// them at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
