@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-std::unique_ptr<CCairoDevice> CreateDrawingDevice(wxDC& dc)
+std::unique_ptr<CCairoDevice> CreateDrawingDevice(wxDC& dc, double dpi)
 {
     if (!dc.IsOk())
         return nullptr;
@@ -25,8 +25,8 @@ std::unique_ptr<CCairoDevice> CreateDrawingDevice(wxDC& dc)
     const wxSize size = dc.GetSize();
     const wxSize ppi = dc.GetPPI();
     const bool printer = wxDynamicCast(&dc, wxPrinterDC) != nullptr;
-    const double dpiX = ppi.x > 0 ? ppi.x : 96.0;
-    const double dpiY = ppi.y > 0 ? ppi.y : 96.0;
+    const double dpiX = dpi > 0.0 ? dpi : (ppi.x > 0 ? ppi.x : 96.0);
+    const double dpiY = dpi > 0.0 ? dpi : (ppi.y > 0 ? ppi.y : 96.0);
     return std::make_unique<CCairoDevice>(cr, CDeviceSize { size.x, size.y }, dpiX, dpiY, !printer, printer);
 }
 

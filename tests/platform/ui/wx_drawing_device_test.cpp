@@ -76,5 +76,28 @@ TEST(WxDrawingDevice, DrawsOnAMemoryBitmap)
     EXPECT_EQ(image.GetRed(25, 29), 255);
 }
 
+TEST(WxDrawingDevice, FollowsTheOriginOfTheDeviceContext)
+{
+    // A scrolled view moves the device origin of its paint context; the device draws with it.
+    wxBitmap bitmap(40, 40, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(5, 8);
+        std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
+        ASSERT_NE(device, nullptr);
+        device->FillSolidRect({ 0, 0, 10, 10 }, { 0, 0, 255 });
+        device.reset();
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(image.GetBlue(5, 8), 255);
+    EXPECT_EQ(image.GetRed(5, 8), 0);
+    EXPECT_EQ(image.GetRed(14, 17), 0);
+    EXPECT_EQ(image.GetRed(4, 8), 255);  // left of the moved origin: untouched
+    EXPECT_EQ(image.GetRed(15, 17), 255);
+}
+
 }  // namespace
 }  // namespace velmora
