@@ -5,7 +5,6 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <pango/pangocairo.h>
 #include <system_error>
@@ -45,7 +44,7 @@ using DevicePath = std::vector<PathOp>;
 struct ClipStep {
     DevicePath path;
     bool evenOdd = false;
-    bool outside = false;  // keep what lies outside the path
+    bool outside = false; // keep what lies outside the path
 };
 
 struct State {
@@ -141,7 +140,8 @@ std::uint32_t Premultiplied(std::uint32_t argb)
 
 std::uint32_t Opaque(CDeviceColor c)
 {
-    return 0xFF000000u | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+    return 0xFF000000u | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8)
+        | c.b;
 }
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target)
@@ -160,11 +160,11 @@ bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::p
     return true;
 }
 
-}  // namespace
+} // namespace
 
 struct CCairoDevice::Impl {
     cairo_t* cr;
-    cairo_matrix_t base;  // device units to the target
+    cairo_matrix_t base; // device units to the target
     CDeviceSize size;
     double dpiX;
     double dpiY;
@@ -174,22 +174,27 @@ struct CCairoDevice::Impl {
 
     State s;
     std::vector<State> saved;
-    DevicePath pending;  // LineTo segments not stroked yet
+    DevicePath pending; // LineTo segments not stroked yet
     bool inPath = false;
     bool pathReady = false;
     DevicePath path;
 
-    PangoContext* pango = nullptr;  // follows the context's matrix for drawing
-    PangoContext* metricsPango = nullptr;  // never transformed
+    PangoContext* pango = nullptr; // follows the context's matrix for drawing
+    PangoContext* metricsPango = nullptr; // never transformed
     PangoLayout* layout = nullptr;
     std::map<std::string, EmMetrics> metricsCache;
 
     Impl(cairo_t* c, CDeviceSize sz, double dx, double dy, bool r, bool p)
-        : cr(c), size(sz), dpiX(dx), dpiY(dy), raster(r), printer(p)
+        : cr(c)
+        , size(sz)
+        , dpiX(dx)
+        , dpiY(dy)
+        , raster(r)
+        , printer(p)
     {
         cairo_get_matrix(cr, &base);
-        cairo_save(cr);  // the owner's state, given back at the end
-        cairo_save(cr);  // our base state, to which clipping resets
+        cairo_save(cr); // the owner's state, given back at the end
+        cairo_save(cr); // our base state, to which clipping resets
         PangoFontMap* map = pango_cairo_font_map_get_default();
         pango = pango_font_map_create_context(map);
         metricsPango = pango_font_map_create_context(map);
@@ -239,8 +244,8 @@ struct CCairoDevice::Impl {
         double sy = 1.0;
         Scales(sx, sy);
         cairo_matrix_t m;
-        cairo_matrix_init(&m, sx, 0.0, 0.0, sy, s.viewportOrg.x - s.windowOrg.x * sx,
-            s.viewportOrg.y - s.windowOrg.y * sy);
+        cairo_matrix_init(
+            &m, sx, 0.0, 0.0, sy, s.viewportOrg.x - s.windowOrg.x * sx, s.viewportOrg.y - s.windowOrg.y * sy);
         return m;
     }
 
@@ -254,7 +259,6 @@ struct CCairoDevice::Impl {
     cairo_matrix_t LogicalToDevice() const { return Multiply(World(), PageToDevice()); }
 
     CDevicePointD ToDevice(CDevicePointD p) const { return Transform(LogicalToDevice(), p); }
-
 
     CDevicePointD ToLogical(CDevicePointD d) const
     {
@@ -388,7 +392,8 @@ struct CCairoDevice::Impl {
                 if (p[i + 1].op == PathOp::Op::Line)
                     back(p[i].p[0], p[i + 1].p[0], 1.0);
                 if (p[j - 1].op == PathOp::Op::Line) {
-                    const CDevicePointD prev = p[j - 2].op == PathOp::Op::Curve ? p[j - 2].p[2] : p[j - 2].p[0];
+                    const CDevicePointD prev
+                        = p[j - 2].op == PathOp::Op::Curve ? p[j - 2].p[2] : p[j - 2].p[0];
                     back(p[j - 1].p[0], prev, -1.0);
                 }
             }
@@ -547,7 +552,8 @@ struct CCairoDevice::Impl {
             return;
         Prepare();
         Emit(p);
-        cairo_set_fill_rule(cr, s.fillMode == FillMode::Alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(
+            cr, s.fillMode == FillMode::Alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         FillCurrent(brush, true);
     }
 
@@ -739,7 +745,7 @@ struct CCairoDevice::Impl {
 
     struct TextBox {
         double width = 0.0;
-        double baseline = 0.0;  // from the top of the cell
+        double baseline = 0.0; // from the top of the cell
         double height = 0.0;
     };
 
@@ -758,8 +764,9 @@ struct CCairoDevice::Impl {
         // Advances as the fonts give them: no kerning, no ligatures.
         pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
         if (s.charExtra != 0)
-            pango_attr_list_insert(
-                attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(s.charExtra / unit * PANGO_SCALE))));
+            pango_attr_list_insert(attrs,
+                pango_attr_letter_spacing_new(
+                    static_cast<int>(std::lround(s.charExtra / unit * PANGO_SCALE))));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
         if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -779,7 +786,8 @@ struct CCairoDevice::Impl {
             box.width += s.charExtra / unit;
         box.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         const EmMetrics e = Metrics(s.font);
-        box.height = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * size);
+        box.height
+            = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * size);
         return box;
     }
 
@@ -809,10 +817,10 @@ struct CCairoDevice::Impl {
     }
 
     struct PlacedText {
-        cairo_matrix_t toDevice;  // layout units to device units
-        double unit = 1.0;  // logical units per layout unit
-        TextBox box;  // layout units
-        double x = 0.0;  // top-left corner of the layout, layout units from the reference point
+        cairo_matrix_t toDevice; // layout units to device units
+        double unit = 1.0; // logical units per layout unit
+        TextBox box; // layout units
+        double x = 0.0; // top-left corner of the layout, layout units from the reference point
         double y = 0.0;
         bool ok = false;
     };
@@ -830,7 +838,8 @@ struct CCairoDevice::Impl {
             return pt;
         double size = layoutSize;
         if (size <= 0.0) {
-            const double k = std::sqrt(std::fabs(textToDevice.xx * textToDevice.yy - textToDevice.xy * textToDevice.yx));
+            const double k
+                = std::sqrt(std::fabs(textToDevice.xx * textToDevice.yy - textToDevice.xy * textToDevice.yx));
             size = std::clamp(em * k, kMinLayoutEm, kMaxLayoutEm);
         }
         pt.unit = em / size;
@@ -884,14 +893,18 @@ struct CCairoDevice::Impl {
 // --- construction ------------------------------------------------------------------------------
 
 CCairoDevice::CCairoDevice(cairo_t* cr, CDeviceSize size, double dpiX, double dpiY, bool raster, bool printer)
-    : m_kind(Kind::Foreign), m_cr(cairo_reference(cr))
+    : m_kind(Kind::Foreign)
+    , m_cr(cairo_reference(cr))
 {
     m_impl = std::make_unique<Impl>(m_cr, size, dpiX, dpiY, raster, printer);
 }
 
 CCairoDevice::CCairoDevice(Kind kind, cairo_surface_t* surface, CDeviceSize size, double dpiX, double dpiY,
     std::filesystem::path target, std::filesystem::path temporary)
-    : m_kind(kind), m_surface(surface), m_target(std::move(target)), m_temporary(std::move(temporary))
+    : m_kind(kind)
+    , m_surface(surface)
+    , m_target(std::move(target))
+    , m_temporary(std::move(temporary))
 {
     m_cr = cairo_create(surface);
     if (kind != Kind::Image)
@@ -914,7 +927,8 @@ CCairoDevice::~CCairoDevice()
     }
 }
 
-std::unique_ptr<CCairoDevice> CCairoDevice::CreateImage(int width, int height, CDeviceColor background, double dpi)
+std::unique_ptr<CCairoDevice> CCairoDevice::CreateImage(
+    int width, int height, CDeviceColor background, double dpi)
 {
     if (width < 1 || height < 1 || width > 32767 || height > 32767)
         return nullptr;
@@ -943,10 +957,11 @@ bool ValidPage(double widthMm, double heightMm, double dpi)
 
 CDeviceSize DeviceUnits(double widthMm, double heightMm, double dpi)
 {
-    return { static_cast<int>(std::lround(widthMm / 25.4 * dpi)), static_cast<int>(std::lround(heightMm / 25.4 * dpi)) };
+    return { static_cast<int>(std::lround(widthMm / 25.4 * dpi)),
+        static_cast<int>(std::lround(heightMm / 25.4 * dpi)) };
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CCairoDevice> CCairoDevice::CreatePdf(
     const std::filesystem::path& file, double widthMm, double heightMm, double dpi)
@@ -1031,8 +1046,8 @@ std::optional<CDeviceColor> CCairoDevice::GetPixel(int x, int y)
     const unsigned char* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
     const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-    return CDeviceColor { static_cast<std::uint8_t>((px >> 16) & 0xFF), static_cast<std::uint8_t>((px >> 8) & 0xFF),
-        static_cast<std::uint8_t>(px & 0xFF) };
+    return CDeviceColor { static_cast<std::uint8_t>((px >> 16) & 0xFF),
+        static_cast<std::uint8_t>((px >> 8) & 0xFF), static_cast<std::uint8_t>(px & 0xFF) };
 }
 
 CDeviceImage CCairoDevice::Snapshot()
@@ -1049,7 +1064,8 @@ CDeviceImage CCairoDevice::Snapshot()
     for (int y = 0; y < image.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)]
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)
+                + static_cast<std::size_t>(x)]
                 = 0xFF000000u | (row[x] & 0xFFFFFFu);
     }
     return image;
@@ -1141,15 +1157,27 @@ MapMode CCairoDevice::SetMapMode(MapMode mode)
     return old;
 }
 
-MapMode CCairoDevice::GetMapMode() const { return m_impl->s.mapMode; }
+MapMode CCairoDevice::GetMapMode() const
+{
+    return m_impl->s.mapMode;
+}
 
 namespace {
 
-CDevicePoint Rounded(CDevicePointD p) { return { static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)) }; }
-CDeviceSize Rounded(CDeviceSizeD s) { return { static_cast<int>(std::lround(s.cx)), static_cast<int>(std::lround(s.cy)) }; }
-bool Scalable(MapMode m) { return m == MapMode::Isotropic || m == MapMode::Anisotropic; }
+CDevicePoint Rounded(CDevicePointD p)
+{
+    return { static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)) };
+}
+CDeviceSize Rounded(CDeviceSizeD s)
+{
+    return { static_cast<int>(std::lround(s.cx)), static_cast<int>(std::lround(s.cy)) };
+}
+bool Scalable(MapMode m)
+{
+    return m == MapMode::Isotropic || m == MapMode::Anisotropic;
+}
 
-}  // namespace
+} // namespace
 
 CDevicePoint CCairoDevice::SetWindowOrg(int x, int y)
 {
@@ -1159,7 +1187,10 @@ CDevicePoint CCairoDevice::SetWindowOrg(int x, int y)
     return old;
 }
 
-CDevicePoint CCairoDevice::GetWindowOrg() const { return Rounded(m_impl->s.windowOrg); }
+CDevicePoint CCairoDevice::GetWindowOrg() const
+{
+    return Rounded(m_impl->s.windowOrg);
+}
 
 CDeviceSize CCairoDevice::SetWindowExt(int cx, int cy)
 {
@@ -1170,7 +1201,10 @@ CDeviceSize CCairoDevice::SetWindowExt(int cx, int cy)
     return old;
 }
 
-CDeviceSize CCairoDevice::GetWindowExt() const { return Rounded(m_impl->s.windowExt); }
+CDeviceSize CCairoDevice::GetWindowExt() const
+{
+    return Rounded(m_impl->s.windowExt);
+}
 
 CDevicePoint CCairoDevice::SetViewportOrg(int x, int y)
 {
@@ -1180,7 +1214,10 @@ CDevicePoint CCairoDevice::SetViewportOrg(int x, int y)
     return old;
 }
 
-CDevicePoint CCairoDevice::GetViewportOrg() const { return Rounded(m_impl->s.viewportOrg); }
+CDevicePoint CCairoDevice::GetViewportOrg() const
+{
+    return Rounded(m_impl->s.viewportOrg);
+}
 
 CDeviceSize CCairoDevice::SetViewportExt(int cx, int cy)
 {
@@ -1199,40 +1236,58 @@ CDeviceSize CCairoDevice::GetViewportExt() const
     return Rounded(CDeviceSizeD { sx * m_impl->s.windowExt.cx, sy * m_impl->s.windowExt.cy });
 }
 
-CDevicePointD CCairoDevice::LPtoDP(CDevicePointD logical) const { return m_impl->ToDevice(logical); }
-CDevicePointD CCairoDevice::DPtoLP(CDevicePointD device) const { return m_impl->ToLogical(device); }
+CDevicePointD CCairoDevice::LPtoDP(CDevicePointD logical) const
+{
+    return m_impl->ToDevice(logical);
+}
+CDevicePointD CCairoDevice::DPtoLP(CDevicePointD device) const
+{
+    return m_impl->ToLogical(device);
+}
 
 void CCairoDevice::SetWorldTransform(const CDeviceTransform& t)
 {
     m_impl->FlushPending();
     const double det = t.m11 * t.m22 - t.m12 * t.m21;
     if (!std::isfinite(det) || det == 0.0 || !std::isfinite(t.dx) || !std::isfinite(t.dy))
-        return;  // a singular transform is refused, as a device context does
+        return; // a singular transform is refused, as a device context does
     m_impl->s.world = t;
 }
 
-CDeviceTransform CCairoDevice::GetWorldTransform() const { return m_impl->s.world; }
+CDeviceTransform CCairoDevice::GetWorldTransform() const
+{
+    return m_impl->s.world;
+}
 
 CDevicePen CCairoDevice::SelectPen(const CDevicePen& pen)
 {
     m_impl->FlushPending();
     return std::exchange(m_impl->s.pen, pen);
 }
-CDevicePen CCairoDevice::GetPen() const { return m_impl->s.pen; }
+CDevicePen CCairoDevice::GetPen() const
+{
+    return m_impl->s.pen;
+}
 
 CDeviceBrush CCairoDevice::SelectBrush(const CDeviceBrush& brush)
 {
     m_impl->FlushPending();
     return std::exchange(m_impl->s.brush, brush);
 }
-CDeviceBrush CCairoDevice::GetBrush() const { return m_impl->s.brush; }
+CDeviceBrush CCairoDevice::GetBrush() const
+{
+    return m_impl->s.brush;
+}
 
 CDeviceFont CCairoDevice::SelectFont(const CDeviceFont& font)
 {
     m_impl->FlushPending();
     return std::exchange(m_impl->s.font, font);
 }
-CDeviceFont CCairoDevice::GetFont() const { return m_impl->s.font; }
+CDeviceFont CCairoDevice::GetFont() const
+{
+    return m_impl->s.font;
+}
 
 CDeviceColor CCairoDevice::SetTextColor(CDeviceColor color)
 {
@@ -1257,7 +1312,10 @@ CTextAlign CCairoDevice::SetTextAlign(CTextAlign align)
     m_impl->FlushPending();
     return std::exchange(m_impl->s.align, align);
 }
-CTextAlign CCairoDevice::GetTextAlign() const { return m_impl->s.align; }
+CTextAlign CCairoDevice::GetTextAlign() const
+{
+    return m_impl->s.align;
+}
 
 int CCairoDevice::SetTextCharacterExtra(int extra)
 {
@@ -1282,7 +1340,10 @@ RasterOp CCairoDevice::SetROP2(RasterOp op)
     m_impl->FlushPending();
     return std::exchange(m_impl->s.rop, op);
 }
-RasterOp CCairoDevice::GetROP2() const { return m_impl->s.rop; }
+RasterOp CCairoDevice::GetROP2() const
+{
+    return m_impl->s.rop;
+}
 
 // --- lines -------------------------------------------------------------------------------------
 
@@ -1314,7 +1375,10 @@ void CCairoDevice::LineTo(CDevicePointD p)
         d.FlushPending();
 }
 
-CDevicePointD CCairoDevice::GetCurrentPosition() const { return m_impl->s.currentPosition; }
+CDevicePointD CCairoDevice::GetCurrentPosition() const
+{
+    return m_impl->s.currentPosition;
+}
 
 namespace {
 
@@ -1325,7 +1389,8 @@ DevicePath PolyPath(const CCairoDevice::Impl& d, std::span<const Point> points, 
     if (points.size() < 2)
         return p;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const CDevicePointD dp = d.ToDevice({ static_cast<double>(points[i].x), static_cast<double>(points[i].y) });
+        const CDevicePointD dp
+            = d.ToDevice({ static_cast<double>(points[i].x), static_cast<double>(points[i].y) });
         p.push_back({ i == 0 ? PathOp::Op::Move : PathOp::Op::Line, { dp } });
     }
     if (closed)
@@ -1333,7 +1398,7 @@ DevicePath PolyPath(const CCairoDevice::Impl& d, std::span<const Point> points, 
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void CCairoDevice::Polyline(std::span<const CDevicePointD> points)
 {
@@ -1462,7 +1527,8 @@ void DrawPicture(CCairoDevice::Impl& d, const CDeviceImage& image, const CDevice
 {
     d.FlushPending();
     if (image.width < 1 || image.height < 1
-        || image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        || image.pixels.size()
+            < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -1477,7 +1543,8 @@ void DrawPicture(CCairoDevice::Impl& d, const CDeviceImage& image, const CDevice
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t px
-                = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+                = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)
+                    + static_cast<std::size_t>(x)];
             row[x] = (key && (px & 0xFFFFFFu) == keyRgb) ? 0u : Premultiplied(px);
         }
     }
@@ -1501,7 +1568,7 @@ void DrawPicture(CCairoDevice::Impl& d, const CDeviceImage& image, const CDevice
     cairo_surface_destroy(surface);
 }
 
-}  // namespace
+} // namespace
 
 void CCairoDevice::DrawImage(const CDeviceImage& image, const CDeviceRect& dest)
 {
@@ -1519,7 +1586,8 @@ void CCairoDevice::TextOut(int x, int y, std::string_view text)
 {
     Impl& d = *m_impl;
     d.FlushPending();
-    const CDevicePointD at = d.s.align.updateCurrentPosition ? d.s.currentPosition : CDevicePointD { double(x), double(y) };
+    const CDevicePointD at
+        = d.s.align.updateCurrentPosition ? d.s.currentPosition : CDevicePointD { double(x), double(y) };
     const Impl::PlacedText pt = d.Place(at, text);
     if (!pt.ok)
         return;
@@ -1602,7 +1670,7 @@ CTextOutline CCairoDevice::GetTextOutline(double x, double y, std::string_view t
     }();
     const auto logical = [&](CDevicePointD q) { return Transform(toLogical, q); };
     COutlineContour* contour = nullptr;
-    CDevicePointD from;  // text space
+    CDevicePointD from; // text space
     for (const PathOp& op : p) {
         switch (op.op) {
         case PathOp::Op::Move:
@@ -1629,7 +1697,8 @@ CTextOutline CCairoDevice::GetTextOutline(double x, double y, std::string_view t
                     contour->segments.push_back({ COutlineSegment::Kind::Quadratic,
                         logical({ (q1.x + q2.x) / 2, (q1.y + q2.y) / 2 }), {}, logical(end) });
                 else
-                    contour->segments.push_back({ COutlineSegment::Kind::Cubic, logical(c1), logical(c2), logical(end) });
+                    contour->segments.push_back(
+                        { COutlineSegment::Kind::Cubic, logical(c1), logical(c2), logical(end) });
             }
             from = op.p[2];
             break;
@@ -1658,7 +1727,7 @@ void CCairoDevice::IntersectClipRect(int l, int t, int r, int b)
     ClipStep step;
     step.path = d.RegionPath({ l, t, r, b });
     if (step.path.empty())
-        Impl::AddRect(step.path, 0, 0, 0, 0);  // an empty rectangle leaves nothing visible
+        Impl::AddRect(step.path, 0, 0, 0, 0); // an empty rectangle leaves nothing visible
     d.s.clip.push_back(std::move(step));
     d.ApplyClip();
 }
@@ -1749,4 +1818,4 @@ bool CCairoDevice::StrokeAndFillPath()
     return true;
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -140,11 +140,11 @@ private:
 
     Kind m_kind;
     cairo_t* m_cr = nullptr;
-    cairo_surface_t* m_surface = nullptr;  // owned for our own surfaces
+    cairo_surface_t* m_surface = nullptr; // owned for our own surfaces
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     bool m_finished = false;
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace velmora
+} // namespace velmora

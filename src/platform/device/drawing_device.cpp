@@ -28,7 +28,10 @@ double DistanceToChord(CDevicePointD p, CDevicePointD a, CDevicePointD b)
     return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
 }
 
-CDevicePointD Mid(CDevicePointD a, CDevicePointD b) { return { (a.x + b.x) * 0.5, (a.y + b.y) * 0.5 }; }
+CDevicePointD Mid(CDevicePointD a, CDevicePointD b)
+{
+    return { (a.x + b.x) * 0.5, (a.y + b.y) * 0.5 };
+}
 
 // De Casteljau halving; the depth bound keeps a degenerate tolerance from running away.
 void FlattenCubic(CDevicePointD p0, CDevicePointD p1, CDevicePointD p2, CDevicePointD p3, double tolerance,
@@ -49,7 +52,7 @@ void FlattenCubic(CDevicePointD p0, CDevicePointD p1, CDevicePointD p2, CDeviceP
     FlattenCubic(m, p123, p23, p3, tolerance, depth + 1, out);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::vector<CDevicePointD>> FlattenOutline(const CTextOutline& outline, double tolerance)
 {
@@ -64,7 +67,8 @@ std::vector<std::vector<CDevicePointD>> FlattenOutline(const CTextOutline& outli
                 // The same curve as a cubic: control points two thirds of the way to c1.
                 const CDevicePointD a { current.x + (s.c1.x - current.x) * 2.0 / 3.0,
                     current.y + (s.c1.y - current.y) * 2.0 / 3.0 };
-                const CDevicePointD b { s.end.x + (s.c1.x - s.end.x) * 2.0 / 3.0, s.end.y + (s.c1.y - s.end.y) * 2.0 / 3.0 };
+                const CDevicePointD b { s.end.x + (s.c1.x - s.end.x) * 2.0 / 3.0,
+                    s.end.y + (s.c1.y - s.end.y) * 2.0 / 3.0 };
                 FlattenCubic(current, a, b, s.end, tolerance, 0, points);
             } else {
                 FlattenCubic(current, s.c1, s.c2, s.end, tolerance, 0, points);
@@ -102,4 +106,4 @@ CDeviceSize CDrawingDevice::GetTextExtent(std::string_view text)
     return { static_cast<int>(std::lround(s.cx)), static_cast<int>(std::lround(s.cy)) };
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -111,22 +111,22 @@ struct CDeviceBrush {
 
 struct CDeviceFont {
     std::string face = "Arial";
-    int height = 0;  // logical units, see the header comment
-    int weight = 0;  // 0 = normal (400); 100..900, 700 bold
+    int height = 0; // logical units, see the header comment
+    int weight = 0; // 0 = normal (400); 100..900, 700 bold
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int escapement = 0;  // tenths of a degree, counter-clockwise on the device
+    int escapement = 0; // tenths of a degree, counter-clockwise on the device
     friend bool operator==(const CDeviceFont&, const CDeviceFont&) = default;
 };
 
 // Logical units, rounded to the nearest integer.
 struct CTextMetrics {
-    int height = 0;  // ascent + descent
+    int height = 0; // ascent + descent
     int ascent = 0;
     int descent = 0;
-    int internalLeading = 0;  // height - character height
-    int externalLeading = 0;  // extra line gap the font asks for
+    int internalLeading = 0; // height - character height
+    int externalLeading = 0; // extra line gap the font asks for
     int aveCharWidth = 0;
 };
 
@@ -181,14 +181,14 @@ struct CDeviceImage {
 };
 
 struct CDeviceCaps {
-    CDeviceSize size;  // device units (pixels)
-    double widthMm = 0.0;  // size / resolution
+    CDeviceSize size; // device units (pixels)
+    double widthMm = 0.0; // size / resolution
     double heightMm = 0.0;
     double dpiX = 96.0;
     double dpiY = 96.0;
-    bool printer = false;  // a printer or an export file
+    bool printer = false; // a printer or an export file
     bool color = true;
-    bool raster = true;  // one device unit is one pixel of a bitmap or a window
+    bool raster = true; // one device unit is one pixel of a bitmap or a window
 };
 
 // Outlines of text as drawn, in logical coordinates. Each contour is closed: it starts at
@@ -328,4 +328,4 @@ public:
     CDeviceSize GetTextExtent(std::string_view text);
 };
 
-}  // namespace velmora
+} // namespace velmora

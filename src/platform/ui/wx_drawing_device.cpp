@@ -30,4 +30,4 @@ std::unique_ptr<CCairoDevice> CreateDrawingDevice(wxDC& dc, double dpi)
     return std::make_unique<CCairoDevice>(cr, CDeviceSize { size.x, size.y }, dpiX, dpiY, !printer, printer);
 }
 
-}  // namespace velmora
+} // namespace velmora

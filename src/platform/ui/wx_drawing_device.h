@@ -21,4 +21,4 @@ class CCairoDevice;
 // Null when the device context does not draw through cairo.
 std::unique_ptr<CCairoDevice> CreateDrawingDevice(wxDC& dc, double dpi = 0.0);
 
-}  // namespace velmora
+} // namespace velmora

@@ -86,13 +86,13 @@ TEST(CairoDeviceFile, PdfLineOfHundredMillimetresMeasuresBack)
     {
         auto d = CCairoDevice::CreatePdf(pdf, 210.0, 297.0);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->GetCaps().size, (CDeviceSize { 4961, 7016 }));  // A4 at 600 dpi
+        EXPECT_EQ(d->GetCaps().size, (CDeviceSize { 4961, 7016 })); // A4 at 600 dpi
         d->SetMapMode(MapMode::LoMetric);
         // A 0.5 mm pen with round ends from 20 mm to 120 mm across, 50 mm down the page.
         d->SelectPen({ PenStyle::Solid, 5, { 0, 0, 0 } });
         d->MoveTo(200, -500);
         d->LineTo(1200, -500);
-        EXPECT_FALSE(fs::exists(pdf));  // not before it is complete
+        EXPECT_FALSE(fs::exists(pdf)); // not before it is complete
         ASSERT_TRUE(d->Finish());
     }
     ASSERT_TRUE(fs::exists(pdf));
@@ -104,8 +104,8 @@ TEST(CairoDeviceFile, PdfLineOfHundredMillimetresMeasuresBack)
 
     // 254 dpi is 10 pixels per millimetre; the strip from 45 to 55 mm holds the line.
     const test::ProgramResult render = RunTool("/usr/bin/pdftoppm",
-        { "-r", "254", "-gray", "-x", "0", "-y", "450", "-W", "2100", "-H", "100", "-singlefile", pdf.string(),
-            (dir / "page").string() });
+        { "-r", "254", "-gray", "-x", "0", "-y", "450", "-W", "2100", "-H", "100", "-singlefile",
+            pdf.string(), (dir / "page").string() });
     ASSERT_EQ(render.exitCode, 0) << render.err;
     Greymap page;
     ASSERT_TRUE(ParsePgm(ReadFileBytes(dir / "page.pgm"), page));
@@ -122,11 +122,11 @@ TEST(CairoDeviceFile, SvgIsWrittenWhenFinished)
         ASSERT_NE(d, nullptr);
         d->Rectangle(10, 10, 100, 100);
         ASSERT_TRUE(d->Finish());
-        EXPECT_FALSE(d->Finish());  // only once
+        EXPECT_FALSE(d->Finish()); // only once
     }
     const std::string text = ReadFileBytes(svg);
     EXPECT_NE(text.find("<svg"), std::string::npos);
-    EXPECT_NE(text.find("width=\"283.46"), std::string::npos);  // 100 mm = 283.46 points
+    EXPECT_NE(text.find("width=\"283.46"), std::string::npos); // 100 mm = 283.46 points
     EXPECT_TRUE(NoTemporaryLeft(dir.Path(), svg));
 }
 
@@ -171,5 +171,5 @@ TEST(CairoDeviceFile, PngKeepsThePixels)
     EXPECT_TRUE(NoTemporaryLeft(dir.Path(), png));
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

@@ -27,8 +27,14 @@ std::unique_ptr<CCairoDevice> HardImage(int w, int h, double dpi = 96.0)
     return device;
 }
 
-bool IsBlack(CDeviceColor c) { return c == kBlack; }
-bool IsRed(CDeviceColor c) { return c == kRed; }
+bool IsBlack(CDeviceColor c)
+{
+    return c == kBlack;
+}
+bool IsRed(CDeviceColor c)
+{
+    return c == kRed;
+}
 
 // Lengths of the runs of black and non-black pixels along row y, from the first black one.
 std::vector<int> Runs(CCairoDevice& d, int y, int width)
@@ -61,7 +67,7 @@ TEST(CairoDevice, LineCoversItsPixelsAndStopsBeforeTheLastPoint)
     d->LineTo(60, 20);
     EXPECT_TRUE(IsBlack(*d->GetPixel(10, 20)));
     EXPECT_TRUE(IsBlack(*d->GetPixel(59, 20)));
-    EXPECT_TRUE(IsWhite(*d->GetPixel(60, 20)));  // the end point is not drawn
+    EXPECT_TRUE(IsWhite(*d->GetPixel(60, 20))); // the end point is not drawn
     EXPECT_TRUE(IsWhite(*d->GetPixel(9, 20)));
     EXPECT_TRUE(IsWhite(*d->GetPixel(30, 19)));
     EXPECT_TRUE(IsWhite(*d->GetPixel(30, 21)));
@@ -95,14 +101,17 @@ struct MappingCase {
     CDevicePointD device;
 };
 
-void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MappingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CairoDeviceMapping : public testing::TestWithParam<MappingCase> {};
+class CairoDeviceMapping : public testing::TestWithParam<MappingCase> { };
 
 TEST_P(CairoDeviceMapping, MapsLogicalToDeviceAndBack)
 {
     const MappingCase& c = GetParam();
-    auto d = CCairoDevice::CreateImage(10, 10, { 255, 255, 255 }, 254.0);  // 10 pixels per mm
+    auto d = CCairoDevice::CreateImage(10, 10, { 255, 255, 255 }, 254.0); // 10 pixels per mm
     d->SetMapMode(c.mode);
     d->SetWindowExt(c.windowExt.cx, c.windowExt.cy);
     d->SetViewportExt(c.viewportExt.cx, c.viewportExt.cy);
@@ -123,11 +132,14 @@ const CDeviceTransform kQuarterTurn { 0.0, 1.0, -1.0, 0.0, 0.0, 0.0 };
 INSTANTIATE_TEST_SUITE_P(Modes, CairoDeviceMapping,
     testing::Values(
         // Extents are ignored outside the two scalable modes.
-        MappingCase { "Text", MapMode::Text, { 5, 5 }, { 7, 7 }, { 0, 0 }, kIdentity, { 10, 20 }, { 10, 20 } },
+        MappingCase {
+            "Text", MapMode::Text, { 5, 5 }, { 7, 7 }, { 0, 0 }, kIdentity, { 10, 20 }, { 10, 20 } },
         // 254 dpi: 0.1 mm = 1 pixel, y up; y 200 from a viewport origin 500 down: 500 - 200.
-        MappingCase { "LoMetric", MapMode::LoMetric, {}, {}, { 0, 500 }, kIdentity, { 100, 200 }, { 100, 300 } },
+        MappingCase {
+            "LoMetric", MapMode::LoMetric, {}, {}, { 0, 500 }, kIdentity, { 100, 200 }, { 100, 300 } },
         // 0.01 mm = 0.1 pixel: (1000, -2000) -> (100, 200).
-        MappingCase { "HiMetric", MapMode::HiMetric, {}, {}, { 0, 0 }, kIdentity, { 1000, -2000 }, { 100, 200 } },
+        MappingCase {
+            "HiMetric", MapMode::HiMetric, {}, {}, { 0, 0 }, kIdentity, { 1000, -2000 }, { 100, 200 } },
         // Scales 2 and -4: isotropic keeps the smaller magnitude, 2, with the signs: (5, 5) ->
         // (10 + 10, 10 - 10); anisotropic keeps both: (10 + 10, 10 - 20).
         MappingCase { "Isotropic", MapMode::Isotropic, { 100, 100 }, { 200, -400 }, { 10, 10 }, kIdentity,
@@ -200,7 +212,7 @@ TEST(CairoDevice, ClipRectangleIntersectsAndSaveRestoreBringsItBack)
     const int level = d->SaveDC();
     EXPECT_EQ(level, 1);
     d->IntersectClipRect(20, 20, 60, 60);
-    d->IntersectClipRect(40, 10, 90, 50);  // what is left: x 40..59, y 20..49
+    d->IntersectClipRect(40, 10, 90, 50); // what is left: x 40..59, y 20..49
     d->FillSolidRect({ 0, 0, 100, 100 }, kRed);
     EXPECT_EQ(CountPixels(*d, IsRed), 20 * 30);
     EXPECT_EQ(*PixelBounds(*d, IsRed), (CDeviceRect { 40, 20, 59, 49 }));
@@ -219,7 +231,7 @@ TEST(CairoDevice, ClipPathDifferenceCutsAHole)
     d->FillSolidRect({ 0, 0, 50, 50 }, kBlack);
     // The rectangle's path runs through pixel centres 10.5..29.5: a 19 x 19 hole.
     EXPECT_EQ(CountPixels(*d, [](CDeviceColor c) { return IsWhite(c); }), 19 * 19);
-    EXPECT_FALSE(d->SelectClipPath(ClipCombine::And));  // the path was used up
+    EXPECT_FALSE(d->SelectClipPath(ClipCombine::And)); // the path was used up
 }
 
 TEST(CairoDevice, SaveAndRestoreKeepPenMappingAndLevels)
@@ -276,7 +288,7 @@ TEST(CairoDevice, OpaqueBackgroundFillsTheGapsOfADashedPen)
     d->MoveTo(0, 5);
     d->LineTo(48, 5);
     EXPECT_TRUE(IsBlack(*d->GetPixel(5, 5)));
-    EXPECT_TRUE(IsRed(*d->GetPixel(20, 5)));  // in the first gap, 18..23
+    EXPECT_TRUE(IsRed(*d->GetPixel(20, 5))); // in the first gap, 18..23
 }
 
 TEST(CairoDevice, WidePenIsMeasuredInLogicalUnits)
@@ -296,12 +308,15 @@ TEST(CairoDevice, WidePenIsMeasuredInLogicalUnits)
 struct ArcCase {
     const char* name;
     MapMode mode;
-    int sign;  // y of the logical box is sign x the device y (LoMetric at 254 dpi: 1 unit = 1 pixel)
+    int sign; // y of the logical box is sign x the device y (LoMetric at 254 dpi: 1 unit = 1 pixel)
 };
 
-void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArcCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CairoDeviceArc : public testing::TestWithParam<ArcCase> {};
+class CairoDeviceArc : public testing::TestWithParam<ArcCase> { };
 
 TEST_P(CairoDeviceArc, QuarterArcRunsCounterClockwiseOnTheDevice)
 {
@@ -347,8 +362,8 @@ TEST(CairoDevice, InvertingTwiceGivesThePictureBack)
         d->LineTo(35, 10);
         d->LineTo(35, 30);
         if (pass == 0) {
-            EXPECT_TRUE(IsWhite(*d->GetPixel(10, 10)));  // black under the line turned white
-            EXPECT_TRUE(IsBlack(*d->GetPixel(30, 10)));  // and white turned black
+            EXPECT_TRUE(IsWhite(*d->GetPixel(10, 10))); // black under the line turned white
+            EXPECT_TRUE(IsBlack(*d->GetPixel(30, 10))); // and white turned black
         }
     }
     EXPECT_EQ(d->Snapshot().pixels, before.pixels);
@@ -364,7 +379,7 @@ TEST(CairoDevice, PatternBrushShowsTextAndBackgroundColours)
     d->FillRect({ 0, 0, 16, 16 }, checker);
     EXPECT_EQ(CountPixels(*d, IsBlack), 128);
     EXPECT_EQ(CountPixels(*d, IsRed), 128);
-    EXPECT_TRUE(IsRed(*d->GetPixel(0, 0)));  // bit 7 of 0xAA is set
+    EXPECT_TRUE(IsRed(*d->GetPixel(0, 0))); // bit 7 of 0xAA is set
     EXPECT_TRUE(IsBlack(*d->GetPixel(1, 0)));
 }
 
@@ -384,5 +399,5 @@ TEST(CairoDevice, ImageOfImpossibleSizeIsRefused)
     EXPECT_EQ(CCairoDevice::CreateImage(10, 40000), nullptr);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

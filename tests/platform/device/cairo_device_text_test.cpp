@@ -62,12 +62,15 @@ CDeviceFont Font(const char* face, int height, int escapement = 0)
 
 struct FaceCase {
     const char* face;
-    double helloWidth;  // "Hello" at a character height of 100
+    double helloWidth; // "Hello" at a character height of 100
 };
 
-void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.face; }
+void PrintTo(const FaceCase& c, std::ostream* os)
+{
+    *os << c.face;
+}
 
-class CairoDeviceFace : public testing::TestWithParam<FaceCase> {};
+class CairoDeviceFace : public testing::TestWithParam<FaceCase> { };
 
 TEST_P(CairoDeviceFace, HelloHasTheWidthOfTheMetricCompatibleFace)
 {
@@ -78,9 +81,9 @@ TEST_P(CairoDeviceFace, HelloHasTheWidthOfTheMetricCompatibleFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, CairoDeviceFace,
-    testing::Values(FaceCase { "Arial", 227.8 },  // 722 + 556 + 222 + 222 + 556 = 2278
-        FaceCase { "Times New Roman", 222.2 },  // 722 + 444 + 278 + 278 + 500 = 2222
-        FaceCase { "Courier", 300.0 },  // 5 x 600
+    testing::Values(FaceCase { "Arial", 227.8 }, // 722 + 556 + 222 + 222 + 556 = 2278
+        FaceCase { "Times New Roman", 222.2 }, // 722 + 444 + 278 + 278 + 500 = 2222
+        FaceCase { "Courier", 300.0 }, // 5 x 600
         FaceCase { "courier new", 300.0 }),
     [](const testing::TestParamInfo<FaceCase>& info) {
         std::string name = info.param.face;
@@ -113,9 +116,9 @@ TEST(CairoDeviceText, HeightsCountAsCharacterOrCellHeight)
     d->SelectFont(Font("Arial", -100));
     EXPECT_NEAR(d->GetTextExtentD("Hello").cy, 111.72, 0.5);
     const CTextMetrics tm = d->GetTextMetrics();
-    EXPECT_EQ(tm.ascent, 91);  // 1854 / 2048 x 100 = 90.5
-    EXPECT_EQ(tm.descent, 21);  // 434 / 2048 x 100 = 21.2
-    EXPECT_EQ(tm.internalLeading, 12);  // 111.7 - 100
+    EXPECT_EQ(tm.ascent, 91); // 1854 / 2048 x 100 = 90.5
+    EXPECT_EQ(tm.descent, 21); // 434 / 2048 x 100 = 21.2
+    EXPECT_EQ(tm.internalLeading, 12); // 111.7 - 100
     // A positive height is the cell: the character height becomes 100 / 1.1172 = 89.5.
     d->SelectFont(Font("Arial", 100));
     const CDeviceSizeD cell = d->GetTextExtentD("Hello");
@@ -170,13 +173,16 @@ struct AlignCase {
     MapMode mode;
     TextHAlign h;
     TextVAlign v;
-    double centreX;  // expected centre of the outline of "H" drawn at (100, 100), within 0.5
-    double baseY;  // expected y of its foot (the baseline), within 0.05
+    double centreX; // expected centre of the outline of "H" drawn at (100, 100), within 0.5
+    double baseY; // expected y of its foot (the baseline), within 0.05
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AlignCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CairoDeviceAlign : public testing::TestWithParam<AlignCase> {};
+class CairoDeviceAlign : public testing::TestWithParam<AlignCase> { };
 
 TEST_P(CairoDeviceAlign, ReferencePointFollowsTheAlignment)
 {
@@ -199,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Alignments, CairoDeviceAlign,
         AlignCase { "CenterBaseline", MapMode::Text, TextHAlign::Center, TextVAlign::Baseline, 100.0, 100.0 },
         AlignCase { "RightBottom", MapMode::Text, TextHAlign::Right, TextVAlign::Bottom, 63.9, 78.81 },
         AlignCase { "LoMetricLeftTop", MapMode::LoMetric, TextHAlign::Left, TextVAlign::Top, 136.1, 9.47 },
-        AlignCase { "LoMetricRightBottom", MapMode::LoMetric, TextHAlign::Right, TextVAlign::Bottom, 63.9,
-            121.19 }),
+        AlignCase {
+            "LoMetricRightBottom", MapMode::LoMetric, TextHAlign::Right, TextVAlign::Bottom, 63.9, 121.19 }),
     [](const testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
 
 TEST(CairoDeviceText, UpdatingTheCurrentPositionMovesPastTheText)
@@ -228,10 +234,10 @@ TEST(CairoDeviceText, EscapementTurnsTheTextCounterClockwise)
     d->TextOut(100, 150, "Hello");
     const std::optional<CDeviceRect> ink = PixelBounds(*d, IsDark);
     ASSERT_TRUE(ink);
-    EXPECT_NEAR(ink->bottom, 147, 2);  // the left side bearing of "H" lifts the start
+    EXPECT_NEAR(ink->bottom, 147, 2); // the left side bearing of "H" lifts the start
     EXPECT_NEAR(ink->top, 150 - 91, 2);
-    EXPECT_NEAR(ink->right, 99, 1);  // nothing below the baseline
-    EXPECT_NEAR(ink->right - ink->left + 1, 29, 2);  // "H" and "ll" at cap and ascender height
+    EXPECT_NEAR(ink->right, 99, 1); // nothing below the baseline
+    EXPECT_NEAR(ink->right - ink->left + 1, 29, 2); // "H" and "ll" at cap and ascender height
 }
 
 TEST(CairoDeviceText, OpaqueBackgroundFillsTheCell)
@@ -242,7 +248,8 @@ TEST(CairoDeviceText, OpaqueBackgroundFillsTheCell)
     d->SetBkColor({ 0, 0, 255 });
     d->TextOut(10, 10, "ab");
     // The cell: 2 x 30 wide, 56.6 high (1.1328 per unit for Courier).
-    const std::optional<CDeviceRect> cell = PixelBounds(*d, [](CDeviceColor c) { return c.b == 255 && c.r == 0; });
+    const std::optional<CDeviceRect> cell
+        = PixelBounds(*d, [](CDeviceColor c) { return c.b == 255 && c.r == 0; });
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->left, 10);
     EXPECT_EQ(cell->top, 10);
@@ -256,7 +263,7 @@ TEST(CairoDeviceText, GlyphOutlineOfAIsClosedAndInsideTheTextExtents)
     d->SelectFont(Font("Arial", -100));
     d->SetTextAlign({ TextHAlign::Left, TextVAlign::Top, false });
     const CTextOutline outline = d->GetTextOutline(0, 0, "A");
-    ASSERT_EQ(outline.size(), 2u);  // the outer edge and the counter
+    ASSERT_EQ(outline.size(), 2u); // the outer edge and the counter
     for (const COutlineContour& c : outline) {
         ASSERT_FALSE(c.segments.empty());
         // A TrueType face: lines and quadratic pieces only.
@@ -265,7 +272,7 @@ TEST(CairoDeviceText, GlyphOutlineOfAIsClosedAndInsideTheTextExtents)
         EXPECT_DOUBLE_EQ(c.segments.back().end.x, c.start.x);
         EXPECT_DOUBLE_EQ(c.segments.back().end.y, c.start.y);
     }
-    const CDeviceSizeD extent = d->GetTextExtentD("A");  // 66.7 x 111.7
+    const CDeviceSizeD extent = d->GetTextExtentD("A"); // 66.7 x 111.7
     const Box b = OutlineBox(outline);
     EXPECT_GE(b.minX, 0.0);
     EXPECT_LE(b.maxX, extent.cx);
@@ -307,8 +314,8 @@ TEST(CairoDeviceText, UnderlineDrawsBelowTheBaseline)
     const std::optional<CDeviceRect> ink = PixelBounds(*d, IsDark);
     ASSERT_TRUE(ink);
     EXPECT_GT(ink->bottom, 51);
-    EXPECT_LE(ink->left, 11);  // the line starts at the reference point, before the letter
+    EXPECT_LE(ink->left, 11); // the line starts at the reference point, before the letter
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

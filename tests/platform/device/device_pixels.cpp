@@ -4,8 +4,14 @@
 
 namespace velmora::test {
 
-bool IsDark(CDeviceColor c) { return c.r < 128 && c.g < 128 && c.b < 128; }
-bool IsWhite(CDeviceColor c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+bool IsDark(CDeviceColor c)
+{
+    return c.r < 128 && c.g < 128 && c.b < 128;
+}
+bool IsWhite(CDeviceColor c)
+{
+    return c.r == 255 && c.g == 255 && c.b == 255;
+}
 
 int CountPixels(CCairoDevice& device, const std::function<bool(CDeviceColor)>& match)
 {
@@ -55,7 +61,7 @@ std::optional<CDeviceRect> PixelBounds(CCairoDevice& device, const std::function
     return box;
 }
 
-}  // namespace velmora::test
+} // namespace velmora::test
 
 // fontconfig keeps its configuration and font caches for the life of the process (the
 // process-wide Pango font map holds them); the leak checker of the sanitizer build would report

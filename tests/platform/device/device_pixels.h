@@ -8,7 +8,7 @@
 
 namespace velmora::test {
 
-bool IsDark(CDeviceColor c);  // every channel below 128
+bool IsDark(CDeviceColor c); // every channel below 128
 bool IsWhite(CDeviceColor c);
 
 int CountPixels(CCairoDevice& device, const std::function<bool(CDeviceColor)>& match);
@@ -17,4 +17,4 @@ double InkArea(CCairoDevice& device);
 // The smallest rectangle (right and bottom included) that holds every matching pixel.
 std::optional<CDeviceRect> PixelBounds(CCairoDevice& device, const std::function<bool(CDeviceColor)>& match);
 
-}  // namespace velmora::test
+} // namespace velmora::test

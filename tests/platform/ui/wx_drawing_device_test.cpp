@@ -18,10 +18,11 @@ namespace velmora {
 namespace {
 
 // Toolkit asserts fail the test instead of opening a dialog.
-void ThrowOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+void ThrowOnAssert(
+    const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
-    throw std::runtime_error(std::string("wx assert: ") + cond.utf8_string() + " " + msg.utf8_string() + " at "
-        + file.utf8_string() + ":" + std::to_string(line) + " " + func.utf8_string());
+    throw std::runtime_error(std::string("wx assert: ") + cond.utf8_string() + " " + msg.utf8_string()
+        + " at " + file.utf8_string() + ":" + std::to_string(line) + " " + func.utf8_string());
 }
 
 class WxEnvironment : public testing::Environment {
@@ -70,7 +71,7 @@ TEST(WxDrawingDevice, DrawsOnAMemoryBitmap)
     const wxImage image = bitmap.ConvertToImage();
     EXPECT_EQ(image.GetRed(15, 15), 255);
     EXPECT_EQ(image.GetGreen(15, 15), 0);
-    EXPECT_EQ(image.GetRed(20, 15), 255);  // right edge of the fill excluded: white
+    EXPECT_EQ(image.GetRed(20, 15), 255); // right edge of the fill excluded: white
     EXPECT_EQ(image.GetGreen(20, 15), 255);
     EXPECT_EQ(image.GetRed(49, 30), 0);
     EXPECT_EQ(image.GetRed(25, 29), 255);
@@ -95,9 +96,9 @@ TEST(WxDrawingDevice, FollowsTheOriginOfTheDeviceContext)
     EXPECT_EQ(image.GetBlue(5, 8), 255);
     EXPECT_EQ(image.GetRed(5, 8), 0);
     EXPECT_EQ(image.GetRed(14, 17), 0);
-    EXPECT_EQ(image.GetRed(4, 8), 255);  // left of the moved origin: untouched
+    EXPECT_EQ(image.GetRed(4, 8), 255); // left of the moved origin: untouched
     EXPECT_EQ(image.GetRed(15, 17), 255);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora
