@@ -41,6 +41,250 @@ struct PathOp {
 };
 using DevicePath = std::vector<PathOp>;
 
+// cairo holds coordinates in 24.8 fixed point: beyond about 8 million device units they wrap
+// round and a line far off the page comes back across it (a drawing zoomed in far enough puts
+// its distant entities there). Geometry is therefore cut to a box of kSafeExtent around the
+// origin, far larger than any target, before it reaches cairo.
+constexpr double kSafeExtent = 2097152.0; // 2^21
+// Subdivision depth of a curve that leaves the safe box.
+constexpr int kMaxSafeDepth = 24;
+
+bool InsideSafe(CDevicePointD p)
+{
+    return std::fabs(p.x) <= kSafeExtent && std::fabs(p.y) <= kSafeExtent;
+}
+
+bool PathIsSafe(const DevicePath& p)
+{
+    for (const PathOp& op : p) {
+        const int n = op.op == PathOp::Op::Curve ? 3 : (op.op == PathOp::Op::Close ? 0 : 1);
+        for (int i = 0; i < n; ++i)
+            if (!InsideSafe(op.p[i]) || !std::isfinite(op.p[i].x) || !std::isfinite(op.p[i].y))
+                return false;
+    }
+    return true;
+}
+
+struct Segment {
+    bool curve = false;
+    CDevicePointD c1;
+    CDevicePointD c2;
+    CDevicePointD end;
+};
+
+struct Ring {
+    CDevicePointD start;
+    std::vector<Segment> segments;
+    bool closed = false;
+};
+
+CDevicePointD MidPoint(CDevicePointD a, CDevicePointD b)
+{
+    return { (a.x + b.x) / 2, (a.y + b.y) / 2 };
+}
+
+// A curve that leaves the safe box: kept where its hull lies inside, straightened where its
+// hull lies wholly outside (the chord stays in the hull, so outside as well), halved otherwise.
+void AddSafeCurve(std::vector<Segment>& out, CDevicePointD p0, CDevicePointD c1, CDevicePointD c2,
+    CDevicePointD p3, int depth)
+{
+    const double minX = std::min({ p0.x, c1.x, c2.x, p3.x });
+    const double maxX = std::max({ p0.x, c1.x, c2.x, p3.x });
+    const double minY = std::min({ p0.y, c1.y, c2.y, p3.y });
+    const double maxY = std::max({ p0.y, c1.y, c2.y, p3.y });
+    if (minX >= -kSafeExtent && maxX <= kSafeExtent && minY >= -kSafeExtent && maxY <= kSafeExtent) {
+        out.push_back({ true, c1, c2, p3 });
+        return;
+    }
+    if (depth >= kMaxSafeDepth || maxX < -kSafeExtent || minX > kSafeExtent || maxY < -kSafeExtent
+        || minY > kSafeExtent) {
+        out.push_back({ false, {}, {}, p3 });
+        return;
+    }
+    const CDevicePointD a = MidPoint(p0, c1), b = MidPoint(c1, c2), c = MidPoint(c2, p3);
+    const CDevicePointD ab = MidPoint(a, b), bc = MidPoint(b, c), m = MidPoint(ab, bc);
+    AddSafeCurve(out, p0, a, ab, m, depth + 1);
+    AddSafeCurve(out, m, bc, c, p3, depth + 1);
+}
+
+std::vector<Ring> Rings(const DevicePath& p)
+{
+    std::vector<Ring> rings;
+    CDevicePointD current;
+    for (const PathOp& op : p) {
+        switch (op.op) {
+        case PathOp::Op::Move:
+            rings.push_back({ op.p[0], {}, false });
+            current = op.p[0];
+            break;
+        case PathOp::Op::Line:
+            if (rings.empty() || rings.back().closed)
+                rings.push_back({ current, {}, false });
+            rings.back().segments.push_back({ false, {}, {}, op.p[0] });
+            current = op.p[0];
+            break;
+        case PathOp::Op::Curve:
+            if (rings.empty() || rings.back().closed)
+                rings.push_back({ current, {}, false });
+            AddSafeCurve(rings.back().segments, current, op.p[0], op.p[1], op.p[2], 0);
+            current = op.p[2];
+            break;
+        case PathOp::Op::Close:
+            if (!rings.empty()) {
+                rings.back().closed = true;
+                current = rings.back().start;
+            }
+            break;
+        }
+    }
+    return rings;
+}
+
+// Liang-Barsky: the part of a to b inside the safe box, false when there is none.
+bool ClipToSafe(CDevicePointD& a, CDevicePointD& b)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double pv[4] = { -dx, dx, -dy, dy };
+    const double qv[4] = { a.x + kSafeExtent, kSafeExtent - a.x, a.y + kSafeExtent, kSafeExtent - a.y };
+    for (int i = 0; i < 4; ++i) {
+        if (pv[i] == 0.0) {
+            if (qv[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = qv[i] / pv[i];
+        if (pv[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const CDevicePointD from = a;
+    a = { from.x + t0 * dx, from.y + t0 * dy };
+    b = { from.x + t1 * dx, from.y + t1 * dy };
+    return true;
+}
+
+// For a pen: every straight piece cut to the box; a piece that re-enters starts a new subpath.
+DevicePath SafeStroke(const DevicePath& p)
+{
+    DevicePath out;
+    for (const Ring& ring : Rings(p)) {
+        bool open = false;
+        CDevicePointD last;
+        CDevicePointD from = ring.start;
+        std::vector<Segment> segments = ring.segments;
+        if (ring.closed)
+            segments.push_back({ false, {}, {}, ring.start });
+        for (const Segment& seg : segments) {
+            if (seg.curve) { // wholly inside
+                if (!open || last.x != from.x || last.y != from.y)
+                    out.push_back({ PathOp::Op::Move, { from } });
+                out.push_back({ PathOp::Op::Curve, { seg.c1, seg.c2, seg.end } });
+                open = true;
+                last = seg.end;
+            } else {
+                CDevicePointD a = from;
+                CDevicePointD b = seg.end;
+                if (ClipToSafe(a, b)) {
+                    if (!open || last.x != a.x || last.y != a.y)
+                        out.push_back({ PathOp::Op::Move, { a } });
+                    out.push_back({ PathOp::Op::Line, { b } });
+                    open = true;
+                    last = b;
+                }
+            }
+            from = seg.end;
+        }
+    }
+    return out;
+}
+
+// For a fill or a clip: each ring closed and cut to the box (Sutherland-Hodgman, one edge of
+// the box at a time), which keeps what either fill rule covers inside the box.
+DevicePath SafeFill(const DevicePath& p)
+{
+    DevicePath out;
+    for (const Ring& ring : Rings(p)) {
+        // Vertices with the segment that reaches each one.
+        std::vector<std::pair<CDevicePointD, Segment>> poly;
+        CDevicePointD from = ring.start;
+        for (const Segment& seg : ring.segments) {
+            poly.push_back({ from, seg });
+            from = seg.end;
+        }
+        if (poly.empty())
+            continue;
+        // Closing edge back to the start.
+        poly.push_back({ from, Segment { false, {}, {}, ring.start } });
+        for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+            const auto inside = [edge](CDevicePointD q) {
+                switch (edge) {
+                case 0:
+                    return q.x >= -kSafeExtent;
+                case 1:
+                    return q.x <= kSafeExtent;
+                case 2:
+                    return q.y >= -kSafeExtent;
+                default:
+                    return q.y <= kSafeExtent;
+                }
+            };
+            const auto cross = [edge](CDevicePointD a, CDevicePointD b) {
+                const double bound = (edge == 0 || edge == 2) ? -kSafeExtent : kSafeExtent;
+                const double t = (edge < 2) ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
+                return CDevicePointD { a.x + t * (b.x - a.x), a.y + t * (b.y - a.y) };
+            };
+            std::vector<std::pair<CDevicePointD, Segment>> next;
+            for (const auto& [a, seg] : poly) {
+                const CDevicePointD b = seg.end;
+                const bool ia = inside(a);
+                const bool ib = inside(b);
+                if (ia && ib) {
+                    next.push_back({ a, seg });
+                } else if (ia) {
+                    next.push_back({ a, Segment { false, {}, {}, cross(a, b) } });
+                } else if (ib) {
+                    const CDevicePointD c = cross(a, b);
+                    next.push_back({ c, Segment { false, {}, {}, b } });
+                }
+            }
+            // Join the pieces: each segment must start where the previous one ended.
+            std::vector<std::pair<CDevicePointD, Segment>> joined;
+            for (std::size_t i = 0; i < next.size(); ++i) {
+                if (!joined.empty()) {
+                    const CDevicePointD prevEnd = joined.back().second.end;
+                    if (prevEnd.x != next[i].first.x || prevEnd.y != next[i].first.y)
+                        joined.push_back({ prevEnd, Segment { false, {}, {}, next[i].first } });
+                }
+                joined.push_back(next[i]);
+            }
+            if (!joined.empty()) {
+                const CDevicePointD lastEnd = joined.back().second.end;
+                const CDevicePointD first = joined.front().first;
+                if (lastEnd.x != first.x || lastEnd.y != first.y)
+                    joined.push_back({ lastEnd, Segment { false, {}, {}, first } });
+            }
+            poly.swap(joined);
+        }
+        if (poly.empty())
+            continue;
+        out.push_back({ PathOp::Op::Move, { poly.front().first } });
+        for (const auto& [a, seg] : poly) {
+            if (seg.curve)
+                out.push_back({ PathOp::Op::Curve, { seg.c1, seg.c2, seg.end } });
+            else
+                out.push_back({ PathOp::Op::Line, { seg.end } });
+        }
+        out.push_back({ PathOp::Op::Close, {} });
+    }
+    return out;
+}
+
 struct ClipStep {
     DevicePath path;
     bool evenOdd = false;
@@ -308,8 +552,13 @@ struct CCairoDevice::Impl {
 
     // Paths hold device coordinates: pixel corners on raster targets, which is where fills and
     // clips go. A pen is centred on pixel centres, half a pixel further (`shift`).
-    void Emit(const DevicePath& p, double shift = 0.0)
+    void Emit(const DevicePath& path, double shift = 0.0, bool stroke = false)
     {
+        DevicePath cut;
+        const bool safe = PathIsSafe(path);
+        if (!safe)
+            cut = stroke ? SafeStroke(path) : SafeFill(path);
+        const DevicePath& p = safe ? path : cut;
         cairo_matrix_t m = base;
         cairo_matrix_translate(&m, shift, shift);
         cairo_set_matrix(cr, &m);
@@ -419,9 +668,9 @@ struct CCairoDevice::Impl {
         if (thin && raster) {
             DevicePath adjusted = p;
             PixelEnds(adjusted);
-            Emit(adjusted, shift);
+            Emit(adjusted, shift, true);
         } else {
-            Emit(p, shift);
+            Emit(p, shift, true);
         }
         cairo_set_line_width(cr, w);
         if (thin) {
@@ -949,10 +1198,15 @@ std::unique_ptr<CCairoDevice> CCairoDevice::CreateImage(
 
 namespace {
 
+// The largest page a PDF file can hold (14400 points), and a resolution far above any printer's:
+// together they keep a page well inside the safe box of the geometry.
+constexpr double kMaxPageMm = 5080.0;
+constexpr double kMaxFileDpi = 9600.0;
+
 bool ValidPage(double widthMm, double heightMm, double dpi)
 {
     return std::isfinite(widthMm) && std::isfinite(heightMm) && std::isfinite(dpi) && widthMm > 0
-        && heightMm > 0 && dpi > 0 && widthMm < 100000 && heightMm < 100000;
+        && heightMm > 0 && dpi > 0 && widthMm <= kMaxPageMm && heightMm <= kMaxPageMm && dpi <= kMaxFileDpi;
 }
 
 CDeviceSize DeviceUnits(double widthMm, double heightMm, double dpi)

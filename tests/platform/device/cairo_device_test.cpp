@@ -393,6 +393,31 @@ TEST(CairoDevice, KeyedImageLeavesTheKeyColourOut)
     EXPECT_TRUE(IsWhite(*d->GetPixel(15, 5)));
 }
 
+TEST(CairoDevice, GeometryFarOffThePageDoesNotComeBackAcrossIt)
+{
+    // Device coordinates of 10^7 and more, as a drawing zoomed in far enough gives its distant
+    // entities: a horizontal and a vertical line through the image, a triangle that covers it
+    // and one that lies wholly beyond it.
+    auto d = HardImage(100, 20);
+    for (double far : { 1e7, 3e9 }) {
+        d->FillSolidRect({ 0, 0, 100, 20 }, { 255, 255, 255 });
+        d->MoveTo(CDevicePointD { -far, 10 });
+        d->LineTo(CDevicePointD { far, 10 });
+        d->MoveTo(CDevicePointD { 50, -far });
+        d->LineTo(CDevicePointD { 50, far });
+        EXPECT_EQ(CountPixels(*d, IsBlack), 100 + 20 - 1) << far;
+        d->SelectPen({ PenStyle::Null });
+        d->SelectBrush({ BrushStyle::Solid, kRed });
+        const CDevicePointD beyond[] = { { far, far }, { far + 10, far }, { far, far + 10 } };
+        d->Polygon(std::span<const CDevicePointD>(beyond));
+        EXPECT_EQ(CountPixels(*d, IsRed), 0) << far;
+        const CDevicePointD cover[] = { { -far, -far }, { far, -far }, { 0, far } };
+        d->Polygon(std::span<const CDevicePointD>(cover));
+        EXPECT_EQ(CountPixels(*d, IsRed), 100 * 20) << far;
+        d->SelectPen({});
+    }
+}
+
 TEST(CairoDevice, ImageOfImpossibleSizeIsRefused)
 {
     EXPECT_EQ(CCairoDevice::CreateImage(0, 10), nullptr);
