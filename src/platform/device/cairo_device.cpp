@@ -1774,6 +1774,99 @@ void CCairoDevice::SetPixel(int x, int y, CDeviceColor color)
     cairo_fill(m_cr);
 }
 
+bool CCairoDevice::FloodFill(int x, int y, CDeviceColor boundary)
+{
+    Impl& d = *m_impl;
+    d.FlushPending();
+    if (d.s.brush.style == BrushStyle::Null)
+        return false;
+    // Only a bitmap in memory can be read back; the device's pixels must be the bitmap's (no
+    // scaling in between).
+    cairo_surface_t* target = cairo_get_target(m_cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    const cairo_matrix_t& b = d.base;
+    if (b.xx != 1.0 || b.yy != 1.0 || b.xy != 0.0 || b.yx != 0.0 || b.x0 != std::floor(b.x0)
+        || b.y0 != std::floor(b.y0))
+        return false;
+    cairo_surface_flush(target);
+    const int width = cairo_image_surface_get_width(target);
+    const int height = cairo_image_surface_get_height(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const CDevicePointD seed = d.ToDevice({ double(x), double(y) });
+    const long sx = std::lround(std::floor(seed.x + b.x0));
+    const long sy = std::lround(std::floor(seed.y + b.y0));
+    if (!data || sx < 0 || sy < 0 || sx >= width || sy >= height)
+        return false;
+    const std::uint32_t wall = Opaque(boundary) & 0xFFFFFFu;
+    const auto isWall = [&](long px, long py) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + py * stride);
+        return (row[px] & 0xFFFFFFu) == wall;
+    };
+    if (isWall(sx, sy))
+        return false;
+    // Scanline fill into a mask of the reached pixels.
+    std::vector<std::uint8_t> reached(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const auto at = [width](long px, long py) {
+        return static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px);
+    };
+    std::vector<std::pair<long, long>> stack { { sx, sy } };
+    while (!stack.empty()) {
+        auto [px, py] = stack.back();
+        stack.pop_back();
+        if (reached[at(px, py)] || isWall(px, py))
+            continue;
+        long left = px;
+        while (left > 0 && !reached[at(left - 1, py)] && !isWall(left - 1, py))
+            --left;
+        long right = px;
+        while (right + 1 < width && !reached[at(right + 1, py)] && !isWall(right + 1, py))
+            ++right;
+        for (long i = left; i <= right; ++i) {
+            reached[at(i, py)] = 1;
+            for (long ny : { py - 1, py + 1 }) {
+                if (ny < 0 || ny >= height || reached[at(i, ny)] || isWall(i, ny))
+                    continue;
+                // One seed per run of the neighbouring row.
+                if (i == left || reached[at(i - 1, ny)] || isWall(i - 1, ny))
+                    stack.push_back({ i, ny });
+            }
+        }
+    }
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return false;
+    }
+    cairo_surface_flush(mask);
+    unsigned char* m = cairo_image_surface_get_data(mask);
+    const int mstride = cairo_image_surface_get_stride(mask);
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px)
+            m[py * mstride + px] = reached[at(px, py)] ? 255 : 0;
+    cairo_surface_mark_dirty(mask);
+    d.Prepare();
+    cairo_identity_matrix(m_cr);
+    if (d.s.brush.style == BrushStyle::Solid) {
+        SetSource(m_cr, d.s.brush.color);
+    } else {
+        cairo_pattern_t* pattern = d.BrushPattern(d.s.brush);
+        // The cell stays aligned to the device origin.
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, -b.x0, -b.y0);
+        cairo_pattern_set_matrix(pattern, &shift);
+        cairo_set_source(m_cr, pattern);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_mask_surface(m_cr, mask, 0.0, 0.0);
+    cairo_surface_destroy(mask);
+    return true;
+}
+
 namespace {
 
 void DrawPicture(CCairoDevice::Impl& d, const CDeviceImage& image, const CDeviceRect& dest,

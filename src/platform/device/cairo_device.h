@@ -9,6 +9,10 @@
 // it is destroyed. Text uses unhinted metrics, so a text measures the same on the screen, on
 // paper and in a file.
 //
+// cairo holds coordinates in fixed point; geometry farther than 2^21 device units from the
+// origin (far outside any target) is cut to that range before it is drawn, so that it cannot
+// wrap round onto the page.
+//
 // Files are written to a temporary name beside the target and renamed over it only when
 // complete (Finish); a device destroyed without Finish leaves no file.
 #pragma once
@@ -114,6 +118,7 @@ public:
     void FillSolidRect(const CDeviceRect& rect, CDeviceColor color) override;
     void FillRectAlpha(const CDeviceRect& rect, CDeviceColor color, int alpha) override;
     void SetPixel(int x, int y, CDeviceColor color) override;
+    bool FloodFill(int x, int y, CDeviceColor boundary) override;
     void DrawImage(const CDeviceImage& image, const CDeviceRect& dest) override;
     void DrawImageKeyed(const CDeviceImage& image, const CDeviceRect& dest, CDeviceColor key) override;
     void TextOut(int x, int y, std::string_view text) override;

@@ -289,6 +289,10 @@ public:
     // A translucent fill: alpha 0 leaves the target, 255 covers it.
     virtual void FillRectAlpha(const CDeviceRect& rect, CDeviceColor color, int alpha) = 0;
     virtual void SetPixel(int x, int y, CDeviceColor color) = 0;
+    // Fills with the brush the pixels reached from (x, y), going up, down, left and right,
+    // without crossing a pixel of the boundary colour. False when the seed pixel has that colour
+    // or lies off the target, and on targets whose pixels cannot be read (printers, files).
+    virtual bool FloodFill(int x, int y, CDeviceColor boundary) = 0;
     // The picture stretched so that its top-left corner lands on (l, t) and its bottom-right
     // corner on (r, b); with a key colour, the picture's pixels of that colour are left out.
     virtual void DrawImage(const CDeviceImage& image, const CDeviceRect& dest) = 0;

@@ -1,6 +1,7 @@
 // Lines, figures, mapping, clipping and state of the cairo drawing device, checked on the pixels
 // of an image device.
 #include "device_pixels.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,22 @@ TEST(CairoDevice, GeometryFarOffThePageDoesNotComeBackAcrossIt)
         EXPECT_EQ(CountPixels(*d, IsRed), 100 * 20) << far;
         d->SelectPen({});
     }
+}
+
+TEST(CairoDevice, FloodFillStopsAtTheBoundaryColour)
+{
+    auto d = HardImage(50, 40);
+    d->SelectBrush({ BrushStyle::Null });
+    d->Rectangle(10, 10, 30, 25); // outline pixels 10..29 x 10..24: inside 18 x 13
+    d->SelectBrush({ BrushStyle::Solid, kRed });
+    EXPECT_FALSE(d->FloodFill(10, 12, kBlack)); // on the boundary
+    ASSERT_TRUE(d->FloodFill(15, 15, kBlack));
+    EXPECT_EQ(CountPixels(*d, IsRed), 18 * 13);
+    EXPECT_EQ(CountPixels(*d, IsBlack), 2 * 20 + 2 * 13);
+    EXPECT_TRUE(IsWhite(*d->GetPixel(5, 5)));
+    test::TempDir dir;
+    auto pdf = CCairoDevice::CreatePdf(dir / "a.pdf", 100.0, 100.0);
+    EXPECT_FALSE(pdf->FloodFill(10, 10, kBlack)); // a file's pixels cannot be read
 }
 
 TEST(CairoDevice, ImageOfImpossibleSizeIsRefused)
