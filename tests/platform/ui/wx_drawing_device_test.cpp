@@ -10,9 +10,12 @@
 #include <string>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 namespace velmora {
 namespace {
@@ -98,6 +101,35 @@ TEST(WxDrawingDevice, FollowsTheOriginOfTheDeviceContext)
     EXPECT_EQ(image.GetRed(14, 17), 0);
     EXPECT_EQ(image.GetRed(4, 8), 255); // left of the moved origin: untouched
     EXPECT_EQ(image.GetRed(15, 17), 255);
+}
+
+TEST(WxDrawingDevice, PaintsAShownWindow)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "device", wxDefaultPosition, wxSize(200, 150));
+    wxWindow* canvas = new wxWindow(frame, wxID_ANY);
+    bool painted = false;
+    CDeviceSize painting;
+    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(canvas);
+        std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
+        if (!device)
+            return;
+        painting = device->GetCaps().size;
+        device->FillSolidRect({ 0, 0, 2000, 2000 }, { 0, 0, 255 });
+        painted = true;
+    });
+    frame->Show();
+    for (int i = 0; i < 200 && !painted; ++i) {
+        canvas->Refresh();
+        canvas->Update();
+        wxYield();
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(painted);
+    const wxSize client = canvas->GetClientSize();
+    EXPECT_EQ(painting, (CDeviceSize { client.x, client.y }));
+    frame->Destroy();
+    wxYield();
 }
 
 } // namespace
