@@ -201,18 +201,16 @@ TEST(CurvePoolTest, CurvesAreReusedAndAllGivenBack) {
 }
 
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
-TEST(PoolDeathTest, DoubleFreeIsCaught) {
-    EXPECT_DEATH(
-        {
-            CKPool pool{nullptr, 4, 0, 0};
-            void* keep = PoolTake(&pool, 16);
-            void* o = PoolTake(&pool, 16);
-            PoolGive(o, &pool, nullptr);
-            PoolGive(o, &pool, nullptr);
-            PoolGive(keep, &pool, nullptr);
-        },
-        "");
+void GiveTwice() {
+    CKPool pool{nullptr, 4, 0, 0};
+    void* keep = PoolTake(&pool, 16);
+    void* o = PoolTake(&pool, 16);
+    PoolGive(o, &pool, nullptr);
+    PoolGive(o, &pool, nullptr);
+    PoolGive(keep, &pool, nullptr);
 }
+
+TEST(PoolDeathTest, DoubleFreeIsCaught) { EXPECT_DEATH(GiveTwice(), ""); }
 #endif
 
 }  // namespace
