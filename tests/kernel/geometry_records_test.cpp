@@ -1,6 +1,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/derivative_helpers.h"
+#include "kernel/curves/ellipse_axes.h"
+#include "kernel/curves/transforms.h"
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/geometry_records.h"
 #include "kernel/splines/bezier_numerics.h"
@@ -191,6 +193,49 @@ TEST(ArcQueries, DataOfAQuarterArc) {
     EXPECT_EQ(line->type, kCurveLine);
     CurveFree(line);
     CurveFree(c);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
+
+
+namespace velmora::kernel {
+namespace {
+
+TEST(EllipseAxesTest, QuarterEllipseAndCircle) {
+    // From (2, 0) to (0, 1) with apex (2, 1) and weights 1, cos 45, 1: centre (0, 0), axes 2, 1.
+    const double w = std::sqrt(0.5);
+    const double quarter[9] = {2, 0, 1, 2 * w, 1 * w, w, 0, 1, 1};
+    CKPoint c;
+    double a, b, angle;
+    ASSERT_TRUE(EllipseAxes(quarter, &c, &a, &b, &angle));
+    EXPECT_POINT_NEAR(c, (CKPoint{0, 0}), 1e-12);
+    EXPECT_NEAR(a, 2.0, 1e-12);
+    EXPECT_NEAR(b, 1.0, 1e-12);
+    EXPECT_NEAR(angle, 0.0, 1e-12);
+    const double circle[9] = {1, 0, 1, w, w, w, 0, 1, 1};
+    ASSERT_TRUE(EllipseAxes(circle, &c, &a, &b, &angle));
+    EXPECT_NEAR(a, 1.0, 1e-12);
+    EXPECT_NEAR(b, 1.0, 1e-12);
+    const double parabola[9] = {0, 0, 1, 1, 1, 1, 2, 0, 1};  // normalised middle weight 1
+    EXPECT_FALSE(EllipseAxes(parabola, &c, &a, &b, &angle));
+}
+
+TEST(EllipseAxesTest, CircleStretchedIntoAnEllipse) {
+    // The unit circle about (1, 2) scaled by 3 along x about its centre.
+    CKCurve* circle = CurveCircleNew({1, 2}, 1.0);
+    CKTransform t;
+    TransformScaleAbout(CKPoint{1, 2}, 3, 1, &t);
+    ASSERT_NE(CurveTransform(circle, &t), nullptr);
+    CKPoint c;
+    double a, b, angle;
+    ASSERT_TRUE(CurveEllipseData(circle, &c, &a, &b, &angle));
+    EXPECT_POINT_NEAR(c, (CKPoint{1, 2}), 1e-9);
+    EXPECT_NEAR(a, 3.0, 1e-9);
+    EXPECT_NEAR(b, 1.0, 1e-9);
+    CKParam top{0.5, 3};  // a quarter of the way round: (1, 3)
+    EXPECT_NEAR(EllipseRecordAngleAt(static_cast<CKSpline*>(circle->geometry), &top), kPi / 2, 1e-9);
+    CurveFree(circle);
 }
 
 }  // namespace
