@@ -1,3 +1,4 @@
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/derivative_helpers.h"
@@ -87,6 +88,29 @@ TEST(SplineRecords, SubRangeOfNothingAndDoubleReversal) {
     EXPECT_EQ(from.index, c->start.index);
     EXPECT_EQ(to.index, c->end.index);
     SplineRecordFree(copy);
+    CurveFree(c);
+}
+
+TEST(SplineRecords, ReversalLocatesTheSpansAgain) {
+    // Cubic through 5 points: 7 control points, spans 3 .. 6. Reversed, each range end must
+    // name the span that really holds it (knot[i] <= value < knot[i + 1], the end in the last
+    // span that reaches it).
+    const CKPoint pts[5] = {{0, 0}, {1, 2}, {3, 3}, {5, 1}, {6, 0}};
+    CKCurve* c = CurveSplineFitOpen(pts, 5, kKnotsChordLength);
+    ASSERT_NE(CurveSetRangeValues(c, 0.4, 2.6), nullptr);
+    CKPoint before;
+    ASSERT_TRUE(CurveEndPoint(c, &before));
+    ASSERT_NE(CurveReverse(c), nullptr);
+    const auto* s = static_cast<const CKSpline*>(c->geometry);
+    EXPECT_LE(s->knots[c->start.index], c->start.value);
+    EXPECT_LT(c->start.value, s->knots[c->start.index + 1]);
+    EXPECT_LT(s->knots[c->end.index], c->end.value);
+    EXPECT_LE(c->end.value, s->knots[c->end.index + 1]);
+    EXPECT_GE(c->start.index, s->order - 1);
+    EXPECT_LE(c->end.index, s->count - 1);
+    CKPoint after;
+    ASSERT_TRUE(CurveStartPoint(c, &after));
+    EXPECT_POINT_NEAR(after, before, 1e-9);
     CurveFree(c);
 }
 

@@ -6,6 +6,8 @@
 // normal of a tangent (x', y') is (y', -x') / |P'|; a positive offset distance lies to the right
 // of travel. Orders above kMaxDerivativeOrder are refused. Speeds and weights compare with the
 // resolution.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

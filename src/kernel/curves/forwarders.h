@@ -6,6 +6,8 @@
 // 0 .. 1 on the record and 1 .. 2 on its complementary arc. Clamping an arc parameter takes
 // values at or below 0 as 0 and above 2 as 2. Tolerances: parameters the resolution, points the
 // model tolerance.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

@@ -5,6 +5,8 @@
 // removal tolerate null lists and nodes (they answer 0, null or true); insertion into a null
 // list is not allowed. The same data pointer may stand in several nodes; searches find the first
 // from the head. Two diagnostic counters follow the live lists and nodes.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

@@ -7,6 +7,8 @@
 // give frees. Objects come out of a pool uninitialised; the kind's constructor fills them.
 // In debug builds a pool tracks its live objects and refuses (VELMORA_NEVER) an object given
 // back twice or never taken from it. Pools are unguarded: user-interface thread only.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

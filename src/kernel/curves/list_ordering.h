@@ -4,6 +4,8 @@
 // Comparators answer true when their two arguments are in order; distance functions return a
 // non-negative distance. The lists hold untyped data pointers that these operations never free.
 // Chaining measures joins by the Euclidean distance between end points (model units).
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

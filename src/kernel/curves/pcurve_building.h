@@ -6,6 +6,8 @@
 // return the chunk, or null when growing fails or the input does not fit (the chunk is then
 // unchanged); record operations act on the record's last non-empty chunk. Joining tolerances are
 // Euclidean distances in model units; parameters compare with the resolution.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

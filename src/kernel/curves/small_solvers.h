@@ -5,6 +5,8 @@
 // polynomial vanishes identically. Coefficient sums compare with the model tolerance, normalised
 // coefficients and discriminants with the resolution. A bulge arc (start, bulge w = tan(sweep/4),
 // end) has parameter 0 .. 1 and turning angle 0 .. 4 atan(w) (radians).
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 namespace velmora::kernel {

@@ -9,6 +9,8 @@
 // model tolerance. Tridiagonal rows read a[i-1] x[i-1] + d[i] x[i] + c[i] x[i+1] with m columns
 // per variable; in the cyclic form c[n-1] is row 0's entry in column n - 1 and a[n-1] row n - 1's
 // entry in column 0. Scratch buffers are freed before returning.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

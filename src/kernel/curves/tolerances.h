@@ -9,6 +9,8 @@
 // Before any setter runs: resolution 1e-12, model tolerance 1e-11 (model size 10). The program
 // sets model size 1000 and resolution 1e-8 at start-up (model tolerance 1e-5 mm).
 // The globals are unguarded: the kernel runs on the user-interface thread.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 namespace velmora::kernel {

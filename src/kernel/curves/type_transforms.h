@@ -2,6 +2,8 @@
 // which may be the source). Arc forms copy the zero-radius mark; pcurve forms run over the head
 // chunk and every continuation chunk, pairing source and destination chunks in order. Mirrors
 // and orientation-reversing transforms negate bulges; arcs need a conformal transform.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

@@ -6,6 +6,8 @@
 // the evaluated curve along its unit right-hand normal (ty, -tx): positive to the right of
 // travel. Derivative tables hold k + 1 entries (entry 0 the point). Direction candidates compare
 // with the model tolerance; weights with the resolution.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

@@ -7,6 +7,8 @@
 // chunk's offset o_k and clip the range to the chunk themselves; single-parameter operations
 // receive the parameter and hand on what lies beyond the chunk. Parameters compare with the
 // resolution; points with the model tolerance.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

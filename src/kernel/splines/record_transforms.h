@@ -3,6 +3,8 @@
 // A bulge keeps its sign under a map that keeps the orientation of the plane and changes sign
 // under one that reverses it (a mirror, a transform of negative determinant). Arc records map
 // only under conformal transforms (circles stay circles). The output may be the input record.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

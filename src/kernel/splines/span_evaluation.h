@@ -6,6 +6,8 @@
 // offset distance d moves every evaluated point along the unit right-hand normal: positive to the
 // right of travel; derivatives are those of the offset curve. Weights compare with the
 // resolution, offsets and tangent lengths with the model tolerance.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"

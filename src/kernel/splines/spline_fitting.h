@@ -6,6 +6,8 @@
 // with respect to the spline parameter. Chords and knot steps must exceed the resolution, pivots
 // of the linear systems likewise; every routine then returns false and leaves its outputs
 // undefined. Work arrays are freed before returning.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"
