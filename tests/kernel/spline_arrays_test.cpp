@@ -40,6 +40,26 @@ TEST(Knots, UniformSpanToBezier) {
     EXPECT_NEAR(out[2], 3.0, 1e-14);
 }
 
+TEST(Knots, DeBoorTableAgreesWithTheBezierRoute) {
+    // A cubic span of a non-uniform spline (1-D coordinates and 2-D points alike).
+    const double pts[8] = {0, 0, 1, 3, 4, 2, 6, -1};
+    const double knots[8] = {0, 0.5, 1.0, 2.0, 3.5, 4.0, 6.0, 7.0};
+    const int k = 4, d = 2;
+    const double t = 2.7;
+    double viaBezier[8];
+    ASSERT_TRUE(SplineSpanDerivs(pts, k, knots, d, t, 3, viaBezier));
+    double work[4 * 4 * 2];
+    for (int i = 0; i < 8; ++i) work[i] = pts[i];
+    DeBoorDerivTable(work, k, knots, d, t, 3);
+    double factor = 1.0;
+    for (int j = 0; j <= 3; ++j) {
+        if (j > 0) factor *= k - j;
+        for (int c = 0; c < d; ++c) {
+            EXPECT_NEAR(work[((k - j - 1) * k) * d + c] * factor, viaBezier[j * d + c], 1e-12) << j << " " << c;
+        }
+    }
+}
+
 TEST(LinearAlgebra, TridiagonalSolve) {
     const double d[3] = {2, 2, 2}, a[2] = {1, 1}, c[2] = {1, 1}, rhs[3] = {3, 4, 3};
     double x[3];

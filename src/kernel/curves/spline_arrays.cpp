@@ -109,6 +109,32 @@ bool SplineSpanDerivs(const double* points, int k, const double* knots, int d, d
     return true;
 }
 
+void DeBoorDerivTable(double* work, int k, const double* knots, int d, double t, int m) {
+    const double res = Resolution();
+    auto at = [&](int level, int j) { return work + (level * k + j) * d; };
+    for (int i = 1; i < k; ++i) {
+        for (int j = 0; j <= k - i - 1; ++j) {
+            const double delta = knots[j + k] - knots[j + i];
+            const double alpha = std::fabs(delta) > res ? (knots[j + k] - t) / delta : 0.5;
+            const double* a = at(i - 1, j);
+            const double* b = at(i - 1, j + 1);
+            double* r = at(i, j);
+            for (int c = 0; c < d; ++c) r[c] = alpha * a[c] + (1.0 - alpha) * b[c];
+        }
+    }
+    for (int j = 1; j <= m; ++j) {
+        for (int level = k - j - 1; level >= k - m - 1; --level) {
+            for (int l = 0; l <= k - level - j - 1; ++l) {
+                const double delta = knots[l + k] - knots[l + level + j];
+                const double u = std::fabs(delta) > res ? 1.0 / delta : 1.0;
+                double* a = at(level, l);
+                const double* b = at(level, l + 1);
+                for (int c = 0; c < d; ++c) a[c] = u * (b[c] - a[c]);
+            }
+        }
+    }
+}
+
 bool SplineSubRange(const double* points, int count, int order, const double* knots, int d,
                     const CKParam* start, const CKParam* end, double* outPoints, double* outKnots,
                     int* outCount) {

@@ -24,6 +24,10 @@ void SpanClampEnd(const double* points, int k, const double* knots, int d, doubl
 void SplineSpanToBezier(const double* points, int k, const double* knots, int d, double* out);
 bool SplineSpanDerivs(const double* points, int k, const double* knots, int d, double t, int m,
                       double* out);
+// The de Boor triangle in a work buffer of k levels of k points (level 0 holds the span's points
+// on entry), then the derivative differences: the derivative of order j (j <= m <= k - 1) ends
+// in entry 0 of level k - j - 1, still to be multiplied by (k - 1)(k - 2)...(k - j).
+void DeBoorDerivTable(double* work, int k, const double* knots, int d, double t, int m);
 // The piece between start (null: the range start) and end (null: the range end), both ends
 // clamped: outCount = order + j - i control points (j the end span) and outCount + order knots.
 bool SplineSubRange(const double* points, int count, int order, const double* knots, int d,
