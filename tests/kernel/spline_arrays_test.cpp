@@ -82,6 +82,21 @@ TEST(LinearAlgebra, CyclicTridiagonalSolve) {
     }
 }
 
+TEST(LinearAlgebra, BorderedCyclicSolve) {
+    // 5 x 5: diagonal 4, neighbours 1, corners (0,4) = 0.5 and (4,0) = 0.25, extra entries
+    // (0,2) = 0.3 and (4,2) = 0.2. With x = (1, 2, 3, 4, 5) the right-hand side is, row by row:
+    // 4 + 2 + 0.9 + 2.5 = 9.4; 1 + 8 + 3 = 12; 2 + 12 + 4 = 18; 3 + 16 + 5 = 24;
+    // 0.25 + 0.6 + 4 + 20 = 24.85.
+    const double d[5] = {4, 4, 4, 4, 4};
+    const double a[5] = {1, 1, 1, 1, 0.25};
+    const double c[5] = {1, 1, 1, 1, 0.5};
+    const double rhs[5] = {9.4, 12, 18, 24, 24.85};
+    double x[5];
+    ASSERT_TRUE(TridiagSolveBordered(d, a, c, 0.3, 0.2, rhs, 5, 1, x));
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-12) << i;
+    EXPECT_EQ(d[0], 4);  // inputs untouched
+}
+
 TEST(LinearAlgebra, CramerAndGaussJordan) {
     const double singular[9] = {1, 2, 3, 2, 4, 6, 0, 1, 1};
     const double rhs[3] = {1, 2, 3};

@@ -396,6 +396,36 @@ bool TridiagSolveCyclic(const double* d, const double* a, const double* c, const
     return ok;
 }
 
+bool TridiagSolveBordered(const double* d, const double* a, const double* c, double first,
+                          double last, const double* rhs, int n, int m, double* out) {
+    if (n < 4) return false;
+    const double res = Resolution();
+    if (std::fabs(c[1]) <= res || std::fabs(a[n - 3]) <= res) return false;
+    auto* work = static_cast<double*>(MemAlloc(sizeof(double) * (3 * n + n * m)));
+    if (!work) return false;
+    double* dd = work;
+    double* aa = work + n;
+    double* cc = work + 2 * n;
+    double* r = work + 3 * n;
+    std::memcpy(dd, d, sizeof(double) * n);
+    std::memcpy(aa, a, sizeof(double) * n);
+    std::memcpy(cc, c, sizeof(double) * n);
+    std::memcpy(r, rhs, sizeof(double) * n * m);
+    // Row 0 minus f times row 1 clears column 2; row 1 reads a[0], d[1], c[1] in columns 0 .. 2.
+    const double f = first / c[1];
+    dd[0] -= f * a[0];
+    cc[0] -= f * d[1];
+    for (int col = 0; col < m; ++col) r[col] -= f * rhs[m + col];
+    // Row n-1 minus g times row n-2 clears column n-3; row n-2 reads a[n-3], d[n-2], c[n-2].
+    const double g = last / a[n - 3];
+    aa[n - 2] -= g * d[n - 2];
+    dd[n - 1] -= g * c[n - 2];
+    for (int col = 0; col < m; ++col) r[(n - 1) * m + col] -= g * rhs[(n - 2) * m + col];
+    const bool ok = TridiagSolveCyclic(dd, aa, cc, r, n, m, out);
+    MemFree(work);
+    return ok;
+}
+
 bool GaussJordanSolve(double* matrix, const double* rhs, int n, int m, double* out) {
     std::memmove(out, rhs, sizeof(double) * n * m);
     for (int col = 0; col < n; ++col) {

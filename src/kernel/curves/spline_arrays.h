@@ -57,6 +57,11 @@ bool TridiagSolve(const double* d, const double* a, const double* c, const doubl
                   int m, double* out);
 bool TridiagSolveCyclic(const double* d, const double* a, const double* c, const double* rhs, int n,
                         int m, double* out);
+// The cyclic system with two extra entries: `first` in row 0, column 2 and `last` in row n - 1,
+// column n - 3 (n >= 4). They are folded into the neighbouring rows (row 1 and row n - 2) and the
+// cyclic solve answers; the inputs are left as they were.
+bool TridiagSolveBordered(const double* d, const double* a, const double* c, double first,
+                          double last, const double* rhs, int n, int m, double* out);
 bool GaussJordanSolve(double* matrix, const double* rhs, int n, int m, double* out);
 // out (r x c) = A (r x n) B (n x c), all row by row.
 void MatrixMultiply(const double* a, const double* b, int r, int n, int c, double* out);
