@@ -1,4 +1,5 @@
 #include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/pcurve_building.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/forwarders.h"
@@ -129,6 +130,78 @@ TEST(Constructors, ZeroRadiusArcs) {
     EXPECT_EQ(static_cast<CKArc*>(a->geometry)->zeroRadius, 1);
     EXPECT_NEAR(BulgeRadius(&static_cast<CKArc*>(a->geometry)->segment), 50.0 / std::sin(kPi / 4), 1e-9);
     CurveFree(a);
+}
+
+TEST(Constructors, CornerArcFromTwoBasePointsIsAlwaysMarked) {
+    // From (0,0) along +x to (2,2) along +y, radius 1: (0,-1) .. (3,2), bulge tan(pi/8), centre
+    // mid (1.5, 0.5) + ((1 - b^2) / 4b) (-3, 3) = (0, 2); marked, so it evaluates to that centre.
+    CKCurve* c = CurveArcFromCornerTwoPoints({0, 0}, {2, 2}, {1, 0}, {0, 1}, 1.0);
+    ASSERT_NE(c, nullptr);
+    const auto* arc = static_cast<const CKArc*>(c->geometry);
+    EXPECT_EQ(arc->zeroRadius, 1);
+    EXPECT_NEAR(arc->segment.bulge, std::tan(kPi / 8), 1e-12);
+    EXPECT_POINT_NEAR(arc->segment.end, (CKPoint{3, 2}), 1e-12);
+    CKParam mid{0.5, 0};
+    CKPoint p, t;
+    ASSERT_TRUE(CurvePointTangentAt(c, &mid, &p, &t));
+    EXPECT_POINT_NEAR(p, (CKPoint{0, 2}), 1e-12);
+    EXPECT_EQ(CurveArcRadius(c), 0.0);
+    CurveFree(c);
+    // Parallel directions: a flat marked segment; it evaluates to its chord's mid-point.
+    CKCurve* flat = CurveArcFromCornerTwoPoints({0, 0}, {2, 0}, {1, 0}, {1, 0}, 1.0);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_TRUE(CurvePointAt(flat, &mid, &p));
+    EXPECT_POINT_NEAR(p, (CKPoint{1, -1}), 1e-12);
+    CurveFree(flat);
+}
+
+TEST(Constructors, SplineVariants) {
+    CKCurve* empty = CurveSplineEmpty(5, 3, kKnotsClampedUniform);
+    ASSERT_NE(empty, nullptr);
+    // Clamped uniform knots 0 0 0 1 2 3 3 3: range 0 .. 3.
+    EXPECT_EQ(empty->start.value, 0.0);
+    EXPECT_EQ(empty->end.value, 3.0);
+    CurveFree(empty);
+    CKCurve* unclamped = CurveSplineEmpty(5, 3, kKnotsUniform);
+    // Uniform knots -2 -1 0 1 2 3 4 5: range knot[2] .. knot[5] = 0 .. 3.
+    EXPECT_EQ(unclamped->start.value, 0.0);
+    EXPECT_EQ(unclamped->end.value, 3.0);
+    CurveFree(unclamped);
+    const CKPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
+    CKCurve* fit = CurveSplineFromFitPoints(pts, 3);  // centripetal: equal chords, range 0 .. 2
+    ASSERT_NE(fit, nullptr);
+    EXPECT_NEAR(fit->end.value, 2.0, 1e-15);
+    CurveFree(fit);
+    CKCurve* ellipse = CurveEllipseNew({0, 0}, 2, 1, 0.3);
+    CKCurve* asSpline = CurveEllipseCopyAsSpline(ellipse);
+    ASSERT_NE(asSpline, nullptr);
+    EXPECT_EQ(asSpline->type, kCurveSpline);
+    EXPECT_EQ(CurveEllipseCopyAsSpline(asSpline), nullptr);
+    EXPECT_TRUE(CurveEllipseToSpline(ellipse));
+    EXPECT_EQ(ellipse->type, kCurveSpline);
+    CurveFree(ellipse);
+    CurveFree(asSpline);
+}
+
+TEST(Constructors, MorePcurveAppends) {
+    CKCurve* sized = CurvePcurveNewSized(8, 0);
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(PcurveRecordVertexCount(static_cast<CKPcurve*>(sized->geometry)), 0);
+    EXPECT_EQ(CurvePcurveAppendLine(sized, {1, 1}), nullptr);  // no vertex to start from
+    CurveFree(sized);
+    CKCurve* c = CurvePcurveNew({0, 0});
+    // Through (1, 1) to (2, 0): the upper half of the circle about (1, 0), clockwise.
+    ASSERT_NE(CurvePcurveAppendArc(c, {1, 1}, {2, 0}), nullptr);
+    double bulge;
+    ASSERT_TRUE(CurvePcurveVertex(c, 0, nullptr, nullptr, &bulge));
+    EXPECT_NEAR(bulge, -1.0, 1e-12);
+    EXPECT_NEAR(c->box.ymax, 1.0, 1e-12);
+    // Along the end tangent (straight down at (2, 0)) to the foot of (5, -3): (2, -3).
+    ASSERT_NE(CurvePcurveAppendTangentLine(c, {5, -3}), nullptr);
+    CKPoint e;
+    CurveEndPoint(c, &e);
+    EXPECT_POINT_NEAR(e, (CKPoint{2, -3}), 1e-12);
+    CurveFree(c);
 }
 
 TEST(Constructors, ComplementOfAQuarterIsThreeQuarters) {

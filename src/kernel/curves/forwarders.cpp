@@ -338,7 +338,12 @@ bool ArcRecordPointTangent(const CKArc* arc, double t, CKPoint* point, CKPoint* 
     return true;
 }
 
-bool ArcRecordCentre(const CKArc* arc, CKPoint* out) { return BulgeCentre(&arc->segment, out); }
+bool ArcRecordCentre(const CKArc* arc, CKPoint* out) {
+    if (BulgeCentre(&arc->segment, out)) return true;
+    // A flat segment has no centre; the mid-point of its chord stands in for it.
+    if (out) PointMid(arc->segment.start, arc->segment.end, out);
+    return false;
+}
 
 double ArcRecordRadius(const CKArc* arc) { return arc->zeroRadius ? 0.0 : BulgeRadius(&arc->segment); }
 

@@ -65,6 +65,7 @@ bool PcurveRecordProject(const CKPcurve* record, double from, double to, CKPoint
 // Arc record forwarders.
 bool ArcRecordEvaluate(const CKArc* arc, double t, int order, CKPoint* out);
 bool ArcRecordPointTangent(const CKArc* arc, double t, CKPoint* point, CKPoint* tangent);
+// False for a flat segment, whose chord mid-point is then written.
 bool ArcRecordCentre(const CKArc* arc, CKPoint* out);
 double ArcRecordRadius(const CKArc* arc);
 int ArcRecordDirection(const CKArc* arc);
