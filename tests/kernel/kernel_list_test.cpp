@@ -4,7 +4,10 @@
 #include "kernel/curves/kernel_memory.h"
 #include "kernel_test_support.h"
 
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace velmora::kernel {
@@ -198,6 +201,44 @@ TEST(CurvePoolTest, CurvesAreReusedAndAllGivenBack) {
     CurveFree(keep);
     EXPECT_EQ(CurvePool()->liveCount, before);
     CurvePoolSetCapacity(0);
+}
+
+// Random takes and gives with a fixed seed: live objects are distinct, a take reuses a recycled
+// object whenever one waits in a slot, and the last give leaves nothing behind.
+TEST(PoolProperty, RandomTakesAndGives) {
+    const unsigned seed = 77;
+    std::printf("RandomTakesAndGives seed %u\n", seed);
+    std::mt19937 rng(seed);
+    CKPool pool{nullptr, 3, 0, 0};
+    std::vector<void*> live;
+    std::set<void*> slotted;
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+        const bool take = live.empty() || (rng() % 100 < 55 && live.size() < 12);
+        if (take) {
+            void* o = PoolTake(&pool, 24);
+            ASSERT_NE(o, nullptr);
+            if (!slotted.empty()) {
+                EXPECT_EQ(slotted.count(o), 1u) << "a waiting object was not reused";
+            }
+            slotted.erase(o);
+            for (void* other : live) ASSERT_NE(other, o);
+            live.push_back(o);
+        } else {
+            const size_t i = rng() % live.size();
+            void* o = live[i];
+            live.erase(live.begin() + static_cast<long>(i));
+            PoolGive(o, &pool, nullptr);
+            slotted.clear();
+            for (int k = 0; k < pool.slotCount; ++k) {
+                if (pool.slots[k]) slotted.insert(pool.slots[k]);
+            }
+        }
+        ASSERT_EQ(pool.liveCount, static_cast<int32_t>(live.size()));
+    }
+    for (void* o : live) PoolGive(o, &pool, nullptr);
+    EXPECT_EQ(pool.liveCount, 0);
+    EXPECT_EQ(pool.slots, nullptr);
 }
 
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
