@@ -77,6 +77,24 @@ TEST(ListOrdering, MergeSortedAndNearest) {
     ListFree(m);
 }
 
+TEST(ListOrdering, BracketedInsertMapAndRangeRemoval) {
+    int a = 1, b = 3, c = 5, x = 4, y = 9;
+    auto le = [](const void* p, const void* q) { return *static_cast<const int*>(p) <= *static_cast<const int*>(q); };
+    CKList* l = ListOf({&a, &b, &c});
+    ListInsertBracketed(l, &x, le);  // between 3 and 5
+    ListInsertBracketed(l, &y, le);  // after the tail
+    EXPECT_EQ(Values(l), (std::vector<int>{1, 3, 4, 5, 9}));
+    CKList* same = ListMap(l, [](void* d) { return d; });
+    EXPECT_EQ(Values(same), Values(l));
+    static int calls;
+    calls = 0;
+    ListRemoveRangeWith(l, l->head->next, l->tail, [](void*) { ++calls; });  // 3, 4, 5 go
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(Values(l), (std::vector<int>{1, 9}));
+    ListFree(same);
+    ListFree(l);
+}
+
 void StartOf(const void* c, CKPoint* p) { CurveStartPoint(static_cast<const CKCurve*>(c), p); }
 void EndOf(const void* c, CKPoint* p) { CurveEndPoint(static_cast<const CKCurve*>(c), p); }
 
