@@ -1,0 +1,69 @@
+// The curve object: allocation, copy, free, evaluation, boxes and per-type accessors.
+//
+// Every curve is one CKCurve: a type tag, its own geometry record, the box of the geometry over
+// the current parameter range and that range (start value <= end value). Operations dispatch on
+// the tag: 0 line, 1 arc, 2 pcurve or 6 corner, every other tag to the spline family (3, 4 and 5
+// behave alike unless named). Curve objects are pooled; CurveFree gives the object back and frees
+// its geometry, and is the element-free function owners pass to ListFreeWith. Derivatives are
+// with respect to the curve parameter; a positive offset distance lies to the right of travel.
+// Parameters compare with the resolution. Evaluation failures are reported by the result only.
+#pragma once
+
+#include "kernel/curves/kernel_records.h"
+
+namespace velmora::kernel {
+
+CKCurve* CurveAlloc();
+CKCurve* CurveNew();
+void CurveFreeGeometry(CKCurve* curve);
+void CurveFree(CKCurve* curve);
+void CurveFreeElement(void* curve);  // CurveFree for ListFreeWith
+CKCurve* CurveCopy(const CKCurve* curve);
+
+// out holds order + 1 points: the point and the derivatives 1 .. order.
+bool CurveEvaluate(const CKCurve* curve, const CKParam* param, int order, CKPoint* out);
+bool CurvePointAt(const CKCurve* curve, const CKParam* param, CKPoint* point);
+bool CurvePointTangentAt(const CKCurve* curve, const CKParam* param, CKPoint* point,
+                         CKPoint* tangent);
+bool CurveTangentAt(const CKCurve* curve, const CKParam* param, CKPoint* tangent);
+double CurveTangentAngleAt(const CKCurve* curve, const CKParam* param);
+bool CurveStartPoint(const CKCurve* curve, CKPoint* point);
+bool CurveStartTangent(const CKCurve* curve, CKPoint* tangent);
+bool CurveStartPointTangent(const CKCurve* curve, CKPoint* point, CKPoint* tangent);
+double CurveStartAngle(const CKCurve* curve);
+bool CurveEndPoint(const CKCurve* curve, CKPoint* point);
+bool CurveEndTangent(const CKCurve* curve, CKPoint* tangent);
+bool CurveEndPointTangent(const CKCurve* curve, CKPoint* point, CKPoint* tangent);
+double CurveEndAngle(const CKCurve* curve);
+bool CurveOffsetEvaluate(const CKCurve* curve, const CKParam* param, int order, double distance,
+                         CKPoint* out);
+bool CurveOffsetPointAt(const CKCurve* curve, const CKParam* param, double distance,
+                        CKPoint* point);
+// n >= 2 points evenly spaced from `from` to `to` (null: the range ends).
+bool CurveSample(const CKCurve* curve, const CKParam* from, const CKParam* to, int n,
+                 CKPoint* points, CKPoint* startTangent, CKPoint* endTangent);
+
+void CurveUpdateBox(CKCurve* curve);
+bool CurveListBox(const CKList* curves, CKBox* box);
+bool CurveListBoxUnion(const CKList* curves, CKBox* box);
+
+bool CurveArcData(const CKCurve* curve, CKPoint* centre, double* radius, double* startAngle,
+                  double* sweep, int* direction);
+double CurveArcRadius(const CKCurve* curve);
+bool CurveArcCentre(const CKCurve* curve, CKPoint* centre);
+int CurveArcDirection(const CKCurve* curve);
+double CurveArcSweep(const CKCurve* curve);
+// The direction angle from the centre to the point at the start parameter (a query: the curve
+// is left as it is; a start value of 2 or more is read as 2).
+double CurveArcStartAngle(const CKCurve* curve);
+double CurveArcAngleAt(const CKCurve* curve, double t);
+bool CurveArcParamAt(const CKCurve* curve, double angle, CKParam* param);
+bool CurveBulgeSegment(const CKCurve* curve, CKPoint* start, CKPoint* end, double* bulge);
+int CurvePcurveVertexCount(const CKCurve* curve);
+bool CurvePcurveSegment(const CKCurve* curve, int i, bool* isArc, CKPoint* centre, CKPoint* end,
+                        double* radius, double* startAngle, double* sweep, int* direction);
+bool CurvePcurveVertex(const CKCurve* curve, int i, CKPoint* p0, CKPoint* p1, double* bulge);
+bool CurvePcurveTrim(CKCurve* curve, const CKParam* from, const CKParam* to);
+bool CurveEllipseToSpline(CKCurve* curve);
+
+}  // namespace velmora::kernel

@@ -1,0 +1,93 @@
+// The per-type geometry records of curves: lines, corners, arcs, splines and pcurves.
+//
+// Lines run over 0 .. 1 from start to end. Arcs hold a bulge segment (see bulge_segments.h) and
+// a zero-radius mark: a marked arc stands for its centre, its segment being a real arc of a
+// substitute radius (a fraction of the model size) that only supplies directions. Spline
+// records hold homogeneous control points (x*w, y*w, w), count + order knots and an offset
+// distance (the curve is the base spline moved that far to the right of travel); their range is
+// knot[order - 1] .. knot[count]. Line and arc records come from their pools (kernel_memory.h).
+// Radii compare with the model tolerance (the resolution for corner arcs), parameters with the
+// resolution. Builders return the record, or null (nothing left allocated) when allocation fails
+// or the geometry routine refuses the input.
+#pragma once
+
+#include "kernel/curves/kernel_records.h"
+
+namespace velmora::kernel {
+
+CKLine* LineRecordAlloc();
+void LineRecordFree(CKLine* line);
+CKLine* LineRecordNew(CKPoint a, CKPoint b);
+CKLine* LineRecordInit(CKPoint a, CKPoint b, CKLine* record);
+CKLine* LineRecordCopy(const CKLine* record);
+CKLine* LineRecordCopyInto(const CKLine* source, CKLine* target);
+void LineRecordEvaluate(const CKLine* line, double t, int order, CKPoint* out);
+void LineRecordPointTangent(const CKLine* line, double t, CKPoint* point, CKPoint* tangent);
+double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot);
+void LineRecordOffset(const CKLine* source, double dist, CKLine* target);
+double LineRecordLength(const CKLine* line, double from, double to);
+void LineRecordReverse(const CKLine* source, CKLine* target);
+bool LineRecordBulgeSegment(const CKLine* line, double from, double to, CKPoint* p0, CKPoint* p1,
+                            double* bulge);
+
+CKCorner* CornerRecordNew(CKPoint point, CKPoint tIn, CKPoint tOut);
+CKCorner* CornerRecordCopy(const CKCorner* corner);
+void CornerRecordFree(CKCorner* corner);
+bool CornerRecordEvaluate(const CKCorner* corner, double t, int order, CKPoint* out);
+bool CornerRecordPointTangent(const CKCorner* corner, double t, CKPoint* point, CKPoint* tangent);
+bool CornerRecordOffset(const CKCorner* corner, double d, CKArc* arc);
+
+CKArc* ArcRecordAlloc();
+void ArcRecordFree(CKArc* arc);
+CKArc* ArcRecordCopy(const CKArc* arc);
+CKArc* ArcRecordCopyInto(const CKArc* source, CKArc* target);
+CKArc* ArcRecordFromBulge(CKPoint p0, CKPoint p1, double bulge, CKArc* record);
+// Fills the record; returns the end value of the range (1.0, or 2.0 for a full circle).
+double ArcRecordFromCentre(CKPoint centre, double radius, double startAngle, double sweep,
+                           int direction, CKArc* record);
+CKArc* ArcRecordNewFromCentre(CKPoint centre, double radius, double startAngle, double sweep,
+                              int direction, double* endValue);
+CKArc* CircleRecordInit(CKPoint centre, double radius, CKArc* record);
+CKArc* CircleRecordNew(CKPoint centre, double radius);
+CKArc* CircleRecordThroughPointInit(CKPoint centre, CKPoint point, CKArc* record);
+CKArc* CircleRecordThroughPoint(CKPoint centre, CKPoint point);
+CKArc* ArcRecordThreePoints(CKPoint p0, CKPoint pm, CKPoint p1);
+CKArc* ArcRecordCentreEnds(CKPoint centre, CKPoint p0, CKPoint p1, int direction);
+CKArc* ArcRecordStartTangentEnd(CKPoint p0, CKPoint t0, CKPoint p1);
+CKArc* ArcRecordEndTangent(CKPoint p0, CKPoint p1, CKPoint t1);
+CKArc* ArcRecordTwoTangents(CKPoint p0, CKPoint p1, CKPoint t0, CKPoint t1);
+CKArc* ArcRecordCornerRadius(CKPoint corner, double radius, CKPoint tIn, CKPoint tOut);
+CKArc* ArcRecordCornerTwoPoints(CKPoint p, CKPoint q, CKPoint tP, CKPoint tQ, double radius);
+bool ArcRecordOffset(const CKArc* source, double d, CKArc* target);
+
+CKSpline* SplineRecordNew(int count, int order);
+void SplineRecordSetControlPoints(const double* points, CKSpline* record);
+void SplineRecordSetPlainControlPoints(const CKPoint* points, CKSpline* record);
+void SplineRecordSetKnots(const double* knots, CKSpline* record);
+void SplineRecordUniformKnots(CKSpline* record);
+void SplineRecordClampedKnots(CKSpline* record);
+CKSpline* SplineRecordCopy(const CKSpline* record);
+bool SplineRecordCopyCache(const CKSpline* source, CKSpline* target);
+void SplineRecordFree(CKSpline* record);
+void SplineRecordFreeCache(CKSpline* record);
+CKSpline* SplineRecordSubRange(const CKSpline* record, const CKParam* from, const CKParam* to);
+CKBox* SplineRecordBox(const CKSpline* record, CKBox* box);
+bool SplineRecordPolygonClosed(const CKSpline* record);
+void SplineRecordTranslate(CKSpline* record, CKPoint v);
+// Scaling about a centre by s (t = (1 - s) centre): the offset distance scales by |s|.
+void SplineRecordScaleAbout(CKSpline* record, CKPoint t, double s);
+void SplineRecordRotate(CKSpline* record, CKPoint centre, double c, double s);
+void SplineRecordMirror(CKSpline* record, CKPoint point, CKPoint n);
+// An offset spline needs a conformal map; its offset scales by sign(det) sqrt(|det|), the
+// map's length factor with the side flipped by a reflection.
+bool SplineRecordTransform(CKSpline* record, const CKTransform* t);
+
+CKPcurve* PcurveRecordNew(int capacity, int count);
+bool PcurveRecordBox(const CKPcurve* record, double from, double to, CKBox* box);
+bool PcurveRecordBoxAddLast(const CKPcurve* record, CKBox* box);
+void PcurveRecordFree(CKPcurve* record);
+
+bool CurveGeometryCopy(const CKCurve* source, CKCurve* target);
+bool SplineCurveGeometryCopy(const CKCurve* source, CKCurve* target);
+
+}  // namespace velmora::kernel

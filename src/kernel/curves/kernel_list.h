@@ -1,0 +1,70 @@
+// The kernel's one container: a doubly linked list of untyped data pointers.
+//
+// A list never owns its data: ListFree frees the nodes and the header only; ListFreeWith first
+// calls the element-free function on every data pointer (head to tail). Access, traversal and
+// removal tolerate null lists and nodes (they answer 0, null or true); insertion into a null
+// list is not allowed. The same data pointer may stand in several nodes; searches find the first
+// from the head. Two diagnostic counters follow the live lists and nodes.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
+#pragma once
+
+#include "kernel/curves/kernel_records.h"
+
+namespace velmora::kernel {
+
+using CKDataFn = void (*)(void* data);
+using CKDataUserFn = void (*)(void* data, void* user);
+using CKPredicate = bool (*)(void* data);
+using CKPredicateWith = bool (*)(void* data, void* user);
+
+CKList* ListNew();
+CKList* ListClear(CKList* list);
+void ListFree(CKList* list);
+void ListFreeWith(CKList* list, CKDataFn freeElement);
+CKNode* NodeNew(void* data);
+
+CKNode* ListHead(const CKList* list);
+CKNode* ListTail(const CKList* list);
+void* ListFirstData(const CKList* list);
+void* ListLastData(const CKList* list);
+int32_t ListCount(const CKList* list);
+CKNode* ListSecond(const CKList* list);
+CKNode* NodeNext(const CKNode* node);
+CKNode* NodePrev(const CKNode* node);
+void* NodeData(const CKNode* node);
+CKNode* NodeRingNext(const CKNode* node, const CKList* list);
+CKNode* NodeRingPrev(const CKNode* node, const CKList* list);
+
+CKNode* ListAppend(CKList* list, void* data);
+CKNode* ListInsertAfter(CKList* list, CKNode* node, void* data);   // at the head for a null node
+CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data);  // at the tail for a null node
+CKNode* ListAdd(CKList* list, void* data, uint8_t atHead);
+
+int ListRemoveNode(CKList* list, CKNode* node);  // 0 for a null argument
+void ListRemoveHead(CKList* list);
+void ListRemoveTail(CKList* list);
+bool ListRemoveData(CKList* list, void* data);
+bool ListRemoveDataWith(CKList* list, void* data, CKDataFn fn);
+
+void ListForEach(const CKList* list, CKDataFn fn);
+void ListForEachWith(const CKList* list, CKDataUserFn fn, void* user);
+bool ListAll(const CKList* list, CKPredicate predicate);
+CKNode* ListFind(const CKList* list, const void* data);
+bool ListContains(const CKList* list, const void* data);
+bool ListFindPair(const CKList* list, const void* a, const void* b, CKNode** outNodeA,
+                  CKNode** outNodeB);
+CKList* ListFilter(const CKList* list, CKPredicateWith predicate, void* user, CKList* result);
+
+CKList* ListCopy(const CKList* source, CKList* target);
+CKList* ListAppendAll(CKList* target, const CKList* source);
+CKList* ListConcat(CKList* target, CKList* source);
+void ListMoveToHead(CKList* list, CKNode* node);
+void ListMoveToTail(CKList* list, CKNode* node);
+void NodeSwapData(CKNode* nodeA, CKNode* nodeB);
+
+// Diagnostic counters: lists and nodes created and not yet freed.
+int32_t ListLiveCount();
+int32_t NodeLiveCount();
+
+}  // namespace velmora::kernel

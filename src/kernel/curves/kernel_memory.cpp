@@ -1,0 +1,139 @@
+#include "kernel/curves/kernel_memory.h"
+
+#include "kernel/curves/tolerances.h"
+#include "platform/check.h"
+
+#include <cstdlib>
+
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+#include <unordered_map>
+#include <unordered_set>
+#endif
+
+namespace velmora::kernel {
+
+namespace {
+
+CKPool g_curvePool{nullptr, 0, 0, 0};
+CKPool g_arcPool{nullptr, 0, 0, 0};
+CKPool g_linePool{nullptr, 0, 0, 0};
+CKPool g_edgePool{nullptr, 0, 0, 0};
+
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+// The objects each pool has handed out and not yet taken back.
+std::unordered_map<const CKPool*, std::unordered_set<void*>>& LiveObjects() {
+    static std::unordered_map<const CKPool*, std::unordered_set<void*>> live;
+    return live;
+}
+#endif
+
+}  // namespace
+
+void* MemAlloc(size_t size) { return std::malloc(size == 0 ? kMemMinBlock : size); }
+
+void* MemRealloc(void* block, size_t size) { return std::realloc(block, size); }
+
+void MemFree(void* block) { std::free(block); }
+
+void MemDiscard(void* block) { std::free(block); }
+
+CKPoint* PointNew(double x, double y) {
+    auto* p = static_cast<CKPoint*>(MemAlloc(sizeof(CKPoint)));
+    if (p) *p = CKPoint{x, y};
+    return p;
+}
+
+void PointFree(CKPoint* point) { MemFree(point); }
+
+CKIntersection* IntersectionAlloc() {
+    return static_cast<CKIntersection*>(MemAlloc(sizeof(CKIntersection)));
+}
+
+void** PoolSlotsNew(int32_t capacity) {
+    if (capacity <= 0) return nullptr;
+    auto** slots = static_cast<void**>(MemAlloc(sizeof(void*) * static_cast<size_t>(capacity)));
+    if (!slots) return nullptr;
+    for (int32_t i = 0; i < capacity; ++i) slots[i] = nullptr;
+    return slots;
+}
+
+void* PoolTake(CKPool* pool, size_t objectSize) {
+    if (pool->liveCount == 0 && !pool->slots) {
+        pool->slots = PoolSlotsNew(pool->capacity);
+        pool->slotCount = pool->slots ? pool->capacity : 0;
+    }
+    void* object = nullptr;
+    if (pool->slots) {
+        for (int32_t i = 0; i < pool->slotCount; ++i) {
+            if (pool->slots[i]) {
+                object = pool->slots[i];
+                pool->slots[i] = nullptr;
+                break;
+            }
+        }
+    }
+    if (!object) object = MemAlloc(objectSize);
+    if (!object) return nullptr;
+    ++pool->liveCount;
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+    LiveObjects()[pool].insert(object);
+#endif
+    return object;
+}
+
+void PoolDestroy(CKPool* pool, CKDestroyFn destroy) {
+    if (pool->slots) {
+        for (int32_t i = 0; i < pool->slotCount; ++i) {
+            if (pool->slots[i]) {
+                if (destroy) destroy(pool->slots[i]);
+                MemFree(pool->slots[i]);
+                pool->slots[i] = nullptr;
+            }
+        }
+        MemFree(pool->slots);
+    }
+    pool->slots = nullptr;
+    pool->slotCount = 0;
+}
+
+void PoolGive(void* object, CKPool* pool, CKDestroyFn destroy) {
+    if (!object) return;
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+    if (VELMORA_NEVER(LiveObjects()[pool].erase(object) == 0)) return;
+#endif
+    // An object already waiting in a slot, or a give with nothing alive, is a double free:
+    // recycling it would hand one object to two owners.
+    if (VELMORA_NEVER(pool->liveCount <= 0)) return;
+    if (pool->slots) {
+        for (int32_t i = 0; i < pool->slotCount; ++i) {
+            if (VELMORA_NEVER(pool->slots[i] == object)) return;
+        }
+    }
+    if (destroy) destroy(object);
+    --pool->liveCount;
+    if (pool->liveCount == 0) {
+        PoolDestroy(pool, destroy);
+        MemFree(object);
+        return;
+    }
+    if (pool->slots) {
+        for (int32_t i = 0; i < pool->slotCount; ++i) {
+            if (!pool->slots[i]) {
+                pool->slots[i] = object;
+                return;
+            }
+        }
+    }
+    MemFree(object);
+}
+
+CKPool* CurvePool() { return &g_curvePool; }
+CKPool* ArcPool() { return &g_arcPool; }
+CKPool* LinePool() { return &g_linePool; }
+CKPool* EdgePool() { return &g_edgePool; }
+void CurvePoolSetCapacity(int32_t capacity) { g_curvePool.capacity = capacity; }
+void ArcPoolSetCapacity(int32_t capacity) { g_arcPool.capacity = capacity; }
+void LinePoolSetCapacity(int32_t capacity) { g_linePool.capacity = capacity; }
+void EdgePoolSetCapacity(int32_t capacity) { g_edgePool.capacity = capacity; }
+
+}  // namespace velmora::kernel

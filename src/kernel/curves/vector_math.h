@@ -1,0 +1,64 @@
+// 2-D points, vectors and angles of the kernel.
+//
+// Plane with x to the right and y up; angles in radians, counter-clockwise from +x, in
+// 0 .. 2*pi. Required point and vector inputs are passed by value; outputs go through pointers
+// (a null output is skipped) and the functions that can fail return false. Tolerances: point
+// comparisons, VecIsZero, VecNormaliseManhattan, PointSideOfLine and the axis snaps of
+// AngleOfVector use the model tolerance; VecNormalise, VecIsParallel and the wrap of
+// AngleOfVector use the resolution.
+#pragma once
+
+#include "kernel/curves/kernel_records.h"
+
+namespace velmora::kernel {
+
+// Direction angle of (x, y) in 0 .. 2*pi, snapped to the axes within the model tolerance.
+double AngleOfVector(double y, double x);
+double VecAngle(CKPoint v);                 // 0 when v cannot be normalised
+double VecAngleBetween(CKPoint a, CKPoint b);  // counter-clockwise from a to b, 0 .. 2*pi
+double VecSinBetween(CKPoint a, CKPoint b);
+double VecCosBetween(CKPoint a, CKPoint b);
+bool VecIsBetween(CKPoint a, CKPoint b, CKPoint c);
+
+bool VecNormalise(CKPoint v, CKPoint* out);           // unit length; false when |x|+|y| <= res
+bool VecNormaliseManhattan(CKPoint v, CKPoint* out);  // |x|+|y| = 1; false when <= model tol
+bool VecIsParallel(CKPoint a, CKPoint b);
+bool VecIsZero(CKPoint v);
+double VecDot(CKPoint a, CKPoint b);
+double VecCross(CKPoint a, CKPoint b);  // a.x b.y - a.y b.x
+double VecLength(CKPoint v);
+double VecLengthSquared(CKPoint v);
+double VecManhattanLength(CKPoint v);
+CKPoint VecAdd(CKPoint a, CKPoint b);
+CKPoint VecSub(CKPoint a, CKPoint b);  // a - b
+CKPoint VecNegate(CKPoint v);
+CKPoint VecScale(CKPoint v, double s);
+CKPoint VecLinearCombination(CKPoint a, double s, CKPoint b, double t);  // s a + t b
+CKPoint VecRightNormal(CKPoint v);  // (v.y, -v.x)
+void VecRotate(CKPoint v, double angle, CKPoint* out);
+void VecRotateCosSin(CKPoint v, double c, double s, CKPoint* out);
+void VecReflect(CKPoint v, CKPoint n, CKPoint* out);  // n a unit normal
+
+void PointSet(double x, double y, CKPoint* out);
+void PointZero(CKPoint* out);
+void PointCopy(const CKPoint* source, CKPoint* target);
+void PointMid(CKPoint a, CKPoint b, CKPoint* out);
+void PointLerp(CKPoint a, CKPoint b, double t, CKPoint* out);  // (1 - t) a + t b
+void PointAddScaled(CKPoint p, CKPoint v, double s, CKPoint* out);
+void PointAddTwoScaled(CKPoint p, CKPoint a, double s, CKPoint b, double t, CKPoint* out);
+void PointAddScaledRightNormal(CKPoint p, CKPoint v, double s, CKPoint* out);
+double PointDistance(CKPoint a, CKPoint b);
+double PointDistanceSquared(CKPoint a, CKPoint b);
+double PointManhattanDistance(CKPoint a, CKPoint b);
+bool PointsCoincide(CKPoint a, CKPoint b);  // both coordinates within the model tolerance
+void PointRotate(CKPoint p, CKPoint centre, double angle, CKPoint* out);
+void PointRotateCosSin(CKPoint p, CKPoint centre, double c, double s, CKPoint* out);
+void PointMirror(CKPoint p, CKPoint linePoint, CKPoint n, CKPoint* out);  // n a unit normal
+double TriangleDoubleArea(CKPoint a, CKPoint b, CKPoint c);  // > 0 counter-clockwise
+double PointProjectOnLine(CKPoint a, CKPoint b, CKPoint p, CKPoint* foot);
+void PointLineCoordinates(CKPoint a, CKPoint b, CKPoint p, double* u, double* v);
+int PointSideOfLine(CKPoint p, CKPoint linePoint, CKPoint direction);  // +1 right, -1 left
+bool EllipsePointAt(CKPoint centre, double a, double b, double rotation, double angle,
+                    CKPoint* point, CKPoint* tangent);
+
+}  // namespace velmora::kernel

@@ -1,0 +1,258 @@
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace velmora::kernel {
+namespace {
+
+int a = 1, b = 2, c = 3, d = 4;
+
+std::vector<void*> Contents(const CKList* list) {
+    std::vector<void*> out;
+    for (CKNode* n = ListHead(list); n; n = n->next) out.push_back(n->data);
+    return out;
+}
+
+// Head/tail/count agree with the links, both ways.
+::testing::AssertionResult WellFormed(const CKList* list) {
+    int32_t forward = 0;
+    const CKNode* last = nullptr;
+    for (const CKNode* n = list->head; n; n = n->next) {
+        if (n->prev != last) return ::testing::AssertionFailure() << "broken prev link at node " << forward;
+        last = n;
+        ++forward;
+    }
+    if (last != list->tail) return ::testing::AssertionFailure() << "tail is not the last node";
+    if (forward != list->count) return ::testing::AssertionFailure() << "count " << list->count << " but " << forward << " nodes";
+    if ((list->head == nullptr) != (list->count == 0)) return ::testing::AssertionFailure() << "head and count disagree";
+    return ::testing::AssertionSuccess();
+}
+
+struct ListFixture : ::testing::Test {
+    CKList* list = ListNew();
+    void TearDown() override {
+        EXPECT_TRUE(WellFormed(list));
+        ListFree(list);
+    }
+};
+
+TEST_F(ListFixture, RemovingTheOnlyNodeEmptiesTheList) {
+    CKNode* n = ListAppend(list, &a);
+    EXPECT_EQ(ListRemoveNode(list, n), 1);
+    EXPECT_EQ(list->head, nullptr);
+    EXPECT_EQ(list->tail, nullptr);
+    EXPECT_EQ(list->count, 0);
+}
+
+TEST_F(ListFixture, InsertAfterNullPutsAtTheHead) {
+    ListInsertAfter(list, nullptr, &a);
+    EXPECT_EQ(list->head, list->tail);
+    ListInsertAfter(list, nullptr, &b);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&b, &a}));
+    ListInsertBefore(list, nullptr, &c);  // null node: at the tail
+    ListInsertBefore(list, list->head->next, &d);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&b, &d, &a, &c}));
+}
+
+TEST_F(ListFixture, ConcatMovesNodesAndLeavesSourceUsable) {
+    CKList* source = ListNew();
+    ListConcat(list, source);  // empty source: nothing happens
+    EXPECT_EQ(list->count, 0);
+    ListAppend(source, &a);
+    ListAppend(source, &b);
+    ListConcat(list, source);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&a, &b}));
+    EXPECT_EQ(source->count, 0);
+    EXPECT_EQ(source->head, nullptr);
+    ListAppend(source, &c);
+    ListConcat(list, source);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&a, &b, &c}));
+    EXPECT_TRUE(WellFormed(source));
+    ListFree(source);
+}
+
+TEST_F(ListFixture, FindPairReportsOrderAndLastOccurrences) {
+    ListAppend(list, &b);
+    CKNode* a1 = ListAppend(list, &a);
+    CKNode* b2 = ListAppend(list, &b);
+    CKNode *na = nullptr, *nb = nullptr;
+    EXPECT_FALSE(ListFindPair(list, &a, &b, &na, &nb));  // b came first
+    EXPECT_EQ(na, a1);
+    EXPECT_EQ(nb, b2);
+    EXPECT_TRUE(ListFindPair(list, &a, &c, &na, &nb));  // a present, c absent
+    EXPECT_FALSE(ListFindPair(list, &d, &c, &na, &nb));  // a absent
+}
+
+TEST_F(ListFixture, FilterWithoutMatchLeavesNoListBehind) {
+    ListAppend(list, &a);
+    ListAppend(list, &b);
+    const int32_t before = ListLiveCount();
+    auto never = [](void*, void*) { return false; };
+    EXPECT_EQ(ListFilter(list, never, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ListLiveCount(), before);
+    auto isB = [](void* data, void*) { return data == &b; };
+    CKList* result = ListFilter(list, isB, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Contents(result), (std::vector<void*>{&b}));
+    ListFree(result);
+}
+
+TEST_F(ListFixture, RingWalkAndMoves) {
+    CKNode* na = ListAppend(list, &a);
+    ListAppend(list, &b);
+    CKNode* nc = ListAppend(list, &c);
+    EXPECT_EQ(NodeRingNext(nc, list), na);
+    EXPECT_EQ(NodeRingPrev(na, list), nc);
+    ListMoveToHead(list, nc);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&c, &a, &b}));
+    ListMoveToTail(list, nc);
+    EXPECT_EQ(Contents(list), (std::vector<void*>{&a, &b, &c}));
+    EXPECT_TRUE(ListRemoveData(list, &b));
+    EXPECT_FALSE(ListRemoveData(list, &b));
+    EXPECT_EQ(ListCount(nullptr), 0);
+    EXPECT_EQ(ListFirstData(nullptr), nullptr);
+}
+
+TEST(ListFree, FreeWithCallsTheElementFreeOnEveryElement) {
+    CKList* list = ListNew();
+    int freed = 0;
+    static int* counter;
+    counter = &freed;
+    ListAppend(list, &a);
+    ListAppend(list, &b);
+    ListFreeWith(list, [](void*) { ++*counter; });
+    EXPECT_EQ(freed, 2);
+}
+
+TEST(Memory, ZeroByteRequestGetsAUsableBlock) {
+    void* block = MemAlloc(0);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xAB, kMemMinBlock);  // the sanitizer build checks the 32 bytes
+    MemFree(block);
+    MemFree(nullptr);
+}
+
+// A private pool kind so that the other tests' objects do not mix in.
+struct PoolFixture : ::testing::Test {
+    CKPool pool{nullptr, 2, 0, 0};
+};
+
+TEST_F(PoolFixture, LastGiveDestroysThePool) {
+    // Capacity 2: take three; the first two gives fill the slots, the third (the last live
+    // object) frees them all and the slot array.
+    void* o1 = PoolTake(&pool, 16);
+    void* o2 = PoolTake(&pool, 16);
+    void* o3 = PoolTake(&pool, 16);
+    EXPECT_EQ(pool.liveCount, 3);
+    static int destroyed;
+    destroyed = 0;
+    auto destroy = [](void*) { ++destroyed; };
+    PoolGive(o1, &pool, destroy);
+    PoolGive(o2, &pool, destroy);
+    EXPECT_EQ(pool.slots[0], o1);
+    EXPECT_EQ(pool.slots[1], o2);
+    PoolGive(o3, &pool, destroy);
+    EXPECT_EQ(pool.liveCount, 0);
+    EXPECT_EQ(pool.slots, nullptr);
+    EXPECT_EQ(destroyed, 5);  // three gives, then the two recycled objects once more
+}
+
+TEST_F(PoolFixture, RecyclesFirstFit) {
+    void* keep = PoolTake(&pool, 16);
+    void* o1 = PoolTake(&pool, 16);
+    PoolGive(o1, &pool, nullptr);
+    EXPECT_EQ(PoolTake(&pool, 16), o1);  // the recycled object comes back
+    PoolGive(o1, &pool, nullptr);
+    PoolGive(keep, &pool, nullptr);
+    EXPECT_EQ(pool.liveCount, 0);
+}
+
+TEST_F(PoolFixture, CapacityChangeAppliesToTheNextSlotArray) {
+    void* o1 = PoolTake(&pool, 16);
+    void* o2 = PoolTake(&pool, 16);
+    pool.capacity = 8;  // the live array keeps its two slots
+    void* o3 = PoolTake(&pool, 16);
+    PoolGive(o1, &pool, nullptr);
+    PoolGive(o2, &pool, nullptr);
+    EXPECT_EQ(pool.slotCount, 2);
+    PoolGive(o3, &pool, nullptr);
+    EXPECT_EQ(pool.liveCount, 0);
+}
+
+TEST(CurvePoolTest, CurvesAreReusedAndAllGivenBack) {
+    CurvePoolSetCapacity(4);
+    const int32_t before = CurvePool()->liveCount;
+    CKCurve* keep = CurveLineFromPoints(CKPoint{0, 0}, CKPoint{1, 0});
+    CKCurve* c1 = CurveCircleNew(CKPoint{0, 0}, 1.0);
+    CurveFree(c1);
+    CKCurve* c2 = CurveLineFromPoints(CKPoint{2, 0}, CKPoint{3, 0});
+    EXPECT_EQ(c2, c1);  // the freed object is handed out again
+    EXPECT_EQ(c2->type, kCurveLine);
+    EXPECT_EQ(c2->user, 0u);
+    CurveFree(c2);
+    CurveFree(keep);
+    EXPECT_EQ(CurvePool()->liveCount, before);
+    CurvePoolSetCapacity(0);
+}
+
+// Random takes and gives with a fixed seed: live objects are distinct, a take reuses a recycled
+// object whenever one waits in a slot, and the last give leaves nothing behind.
+TEST(PoolProperty, RandomTakesAndGives) {
+    const unsigned seed = 77;
+    std::printf("RandomTakesAndGives seed %u\n", seed);
+    std::mt19937 rng(seed);
+    CKPool pool{nullptr, 3, 0, 0};
+    std::vector<void*> live;
+    std::set<void*> slotted;
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+        const bool take = live.empty() || (rng() % 100 < 55 && live.size() < 12);
+        if (take) {
+            void* o = PoolTake(&pool, 24);
+            ASSERT_NE(o, nullptr);
+            if (!slotted.empty()) {
+                EXPECT_EQ(slotted.count(o), 1u) << "a waiting object was not reused";
+            }
+            slotted.erase(o);
+            for (void* other : live) ASSERT_NE(other, o);
+            live.push_back(o);
+        } else {
+            const size_t i = rng() % live.size();
+            void* o = live[i];
+            live.erase(live.begin() + static_cast<long>(i));
+            PoolGive(o, &pool, nullptr);
+            slotted.clear();
+            for (int k = 0; k < pool.slotCount; ++k) {
+                if (pool.slots[k]) slotted.insert(pool.slots[k]);
+            }
+        }
+        ASSERT_EQ(pool.liveCount, static_cast<int32_t>(live.size()));
+    }
+    for (void* o : live) PoolGive(o, &pool, nullptr);
+    EXPECT_EQ(pool.liveCount, 0);
+    EXPECT_EQ(pool.slots, nullptr);
+}
+
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+void GiveTwice() {
+    CKPool pool{nullptr, 4, 0, 0};
+    void* keep = PoolTake(&pool, 16);
+    void* o = PoolTake(&pool, 16);
+    PoolGive(o, &pool, nullptr);
+    PoolGive(o, &pool, nullptr);
+    PoolGive(keep, &pool, nullptr);
+}
+
+TEST(PoolDeathTest, DoubleFreeIsCaught) { EXPECT_DEATH(GiveTwice(), ""); }
+#endif
+
+}  // namespace
+}  // namespace velmora::kernel
