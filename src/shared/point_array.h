@@ -22,6 +22,12 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+class CAtomicFileWriter;
+class CByteReader;
+class CByteWriter;
+}  // namespace velmora
+
 class CPointArray {
 public:
     CPointArray() = default;
@@ -105,6 +111,83 @@ public:
     // (one more than that index).
     int SearchHint() const { return m_searchHint; }
 
+    // ---- Geometry (point_array_geometry.cpp) ----------------------------------------------------
+    // Tolerances are absolute, in the array's units: 0.00001 for the segment intersections, 0.1
+    // for "lies on a side" and for the chord levelling.
+
+    // Appends every crossing of the segment (a, b) with the consecutive segments of `other`
+    // (bounded, the end-point flag passed on), each with pen flag 1 and tag i + 1 for the segment
+    // (other[i], other[i + 1]); clear empties this array first.
+    void CollectIntersections(CPenPoint a, CPenPoint b, const CPointArray& other, int clear, int endFlag);
+    // Where an outline that passes through the circle enters it (on the segment ending at the
+    // first point inside) and leaves it (on the segment starting at the last point inside); 1 when
+    // both are found, else 0 (also when the outline starts or ends inside).
+    int CircleCrossings(double cx, double cy, double r, double& entryX, double& entryY, double& exitX,
+                        double& exitY) const;
+
+    // Cut-outs on a section outline. Each removed span leaves the stroke ending at one position
+    // and a new stroke (pen flag 0) starting at the other.
+    // 1 when the span was cut on the upper side (else the lower side) on which both (xa, ya) and
+    // (xb, yb) lie within 0.1 in y; 0 when they lie on neither.
+    int CutOutSpan(double xa, double xb, double ya, double yb);
+    // 1 when both points lie on the upper side within 0.1 in y, or both on the lower side.
+    int SpanOnOutline(double xa, double xb, double ya, double yb);
+    // Index of the first removed position; 0 when a position is not found on that side.
+    int CutOutUpperSpan(double xa, double xb);
+    int CutOutLowerSpan(double xa, double xb);
+    // Keeps the outline in front of x (from x on the upper side over the leading edge to x on the
+    // lower side); returns the index of the last point, 0 when x is not found on a side.
+    int CutBehindX(double x);
+    // Removes the nose between xu on the upper side and xl on the lower side, leaving two strokes
+    // (the second starting at xl); returns the index where xl was found before the removal, 0
+    // when a position is not found.
+    int CutOutNose(double xu, double xl);
+
+    // The point at distance d from point i along the normal of the chord between its neighbours
+    // (positive d to the left of the array's direction); 0 for an index outside the array.
+    int OffsetPointAlongNormal(int i, double d, CPenPoint& out) const;
+    // y on the upper (lower) side moved inwards by a thickness measured along the local normal.
+    double UpperYAtXInset(double x, double t);
+    double LowerYAtXInset(double x, double t);
+    // Signed area of the closed polygon through the points: positive when they run clockwise with
+    // y up; 0 for an empty array.
+    double SignedArea() const;
+    // Rotates every point in place by the angle (radians, counter-clockwise) about (cx, cy).
+    void Rotate(double angle, double cx, double cy);
+    // Shears the y values so that the least-x point and the first point end up at y = 0.
+    void LevelChord();
+
+    // Outlines appended with pen flag 1; lengths in the array's units, angles in radians.
+    // 201 points at steps of pi/100 from angle 0, the last almost on the first.
+    void AddCircle(double cx, double cy, double r);
+    // A closed ellipse flattened within PanelChordTolerance (the step between 0.02 and pi/2
+    // radians). Refused (0, nothing appended) for a semi-axis that is not above 0 or not finite,
+    // and for a tilt whose cosine is within 1e-6 of 0; else 1.
+    int AddEllipse(double cx, double cy, double ra, double rb, double theta, double tilt);
+    // A closed rectangle of half-sizes a, b (five points). Refused like AddEllipse for a tilt whose
+    // cosine is within 1e-6 of 0 or a value that is not finite; else 1.
+    int AddRectangle(double cx, double cy, double a, double b, double theta, double tilt);
+
+    // ---- Output (point_array_output.cpp) --------------------------------------------------------
+    // Lengths are millimetres, shown in the program's unit (g_pUnitaMisura; millimetres when there
+    // is none). Numbers carry a decimal point whatever the user's locale. Each returns false when
+    // the file has failed.
+
+    // The points as DXF POLYLINE entities on layer 7, line type CONTINUOUS: a new entity starts
+    // at every point with pen flag 0; vertices "%.3f".
+    bool WriteDxfPolyline(velmora::CAtomicFileWriter& file) const;
+    // One line "%10.5f\t%10.5f\n" per point: points in percent of chord scaled to the chord
+    // (millimetres).
+    bool WriteCoordinates(velmora::CAtomicFileWriter& file, double chord) const;
+    // The binary point list: int32 count, then x and y as doubles per point, little-endian. Pen
+    // flags, tags, sources and indices are not stored.
+    void SaveToFile(velmora::CByteWriter& stream) const;
+    bool SaveToFile(velmora::CAtomicFileWriter& file) const;
+    // Replaces the points by a binary point list (each with pen flag 1). A negative count, a count
+    // beyond the bytes left or a coordinate that is not finite is refused before anything is
+    // allocated: the array is left empty, the reader is marked failed and the result is false.
+    bool LoadFromFile(velmora::CByteReader& stream);
+
 private:
     template <typename Key>
     void ShellSort(Key key, int ascending);
@@ -117,3 +200,36 @@ private:
     std::unique_ptr<CPointArray> m_resampled;
     int m_searchHint = 0;
 };
+
+// ---- Segment operations (point_array_geometry.cpp) ------------------------------------------------
+// A segment is two points taken by value: the end-point adjustments below change only the copies.
+// Results go to out.x and out.y. A segment shorter than 0.00001 in both axes gives 0.
+//
+// End-point flag clear: a crossing within 0.00001 of an end point does not count; the operation
+// retries with the line shifted (or the segment shortened) by 0.00001, a bounded number of times,
+// and gives 0 when the crossing still sits on an end point.
+
+// The segment against the vertical line at x: 1 with the point, or 0. No-bounds set: the point of
+// the segment's line, whatever the segment's extent.
+int IntersectSegmentAtX(double x, CPenPoint a, CPenPoint b, CPenPoint& out, int endFlag, int noBounds);
+// The segment against the horizontal line at y.
+int IntersectSegmentAtY(double y, CPenPoint a, CPenPoint b, CPenPoint& out, int endFlag);
+// The crossing of the lines through (a1, a2) and (b1, b2); bounds set: only inside both segments
+// (widened by 1e-6). Parallel segments give 0, except collinear overlapping ones with the
+// end-point flag set whose start points and end points come from different sources: then the
+// middle of their common stretch.
+int IntersectSegments(CPenPoint a1, CPenPoint a2, CPenPoint b1, CPenPoint b2, CPenPoint& out, int endFlag,
+                      int bounds);
+// The same with end points given as coordinates (pen flag 1, source 0: collinear segments never
+// overlap for them).
+int IntersectSegmentAtXEx(double x, double x1, double y1, double x2, double y2, CPenPoint& out, int endFlag,
+                          int noBounds);
+int IntersectSegmentAtYEx(double y, double x1, double y1, double x2, double y2, CPenPoint& out, int endFlag);
+int IntersectSegmentsEx(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                        CPenPoint& out, int endFlag, int bounds);
+// Moves the point by d along the direction from the centre to it (negative d: towards the centre).
+void MovePointAway(const CPenPoint& centre, CPenPoint& point, double d);
+// Distance from (px, py) to the segment measured along the segment's normal; bounds set: -1.0
+// when the foot lies outside the segment (and for a degenerate segment).
+double DistanceAlongNormal(double x1, double y1, double x2, double y2, double px, double py, int bounds);
+
