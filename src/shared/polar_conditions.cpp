@@ -11,22 +11,10 @@
 #include <optional>
 
 namespace pe = polar_encoding;
+using namespace pe::phrase;
 
 namespace {
 
-// Phrase ids of the applied modifications.
-constexpr int kThicknessOnly = 62619;
-constexpr int kThicknessPosOnly = 62620;
-constexpr int kThicknessBoth = 62621;
-constexpr int kCamberOnly = 62622;
-constexpr int kCamberPosOnly = 62623;
-constexpr int kCamberBoth = 62624;
-constexpr int kTopTransition = 62625;
-constexpr int kBottomTransition = 62626;
-constexpr int kBothTransitions = 62627;
-constexpr int kNose = 62628;
-constexpr int kTrailingEdge = 62629;
-constexpr int kFlap = 62630;
 
 std::string Line(bool set, double value)
 {

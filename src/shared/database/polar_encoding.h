@@ -43,4 +43,20 @@ double DecodePosition(int b);
 // Tells the user that a value cannot be stored in the archive column (message 64201).
 void ReportUnstorable(const char* column, double value);
 
+// String-table ids of the phrases that describe the applied modifications.
+namespace phrase {
+constexpr int kThicknessOnly = 62619;
+constexpr int kThicknessPosOnly = 62620;
+constexpr int kThicknessBoth = 62621;
+constexpr int kCamberOnly = 62622;
+constexpr int kCamberPosOnly = 62623;
+constexpr int kCamberBoth = 62624;
+constexpr int kTopTransition = 62625;
+constexpr int kBottomTransition = 62626;
+constexpr int kBothTransitions = 62627;
+constexpr int kNose = 62628;
+constexpr int kTrailingEdge = 62629;
+constexpr int kFlap = 62630;
+}  // namespace phrase
+
 }  // namespace polar_encoding
