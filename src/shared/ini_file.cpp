@@ -1,5 +1,7 @@
 #include "shared/ini_file.h"
 
+#include "shared/atomic_file.h"
+
 #include "platform/program_folder.h"
 #include "platform/text_format.h"
 
@@ -209,97 +211,23 @@ std::string Serialise(const IniText& text)
     return out;
 }
 
-bool Fails(const CIniFile::FailureHook& hook, CIniFile::WriteStep step)
+// The settings file is replaced whole through the program's atomic writer; the test hook of the
+// settings file speaks of the same four steps.
+bool ReplaceFile(const fs::path& target, std::string_view bytes, const CIniFile::FailureHook& hook)
 {
-    return hook && hook(step);
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    CAtomicFileWriter writer(target);
+    if (hook) {
+        writer.SetFailureHookForTests([&hook](CAtomicFileWriter::Step step) {
+            switch (step) {
+            case CAtomicFileWriter::Step::CreateTemporary: return hook(CIniFile::WriteStep::CreateTemporary);
+            case CAtomicFileWriter::Step::Write: return hook(CIniFile::WriteStep::WriteContent);
+            case CAtomicFileWriter::Step::Flush: return hook(CIniFile::WriteStep::Flush);
+            case CAtomicFileWriter::Step::Rename: return hook(CIniFile::WriteStep::Rename);
+            }
             return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        });
     }
-    return true;
-}
-
-// Writes the bytes to a new file beside the target and renames it over the target, which keeps
-// its permissions and, where allowed, its owner. On any failure the temporary file is removed
-// and the target is left as it was.
-bool ReplaceFile(fs::path target, std::string_view bytes, const CIniFile::FailureHook& hook)
-{
-    std::error_code ec;
-    // Replace the file a link points to, not the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        target = fs::canonical(target, ec);
-        if (ec)
-            return false;
-    }
-    struct stat old {};
-    bool hadOld = ::stat(target.c_str(), &old) == 0;
-    if (hadOld && !S_ISREG(old.st_mode))
-        return false;
-
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    if (Fails(hook, CIniFile::WriteStep::CreateTemporary))
-        return false;
-    static std::atomic<unsigned> counter{0};
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                         std::to_string(counter++));
-        // A new file gets the usual permissions through the umask; a replaced one gets the old
-        // file's below.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    auto abandon = [&] {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    if (Fails(hook, CIniFile::WriteStep::WriteContent)) {
-        WriteAll(fd, bytes.substr(0, bytes.size() / 2));  // as a disk that fills up half-way
-        return abandon();
-    }
-    if (!WriteAll(fd, bytes))
-        return abandon();
-    if (hadOld) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner's group may be out of reach; the permission bits still follow.
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return abandon();
-    }
-    if (Fails(hook, CIniFile::WriteStep::Flush) || ::fsync(fd) != 0)
-        return abandon();
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (Fails(hook, CIniFile::WriteStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the new content is in place whatever this returns.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return writer.Open() && writer.Write(bytes) && writer.Commit();
 }
 
 }  // namespace
