@@ -83,10 +83,10 @@ void CProgressDlg::SetPos(int pos)
     PumpMessages();
     if (!m_pWnd)
         return;
-    const int span = m_nUpper - m_nLower;
-    int v = pos - m_nLower;
-    v = v < 0 ? 0 : (span > 0 && v > span ? span : v);
-    m_progress->SetValue(v);
+    const long long span = static_cast<long long>(m_nUpper) - m_nLower;
+    long long v = static_cast<long long>(pos) - m_nLower;
+    v = span <= 0 || v < 0 ? 0 : v > span ? span : v;
+    m_progress->SetValue(static_cast<int>(v));
     UpdatePercent(pos);
 }
 
