@@ -50,7 +50,7 @@ CDialOpzioniApertura::CDialOpzioniApertura(wxWindow* parent)
     strip->Add(m_stPicture, 0, wxALL, 4);
     strip->Add(words, 1, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
     top->Add(strip, 0, wxEXPAND);
-    SetSizer(top);
+    FinishLayout(top);
 }
 
 bool CDialOpzioniApertura::RunForFile(const std::filesystem::path& path)
