@@ -1,6 +1,7 @@
 #include "shared/ui/file_name_edit.h"
 #include "shared/ui/int_edit.h"
 #include "shared/ui/length_edit.h"
+#include "shared/ui/numeric_edit_binder.h"
 #include "shared/ui/real_edit.h"
 #include "shared/unita_misura.h"
 
@@ -145,6 +146,23 @@ TEST_F(Fields, LengthValueCases)
     EXPECT_EQ(lengthEdit.GetCtrl()->GetValue(), "2.0");
     lengthEdit.SetValue(3.14159, 0, true);  // raw with fewer than 1 decimal: 2 places
     EXPECT_EQ(lengthEdit.GetCtrl()->GetValue(), "3.14");
+}
+
+TEST_F(Fields, BinderMovesLengthsInMillimetres)
+{
+    units->SetCode(1);
+    double chordMm = 50.8;  // 2 inches
+    long count = 3;
+    CNumericEditBinder::BindLength(lengthEdit, &chordMm);
+    CNumericEditBinder::BindLong(intEdit, &count);
+    ASSERT_TRUE(frame->TransferDataToWindow());
+    EXPECT_EQ(lengthEdit.GetCtrl()->GetValue(), "2.000");
+    EXPECT_EQ(intEdit.GetCtrl()->GetValue(), "3");
+    lengthEdit.GetCtrl()->ChangeValue("0.5");  // typed in inches
+    intEdit.GetCtrl()->ChangeValue("-8");
+    ASSERT_TRUE(frame->TransferDataFromWindow());
+    EXPECT_DOUBLE_EQ(chordMm, 12.7);  // 0.5 x 25.4
+    EXPECT_EQ(count, -8);
 }
 
 class CountingFileNameEdit : public CFileNameEdit {
