@@ -76,12 +76,13 @@ void CStaticAnteprima::Paint(wxDC& dc)
         DrawContents(dc);
         return;
     }
-    wxBusyCursor wait;
     if (!m_bitmap.IsOk())
         m_bitmap.Create(m_rcBuffer.width, m_rcBuffer.height, 24);
     {
         wxMemoryDC mem(m_bitmap);
         if (!m_bDrawn) {
+            // Only a real redraw takes long; the overlays repaint on every pointer move.
+            wxBusyCursor wait;
             DrawContents(mem);
             m_bDrawn = true;
         }
