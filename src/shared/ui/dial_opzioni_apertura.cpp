@@ -2,6 +2,7 @@
 
 #include "platform/reporter.h"
 #include "shared/file_hand_off.h"
+#include "shared/ini_file.h"
 #include "shared/ui/hyperlink_static.h"
 
 #include <wx/artprov.h>
@@ -13,7 +14,12 @@
 
 namespace velmora {
 
-const char kMakerWebPage[] = "https://www.fenvik.com";
+std::string MakerWebPage()
+{
+    // The address is the maker's to give: a setting, empty until an installation sets it, and
+    // then the link stays hidden.
+    return CIniFile().GetString("Fenvik", "SitoWeb", "");
+}
 
 namespace {
 constexpr int kCannotStart = 64406;
@@ -40,10 +46,14 @@ CDialOpzioniApertura::CDialOpzioniApertura(wxWindow* parent)
     auto* strip = new wxBoxSizer(wxHORIZONTAL);
     m_stPicture = new wxStaticBitmap(this, 1760, wxArtProvider::GetBitmap(wxART_TIP, wxART_OTHER, wxSize(48, 48)));
     m_stPicture->SetCursor(wxCursor(wxCURSOR_HAND));
-    m_stPicture->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) { CFileHandOff::OpenUrl(kMakerWebPage); });
+    const std::string page = MakerWebPage();
+    m_stPicture->Bind(wxEVT_LEFT_DOWN, [page](wxMouseEvent&) {
+        if (!page.empty())
+            CFileHandOff::OpenUrl(page);
+    });
     auto* words = new wxBoxSizer(wxVERTICAL);
     m_stAdvert = new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Fenvik"));
-    m_link = new CHyperlinkStatic(this, 1761, wxString::FromUTF8(kMakerWebPage), kMakerWebPage);
+    m_link = new CHyperlinkStatic(this, 1761, wxString::FromUTF8(page), page);
     m_link->SetTextColor(wxColour(0, 0, 255)).SetUnderline(true).SetLinkCursor(wxCursor(wxCURSOR_HAND));
     words->Add(m_stAdvert, 0, wxBOTTOM, 4);
     words->Add(m_link, 0);
@@ -69,6 +79,7 @@ bool CDialOpzioniApertura::TransferDataToWindow()
     const bool advert = m_strCadPath.empty();
     for (wxWindow* w : {static_cast<wxWindow*>(m_stSeparator), m_stPicture, static_cast<wxWindow*>(m_link), m_stAdvert})
         w->Show(advert);
+    m_link->Show(advert && !m_link->GetLabel().empty());
     Fit();
     CentreOnParent();
     return true;
@@ -76,7 +87,7 @@ bool CDialOpzioniApertura::TransferDataToWindow()
 
 bool CDialOpzioniApertura::IsAdvertShown() const
 {
-    return m_link->IsShown();
+    return m_stAdvert->IsShown();
 }
 
 void CDialOpzioniApertura::OnOK()

@@ -20,8 +20,8 @@ namespace velmora {
 
 class CHyperlinkStatic;
 
-// The maker's page, the only address the link opens.
-extern const char kMakerWebPage[];
+// The maker's page, the only address the link opens: setting "Fenvik"/"SitoWeb" (empty: no link).
+std::string MakerWebPage();
 
 class CDialOpzioniApertura : public CDialogShim {
 public:
