@@ -124,5 +124,19 @@ TEST(ProFile, CountsThatDoNotFitAreRefused)
     EXPECT_EQ(ParseProSection(Bytes("Velmora v.2"), 2, false, r), ProParseStatus::OtherSignature);
 }
 
+// Every byte of a good file spoilt in turn: never a crash, never more points than fit.
+TEST(ProFile, SpoiltBytes)
+{
+    const std::vector<std::uint8_t> good = BuildProSection(Small());
+    for (size_t at = 0; at < good.size(); ++at)
+        for (const std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0xFF}}) {
+            std::vector<std::uint8_t> b = good;
+            b[at] = value;
+            ProSectionRecord r;
+            ParseProSection(b, 2, false, r);
+            EXPECT_LE((r.upper.size() + r.lower.size()) * 16, b.size());
+        }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,12 @@
 #include "shared/section_file_text.h"
 
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -213,6 +219,37 @@ TEST(CorParse, NameAfterThePoints)
     EXPECT_DOUBLE_EQ(r.lower[2].y, -0.5);
     ASSERT_EQ(ParseCorSection("1.0 0.0\n0.0 0.0\n0.5 -0.1\n1.0 0.0\n", r), SectionTextStatus::Ok);
     EXPECT_FALSE(r.hasName);
+}
+
+// Cut and damaged copies of every public coordinate file: the parsers never crash and never
+// hand out a point that is not a finite number.
+TEST(TextParsers, DamagedCorpusFiles)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SharedTestDataDir() / "airfoils")) {
+        if (!entry.is_regular_file() || entry.path().filename() == "SOURCES.md")
+            continue;
+        ++files;
+        const std::string bytes = test::ReadFileBytes(entry.path());
+        std::vector<std::string> variants;
+        for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 23)
+            variants.push_back(bytes.substr(0, cut));
+        for (size_t at = 0; at < bytes.size(); at += 1 + bytes.size() / 17) {
+            std::string flipped = bytes;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
+            variants.push_back(flipped);
+        }
+        for (const std::string& v : variants) {
+            for (auto parse : {&ParseDatSection, &ParseCorSection, &ParseTxtSection}) {
+                SectionTextRecord r;
+                parse(v, r);
+                for (const auto* surface : {&r.upper, &r.lower})
+                    for (const SectionPoint& p : *surface)
+                        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << entry.path();
+            }
+        }
+    }
+    EXPECT_EQ(files, 45);
 }
 
 }  // namespace
