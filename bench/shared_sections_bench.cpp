@@ -21,10 +21,13 @@ CProfilo Naca4(double m, double p, double t)
 {
     const double pi = std::acos(-1.0);
     const auto yt = [t](double x) {
-        return 5.0 * t * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x - 0.1015 * x * x * x * x);
+        return 5.0 * t
+            * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x
+                - 0.1015 * x * x * x * x);
     };
     const auto yc = [m, p](double x) {
-        return x < p ? m / (p * p) * (2 * p * x - x * x) : m / ((1 - p) * (1 - p)) * ((1 - 2 * p) + 2 * p * x - x * x);
+        return x < p ? m / (p * p) * (2 * p * x - x * x)
+                     : m / ((1 - p) * (1 - p)) * ((1 - 2 * p) + 2 * p * x - x * x);
     };
     CProfilo s;
     s.m_name = "Bench";
@@ -85,8 +88,8 @@ void BM_ReadNormaliseRepanel1000Files(benchmark::State& state)
     // and panels to 140 nodes.
     for (const auto& f : Files().Files()) {
         CProfilo s;
-        if (!ReadAndNormalise(f, s) || !s.Repanel(140, 1.0f, 0.15f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f) ||
-            s.m_upper.GetSize() + s.m_lower.GetSize() != 140) {
+        if (!ReadAndNormalise(f, s) || !s.Repanel(140, 1.0f, 0.15f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f)
+            || s.m_upper.GetSize() + s.m_lower.GetSize() != 140) {
             state.SkipWithError("a section did not read or repanel as expected");
             return;
         }
@@ -116,6 +119,6 @@ void BM_ReadNormalise1000Files(benchmark::State& state)
 }
 BENCHMARK(BM_ReadNormalise1000Files)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

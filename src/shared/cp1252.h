@@ -22,4 +22,4 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossy = nullptr);
 // `codePoint` gets the character (the byte itself for an invalid one).
 size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint, bool* valid = nullptr);
 
-}  // namespace velmora
+} // namespace velmora

@@ -36,7 +36,7 @@ std::vector<SectionPoint> ToPoints(const CPointArray& a)
     std::vector<SectionPoint> out;
     out.reserve(static_cast<size_t>(a.GetSize()));
     for (int i = 0; i < a.GetSize(); ++i)
-        out.push_back({a.GetAt(i)->x, a.GetAt(i)->y});
+        out.push_back({ a.GetAt(i)->x, a.GetAt(i)->y });
     return out;
 }
 
@@ -67,10 +67,17 @@ bool CheckTextStatus(SectionTextStatus status, const std::filesystem::path& file
 {
     const std::string name = file.string();
     switch (status) {
-    case SectionTextStatus::Ok: return true;
-    case SectionTextStatus::Lednicer: velmora::ReportError(kLednicerFile, name.c_str()); return false;
-    case SectionTextStatus::NotSelig: velmora::ReportError(kNotSelig, name.c_str()); return false;
-    case SectionTextStatus::NoCoordinates: velmora::ReportError(kNoCoordinates, name.c_str()); return false;
+    case SectionTextStatus::Ok:
+        return true;
+    case SectionTextStatus::Lednicer:
+        velmora::ReportError(kLednicerFile, name.c_str());
+        return false;
+    case SectionTextStatus::NotSelig:
+        velmora::ReportError(kNotSelig, name.c_str());
+        return false;
+    case SectionTextStatus::NoCoordinates:
+        velmora::ReportError(kNoCoordinates, name.c_str());
+        return false;
     }
     return false;
 }
@@ -80,7 +87,7 @@ bool WriteText(const std::filesystem::path& file, const std::string& bytes)
     return velmora::WriteSectionFileAtomically(file, bytes);
 }
 
-}  // namespace
+} // namespace
 
 bool CProfilo::IsNameLine(const std::string& line)
 {
@@ -135,7 +142,7 @@ bool CProfilo::ReadProFileV2(const std::filesystem::path& file, bool headerOnly,
 bool CProfilo::WriteProFile(const std::filesystem::path& file)
 {
     if (m_noOverwrite != 0) {
-        struct stat st {};
+        struct stat st { };
         if (::stat(file.c_str(), &st) == 0 || errno != ENOENT) {
             velmora::ReportError(kNameTaken);
             return false;
@@ -181,7 +188,7 @@ bool CProfilo::ValidateAndStore(bool checkEndPoints, bool store, bool announce)
         return false;
     if (announce)
         velmora::ReportText(velmora::MessageKind::Information, velmora::MessageButtons::Ok,
-                            velmora::LoadString(kStoredAs) + m_name + "'", kStoredAs);
+            velmora::LoadString(kStoredAs) + m_name + "'", kStoredAs);
     return true;
 }
 
@@ -248,7 +255,7 @@ bool CProfilo::ImportKooFile(const std::filesystem::path& file, bool announce, b
         return false;
     if (announce)
         velmora::ReportText(velmora::MessageKind::Information, velmora::MessageButtons::Ok,
-                            velmora::LoadString(kStoredAs) + m_name + "'", kStoredAs);
+            velmora::LoadString(kStoredAs) + m_name + "'", kStoredAs);
     return true;
 }
 
@@ -273,7 +280,9 @@ void MakeValidFileName(std::string& text)
         }
         switch (c) {
         case ':':
-        case '.': out += ','; break;
+        case '.':
+            out += ',';
+            break;
         case '*':
         case '\\':
         case '|':
@@ -281,8 +290,11 @@ void MakeValidFileName(std::string& text)
         case '<':
         case '>':
         case '/':
-        case '?': out += '-'; break;
-        default: out += static_cast<char>(c);
+        case '?':
+            out += '-';
+            break;
+        default:
+            out += static_cast<char>(c);
         }
     }
     text = velmora::TrimBlanks(out);

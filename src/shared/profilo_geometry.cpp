@@ -42,7 +42,8 @@ Bisector ChordBisector(const CPenPoint& a, const CPenPoint& b)
 {
     const double mx = (a.x + b.x) / 2.0;
     const double my = (a.y + b.y) / 2.0;
-    const double angle = std::fabs(b.x - a.x) < kBisectorTolerance ? 0.0 : std::atan2(b.y - a.y, b.x - a.x) + kPi / 2.0;
+    const double angle
+        = std::fabs(b.x - a.x) < kBisectorTolerance ? 0.0 : std::atan2(b.y - a.y, b.x - a.x) + kPi / 2.0;
     Bisector l;
     l.k = std::tan(angle);
     l.c = my - l.k * mx;
@@ -65,8 +66,8 @@ void XFoilOutline(const CProfilo& p, std::vector<double>& x, std::vector<double>
         y.push_back(p.m_upper.GetAt(i)->y / 100.0);
     }
     for (int i = 0; i < p.m_lower.GetSize(); ++i) {
-        if (i == 0 && !p.m_upper.IsEmpty() &&
-            std::fabs(p.m_lower.GetAt(0)->y - p.m_upper.GetAt(0)->y) <= kXFoilNoseTolerance)
+        if (i == 0 && !p.m_upper.IsEmpty()
+            && std::fabs(p.m_lower.GetAt(0)->y - p.m_upper.GetAt(0)->y) <= kXFoilNoseTolerance)
             continue;
         x.push_back(p.m_lower.GetAt(i)->x / 100.0);
         y.push_back(p.m_lower.GetAt(i)->y / 100.0);
@@ -92,7 +93,8 @@ void SplitNodes(const float* x, const float* y, int n, CPointArray& upper, CPoin
     }
 }
 
-void SplitNodes(const std::vector<double>& x, const std::vector<double>& y, CPointArray& upper, CPointArray& lower)
+void SplitNodes(
+    const std::vector<double>& x, const std::vector<double>& y, CPointArray& upper, CPointArray& lower)
 {
     std::vector<float> fx(x.size() + 1);
     std::vector<float> fy(y.size() + 1);
@@ -103,7 +105,7 @@ void SplitNodes(const std::vector<double>& x, const std::vector<double>& y, CPoi
     SplitNodes(fx.data(), fy.data(), static_cast<int>(x.size()), upper, lower);
 }
 
-}  // namespace
+} // namespace
 
 void CProfilo::NormalizePoint(double xLE, double yLE, double xTE, double yTE, double& x, double& y)
 {
@@ -128,7 +130,7 @@ double CProfilo::Normalize(bool /*shiftStoredPolars: see the header*/)
     if (!(xTE > xLE))
         return 0.0;
     const double angle = std::atan2(yLE - yTE, xTE - xLE) * 180.0 / kPi;
-    for (CPointArray* surface : {&m_lower, &m_upper})
+    for (CPointArray* surface : { &m_lower, &m_upper })
         for (int i = 0; i < surface->GetSize(); ++i) {
             CPenPoint* p = surface->GetAt(i);
             NormalizePoint(xLE, yLE, xTE, yTE, p->x, p->y);
@@ -147,7 +149,7 @@ bool CProfilo::ShiftStoredPolars(double angle, CDatabase* database) const
 {
     CTablePolariHeader headers(database);
     headers.m_strFilter = "[Fk_Id_Profilo] = ?";
-    headers.m_filterParams = {m_id};
+    headers.m_filterParams = { m_id };
     if (!headers.SafeOpen(CMioRecordset::snapshot))
         return false;
     std::vector<long> polars;
@@ -159,7 +161,7 @@ bool CProfilo::ShiftStoredPolars(double angle, CDatabase* database) const
     for (const long polar : polars) {
         CTablePolariCoordinate points(database);
         points.m_strFilter = "[Fk_Id_Polare] = ?";
-        points.m_filterParams = {polar};
+        points.m_filterParams = { polar };
         points.m_strSort = "[Alfa]";
         if (!points.SafeOpen(CMioRecordset::dynaset))
             return false;
@@ -310,7 +312,7 @@ bool CProfilo::Resample(int n, bool repanel)
 }
 
 bool CProfilo::Repanel(int nodeCount, float cvpar, float cterat, float ctrrat, float xsref1, float xsref2,
-                       float xpref1, float xpref2)
+    float xpref1, float xpref2)
 {
     // The thinning to 125 points a surface is part of the panelling input; it is done on a copy
     // so that a refused panelling leaves the section as it was.
@@ -321,7 +323,8 @@ bool CProfilo::Repanel(int nodeCount, float cvpar, float cterat, float ctrrat, f
     std::vector<double> x;
     std::vector<double> y;
     XFoilOutline(work, x, y);
-    const velmora::XFoilPanelling panelling{nodeCount, cvpar, cterat, ctrrat, xsref1, xsref2, xpref1, xpref2};
+    const velmora::XFoilPanelling panelling { nodeCount, cvpar, cterat, ctrrat, xsref1, xsref2, xpref1,
+        xpref2 };
     const velmora::XFoilRepanelResult result = velmora::RepanelCoordinates(x, y, panelling);
     if (result.status != velmora::XFoilRepanelResult::Status::Ok) {
         velmora::ReportWarning(kRepanelFailed);
@@ -374,8 +377,10 @@ void CProfilo::CopyFromXFoil(const velmora::CXFoilGeometry* geometry, bool fromB
 bool CProfilo::Draw(DrawTarget& dc, int originX, int originY, double scale, std::uint32_t colour) const
 {
     dc.SelectSolidPen(1, colour);
-    const auto px = [&](const CPenPoint& p) { return originX + static_cast<int>(std::trunc(scale * p.x + 0.499)); };
-    const auto py = [&](const CPenPoint& p) { return originY - static_cast<int>(std::trunc(scale * p.y + 0.499)); };
+    const auto px
+        = [&](const CPenPoint& p) { return originX + static_cast<int>(std::trunc(scale * p.x + 0.499)); };
+    const auto py
+        = [&](const CPenPoint& p) { return originY - static_cast<int>(std::trunc(scale * p.y + 0.499)); };
     if (!m_upper.IsEmpty()) {
         dc.MoveTo(px(*m_upper.GetAt(0)), py(*m_upper.GetAt(0)));
         for (int i = 1; i < m_upper.GetSize(); ++i)

@@ -18,28 +18,39 @@ constexpr int kFileFailed = 63056;
 int CauseText(int error)
 {
     switch (error) {
-    case ENOENT: return 63058;
+    case ENOENT:
+        return 63058;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EINVAL: return 63059;
+    case EINVAL:
+        return 63059;
     case EMFILE:
-    case ENFILE: return 63060;
+    case ENFILE:
+        return 63060;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 63061;
-    case EBADF: return 63062;
-    case EIO: return 63066;
+    case EISDIR:
+        return 63061;
+    case EBADF:
+        return 63062;
+    case EIO:
+        return 63066;
     case ENOSPC:
-    case EDQUOT: return 63069;
-    default: return 62457;
+    case EDQUOT:
+        return 63069;
+    default:
+        return 62457;
     }
 }
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -66,7 +77,7 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-}  // namespace
+} // namespace
 
 void ReportSectionFileError(const std::filesystem::path& file, int errnoValue)
 {
@@ -80,7 +91,7 @@ bool ReadWholeSectionFile(const std::filesystem::path& file, std::string& bytes)
 {
     bytes.clear();
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
+    struct stat st { };
     if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
         ReportSectionFileError(file, errno);
         return false;
@@ -121,7 +132,7 @@ bool WriteSectionFileAtomically(const std::filesystem::path& requested, std::str
             file = resolved;
     }
     mode_t mode = NewFileMode();
-    struct stat old {};
+    struct stat old { };
     if (::stat(file.c_str(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) {
             ReportSectionFileError(requested, EISDIR);
@@ -129,7 +140,8 @@ bool WriteSectionFileAtomically(const std::filesystem::path& requested, std::str
         }
         mode = old.st_mode & 07777;
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder
+        = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -161,4 +173,4 @@ bool WriteSectionFileAtomically(const std::filesystem::path& requested, std::str
     return true;
 }
 
-}  // namespace velmora
+} // namespace velmora

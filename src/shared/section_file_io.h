@@ -25,4 +25,4 @@ bool WriteSectionFileAtomically(const std::filesystem::path& file, std::string_v
 // "Operazione fallita su <file>\n" and the text of the cause that errno stands for.
 void ReportSectionFileError(const std::filesystem::path& file, int errnoValue);
 
-}  // namespace velmora
+} // namespace velmora

@@ -78,12 +78,12 @@ void WriteSurface(CByteWriter& out, const std::vector<SectionPoint>& points)
     }
 }
 
-}  // namespace
+} // namespace
 
-ProParseStatus ParseProSection(std::span<const std::uint8_t> bytes, int version, bool headerOnly,
-                               ProSectionRecord& out)
+ProParseStatus ParseProSection(
+    std::span<const std::uint8_t> bytes, int version, bool headerOnly, ProSectionRecord& out)
 {
-    out = ProSectionRecord{};
+    out = ProSectionRecord {};
     const char* signature = version == 1 ? kProSignatureV1 : kProSignatureV2;
     if (bytes.size() < kProSignatureLength || std::memcmp(bytes.data(), signature, kProSignatureLength) != 0)
         return ProParseStatus::OtherSignature;
@@ -120,4 +120,4 @@ std::vector<std::uint8_t> BuildProSection(const ProSectionRecord& section, bool*
     return out.TakeBytes();
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -24,7 +24,7 @@ inline constexpr const char* kProSignatureV2 = "Velmora v.2.0";
 inline constexpr std::size_t kProSignatureLength = 13;
 
 struct ProSectionRecord {
-    std::string notes;  // UTF-8
+    std::string notes; // UTF-8
     double maxThickness = 0.0;
     double maxThicknessPosition = 0.0;
     double maxCamber = 0.0;
@@ -35,14 +35,14 @@ struct ProSectionRecord {
 
 enum class ProParseStatus {
     Ok,
-    OtherSignature,  // not a file of this version (another version may read it)
-    Damaged,         // the signature fits but the rest does not
+    OtherSignature, // not a file of this version (another version may read it)
+    Damaged, // the signature fits but the rest does not
 };
 
 // version 1 or 2. With headerOnly the surfaces are not read (and stay empty).
-ProParseStatus ParseProSection(std::span<const std::uint8_t> bytes, int version, bool headerOnly,
-                               ProSectionRecord& out);
+ProParseStatus ParseProSection(
+    std::span<const std::uint8_t> bytes, int version, bool headerOnly, ProSectionRecord& out);
 // Always version 2.0. `lossy` as for the text builders (the notes).
 std::vector<std::uint8_t> BuildProSection(const ProSectionRecord& section, bool* lossy = nullptr);
 
-}  // namespace velmora
+} // namespace velmora

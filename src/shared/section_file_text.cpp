@@ -104,7 +104,7 @@ bool IsWhole(double v)
 // the lower surface takes the point lines after it, up to the first other line when
 // `lowerStopsAtText`, else skipping them. Returns the index after the last line used.
 size_t ReadSeligPoints(const std::vector<std::string_view>& lines, size_t first, bool leastFourUpper,
-                       bool lowerStopsAtText, SectionTextRecord& out)
+    bool lowerStopsAtText, SectionTextRecord& out)
 {
     double x = 0.0;
     double y = 0.0;
@@ -120,7 +120,7 @@ size_t ReadSeligPoints(const std::vector<std::string_view>& lines, size_t first,
             ended = true;
             break;
         }
-        out.upper.insert(out.upper.begin(), SectionPoint{x * f, y * f});
+        out.upper.insert(out.upper.begin(), SectionPoint { x * f, y * f });
         previous = x;
     }
     if (!ended)
@@ -133,7 +133,7 @@ size_t ReadSeligPoints(const std::vector<std::string_view>& lines, size_t first,
                 break;
             continue;
         }
-        out.lower.push_back(SectionPoint{x * f, y * f});
+        out.lower.push_back(SectionPoint { x * f, y * f });
     }
     return i;
 }
@@ -176,11 +176,11 @@ std::vector<OutlinePoint> Outline(const SectionTextRecord& s)
 {
     std::vector<OutlinePoint> out;
     for (auto it = s.upper.rbegin(); it != s.upper.rend(); ++it)
-        out.push_back({it->x, it->y});
+        out.push_back({ it->x, it->y });
     for (size_t i = 0; i < s.lower.size(); ++i) {
         if (i == 0 && !s.upper.empty() && std::fabs(s.lower[0].y - s.upper[0].y) <= kSharedNoseTolerance)
             continue;
-        out.push_back({s.lower[i].x, s.lower[i].y});
+        out.push_back({ s.lower[i].x, s.lower[i].y });
     }
     return out;
 }
@@ -205,7 +205,7 @@ std::string FractionLines(const SectionTextRecord& s)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool ParsePointLine(std::string_view line, double& x, double& y)
 {
@@ -260,7 +260,7 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
 
 SectionTextStatus ParseDatSection(std::string_view bytes, SectionTextRecord& out)
 {
-    out = SectionTextRecord{};
+    out = SectionTextRecord {};
     const std::vector<std::string_view> lines = SplitTextLines(bytes);
     size_t i = 0;
     while (i < lines.size() && IsEmptyLine(lines[i]))
@@ -300,7 +300,7 @@ SectionTextStatus ParseDatSection(std::string_view bytes, SectionTextRecord& out
 
 SectionTextStatus ParseCorSection(std::string_view bytes, SectionTextRecord& out)
 {
-    out = SectionTextRecord{};
+    out = SectionTextRecord {};
     const std::vector<std::string_view> lines = SplitTextLines(bytes);
     const size_t first = FindPointLine(lines, 0, true);
     if (first == lines.size())
@@ -324,7 +324,7 @@ SectionTextStatus ParseCorSection(std::string_view bytes, SectionTextRecord& out
 
 SectionTextStatus ParseTxtSection(std::string_view bytes, SectionTextRecord& out)
 {
-    out = SectionTextRecord{};
+    out = SectionTextRecord {};
     const std::vector<std::string_view> lines = SplitTextLines(bytes);
     size_t i = 0;
     while (i < lines.size() && IsEmptyLine(lines[i]))
@@ -350,7 +350,7 @@ SectionTextStatus ParseTxtSection(std::string_view bytes, SectionTextRecord& out
             }
             if (run == nullptr)
                 break;
-            run->push_back({x, y});
+            run->push_back({ x, y });
         } else {
             inRun = false;
         }
@@ -393,4 +393,4 @@ std::string BuildTxtSection(const SectionTextRecord& section, bool* lossy)
     return Crlf(text);
 }
 
-}  // namespace velmora
+} // namespace velmora

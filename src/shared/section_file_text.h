@@ -25,17 +25,17 @@ struct SectionPoint {
 
 // One section as the text files carry it. Surfaces run from the nose to the trailing edge.
 struct SectionTextRecord {
-    std::string name;      // UTF-8, blanks trimmed
-    bool hasName = false;  // the file had a name (a .dat file without one keeps the record's)
+    std::string name; // UTF-8, blanks trimmed
+    bool hasName = false; // the file had a name (a .dat file without one keeps the record's)
     std::vector<SectionPoint> upper;
     std::vector<SectionPoint> lower;
 };
 
 enum class SectionTextStatus {
     Ok,
-    NoCoordinates,  // no point line at all: not a coordinate file
-    NotSelig,       // the first point is at the nose (x at most 0.01): another order
-    Lednicer,       // a line of the two point counts, then the surfaces from the nose
+    NoCoordinates, // no point line at all: not a coordinate file
+    NotSelig, // the first point is at the nose (x at most 0.01): another order
+    Lednicer, // a line of the two point counts, then the surfaces from the nose
 };
 
 bool ParsePointLine(std::string_view line, double& x, double& y);
@@ -64,4 +64,4 @@ std::string BuildTxtSection(const SectionTextRecord& section, bool* lossy = null
 // upper y within this tolerance (the shared nose point).
 inline constexpr double kSharedNoseTolerance = 0.00001;
 
-}  // namespace velmora
+} // namespace velmora

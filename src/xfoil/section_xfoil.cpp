@@ -23,10 +23,10 @@ bool Fail()
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool ProcessThroughXFoil(CProfilo& section, const std::filesystem::path& script, bool announce, bool store,
-                         const std::filesystem::path& inputFile, std::chrono::milliseconds limit)
+    const std::filesystem::path& inputFile, std::chrono::milliseconds limit)
 {
     if (inputFile.empty()) {
         CProfilo out = section;
@@ -40,8 +40,8 @@ bool ProcessThroughXFoil(CProfilo& section, const std::filesystem::path& script,
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
     int killed = 0;
-    if (!RunXFoilBatchScript(settings, script, &killed, nullptr, limit) || killed != 0 ||
-        !std::filesystem::is_regular_file(result, ec))
+    if (!RunXFoilBatchScript(settings, script, &killed, nullptr, limit) || killed != 0
+        || !std::filesystem::is_regular_file(result, ec))
         return Fail();
 
     // The solver carries the name line through as the file held it (Windows-1252): a name that
@@ -60,4 +60,4 @@ bool ProcessThroughXFoil(CProfilo& section, const std::filesystem::path& script,
     return true;
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -25,7 +25,6 @@ namespace velmora {
 // "old.dat" is done on a copy). `announce` shows "Profilo elaborato correttamente" on success.
 // `limit` is the solver's time (ten seconds; tests shorten it).
 bool ProcessThroughXFoil(CProfilo& section, const std::filesystem::path& script, bool announce, bool store,
-                         const std::filesystem::path& inputFile,
-                         std::chrono::milliseconds limit = kXFoilScriptTimeLimit);
+    const std::filesystem::path& inputFile, std::chrono::milliseconds limit = kXFoilScriptTimeLimit);
 
-}  // namespace velmora
+} // namespace velmora

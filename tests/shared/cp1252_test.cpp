@@ -32,5 +32,5 @@ TEST(Cp1252, WhatTheCodePageCannotHoldBecomesAQuestionMark)
     EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

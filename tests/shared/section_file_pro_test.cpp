@@ -17,13 +17,13 @@ std::vector<std::uint8_t> Bytes(const std::string& s)
 ProSectionRecord Small()
 {
     ProSectionRecord r;
-    r.notes = "n\xC3\xA8";  // "nè": two Windows-1252 bytes
+    r.notes = "n\xC3\xA8"; // "nè": two Windows-1252 bytes
     r.maxThickness = 12.0;
     r.maxThicknessPosition = 30.0;
     r.maxCamber = 2.0;
     r.maxCamberPosition = 40.0;
-    r.upper = {{0.0, 0.0}, {100.0, 0.125}};
-    r.lower = {{0.0, 0.0}};
+    r.upper = { { 0.0, 0.0 }, { 100.0, 0.125 } };
+    r.lower = { { 0.0, 0.0 } };
     return r;
 }
 
@@ -37,11 +37,11 @@ TEST(ProFile, LayoutByteForByte)
     EXPECT_EQ(b[14], 'n');
     EXPECT_EQ(b[15], 0xE8);
     // 12.0 = 0x4028000000000000, little-endian.
-    const std::uint8_t twelve[8] = {0, 0, 0, 0, 0, 0, 0x28, 0x40};
+    const std::uint8_t twelve[8] = { 0, 0, 0, 0, 0, 0, 0x28, 0x40 };
     EXPECT_EQ(std::memcmp(b.data() + 16, twelve, 8), 0);
     // Upper count 2 at 16 + 32 = 48; lower count 1 at 48 + 4 + 32 = 84.
-    const std::uint8_t two[4] = {2, 0, 0, 0};
-    const std::uint8_t one[4] = {1, 0, 0, 0};
+    const std::uint8_t two[4] = { 2, 0, 0, 0 };
+    const std::uint8_t one[4] = { 1, 0, 0, 0 };
     EXPECT_EQ(std::memcmp(b.data() + 48, two, 4), 0);
     EXPECT_EQ(std::memcmp(b.data() + 84, one, 4), 0);
 
@@ -62,7 +62,7 @@ struct PrefixCase {
     std::vector<std::uint8_t> prefix;
 };
 
-class ProNotesPrefix : public ::testing::TestWithParam<PrefixCase> {};
+class ProNotesPrefix : public ::testing::TestWithParam<PrefixCase> { };
 
 TEST_P(ProNotesPrefix, ArchiveTextLengthPrefix)
 {
@@ -80,11 +80,10 @@ TEST_P(ProNotesPrefix, ArchiveTextLengthPrefix)
 
 // Below 255 one byte; then 0xFF and 16 bits below 0xFFFE; then 0xFF, 0xFFFF and 32 bits.
 INSTANTIATE_TEST_SUITE_P(Lengths, ProNotesPrefix,
-                         ::testing::Values(PrefixCase{0, {0}}, PrefixCase{254, {254}},
-                                           PrefixCase{255, {0xFF, 0xFF, 0x00}},
-                                           PrefixCase{0xFFFD, {0xFF, 0xFD, 0xFF}},
-                                           PrefixCase{0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
-                                           PrefixCase{70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}));
+    ::testing::Values(PrefixCase { 0, { 0 } }, PrefixCase { 254, { 254 } },
+        PrefixCase { 255, { 0xFF, 0xFF, 0x00 } }, PrefixCase { 0xFFFD, { 0xFF, 0xFD, 0xFF } },
+        PrefixCase { 0xFFFE, { 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00 } },
+        PrefixCase { 70000, { 0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 } }));
 
 TEST(ProFile, Version1HasNoGeometryValues)
 {
@@ -107,11 +106,10 @@ TEST(ProFile, CountsThatDoNotFitAreRefused)
 {
     const std::vector<std::uint8_t> good = BuildProSection(Small());
     ProSectionRecord r;
-    for (const std::int32_t count : {-1, 4, 0x7FFFFFFF}) {
+    for (const std::int32_t count : { -1, 4, 0x7FFFFFFF }) {
         std::vector<std::uint8_t> b = good;
-        std::memcpy(b.data() + 48, &count, 4);  // the upper count: 52 bytes follow it, 4 points need 64
-        EXPECT_EQ(ParseProSection(b, 2, false, r), ProParseStatus::Damaged)
-            << count;
+        std::memcpy(b.data() + 48, &count, 4); // the upper count: 52 bytes follow it, 4 points need 64
+        EXPECT_EQ(ParseProSection(b, 2, false, r), ProParseStatus::Damaged) << count;
     }
     // Every cut of the file short of its end is damaged.
     for (size_t n = 13; n < good.size(); ++n)
@@ -129,7 +127,8 @@ TEST(ProFile, SpoiltBytes)
 {
     const std::vector<std::uint8_t> good = BuildProSection(Small());
     for (size_t at = 0; at < good.size(); ++at)
-        for (const std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0xFF}}) {
+        for (const std::uint8_t value :
+            { std::uint8_t { 0x00 }, std::uint8_t { 0x7F }, std::uint8_t { 0xFF } }) {
             std::vector<std::uint8_t> b = good;
             b[at] = value;
             ProSectionRecord r;
@@ -138,5 +137,5 @@ TEST(ProFile, SpoiltBytes)
         }
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

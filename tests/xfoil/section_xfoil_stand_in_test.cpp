@@ -94,5 +94,5 @@ TEST_F(SectionThroughSolver, AnUnreadableResultChangesNothing)
     EXPECT_EQ(section.m_upper.GetSize(), 5);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

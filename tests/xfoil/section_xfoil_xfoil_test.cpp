@@ -16,8 +16,8 @@ namespace {
 
 // Graphics off, load old.dat, GDES: thickness 15 %, camber kept, apply, back to the top level,
 // save with the name line, quit.
-constexpr const char* kThicknessScript =
-    "PLOP\nG\n\nLOAD old.dat\nGDES\nTSET\n0.15\n\nEXEC\n\nSAVE new.dat\n\nQUIT\n";
+constexpr const char* kThicknessScript
+    = "PLOP\nG\n\nLOAD old.dat\nGDES\nTSET\n0.15\n\nEXEC\n\nSAVE new.dat\n\nQUIT\n";
 
 class SectionThroughXFoil : public test::ArchiveTest {
 protected:
@@ -29,8 +29,9 @@ protected:
         section.m_name = "NACA 0012 prova";
         for (int i = 0; i < 61; ++i) {
             const double x = 0.5 * (1.0 - std::cos(std::numbers::pi * i / 60));
-            const double t = 0.6 * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x -
-                                    0.1036 * x * x * x * x);
+            const double t = 0.6
+                * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x
+                    - 0.1036 * x * x * x * x);
             section.m_upper.Add(100.0 * x, 100.0 * t, 1);
             section.m_lower.Add(100.0 * x, -100.0 * t, 1);
         }
@@ -64,5 +65,5 @@ TEST_F(SectionThroughXFoil, AScriptThatNeverSavesChangesNothing)
     EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 0);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora
