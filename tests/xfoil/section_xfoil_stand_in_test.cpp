@@ -1,0 +1,98 @@
+// The section's round trip through the solver, with stand-in solvers that succeed, fail, hang or
+// write nonsense.
+#include "xfoil/section_xfoil.h"
+
+#include "shared/archive_fixture.h"
+#include "shared/profilo.h"
+#include "xfoil_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SectionThroughSolver : public test::ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveTest::SetUp();
+        folder.Write("script.xfc", "LOAD old.dat\n");
+        for (int i = 0; i < 41; ++i) {
+            const double x = 50.0 * (1.0 - std::cos(std::numbers::pi * i / 40));
+            const double t = 6.0 * std::sin(std::numbers::pi * std::sqrt(x / 100.0));
+            section.m_upper.Add(x, t, 1);
+            section.m_lower.Add(x, -t / 2.0, 1);
+        }
+        section.m_name = "Ala";
+    }
+    void ExpectUnchanged()
+    {
+        EXPECT_EQ(section.m_name, "Ala");
+        EXPECT_EQ(section.m_upper.GetSize(), 41);
+        EXPECT_EQ(section.m_lower.GetSize(), 41);
+        EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 0);
+        EXPECT_TRUE(m_reporter.HasId(62563));
+    }
+
+    test::XFoilProgramFolder folder;
+    CProfilo section;
+};
+
+TEST_F(SectionThroughSolver, ASuccessfulRunReadsNewDat)
+{
+    folder.MakeFakeSolver("cp old.dat new.dat\n");
+    ASSERT_TRUE(ProcessThroughXFoil(section, "script.xfc", true, true, {}));
+    // old.dat holds the section repanelled to 260 nodes (a name line and 260 point lines); the
+    // section comes back as the solver left it, under its own name, and is stored.
+    const std::string old = test::ReadFileBytes(folder / "old.dat");
+    EXPECT_EQ(old.substr(0, 5), "Ala\r\n");
+    EXPECT_EQ(std::count(old.begin(), old.end(), '\n'), 261);
+    // Read back, the two surfaces share the nose again.
+    EXPECT_GE(section.m_upper.GetSize() + section.m_lower.GetSize(), 260);
+    EXPECT_EQ(section.m_lower.GetAt(0)->x, section.m_upper.GetAt(0)->x);
+    EXPECT_EQ(section.m_name, "Ala");
+    EXPECT_GT(section.m_id, 0);
+    EXPECT_EQ(Scalar("SELECT Nome FROM Velmora"), "Ala");
+    EXPECT_TRUE(m_reporter.HasId(62562));
+}
+
+TEST_F(SectionThroughSolver, AFailedRunChangesAndStoresNothing)
+{
+    folder.MakeFakeSolver("cp old.dat new.dat\nexit 3\n");
+    EXPECT_FALSE(ProcessThroughXFoil(section, "script.xfc", true, true, {}));
+    ExpectUnchanged();
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.dat"));
+}
+
+TEST_F(SectionThroughSolver, AKilledRunChangesAndStoresNothing)
+{
+    folder.MakeFakeSolver("cp old.dat new.dat\nexec sleep 30\n");
+    EXPECT_FALSE(ProcessThroughXFoil(section, "script.xfc", true, true, {}, 300ms));
+    ExpectUnchanged();
+}
+
+TEST_F(SectionThroughSolver, AnUnreadableResultChangesNothing)
+{
+    folder.MakeFakeSolver("echo 'no coordinates here' > new.dat\n");
+    EXPECT_FALSE(ProcessThroughXFoil(section, "script.xfc", false, true, {}));
+    EXPECT_TRUE(m_reporter.HasId(64601));
+    ExpectUnchanged();
+    // A given input file is used as it is: old.dat is not written.
+    m_reporter.Clear();
+    folder.MakeFakeSolver("cp mine.dat new.dat\n");
+    folder.Write("mine.dat", "Mio\n1 0\n0.5 0.05\n0.2 0.04\n0.1 0.03\n0 0\n0.5 -0.02\n1 0\n");
+    std::filesystem::remove(folder / "old.dat");
+    ASSERT_TRUE(ProcessThroughXFoil(section, "script.xfc", false, false, folder / "mine.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "old.dat"));
+    EXPECT_EQ(section.m_name, "Mio");
+    EXPECT_EQ(section.m_upper.GetSize(), 5);
+}
+
+} // namespace
+} // namespace velmora
