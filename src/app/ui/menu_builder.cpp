@@ -68,7 +68,7 @@ std::string Initials(int id)
             kept += (kept.empty() ? "" : " ") + word;
     }
     if (kept.find(' ') == std::string::npos && !kept.empty())
-        return kept.substr(0, 5);  // one word left: its first letters ("Cl(Cd", "Cp")
+        return kept.substr(0, 3);  // one word left: its first letters ("Cl(", "Arc")
     label = kept.empty() ? label : kept;
     bool start = true;
     for (char c : label) {
