@@ -147,9 +147,6 @@ void CVelmoraView::OnInitialUpdate()
                            ? static_cast<double>(m_image.GetWidth()) / m_image.GetHeight()
                            : 1.0;
         m_state.FitToExtents(ratio, only, m);
-    } else if (IsPanelKind(kind)) {
-        CIniFile ini;
-        (void)ini.GetDouble("PreparaStampa", "SpessoreLinea", 0.4);  // applied by the sheet drawings
     }
     SetKindPageCount();
     if (m_canvas)
