@@ -67,6 +67,12 @@ void CMainFrame::UseDocumentMenu(bool documentMenu)
     if (m_documentMenu == static_cast<int>(documentMenu))
         return;
     m_documentMenu = documentMenu;
+    // The empty workspace shows the program's dark blue; with windows open the tabs keep the
+    // toolkit's colours so that their titles stay readable.
+    if (GetClientWindow()) {
+        GetClientWindow()->SetBackgroundColour(documentMenu ? wxNullColour : wxColour(0, 64, 128));
+        GetClientWindow()->Refresh();
+    }
     wxMenuBar* old = GetMenuBar();
     SetMenuBar(BuildMenuBar(documentMenu));
     delete old;

@@ -18,6 +18,7 @@
 #include <wx/aboutdlg.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/printdlg.h>
 #include <wx/display.h>
 #include <wx/utils.h>
@@ -87,6 +88,7 @@ bool CVelmoraApp::OnInit()
 {
     // The toolkit has set the user's locale: numbers in files and settings need the "C" one.
     ForceNumericCLocale();
+    wxInitAllImageHandlers();  // raster documents: BMP, GIF, JPEG, PNG, TIFF, PCX, TGA, PNM
     const char* answers = std::getenv("VELMORA_TEST_ANSWERS");
     m_testMode = answers != nullptr;
     if (m_testMode) {
@@ -120,8 +122,10 @@ bool CVelmoraApp::OnInit()
     m_startup->SetStepObserver([this](const std::string& step) { Trace("velmora-step " + step); });
     if (!m_startup->Run(folder)) {
         m_startup->Shutdown();
-        if (m_frame)
+        if (m_frame) {
+            m_frame->SaveBarState(*m_profile);
             m_frame->Destroy();
+        }
         m_frame = nullptr;
         Trace("velmora-start-failed");
         return false;
