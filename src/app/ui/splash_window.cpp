@@ -39,6 +39,9 @@ wxBitmap CSplashWindow::MakeSplashBitmap()
     dc.SetFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS));
     dc.SetTextForeground(wxColour(255, 255, 128));
     dc.DrawText("Orvante software", 44, 170);
+    dc.SetPen(wxPen(wxColour(255, 255, 128), 3));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 1, bmp.GetWidth() - 2, bmp.GetHeight() - 2);
     dc.SelectObject(wxNullBitmap);
     return bmp;
 }

@@ -106,14 +106,27 @@ TEST_F(InstalledProgram, UnreadableArchiveShowsItsMessageAndEnds)
     EXPECT_NE(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), "");
 }
 
+// A 2 x 1 pixel 24-bit BMP: 54 bytes of headers, then one row of 6 bytes padded to 8.
+std::string TinyBmp()
+{
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string b = "BM" + le32(62) + le32(0) + le32(54);
+    b += le32(40) + le32(2) + le32(1) + std::string{1, 0, 24, 0} + le32(0) + le32(8) + le32(2835) + le32(2835) +
+         le32(0) + le32(0);
+    b += std::string{0, 0, char(255), char(255), 0, 0, 0, 0};
+    return b;
+}
+
 TEST_F(InstalledProgram, OpensWindowsOfSeveralKindsAndAsksBeforeEnding)
 {
-    ProgramResult r = Start("yes", 2500, "1,3,6,11,13,20:/nowhere/a.dxf,99", {"-nologo"});
+    dir.Write("picture.bmp", TinyBmp());
+    ProgramResult r = Start("yes", 2500, "1,3,6,11,13,20:/nowhere/a.dxf,21:" + (dir / "picture.bmp").string() + ",99",
+                            {"-nologo"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> opened = Lines(r.err, "velmora-open ");
     // Kinds 13 (no panel model) and 20 (no DXF reader) refuse their window with a message.
-    std::vector<std::string> expected = {"1 views=1", "3 views=2", "6 views=3", "11 views=4",
-                                         "13 views=4", "20 views=4", "99 views=5"};
+    std::vector<std::string> expected = {"1 views=1",  "3 views=2",  "6 views=3", "11 views=4",
+                                         "13 views=4", "20 views=4", "21 views=5", "99 views=6"};
     EXPECT_EQ(opened, expected) << r.err;
     std::vector<std::string> messages = Lines(r.err, "velmora-message ");
     ASSERT_EQ(messages.size(), 3u) << r.err;
