@@ -13,9 +13,11 @@ class WindowProgram : public ::testing::TestWithParam<const char*> {};
 TEST_P(WindowProgram, StartsAndClosesWithStatusZero)
 {
     RequireDisplay();
+    TempDir config;
     ProgramRun run;
     run.program = OutputDir() / GetParam();
-    run.env = {{"VELMORA_AUTOCLOSE_MS", "500"}};
+    // The profile goes to a folder of the test's own, never the user's.
+    run.env = {{"VELMORA_AUTOCLOSE_MS", "500"}, {"XDG_CONFIG_HOME", config.Path().string()}};
     ProgramResult r = RunProgram(run);
     ASSERT_TRUE(r.started);
     EXPECT_FALSE(r.timedOut);

@@ -1,0 +1,102 @@
+#include "app/core/document_content.h"
+
+#include "app/core/document_kind.h"
+#include "platform/reporter.h"
+#include "platform/string_table.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kMsgDxfLoadError = 62877;
+constexpr int kMsgOperationFailed = 63056;
+
+std::string PanelTitle(const CDocumentRequest& r)
+{
+    int id = 0;
+    switch (r.Kind) {
+    case 12: case 16: id = 62838; break;
+    case 13: case 17: case 22: id = 62839; break;
+    case 14: case 18: id = 62840; break;
+    default: id = 62845; break;
+    }
+    return r.FileName + " - " + LoadString(id);
+}
+}  // namespace
+
+CDocumentContent::CDocumentContent() : CDocumentContent(GlobalDocumentRequest()) {}
+
+CDocumentContent::CDocumentContent(const CDocumentRequest& request) : m_request(request)
+{
+    SlotFlags.fill(1);
+    PolarScale[0] = -8.0;  // AlfaMin
+    PolarScale[1] = 13.0;  // AlfaMax
+}
+
+bool CDocumentContent::Load()
+{
+    const CDocumentRequest& r = m_request;
+    switch (r.Kind) {
+    case 1: case 8: case 9:
+        m_title = r.SectionName;
+        return true;
+    case 2:
+        m_title = std::to_string(r.RibIndex + 1) + "/" + std::to_string(r.RibCount) + " : " + r.RootName + " - " +
+                  r.TipName;
+        m_title = "#" + m_title;
+        m_request.SectionName = m_title;
+        return true;
+    case 10: {
+        std::string ribs;
+        for (int i = 0; i < r.ClampedSheetRibCount(); ++i)
+            ribs += (i ? "," : "") + std::to_string(r.SlotRib[static_cast<size_t>(i)] + 1);
+        m_title = "#" + ribs + "/" + std::to_string(r.RibCount) + " : " + r.RootName + " - " + r.TipName;
+        m_request.SectionName = m_title;
+        return true;
+    }
+    case 3: m_title = FormatString(62555, r.SectionName.c_str()); return true;
+    case 4: m_title = FormatString(62556, r.Reynolds); return true;
+    case 5: m_title = FormatString(62557, r.SectionName.c_str()); return true;
+    case 6: m_title = LoadString(62554); return true;
+    case 7: m_title = LoadString(62631); return true;
+    case 11:
+        m_request.CpCaseCount = r.ClampedCpCaseCount();
+        m_title = r.SectionName + " - Re=" + std::to_string(r.Reynolds) + " - Cp";
+        PageCount = m_request.CpCaseCount;
+        return true;
+    case 20: return LoadDxf();
+    case 21: return LoadRaster();
+    default:
+        if (IsPanelKind(r.Kind))
+            return LoadPanel();
+        return true;  // an unknown kind opens an empty window
+    }
+}
+
+bool CDocumentContent::LoadPanel()
+{
+    m_title = PanelTitle(m_request);
+    // The panel model computes the planform and sheets; without it no sheet can be built, and
+    // the window is refused as for a panel whose data cannot be computed.
+    ReportError(kMsgOperationFailed, m_request.FileName.c_str());
+    return false;
+}
+
+bool CDocumentContent::LoadDxf()
+{
+    m_title = m_request.FileName;
+    // The DXF reader is not part of the program yet: every file is one it cannot load.
+    ReportError(kMsgDxfLoadError);
+    return false;
+}
+
+bool CDocumentContent::LoadRaster()
+{
+    // The image itself is read by the window layer; a file that cannot be read leaves an empty
+    // window, as the raster loader always opens its window.
+    m_title = m_request.FileName;
+    CurrentPageIndex = 0;
+    PageCount = 1;
+    return true;
+}
+
+}  // namespace velmora

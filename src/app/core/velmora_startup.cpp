@@ -1,0 +1,236 @@
+#include "app/core/velmora_startup.h"
+
+#include "app/core/kernel_setup.h"
+#include "app/core/language.h"
+#include "app/core/schema_version.h"
+#include "app/core/startup_check.h"
+#include "platform/reporter.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+#include "shared/ini_file.h"
+#include "shared/unita_misura.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace velmora {
+
+namespace {
+constexpr int kMsgCannotOpenArchive = 62677;
+constexpr int kMsgWrongVersion = 62496;
+constexpr int kMsgCompactNewDb = 62612;
+constexpr int kMsgCompactFailed = 62510;
+constexpr int kMsgCompacted = 62511;
+constexpr int kMsgCompacting = 62529;
+constexpr int kMsgCompactDone = 62530;
+constexpr int kMsgExitWithDocuments = 62925;
+
+std::string FolderText(const fs::path& p)
+{
+    return (p / "").string();
+}
+
+void MakeFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (!fs::exists(folder, ec))
+        fs::create_directory(folder, ec);  // the result is not needed: a later use reports
+}
+
+long long FileSize(const fs::path& p)
+{
+    std::error_code ec;
+    auto s = fs::file_size(p, ec);
+    return ec ? -1 : static_cast<long long>(s);
+}
+}  // namespace
+
+CVelmoraStartup::CVelmoraStartup(IAppProfile& profile, IArchiveAccess& archive, IStartupHost& host)
+    : m_profile(profile), m_archive(archive), m_host(host)
+{
+}
+
+CVelmoraStartup::~CVelmoraStartup()
+{
+    if (m_ownsUnits) {
+        delete g_pUnitaMisura;
+        g_pUnitaMisura = nullptr;
+    }
+}
+
+void CVelmoraStartup::Step(const char* name)
+{
+    m_steps.emplace_back(name);
+    if (m_observer)
+        m_observer(name);
+}
+
+bool CVelmoraStartup::Run(const fs::path& programFolder)
+{
+    Step("program-folder");
+    m_values.ProgramFolder = programFolder;
+
+    Step("language");
+    m_values.LanguageCode = m_profile.GetInt("Impostazioni", "CodiceLingua", 1);
+    m_values.LanguageLoaded = ApplyLanguage(programFolder, m_values.LanguageCode);
+
+    Step("rights-check");
+    CStartupCheck check;
+    if (!check.CheckStartupRights(programFolder))
+        return false;
+
+    Step("main-frame");
+    if (!m_host.CreateMainFrame())
+        return false;
+
+    Step("folders");
+    m_values.CpFolder = FolderText(programFolder / "Cp");
+    m_values.LibrariesFolder = FolderText(programFolder / "Libraries");
+    m_values.PanelsFolder = FolderText(programFolder / "Panels");
+    MakeFolder(m_values.CpFolder);
+    MakeFolder(m_values.LibrariesFolder);
+    MakeFolder(m_values.PanelsFolder);
+
+    Step("panels-path");
+    m_values.PanelsPath = CIniFile().GetString("Panels", "PathPannelli", m_values.PanelsFolder);
+    m_values.PanelsPathSet = true;
+    MakeFolder(m_values.PanelsPath);
+
+    Step("show-frame");
+    m_host.ShowMainFrame();
+    m_host.ShowKindToolbars({0, 0, 0, 0, 0, 0});
+
+    Step("archive-path");
+    m_values.ArchivePath = programFolder / "Velmora.mdb";
+
+    Step("settings-holders");
+    if (!g_pUnitaMisura) {
+        g_pUnitaMisura = new CDialUnitaMisura();
+        m_ownsUnits = true;
+    }
+    // The G-code, 4-axis G-code and DXF export holders join here with their subsystems.
+
+    Step("install-path");
+    m_profile.WriteString("Installazione", "Path", FolderText(programFolder));
+
+    Step("help-file");
+    m_values.HelpFile = programFolder / HelpFileName(m_values.LanguageCode);
+
+    Step("numbers");
+    ForceNumericCLocale();
+    std::string one = StrFormat("%.2f", 1.0);
+    m_values.DecimalSeparator = one.size() >= 3 ? one[one.size() - 3] : '.';
+    m_values.AlternateSeparator = m_values.DecimalSeparator == '.' ? ',' : '.';
+
+    Step("archive-open");
+    if (!OpenArchive())
+        return false;
+
+    Step("schema-version");
+    if (!CheckSchemaVersion())
+        return false;
+
+    Step("kernel-tolerances");
+    ApplyKernelTolerances();
+    return true;
+}
+
+bool CVelmoraStartup::OpenArchive()
+{
+    std::error_code ec;
+    const fs::path& path = m_values.ArchivePath;
+    if (!fs::exists(path, ec))
+        m_archive.CreateEmpty(path);  // a failure shows in the open below
+    if (m_archive.Open(path))
+        return true;
+    ReportText(MessageKind::Warning, MessageButtons::Ok, LoadString(kMsgCannotOpenArchive) + path.string(),
+               kMsgCannotOpenArchive);
+    return false;
+}
+
+bool CVelmoraStartup::CheckSchemaVersion()
+{
+    std::string stored;
+    m_archive.GetVersion(stored);
+    bool changed = false;
+    std::string padded = PadStoredVersion(stored, &changed);
+    if (changed)
+        m_archive.SetVersion(padded);
+    VersionOrder order = CompareWithCurrentSchema(padded);
+    if (order == VersionOrder::Older) {
+        if (!m_host.RunDatabaseConversion()) {
+            ReportError(kMsgWrongVersion);
+            return false;
+        }
+        ReportInformation(kMsgCompactNewDb);
+        CompactDatabase();
+        m_archive.GetVersion(stored);
+        order = CompareWithCurrentSchema(stored);
+    }
+    if (order != VersionOrder::Same) {
+        ReportError(kMsgWrongVersion);
+        return false;
+    }
+    return true;
+}
+
+int CVelmoraStartup::CompactionPercent(long long oldSize, long long newSize)
+{
+    if (newSize <= 0)
+        return 0;
+    return static_cast<int>((oldSize - newSize) * 100 / newSize);
+}
+
+CompactionReport CVelmoraStartup::CompactDatabase()
+{
+    CompactionReport r;
+    m_host.SetStatusText(LoadString(kMsgCompacting));
+    const fs::path& path = m_values.ArchivePath;
+    r.oldSize = FileSize(path);
+    bool wasOpen = m_archive.IsOpen();
+    if (!wasOpen)
+        wasOpen = m_archive.Open(path);
+    r.ok = wasOpen && m_archive.Compact();
+    // Reopened as at start-up, so the connection never keeps state from before the compaction.
+    m_archive.Close();
+    r.newSize = FileSize(path);
+    if (r.ok && r.newSize > 0) {
+        r.percent = CompactionPercent(r.oldSize, r.newSize);
+        ReportInformation(kMsgCompacted, r.percent);
+    } else {
+        r.ok = false;
+        ReportError(kMsgCompactFailed);
+    }
+    if (!m_archive.Open(path))
+        ReportText(MessageKind::Warning, MessageButtons::Ok, LoadString(kMsgCannotOpenArchive) + path.string(),
+                   kMsgCannotOpenArchive);
+    m_host.SetStatusText(LoadString(kMsgCompactDone));
+    return r;
+}
+
+void CVelmoraStartup::Shutdown()
+{
+    if (m_values.PanelsPathSet)
+        CIniFile().WriteString("Panels", "PathPannelli", m_values.PanelsPath);
+    m_archive.Close();
+    if (m_values.LanguageLoaded) {
+        ResetToBuiltinStrings();
+        m_values.LanguageLoaded = false;
+    }
+    if (m_ownsUnits) {
+        delete g_pUnitaMisura;
+        g_pUnitaMisura = nullptr;
+        m_ownsUnits = false;
+    }
+}
+
+bool ConfirmProgramExit(int openViewCount, int confirmExit)
+{
+    if (openViewCount > 0 && confirmExit == 1)
+        return AskYesNo(kMsgExitWithDocuments);
+    return confirmExit == 1;
+}
+
+}  // namespace velmora

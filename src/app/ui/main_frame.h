@@ -1,0 +1,47 @@
+// The main MDI window: status bar, main tool bar, the six document-kind tool bars (the last three
+// flat, with drop-down tools), the two menus, and the routing of every command and enable rule.
+#pragma once
+
+#include <wx/aui/aui.h>
+#include <wx/docmdi.h>
+#include <wx/longlong.h>
+
+#include <array>
+
+namespace velmora {
+
+class IAppProfile;
+
+class CMainFrame : public wxDocMDIParentFrame {
+public:
+    CMainFrame(wxDocManager* manager, const wxString& title);
+    ~CMainFrame() override;
+
+    // One flag per kind bar (1 show, 0 hide), bars 1-6 in the program's order.
+    void ShowKindToolbars(const std::array<int, 6>& flags);
+    bool IsKindBarShown(int bar) const;
+    void SetMessageText(const wxString& text);
+    // The menu of the state: with a document window or without.
+    void UseDocumentMenu(bool documentMenu);
+    void ToggleMainBar();
+    void ToggleStatusBar();
+
+    // The bar layout under "VelmoraToolBarV2.27c"; restored when "VelmoraToolBar"/"Bars" is set.
+    void SaveBarState(IAppProfile& profile);
+    void RestoreBarState(IAppProfile& profile);
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnDropDown(wxAuiToolBarEvent& event);
+    void OnIdleIndicators(wxIdleEvent& event);
+
+    wxAuiManager m_mgr;
+    wxAuiToolBar* m_mainBar = nullptr;
+    std::array<wxAuiToolBar*, 6> m_kindBars{};
+    int m_documentMenu = -1;
+    wxLongLong m_lastIndicators = 0;
+};
+
+}  // namespace velmora

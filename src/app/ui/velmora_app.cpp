@@ -1,0 +1,426 @@
+#include "app/ui/velmora_app.h"
+
+#include "app/core/document_kind.h"
+#include "app/core/document_request.h"
+#include "app/core/language.h"
+#include "app/ui/app_profile.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/splash_window.h"
+#include "app/ui/tip_dialog.h"
+#include "app/ui/velmora_doc.h"
+#include "app/ui/velmora_view.h"
+#include "app/ui/wx_reporter.h"
+#include "platform/program_folder.h"
+#include "platform/reporter.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+#include <wx/aboutdlg.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/printdlg.h>
+#include <wx/display.h>
+#include <wx/utils.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMsgNoHelp = 64001;
+
+wxString W(const std::string& s)
+{
+    return wxString::FromUTF8(s);
+}
+
+// The file-dialog filter of a string-table entry ("text|*.ext|...||" as the old program wrote it).
+wxString Filter(int id)
+{
+    wxString f = W(LoadString(id));
+    while (f.EndsWith("|"))
+        f.RemoveLast();
+    return f;
+}
+
+void TestAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    std::fprintf(stderr, "velmora-assert %s:%d %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                 cond.utf8_str().data(), msg.utf8_str().data());
+}
+
+}  // namespace
+
+CVelmoraApp* TheVelmoraApp()
+{
+    return dynamic_cast<CVelmoraApp*>(wxTheApp);
+}
+
+CVelmoraApp::CVelmoraApp()
+{
+    Bind(wxEVT_IDLE, &CVelmoraApp::OnIdle, this);
+}
+
+CVelmoraApp::~CVelmoraApp()
+{
+    SetReporter(nullptr);
+}
+
+void CVelmoraApp::Trace(const std::string& line) const
+{
+    if (!m_testMode)
+        return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+IAppProfile& CVelmoraApp::Profile()
+{
+    return *m_profile;
+}
+
+bool CVelmoraApp::OnInit()
+{
+    // The toolkit has set the user's locale: numbers in files and settings need the "C" one.
+    ForceNumericCLocale();
+    wxInitAllImageHandlers();  // raster documents: BMP, GIF, JPEG, PNG, TIFF, PCX, TGA, PNM
+    const char* answers = std::getenv("VELMORA_TEST_ANSWERS");
+    m_testMode = answers != nullptr;
+    if (m_testMode) {
+        wxSetAssertHandler(TestAssertHandler);
+        m_reporter = std::make_unique<CScriptedReporter>(answers);
+    } else {
+        m_reporter = std::make_unique<CMessageBoxReporter>();
+    }
+    SetReporter(m_reporter.get());
+    Trace(std::string("velmora-locale LC_NUMERIC=") + std::setlocale(LC_NUMERIC, nullptr));
+
+    for (int i = 1; i < argc; ++i) {
+        wxString a = argv[i];
+        if (a == "-nologo" || a == "/nologo" || a == "--nosplash")
+            m_showSplash = false;
+    }
+    CSplashWindow::EnableSplashScreen(m_showSplash);
+
+    std::string error;
+    auto folder = ResolveProgramFolder(ExecutableFolder(), "velmora", &error);
+    if (folder.empty()) {
+        std::fprintf(stderr, "velmora: no usable program folder: %s\n", error.c_str());
+        return false;
+    }
+    SetProgramFolder(folder);
+    Trace("velmora-folder " + folder.string());
+
+    m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
+    m_printData.SetPaperId(wxPAPER_A4);
+    m_startup = std::make_unique<CVelmoraStartup>(*m_profile, m_archive, *this);
+    m_startup->SetStepObserver([this](const std::string& step) { Trace("velmora-step " + step); });
+    if (!m_startup->Run(folder)) {
+        m_startup->Shutdown();
+        if (m_frame) {
+            m_frame->SaveBarState(*m_profile);
+            m_frame->Destroy();
+        }
+        m_frame = nullptr;
+        Trace("velmora-start-failed");
+        return false;
+    }
+    m_started = true;
+    if (!CSplashWindow::Current())
+        m_startupTasksDone = true;  // no splash: the start-up tasks do not run
+    StartTestHooks();
+    return true;
+}
+
+void CVelmoraApp::StartTestHooks()
+{
+    if (const char* open = std::getenv("VELMORA_TEST_OPEN"))
+        wxTheApp->CallAfter([this, list = std::string(open)] {
+            // Once the workspace has its size, as a user's first command would find it.
+            m_testOpen.Bind(wxEVT_TIMER, [this, list](wxTimerEvent&) { OpenTestWindows(list); });
+            m_testOpen.StartOnce(200);
+        });
+    if (const char* ms = std::getenv("VELMORA_AUTOCLOSE_MS")) {
+        m_autoClose.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (CTipDialog* tip = CTipDialog::Active())
+                tip->EndModal(wxID_CANCEL);
+            CallAfter([this] {
+                if (m_frame)
+                    m_frame->Close(false);
+            });
+        });
+        m_autoClose.StartOnce(std::max(1, std::atoi(ms)));
+    }
+}
+
+void CVelmoraApp::OpenTestWindows(const std::string& list)
+{
+    std::stringstream ss(list);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        size_t colon = item.find(':');
+        CDocumentRequest& r = GlobalDocumentRequest();
+        r.Kind = ParseLeadingInt(item);
+        r.SectionName = "Test";
+        r.FileName = colon == std::string::npos ? "Test" : item.substr(colon + 1);
+        OpenRequestedDocument();
+        Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
+    }
+}
+
+int CVelmoraApp::OnExit()
+{
+    m_autoClose.Stop();
+    if (m_startup)
+        m_startup->Shutdown();
+    delete m_docManager;
+    m_docManager = nullptr;
+    m_profile.reset();
+    Trace("velmora-exit");
+    SetReporter(nullptr);
+    return wxApp::OnExit();
+}
+
+int CVelmoraApp::FilterEvent(wxEvent& event)
+{
+    if (CSplashWindow::PreTranslateAppMessage(event))
+        return Event_Processed;
+    return Event_Skip;
+}
+
+bool CVelmoraApp::CreateMainFrame()
+{
+    m_docManager = new wxDocManager;
+    m_docManager->SetMaxDocsOpen(1000);
+    new wxDocTemplate(m_docManager, "Velmora", "*.*", "", "", "Velmora", "Velmora", CLASSINFO(CVelmoraDoc),
+                      CLASSINFO(CVelmoraView), wxTEMPLATE_VISIBLE);
+    m_frame = new CMainFrame(m_docManager, "Velmora");
+    m_frame->RestoreBarState(*m_profile);
+    SetTopWindow(m_frame);
+    return true;
+}
+
+void CVelmoraApp::ShowMainFrame()
+{
+    // Without a window manager a maximise request does nothing: take the screen's work area.
+    m_frame->SetSize(wxGetClientDisplayRect());
+    m_frame->Maximize(true);
+    m_frame->Show(true);
+    m_splash = CSplashWindow::ShowSplashScreen(m_frame);
+}
+
+void CVelmoraApp::ShowKindToolbars(const std::array<int, 6>& flags)
+{
+    if (m_frame)
+        m_frame->ShowKindToolbars(flags);
+}
+
+void CVelmoraApp::SetStatusText(const std::string& text)
+{
+    if (m_frame)
+        m_frame->SetMessageText(W(text));
+}
+
+bool CVelmoraApp::RunDatabaseConversion()
+{
+    // CONVERSION CALL SITE: the database conversion dialog of the archive tools goes here; until
+    // it is part of the program an archive of an older schema cannot be converted.
+    return false;
+}
+
+void CVelmoraApp::OpenRequestedDocument()
+{
+    if (m_docManager)
+        m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
+    if (wxView* view = m_docManager ? m_docManager->GetCurrentView() : nullptr)
+        if (auto* v = dynamic_cast<CVelmoraView*>(view); v && v->GetDocument())
+            v->OnInitialUpdate();
+}
+
+CommandContext CVelmoraApp::CurrentContext() const
+{
+    CommandContext c;
+    c.languageCode = LanguageCode();
+    auto* view = m_docManager ? dynamic_cast<CVelmoraView*>(m_docManager->GetCurrentView()) : nullptr;
+    if (view && view->Content()) {
+        c.kind = view->Kind();
+        c.page = view->State().DrawingPage;
+        c.pageCount = view->State().DrawingPageCount;
+        c.ribFacesRight = view->State().RibFacesRight;
+        c.cpGraphKind = view->State().CpGraphKind;
+    }
+    return c;
+}
+
+void CVelmoraApp::UpdateToolbars()
+{
+    if (!m_frame)
+        return;
+    auto* view = m_docManager ? dynamic_cast<CVelmoraView*>(m_docManager->GetCurrentView()) : nullptr;
+    std::array<int, 6> flags{};
+    if (view && view->Content()) {
+        ActiveSheetCount = view->Content()->PageCount;
+        ActiveDatExport = view->Content()->Request().TemplateType2;
+        KindBar bar = BarForKind(view->Kind());
+        if (bar != KindBar::None)
+            flags[static_cast<size_t>(bar) - 1] = 1;
+    }
+    m_frame->ShowKindToolbars(flags);
+    m_frame->UseDocumentMenu(view != nullptr);
+}
+
+void CVelmoraApp::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_started)
+        UpdateToolbars();
+}
+
+bool CVelmoraApp::SaveAllModified()
+{
+    return ConfirmProgramExit(OpenViewCount, ConfirmExit);
+}
+
+void CVelmoraApp::SplashGone()
+{
+    m_splash = nullptr;
+    if (!m_startupTasksDone) {
+        m_startupTasksDone = true;
+        CallAfter([this] { OnStartupTasks(); });
+    }
+}
+
+void CVelmoraApp::OnStartupTasks()
+{
+    if (!m_frame)
+        return;
+    CTipDialog tip(m_frame, TipsPath(), *m_profile);
+    if (tip.ShowAtStartup())
+        tip.ShowModal();
+    // The reminder about the XFoil setting that recomputes every polar joins here with the XFoil
+    // settings.
+}
+
+std::filesystem::path CVelmoraApp::TipsPath() const
+{
+    // The tips go with the texts in use: Italian ones when the language's catalog is missing.
+    const StartupValues& v = m_startup->Values();
+    return ProgramFolder() / TipsFileName(v.LanguageLoaded ? v.LanguageCode : kItalian);
+}
+
+void CVelmoraApp::OnShowTip()
+{
+    CTipDialog tip(m_frame, TipsPath(), *m_profile);
+    tip.ShowModal();
+}
+
+void CVelmoraApp::OnAppAbout()
+{
+    wxAboutDialogInfo info;
+    info.SetName("Velmora");
+    info.SetVersion("2.27c");
+    info.SetCopyright(W(LoadString(62561)));
+    wxAboutBox(info, m_frame);
+}
+
+void CVelmoraApp::OnCompactDatabase()
+{
+    wxBusyCursor wait;
+    m_startup->CompactDatabase();
+}
+
+void CVelmoraApp::OnLanguage(int code)
+{
+    m_profile->WriteInt("Impostazioni", "CodiceLingua", code);
+    // A second instance starts in the new language; this one ends through the usual exit.
+    std::string exe = (ExecutableFolder() / ExecutableBaseName()).string();
+    const char* args[] = {exe.c_str(), nullptr};
+    wxExecute(const_cast<char**>(args), wxEXEC_ASYNC);
+    m_frame->Close(false);
+}
+
+void CVelmoraApp::OnHelp()
+{
+    const auto& help = m_startup->Values().HelpFile;
+    if (!wxFileExists(W(help.string()))) {
+        ReportInformation(kMsgNoHelp, help.string().c_str());
+        return;
+    }
+    wxLaunchDefaultApplication(W(help.string()));
+}
+
+void CVelmoraApp::OnOpenDxf()
+{
+    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
+    if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
+        return;
+    CDocumentRequest& r = GlobalDocumentRequest();
+    r.Kind = 20;
+    r.FileName = dlg.GetPath().utf8_string();
+    OpenRequestedDocument();
+}
+
+void CVelmoraApp::OnOpenRaster()
+{
+    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, wxEmptyString, Filter(62902), wxFD_OPEN);
+    if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
+        return;
+    CDocumentRequest& r = GlobalDocumentRequest();
+    r.Kind = 21;
+    r.FileName = dlg.GetPath().utf8_string();
+    OpenRequestedDocument();
+}
+
+void CVelmoraApp::DoPrintSetup()
+{
+    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialog dlg(m_frame, &data);
+    if (dlg.ShowModal() == wxID_OK)
+        m_printData = dlg.GetPageSetupDialogData().GetPrintData();
+}
+
+void CVelmoraApp::OnPendingTool(int)
+{
+    // The dialogs of these commands arrive with their subsystems; the commands stay disabled
+    // until then, so nothing can reach here from a menu or a tool.
+}
+
+bool CVelmoraApp::HandleCommand(int id)
+{
+    if (!IsCommandEnabled(id, CurrentContext()))
+        return FindCommand(id) != nullptr;
+    switch (id) {
+    case 105: case 32877: OnShowTip(); return true;
+    case 57664: OnAppAbout(); return true;
+    case 32881: OnCompactDatabase(); return true;
+    case 32888: OnLanguage(0); return true;
+    case 32889: OnLanguage(1); return true;
+    case 33036: OnLanguage(2); return true;
+    case 33033: OnLanguage(3); return true;
+    case 33034: OnLanguage(4); return true;
+    case 33032: OnLanguage(5); return true;
+    case 33035: OnLanguage(6); return true;
+    case 57606: DoPrintSetup(); return true;
+    case 57665: m_frame->Close(false); return true;
+    case 57667: OnHelp(); return true;
+    case 59392: m_frame->ToggleMainBar(); return true;
+    case 59393: m_frame->ToggleStatusBar(); return true;
+    case 33103: OnOpenDxf(); return true;
+    case 33110: OnOpenRaster(); return true;
+    case 62834: case 62842: case 62846: case 62883: case 62884: case 62907: return true;  // act through menus
+    default: break;
+    }
+    const CommandInfo* info = FindCommand(id);
+    if (info && info->rule == EnableRule::Pending) {
+        OnPendingTool(id);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace velmora

@@ -1,0 +1,106 @@
+// The application object of the main program: runs the start-up through CVelmoraStartup, owns
+// the profile, the archive connection, the document manager and the print settings, routes the
+// application's commands, keeps the kind tool bars in step with the active window and ends the
+// program through the exit question.
+//
+// Test hooks (read once at start; documented in velmora_main.cpp): VELMORA_TEST_ANSWERS selects
+// the scripted reporter and writes the start-up trace to stderr; VELMORA_AUTOCLOSE_MS closes the
+// main frame after that many milliseconds; VELMORA_TEST_OPEN opens windows of the listed kinds.
+#pragma once
+
+#include "app/core/command_table.h"
+#include "app/core/sqlite_archive.h"
+#include "app/core/velmora_startup.h"
+#include "platform/reporter.h"
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <string>
+
+class wxDocManager;
+
+namespace velmora {
+
+class CAppProfile;
+class CMainFrame;
+class CSplashWindow;
+
+class CVelmoraApp : public wxApp, public IStartupHost {
+public:
+    CVelmoraApp();
+    ~CVelmoraApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    int FilterEvent(wxEvent& event) override;
+
+    // IStartupHost
+    bool CreateMainFrame() override;
+    void ShowMainFrame() override;
+    void ShowKindToolbars(const std::array<int, 6>& flags) override;
+    void SetStatusText(const std::string& text) override;
+    bool RunDatabaseConversion() override;
+
+    // Opens one window for the global document request.
+    void OpenRequestedDocument();
+    void UpdateToolbars();
+    // The application's and the main frame's commands; false for ids they do not handle.
+    bool HandleCommand(int id);
+    CommandContext CurrentContext() const;
+    // Asked before the program ends (the exit question).
+    bool SaveAllModified();
+    // Run once when the splash window goes.
+    void OnStartupTasks();
+    void SplashGone();
+
+    IAppProfile& Profile();
+    CMainFrame* MainFrame() const { return m_frame; }
+    wxPrintData& PrintData() { return m_printData; }
+    const StartupValues& Values() const { return m_startup->Values(); }
+    bool TestMode() const { return m_testMode; }
+    void Trace(const std::string& line) const;
+
+    int ConfirmExit = 1;
+    int OpenViewCount = 0;
+    int ActiveSheetCount = 0;
+    int ActiveDatExport = 0;
+    int LanguageCode() const { return m_startup ? m_startup->Values().LanguageCode : 0; }
+
+private:
+    void OnIdle(wxIdleEvent& event);
+    void OnShowTip();
+    void OnAppAbout();
+    void OnCompactDatabase();
+    void OnLanguage(int code);
+    void OnHelp();
+    void OnOpenDxf();
+    void OnOpenRaster();
+    void DoPrintSetup();
+    void OnPendingTool(int id);
+    void StartTestHooks();
+    std::filesystem::path TipsPath() const;
+    void OpenTestWindows(const std::string& list);
+
+    std::unique_ptr<CAppProfile> m_profile;
+    CSqliteArchive m_archive;
+    std::unique_ptr<CVelmoraStartup> m_startup;
+    std::unique_ptr<Reporter> m_reporter;
+    wxDocManager* m_docManager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CSplashWindow* m_splash = nullptr;
+    wxPrintData m_printData;
+    wxTimer m_autoClose;
+    wxTimer m_testOpen;
+    bool m_testMode = false;
+    bool m_showSplash = true;
+    bool m_started = false;
+    bool m_startupTasksDone = false;
+};
+
+// The running application object (null when the running application is not Velmora's).
+CVelmoraApp* TheVelmoraApp();
+
+}  // namespace velmora

@@ -1,0 +1,514 @@
+#include "app/ui/velmora_view.h"
+
+#include "app/core/command_table.h"
+#include "app/core/document_kind.h"
+#include "app/core/document_request.h"
+#include "app/ui/child_frame.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/menu_builder.h"
+#include "app/ui/velmora_app.h"
+#include "app/ui/velmora_doc.h"
+#include "app/ui/velmora_printout.h"
+#include "platform/reporter.h"
+#include "platform/string_table.h"
+#include "shared/ini_file.h"
+#include "shared/unita_misura.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/paper.h>
+#include <wx/printdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMsgPaperOrientation = 62473;
+constexpr int kMsgOverlapTooWide = 64002;
+
+wxString W(const std::string& s)
+{
+    return wxString::FromUTF8(s);
+}
+
+// The scrolled window of a view: paints through the view, never erases (the drawing covers it).
+class CVelmoraCanvas : public wxScrolledWindow {
+public:
+    CVelmoraCanvas(wxWindow* parent, CVelmoraView* view)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL), m_view(view)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetScrollRate(10, 10);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            DoPrepareDC(dc);
+            if (m_view)
+                m_view->OnDraw(&dc);
+        });
+    }
+    void Detach() { m_view = nullptr; }
+
+private:
+    CVelmoraView* m_view;
+};
+
+WindowMetrics MetricsOf(CMainFrame* frame)
+{
+    WindowMetrics m;
+    wxSize client = frame ? frame->GetClientWindow()->GetClientSize() : wxSize(1200, 800);
+    m.clientWidth = client.x;
+    m.clientHeight = client.y;
+    m.frameBorder = std::max(0, wxSystemSettings::GetMetric(wxSYS_FRAMESIZE_Y));
+    m.captionHeight = std::max(0, wxSystemSettings::GetMetric(wxSYS_CAPTION_Y));
+    return m;
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CVelmoraView, wxView);
+
+CVelmoraView::CVelmoraView()
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        ++app->OpenViewCount;
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        if (!HandleCommand(FromWxId(e.GetId())))
+            e.Skip();
+    });
+    // The document does not exist yet: the kind comes from the request being opened.
+    m_state.InitialSize(GlobalDocumentRequest().Kind, app && app->OpenViewCount == 1,
+                        MetricsOf(app ? app->MainFrame() : nullptr));
+}
+
+CVelmoraView::~CVelmoraView()
+{
+    if (CVelmoraApp* app = TheVelmoraApp())
+        --app->OpenViewCount;
+}
+
+bool CVelmoraView::OnCreate(wxDocument* doc, long)
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    if (!app || !app->MainFrame())
+        return false;
+    auto* frame = new CChildFrame(doc, this, app->MainFrame(), doc->GetTitle());
+    m_canvas = new CVelmoraCanvas(frame, this);
+    m_canvas->SetVirtualSize(m_state.PageWidth, m_state.PageHeight);
+    SetFrame(frame);
+    frame->Show();
+    return true;
+}
+
+bool CVelmoraView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    if (m_canvas)
+        static_cast<CVelmoraCanvas*>(m_canvas)->Detach();
+    Activate(false);
+    if (deleteWindow && GetFrame()) {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+int CVelmoraView::Kind() const
+{
+    CDocumentContent* c = Content();
+    return c ? c->Kind() : GlobalDocumentRequest().Kind;
+}
+
+CDocumentContent* CVelmoraView::Content() const
+{
+    auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument());
+    return doc ? &doc->Content() : nullptr;
+}
+
+void CVelmoraView::OnInitialUpdate()
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    int kind = Kind();
+    bool only = app && app->OpenViewCount <= 1;
+    WindowMetrics m = MetricsOf(app ? app->MainFrame() : nullptr);
+    if (kind == 21) {
+        m_image = wxImage();
+        if (CDocumentContent* c = Content()) {
+            wxLogNull quiet;  // an unreadable picture gives an empty window, as the loader says
+            m_image.LoadFile(W(c->Request().FileName));
+        }
+        double ratio = m_image.IsOk() && m_image.GetHeight() > 0
+                           ? static_cast<double>(m_image.GetWidth()) / m_image.GetHeight()
+                           : 1.0;
+        m_state.FitToExtents(ratio, only, m);
+    }
+    SetKindPageCount();
+    if (m_canvas)
+        m_canvas->SetVirtualSize(m_state.PageWidth, m_state.PageHeight);
+    Redraw();
+}
+
+void CVelmoraView::SetKindPageCount()
+{
+    int kind = Kind();
+    if (IsSectionKind(kind))
+        m_state.DrawingPageCount = 3;  // full rib or template, contour only, nose template
+    else if (IsAlphaPolarKind(kind))
+        m_state.DrawingPageCount = 5;
+    else if (kind == 5)
+        m_state.DrawingPageCount = 4;
+    else if (kind == 11)
+        m_state.DrawingPageCount = Content() ? Content()->PageCount : 0;
+    else
+        m_state.DrawingPageCount = 1;
+    m_state.DrawingPage = std::clamp(m_state.DrawingPage, 1, std::max(1, m_state.DrawingPageCount));
+}
+
+void CVelmoraView::Redraw()
+{
+    if (!m_canvas)
+        return;
+    m_canvas->SetVirtualSize(m_state.PageWidth, m_state.PageHeight);
+    m_canvas->Refresh(false);
+    m_canvas->Update();
+}
+
+// ---- Drawing frame -------------------------------------------------------------------------
+
+PageSize CVelmoraView::GetPrinterPaperSize() const
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    double w = kGraphPageWidthMm, h = kGraphPageHeightMm;
+    if (app) {
+        const wxPrintData& pd = app->PrintData();
+        wxPrintPaperType* paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(pd.GetPaperId())
+                                                          : nullptr;
+        if (paper) {
+            wxSize mm = paper->GetSizeMM();
+            w = mm.x;
+            h = mm.y;
+        }
+        if (pd.GetOrientation() == wxLANDSCAPE)
+            std::swap(w, h);
+    }
+    return CDrawingFrame::PaperForKind(Kind(), w, h);
+}
+
+void CVelmoraView::TakeDrawingMargins()
+{
+    CIniFile ini;
+    m_overlapX = ini.GetDouble("TilingSetting", "SovrappX", 0.0);
+    m_overlapY = ini.GetDouble("TilingSetting", "SovrappY", 0.0);
+    if (ini.GetInt("TilingSetting", "FoglioContinuo", 0) != 0) {
+        CVelmoraApp* app = TheVelmoraApp();
+        bool landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
+        (landscape ? m_overlapX : m_overlapY) = 0.0;
+    }
+}
+
+void CVelmoraView::ComputePageExtents()
+{
+    PageSize paper = GetPrinterPaperSize();
+    PageSize fitted{kGraphPageWidthMm, kGraphPageHeightMm};
+    if (Kind() == 21 && m_image.IsOk()) {
+        // Fitted to the paper less 11 mm, at the larger of the two ratios.
+        double f = std::max(m_image.GetWidth() / (paper.width - 11), m_image.GetHeight() / (paper.height - 11));
+        fitted = {m_image.GetWidth() / f, m_image.GetHeight() / f};
+    }
+    PageSize current = m_draw.Page();
+    if (IsPanelKind(Kind()))
+        current = paper;  // until the panel sheets bring their own extents
+    m_draw.SetPage(CDrawingFrame::ComputePageExtents(Kind(), paper, current, fitted));
+}
+
+void CVelmoraView::SetupDrawingArea(int scrollWidth, int scrollHeight, bool printing)
+{
+    m_draw.SetupDrawingArea(Kind(), scrollWidth, scrollHeight, printing);
+}
+
+int CVelmoraView::ToDeviceX(double x) const
+{
+    return m_draw.ToDeviceX(x - m_tileOffsetX);
+}
+
+int CVelmoraView::ToDeviceY(double y) const
+{
+    return m_draw.ToDeviceY(y - m_tileOffsetY);
+}
+
+void CVelmoraView::MoveToWorld(double x, double y)
+{
+    m_current = wxPoint(ToDeviceX(x), ToDeviceY(y));
+}
+
+void CVelmoraView::LineToWorld(double x, double y)
+{
+    wxPoint p(ToDeviceX(x), ToDeviceY(y));
+    if (m_dc)
+        m_dc->DrawLine(m_current, p);
+    m_current = p;
+}
+
+void CVelmoraView::DrawPageFrame(int clientWidth, int clientHeight)
+{
+    if (!m_dc || m_printing)
+        return;
+    wxDC& dc = *m_dc;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(224, 224, 224)));
+    dc.DrawRectangle(0, 0, std::max(clientWidth, m_state.PageWidth) + 20, std::max(clientHeight, m_state.PageHeight) + 20);
+    PageSize page = m_draw.Page();
+    int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(x0 + 1, y0 + 1, x1 - x0, y1 - y0);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(x1, y0 + 4, 4, y1 - y0);
+    dc.DrawRectangle(x0 + 4, y1, x1 - x0, 4);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+bool CVelmoraView::ComputePrintTiles()
+{
+    PageSize paper = GetPrinterPaperSize();
+    TakeDrawingMargins();
+    ComputePageExtents();
+    PageSize extents = m_draw.Page();
+    m_tiles = velmora::ComputePrintTiles(extents.width, extents.height, paper.width, paper.height, m_overlapX, m_overlapY);
+    if (!m_tiles.ok) {
+        bool acrossBad = !CountTiles(extents.width, paper.width, m_overlapX).ok;
+        ReportError(kMsgOverlapTooWide, acrossBad ? m_overlapX : m_overlapY, acrossBad ? paper.width : paper.height);
+        return false;
+    }
+    return true;
+}
+
+int CVelmoraView::PrintPageCount() const
+{
+    if (IsTiledKind(Kind()))
+        return m_tiles.ok ? m_tiles.across * m_tiles.down : 0;
+    return std::max(1, m_state.DrawingPageCount);
+}
+
+void CVelmoraView::PreparePrintJob()
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    if (!app || Kind() >= 12)
+        return;
+    wxPrintData& pd = app->PrintData();
+    wxPaperSize paper = pd.GetPaperId();
+    if (pd.GetOrientation() == wxPORTRAIT && (paper == wxPAPER_LETTER || paper == wxPAPER_A3 || paper == wxPAPER_A4)) {
+        ReportWarning(kMsgPaperOrientation);
+        pd.SetOrientation(wxLANDSCAPE);
+    }
+}
+
+void CVelmoraView::OnDraw(wxDC* dc)
+{
+    if (dc)
+        DrawDocument(*dc, false, 0);
+}
+
+void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
+{
+    if (CVelmoraApp* app = TheVelmoraApp(); app && !printing)
+        app->UpdateToolbars();
+    m_dc = &dc;
+    m_printing = printing;
+    int savedPage = m_state.DrawingPage;
+    m_tileOffsetX = m_tileOffsetY = 0;
+    ComputePageExtents();
+    if (printing) {
+        if (IsTiledKind(Kind()) && m_tiles.ok && page >= 1) {
+            PageSize paper = GetPrinterPaperSize();
+            int col = (page - 1) % m_tiles.across, row = (page - 1) / m_tiles.across;
+            m_tileOffsetX = col * (paper.width - m_overlapX);
+            m_tileOffsetY = row * (paper.height - m_overlapY);
+        } else if (page >= 1) {
+            m_state.DrawingPage = page;
+        }
+    }
+    SetupDrawingArea(m_state.PageWidth, m_state.PageHeight, printing);
+    wxSize client = m_canvas ? m_canvas->GetClientSize() : wxSize(0, 0);
+    DrawPageFrame(client.x, client.y);
+    DrawKindPage(dc);
+    m_state.DrawingPage = savedPage;
+    m_tileOffsetX = m_tileOffsetY = 0;
+    m_dc = nullptr;
+    m_printing = false;
+}
+
+void CVelmoraView::DrawKindPage(wxDC& dc)
+{
+    int kind = Kind();
+    PageSize page = m_draw.Page();
+    if (kind == 21 && m_image.IsOk()) {
+        int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
+        int w = std::abs(x1 - x0), h = std::abs(y1 - y0);
+        if (w > 0 && h > 0) {
+            wxBitmap bmp(m_image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
+            if (m_printing) {
+                // The bitmap goes into logical units of the printer mapping.
+                wxMemoryDC mem(bmp);
+                dc.StretchBlit(x0, y0, w, -h, &mem, 0, 0, bmp.GetWidth(), bmp.GetHeight());
+            } else {
+                dc.DrawBitmap(bmp, x0, y0);
+            }
+        }
+    }
+    // Page title and page number: what the window holds until its drawing routine arrives.
+    CDocumentContent* c = Content();
+    int height = std::max(1, m_draw.LengthToDeviceY(4.0));
+    wxFont font(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    wxString title = c ? W(c->Title()) : wxString();
+    if (m_state.DrawingPageCount > 1)
+        title += wxString::Format("  (%d/%d)", m_state.DrawingPage, m_state.DrawingPageCount);
+    dc.DrawText(title, ToDeviceX(10), ToDeviceY(8));
+    if (m_state.ShowPrintGrid && m_tiles.ok) {
+        PageSize paper = GetPrinterPaperSize();
+        dc.SetPen(wxPen(wxColour(128, 128, 128), 1, wxPENSTYLE_DOT));
+        for (int i = 1; i < m_tiles.across; ++i) {
+            MoveToWorld(i * (paper.width - m_overlapX), 0);
+            LineToWorld(i * (paper.width - m_overlapX), page.height);
+        }
+    }
+    DrawFooter(dc);
+}
+
+void CVelmoraView::DrawFooter(wxDC& dc)
+{
+    PageSize page = m_draw.Page();
+    bool mirror = m_draw.Mirror();
+    m_draw.SetMirror(false);
+    wxString text = W(LoadString(62488));
+    wxSize ext = dc.GetTextExtent(text);
+    dc.DrawText(text, ToDeviceX(page.width - 30) - ext.x, ToDeviceY(page.height - 1 - 6));
+    m_draw.SetMirror(mirror);
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void CVelmoraView::Print(bool preview)
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    if (!app)
+        return;
+    if (IsTiledKind(Kind()) && !ComputePrintTiles())
+        return;
+    PreparePrintJob();
+    if (preview) {
+        wxPrintDialogData data(app->PrintData());
+        auto* pv = new wxPrintPreview(new CVelmoraPrintout(this), new CVelmoraPrintout(this), &data);
+        if (!pv->IsOk()) {
+            delete pv;
+            return;
+        }
+        auto* frame = new wxPreviewFrame(pv, app->MainFrame(), W(LoadString(kCommandLabelBase + 57609)));
+        frame->Initialize();
+        frame->Show();
+        return;
+    }
+    wxPrintDialogData data(app->PrintData());
+    data.SetMinPage(1);
+    data.SetMaxPage(PrintPageCount());
+    if (!IsTiledKind(Kind())) {
+        data.SetFromPage(m_state.DrawingPage);
+        data.SetToPage(m_state.DrawingPage);
+    }
+    wxPrinter printer(&data);
+    CVelmoraPrintout printout(this);
+    if (printer.Print(app->MainFrame(), &printout, true))
+        app->PrintData() = printer.GetPrintDialogData().GetPrintData();
+    Redraw();
+}
+
+bool CVelmoraView::HandleCommand(int id)
+{
+    CViewState& s = m_state;
+    CVelmoraApp* app = TheVelmoraApp();
+    WindowMetrics metrics = MetricsOf(app ? app->MainFrame() : nullptr);
+    auto redrawIf = [this](bool changed) {
+        if (changed)
+            Redraw();
+        return true;
+    };
+    if (!IsCommandEnabled(id, app ? app->CurrentContext() : CommandContext{}))
+        return false;  // the frame's route ends it (pending tools included)
+    if (id >= kSheetItemFirst && id < kSheetItemEnd) {
+        if (CDocumentContent* c = Content())
+            c->CurrentPageIndex = id - kSheetItemFirst;
+        return redrawIf(true);
+    }
+    if (id >= kLineWidthFirst && id < kLineWidthEnd) {
+        double mm = LineWidthForCommand(id, g_pUnitaMisura && g_pUnitaMisura->IsInches());
+        CIniFile().WriteDouble("PreparaStampa", "SpessoreLinea", mm);
+        return redrawIf(true);
+    }
+    switch (id) {
+    case 32859: {
+        // Closed after this handler returns: the close deletes this view.
+        wxWeakRef<wxWindow> frame(GetFrame());
+        wxTheApp->CallAfter([frame] {
+            if (frame)
+                frame->Close(true);
+        });
+        return true;
+    }
+    case 32855: if (auto* f = dynamic_cast<wxTopLevelWindow*>(GetFrame())) f->Maximize(true); return true;
+    case 32857: if (auto* f = dynamic_cast<wxTopLevelWindow*>(GetFrame())) f->Iconize(true); return true;
+    case 32856: if (auto* f = dynamic_cast<wxTopLevelWindow*>(GetFrame())) f->Restore(); return true;
+    case 32807: s.ZoomIn(); return redrawIf(true);
+    case 32808: s.ZoomOut(); return redrawIf(true);
+    case 32809: s.RestoreSize(metrics); return redrawIf(true);
+    case 32817: {
+        wxSize w = m_canvas ? m_canvas->GetSize() : wxSize(0, 0);
+        if (Kind() == 20 || Kind() == 21) {
+            ++app->OpenViewCount;
+            OnInitialUpdate();
+            --app->OpenViewCount;
+            return true;
+        }
+        PageSize page = m_draw.Page();
+        s.FitToWindow(w.x, w.y, page.width, page.height);
+        return redrawIf(true);
+    }
+    case 32810: SetKindPageCount(); return redrawIf(true);
+    case 32831: return redrawIf(s.PreviousPage());
+    case 32832: return redrawIf(s.NextPage());
+    case 32849: return redrawIf(s.FirstPage());
+    case 32850: return redrawIf(s.LastPage());
+    case 32976: case 32816: case 32862: return redrawIf(s.GoToPage(1));
+    case 32977: case 32818: case 32863: return redrawIf(s.GoToPage(2));
+    case 32978: case 32819: case 33040: return redrawIf(s.GoToPage(3));
+    case 33047: case 33042: return redrawIf(s.GoToPage(4));
+    case 33041: return redrawIf(s.GoToPage(5));
+    case 32814: s.RibFacesRight = 0; return redrawIf(true);
+    case 32815: s.RibFacesRight = 1; return redrawIf(true);
+    case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
+    case 57607: Print(false); return true;
+    case 57609: Print(true); return true;
+    default: break;
+    }
+    if (const CommandInfo* info = FindCommand(id); info && info->rule == EnableRule::CpGraph) {
+        s.CpGraphKind = info->param;
+        return redrawIf(true);
+    }
+    return false;
+}
+
+wxPrintout* CVelmoraView::OnCreatePrintout()
+{
+    return new CVelmoraPrintout(this);
+}
+
+}  // namespace velmora

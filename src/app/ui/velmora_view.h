@@ -1,0 +1,82 @@
+// The one view class: a scrolled window per document window that draws the document's kind in
+// page millimetres (screen, print preview and printer through the same drawing-frame functions)
+// and handles the window, zoom, page and graph commands.
+#pragma once
+
+#include "app/core/drawing_frame.h"
+#include "app/core/print_tiles.h"
+#include "app/core/view_state.h"
+
+#include <wx/docview.h>
+#include <wx/image.h>
+
+class wxScrolledWindow;
+
+namespace velmora {
+
+class CDocumentContent;
+
+class CVelmoraView : public wxView {
+public:
+    CVelmoraView();
+    ~CVelmoraView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC* dc) override;
+    bool OnClose(bool deleteWindow) override;
+    wxPrintout* OnCreatePrintout() override;
+
+    // First update after the document has loaded: sizes by kind, reads a raster image.
+    void OnInitialUpdate();
+    // The view's commands; false for ids it does not handle (they go on to the frame).
+    bool HandleCommand(int id);
+    void Redraw();
+
+    int Kind() const;
+    CViewState& State() { return m_state; }
+    CDocumentContent* Content() const;
+
+    // Drawing frame (page millimetres to device units) of the current draw.
+    void ComputePageExtents();
+    void SetupDrawingArea(int scrollWidth, int scrollHeight, bool printing);
+    int ToDeviceX(double x) const;
+    int ToDeviceY(double y) const;
+    void MoveToWorld(double x, double y);
+    void LineToWorld(double x, double y);
+    void DrawPageFrame(int clientWidth, int clientHeight);
+    // The default printer's paper in millimetres, in the order the kind wants.
+    PageSize GetPrinterPaperSize() const;
+    // The tile overlaps of the settings file's tiling settings.
+    void TakeDrawingMargins();
+    // Sheets across and down for the tiled kinds; false (after a message) when the overlap
+    // leaves no printable width.
+    bool ComputePrintTiles();
+
+    // Draws the document; when printing, `page` is the printed sheet (a tile for tiled kinds).
+    void DrawDocument(wxDC& dc, bool printing, int page);
+    int PrintPageCount() const;
+    // Printing of section pages switches a portrait Letter, A3 or A4 printer to landscape.
+    void PreparePrintJob();
+
+    const TileGrid& Tiles() const { return m_tiles; }
+
+private:
+    void DrawKindPage(wxDC& dc);
+    void DrawFooter(wxDC& dc);
+    void SetKindPageCount();
+    void Print(bool preview);
+
+    CViewState m_state;
+    CDrawingFrame m_draw;
+    wxScrolledWindow* m_canvas = nullptr;
+    wxDC* m_dc = nullptr;
+    wxPoint m_current;
+    double m_tileOffsetX = 0, m_tileOffsetY = 0;
+    double m_overlapX = 0, m_overlapY = 0;
+    TileGrid m_tiles;
+    bool m_printing = false;
+    wxImage m_image;
+    wxDECLARE_DYNAMIC_CLASS(CVelmoraView);
+};
+
+}  // namespace velmora

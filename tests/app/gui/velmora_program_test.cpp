@@ -1,0 +1,183 @@
+// The real program started under the display: start-up order, folders, archive, splash and tip,
+// windows of several kinds, the exit question and a clean end.
+#include "app/core/sqlite_archive.h"
+#include "shared/ini_file.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A portable install of its own in a temporary folder: the program and its supplied files.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireDisplay();
+        fs::create_directories(bin);
+        fs::copy_file(OutputDir() / "velmora", bin / "velmora");
+        fs::copy_file(OutputDir() / "tips.txt", bin / "tips.txt");
+        fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
+    }
+
+    ProgramResult Start(const std::string& answers, int closeMs, const std::string& open = "",
+                        std::vector<std::string> args = {})
+    {
+        ProgramRun run;
+        run.program = bin / "velmora";
+        run.args = std::move(args);
+        run.env = {{"VELMORA_TEST_ANSWERS", answers},
+                   {"VELMORA_AUTOCLOSE_MS", std::to_string(closeMs)},
+                   {"XDG_CONFIG_HOME", (dir / "config").string()},
+                   {"XDG_DATA_HOME", (dir / "data").string()}};
+        if (!open.empty())
+            run.env.emplace_back("VELMORA_TEST_OPEN", open);
+        ProgramResult r = RunProgram(run);
+        EXPECT_TRUE(r.started);
+        EXPECT_FALSE(r.timedOut) << r.err;
+        EXPECT_EQ(r.termSignal, 0) << r.err;
+        return r;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> out;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(line.substr(prefix.size()));
+            pos = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    }
+
+    TempDir dir;
+    fs::path bin = dir / "bin";
+};
+
+TEST_F(InstalledProgram, StartsInOrderMakesItsFoldersAndArchiveAndEndsCleanly)
+{
+    ProgramResult r = Start("", 1500);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = {"program-folder", "language",      "rights-check",  "main-frame",
+                                         "folders",        "panels-path",   "show-frame",    "archive-path",
+                                         "settings-holders", "install-path", "help-file",     "numbers",
+                                         "archive-open",   "schema-version", "kernel-tolerances"};
+    EXPECT_EQ(Lines(r.err, "velmora-step "), expected);
+    EXPECT_EQ(Lines(r.err, "velmora-locale "), std::vector<std::string>{"LC_NUMERIC=C"});
+    EXPECT_EQ(Lines(r.err, "velmora-folder "), std::vector<std::string>{bin.string()});
+    for (const char* sub : {"Cp", "Libraries", "Panels"})
+        EXPECT_TRUE(fs::is_directory(bin / sub)) << sub;
+    CSqliteArchive archive;
+    ASSERT_TRUE(archive.Open(bin / "Velmora.mdb"));
+    std::string version;
+    EXPECT_TRUE(archive.GetVersion(version));
+    EXPECT_EQ(version, "2.1 ");
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), (bin / "Panels" / "").string());
+    // The profile got the install path and the bar state.
+    CIniFile profile(dir / "config" / "Orvante software" / "Velmora.conf");
+    EXPECT_EQ(profile.GetString("Installazione", "Path", ""), (bin / "").string());
+    EXPECT_NE(profile.GetString("VelmoraToolBarV2.27c", "Layout", ""), "");
+    EXPECT_TRUE(Lines(r.err, "velmora-message ").empty()) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-exit").size(), 1u);
+}
+
+TEST_F(InstalledProgram, UnreadableArchiveShowsItsMessageAndEnds)
+{
+    dir.Write("bin/Velmora.mdb", std::string(3000, 'q'));
+    ProgramResult r = Start("", 20000);
+    EXPECT_NE(r.exitCode, 0);
+    std::vector<std::string> messages = Lines(r.err, "velmora-message ");
+    ASSERT_EQ(messages.size(), 1u) << r.err;
+    EXPECT_EQ(messages[0], "62677 warning: Impossibile aprire il database " + (bin / "Velmora.mdb").string());
+    EXPECT_EQ(Lines(r.err, "velmora-step ").back(), "archive-open");
+    EXPECT_EQ(dir.Read("bin/Velmora.mdb"), std::string(3000, 'q'));
+    // The start got past the panels folder, so the shutdown wrote the panels path.
+    EXPECT_NE(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), "");
+}
+
+// A 2 x 1 pixel 24-bit BMP: 54 bytes of headers, then one row of 6 bytes padded to 8.
+std::string TinyBmp()
+{
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string b = "BM" + le32(62) + le32(0) + le32(54);
+    b += le32(40) + le32(2) + le32(1) + std::string{1, 0, 24, 0} + le32(0) + le32(8) + le32(2835) + le32(2835) +
+         le32(0) + le32(0);
+    b += std::string{0, 0, char(255), char(255), 0, 0, 0, 0};
+    return b;
+}
+
+TEST_F(InstalledProgram, OpensWindowsOfSeveralKindsAndAsksBeforeEnding)
+{
+    dir.Write("picture.bmp", TinyBmp());
+    ProgramResult r = Start("yes", 2500, "1,3,6,11,13,20:/nowhere/a.dxf,21:" + (dir / "picture.bmp").string() + ",99",
+                            {"-nologo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> opened = Lines(r.err, "velmora-open ");
+    // Kinds 13 (no panel model) and 20 (no DXF reader) refuse their window with a message.
+    std::vector<std::string> expected = {"1 views=1",  "3 views=2",  "6 views=3", "11 views=4",
+                                         "13 views=4", "20 views=4", "21 views=5", "99 views=6"};
+    EXPECT_EQ(opened, expected) << r.err;
+    std::vector<std::string> messages = Lines(r.err, "velmora-message ");
+    ASSERT_EQ(messages.size(), 3u) << r.err;
+    EXPECT_EQ(messages[0].substr(0, 5), "63056");
+    EXPECT_EQ(messages[1], "62877 error: Errore nel caricamento del file DXF!");
+    EXPECT_EQ(messages[2], "62925 question: Hai dei documenti aperti, sei sicuro di voler uscire?");
+    EXPECT_TRUE(Lines(r.err, "velmora-tip ").empty());  // no splash, no start-up tasks
+    EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
+}
+
+TEST_F(InstalledProgram, SplashGoesAfterFiveSecondsThenTheTipShows)
+{
+    ProgramResult r = Start("", 6500);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> tips = Lines(r.err, "velmora-tip ");
+    ASSERT_EQ(tips.size(), 1u) << r.err;
+    EXPECT_EQ(tips[0], "Dal menu Velmora > Archivio trovi tutti i profili del tuo archivio, con le loro polari.");
+}
+
+TEST_F(InstalledProgram, StartsFromAPerUserFolderWhenItsOwnIsReadOnly)
+{
+    // The program's folder becomes read-only; as root the write right is the capability that
+    // overrides file modes, so the program runs without it.
+    fs::create_directories(dir / "inst" / "share");
+    fs::rename(bin, dir / "inst" / "bin");
+    fs::create_directories(dir / "inst" / "share" / "velmora");
+    fs::rename(dir / "inst" / "bin" / "strings", dir / "inst" / "share" / "velmora" / "strings");
+    fs::rename(dir / "inst" / "bin" / "tips.txt", dir / "inst" / "share" / "velmora" / "tips.txt");
+    fs::permissions(dir / "inst" / "bin", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    ProgramRun run;
+    if (geteuid() == 0) {
+        run.program = "/usr/bin/setpriv";
+        run.args = {"--inh-caps=-all", "--bounding-set=-all", "--", (dir / "inst" / "bin" / "velmora").string()};
+    } else {
+        run.program = dir / "inst" / "bin" / "velmora";
+    }
+    run.env = {{"VELMORA_TEST_ANSWERS", ""},
+               {"VELMORA_AUTOCLOSE_MS", "1500"},
+               {"XDG_CONFIG_HOME", (dir / "config").string()},
+               {"XDG_DATA_HOME", (dir / "data").string()}};
+    ProgramResult r = RunProgram(run);
+    fs::permissions(dir / "inst" / "bin", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    fs::path user = dir / "data" / "velmora";
+    EXPECT_EQ(Lines(r.err, "velmora-folder "), std::vector<std::string>{user.string()});
+    EXPECT_TRUE(fs::is_regular_file(user / "tips.txt"));
+    EXPECT_TRUE(fs::is_regular_file(user / "Velmora.mdb"));
+    EXPECT_TRUE(fs::is_directory(user / "Cp"));
+    EXPECT_FALSE(fs::exists(dir / "inst" / "bin" / "Velmora.mdb"));
+}
+
+}  // namespace
+}  // namespace velmora::test
