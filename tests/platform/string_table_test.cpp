@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 namespace velmora {
 namespace {
 
@@ -60,6 +63,28 @@ TEST(Reporter, RecordsIdTextAndKind)
     EXPECT_EQ(rec.Messages()[0].text, "Operazione fallita su b.dat\n");
     EXPECT_EQ(rec.Messages()[0].kind, MessageKind::Error);
     EXPECT_EQ(rec.Messages()[1].buttons, MessageButtons::YesNo);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Each area keeps its messages in a file of its own; an id given twice would silently take the
+// text of whichever file sorts last.
+TEST(StringTable, NoIdIsDefinedInTwoFiles)
+{
+    std::map<int, std::string> owner;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_SOURCE_DIR "/resources/strings/it")) {
+        StringTable t;
+        t.Parse(test::ReadFileBytes(entry.path()));
+        for (const auto& [id, text] : t.Entries()) {
+            auto [it, added] = owner.emplace(id, entry.path().filename().string());
+            EXPECT_TRUE(added) << id << " is in " << it->second << " and " << entry.path().filename();
+        }
+    }
+    EXPECT_FALSE(owner.empty());
 }
 
 }  // namespace
