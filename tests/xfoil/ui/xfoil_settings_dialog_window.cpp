@@ -4,6 +4,7 @@
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "wx_test_app.h"
+#include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,24 @@ TEST_F(XFoilSettingsWindow, ResetThenConfirmStoresFiveSecondsPerPointAndSixToSta
     EXPECT_EQ(Stored("NCrit"), "9.0000");
     EXPECT_EQ(Stored("Eseguibile"), "/usr/local/bin/xfoil");
     EXPECT_TRUE(reporter.Empty());
+}
+
+// A settings store that refuses every write, as a full disk or a read-only folder would.
+class RefusingStore : public test::MemorySettingsStore {
+public:
+    bool WriteInt(std::string_view, std::string_view, int) override { return false; }
+};
+
+TEST_F(XFoilSettingsWindow, AFailedSaveIsShownAndTheWindowStaysOpen)
+{
+    RefusingStore store;
+    OnModal([this](D* d) {
+        test::ClickButton(d, wxID_OK);
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{63056});
+        EXPECT_TRUE(d->IsModal());
+        test::ClickButton(d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(RunXFoilSettingsDialog(nullptr));
 }
 
 }  // namespace
