@@ -70,6 +70,13 @@ double ParseLeadingDouble(std::string_view text, size_t* consumed)
     double value = 0.0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
+    // Only digits or a point start a number: "inf" and "nan", which from_chars would take, are
+    // no numbers in any file of ours and would spread through every computation.
+    if (first == last || !(IsDigit(*first) || *first == '.')) {
+        if (consumed)
+            *consumed = 0;
+        return 0.0;
+    }
     auto res = std::from_chars(first, last, value, std::chars_format::general);
     if (res.ec == std::errc::invalid_argument || res.ptr == first) {
         if (consumed)

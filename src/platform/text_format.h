@@ -20,7 +20,7 @@ std::string StrFormatV(const char* format, va_list args);
 
 // The leading real number of a text as the C library's atof reads it in the "C" locale:
 // blanks skipped, optional sign, digits, point, exponent; 0 when the text does not begin with a
-// number. `consumed`, when given, receives the number of characters used (0 for none).
+// number ("inf" and "nan" are not numbers here; a value beyond the double range gives +-HUGE_VAL). `consumed`, when given, receives the number of characters used (0 for none).
 double ParseLeadingDouble(std::string_view text, size_t* consumed = nullptr);
 
 // The leading integer of a text (blanks, optional sign, decimal digits), saturated to the int

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace velmora {
 namespace {
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeadingDouble,
                                            LeadingDoubleCase{"abc", 0.0, 0},
                                            LeadingDoubleCase{"", 0.0, 0},
                                            LeadingDoubleCase{"-", 0.0, 0},
-                                           LeadingDoubleCase{".5", 0.5, 2}));
+                                           LeadingDoubleCase{".5", 0.5, 2},
+                                           LeadingDoubleCase{"nan", 0.0, 0},
+                                           LeadingDoubleCase{"-inf", 0.0, 0},
+                                           LeadingDoubleCase{"1e999", HUGE_VAL, 5}));
 
 TEST(LeadingInt, DigitsAtTheStartSaturated)
 {
