@@ -118,7 +118,7 @@ bool CVelmoraApp::OnInit()
 
     m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
     m_printData.SetPaperId(wxPAPER_A4);
-    m_startup = std::make_unique<CVelmoraStartup>(*m_profile, m_archive, *this);
+    m_startup = std::make_unique<CVelmoraStartup>(*m_profile, *this);
     m_startup->SetStepObserver([this](const std::string& step) { Trace("velmora-step " + step); });
     if (!m_startup->Run(folder)) {
         m_startup->Shutdown();

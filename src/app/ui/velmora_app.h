@@ -1,7 +1,7 @@
-// The application object of the main program: runs the start-up through CVelmoraStartup, owns
-// the profile, the archive connection, the document manager and the print settings, routes the
-// application's commands, keeps the kind tool bars in step with the active window and ends the
-// program through the exit question.
+// The application object of the main program: runs the start-up through CVelmoraStartup (which
+// keeps the archive connection), owns the profile, the document manager and the print settings,
+// routes the application's commands, keeps the kind tool bars in step with the active window and
+// ends the program through the exit question.
 //
 // Test hooks (read once at start; documented in velmora_main.cpp): VELMORA_TEST_ANSWERS selects
 // the scripted reporter and writes the start-up trace to stderr; VELMORA_AUTOCLOSE_MS closes the
@@ -9,7 +9,6 @@
 #pragma once
 
 #include "app/core/command_table.h"
-#include "app/core/sqlite_archive.h"
 #include "app/core/velmora_startup.h"
 #include "platform/reporter.h"
 
@@ -85,7 +84,6 @@ private:
     void OpenTestWindows(const std::string& list);
 
     std::unique_ptr<CAppProfile> m_profile;
-    CSqliteArchive m_archive;
     std::unique_ptr<CVelmoraStartup> m_startup;
     std::unique_ptr<Reporter> m_reporter;
     wxDocManager* m_docManager = nullptr;
