@@ -10,10 +10,12 @@
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
+#include "platform/fault_report.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/ui/message_pump.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/docview.h>
@@ -86,6 +88,12 @@ IAppProfile& CVelmoraApp::Profile()
 
 bool CVelmoraApp::OnInit()
 {
+    InstallFaultHandlers("velmora");
+    // The program ends through a quit request, never straight from a deleted window: a long job
+    // that pumps messages holds the request back and posts it again, so the main loop ends only
+    // once the job has stopped. The main frame posts it as it goes (CMainFrame's destructor).
+    InstallQuitRequestHandler();
+    SetExitOnFrameDelete(false);
     // The toolkit has set the user's locale: numbers in files and settings need the "C" one.
     ForceNumericCLocale();
     wxInitAllImageHandlers();  // raster documents: BMP, GIF, JPEG, PNG, TIFF, PCX, TGA, PNM
@@ -259,7 +267,7 @@ CommandContext CVelmoraApp::CurrentContext() const
 
 void CVelmoraApp::UpdateToolbars()
 {
-    if (!m_frame)
+    if (!m_frame || m_frame->IsBeingDeleted())
         return;
     auto* view = m_docManager ? dynamic_cast<CVelmoraView*>(m_docManager->GetCurrentView()) : nullptr;
     std::array<int, 6> flags{};

@@ -10,11 +10,13 @@
 
 #include "app/core/command_table.h"
 #include "app/core/velmora_startup.h"
+#include "app/ui/main_frame.h"
 #include "platform/reporter.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -24,7 +26,6 @@ class wxDocManager;
 namespace velmora {
 
 class CAppProfile;
-class CMainFrame;
 class CSplashWindow;
 
 class CVelmoraApp : public wxApp, public IStartupHost {
@@ -87,7 +88,9 @@ private:
     std::unique_ptr<CVelmoraStartup> m_startup;
     std::unique_ptr<Reporter> m_reporter;
     wxDocManager* m_docManager = nullptr;
-    CMainFrame* m_frame = nullptr;
+    // Cleared when the frame is deleted: the program goes on handling events until the quit
+    // request the frame posts has been handled.
+    wxWeakRef<CMainFrame> m_frame;
     CSplashWindow* m_splash = nullptr;
     wxPrintData m_printData;
     wxTimer m_autoClose;
