@@ -16,6 +16,8 @@
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "shared/ui/message_pump.h"
+#include "shared/ui/unita_misura_dialog.h"
+#include "shared/unita_misura.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/docview.h>
@@ -392,6 +394,13 @@ void CVelmoraApp::DoPrintSetup()
         m_printData = dlg.GetPageSetupDialogData().GetPrintData();
 }
 
+void CVelmoraApp::OnUnitaMisura()
+{
+    // The holder lives from the start-up to the exit; the dialog saves a confirmed choice.
+    if (g_pUnitaMisura)
+        CUnitaMisuraDialog::DoModal(m_frame, *g_pUnitaMisura);
+}
+
 void CVelmoraApp::OnPendingTool(int)
 {
     // The dialogs of these commands arrive with their subsystems; the commands stay disabled
@@ -414,6 +423,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 33032: OnLanguage(5); return true;
     case 33035: OnLanguage(6); return true;
     case 57606: DoPrintSetup(); return true;
+    case 32975: OnUnitaMisura(); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
     case 59392: m_frame->ToggleMainBar(); return true;

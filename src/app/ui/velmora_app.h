@@ -79,6 +79,7 @@ private:
     void OnOpenDxf();
     void OnOpenRaster();
     void DoPrintSetup();
+    void OnUnitaMisura();
     void OnPendingTool(int id);
     void StartTestHooks();
     std::filesystem::path TipsPath() const;
