@@ -1,7 +1,6 @@
 #include "shared/section_file_io.h"
 
-#include "platform/reporter.h"
-#include "platform/string_table.h"
+#include "shared/file_exception.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,39 +10,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kFileFailed = 63056;
-
-// The cause texts of the file-error message, by the numbering the message knows.
-int CauseText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return 63058;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-        return 63059;
-    case EMFILE:
-    case ENFILE:
-        return 63060;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 63061;
-    case EBADF:
-        return 63062;
-    case EIO:
-        return 63066;
-    case ENOSPC:
-    case EDQUOT:
-        return 63069;
-    default:
-        return 62457;
-    }
-}
 
 class Descriptor {
 public:
@@ -70,6 +36,11 @@ private:
     int m_fd;
 };
 
+void ReportSectionFileError(const std::filesystem::path& file, int errnoValue)
+{
+    ReportFileException(file.string(), FileCauseFromErrno(errnoValue));
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -78,14 +49,6 @@ mode_t NewFileMode()
 }
 
 } // namespace
-
-void ReportSectionFileError(const std::filesystem::path& file, int errnoValue)
-{
-    std::string text = FormatString(kFileFailed, file.string().c_str());
-    if (errnoValue != 0)
-        text += LoadString(CauseText(errnoValue));
-    ReportText(MessageKind::Error, MessageButtons::Ok, text, kFileFailed);
-}
 
 bool ReadWholeSectionFile(const std::filesystem::path& file, std::string& bytes)
 {
