@@ -1,7 +1,7 @@
 // Whole-file reads and safe writes of the section files.
 //
-// A write goes to a temporary file in the target's folder, is flushed to the disk and renamed
-// over the target, so a failed write leaves the old file as it was and no temporary file
+// A write goes through CAtomicFileWriter: a temporary file in the target's folder, flushed to
+// the disk and renamed over the target, so a failed write leaves the old file as it was and no temporary file
 // behind. A target that is a symbolic link is replaced through the link (the link stays). The
 // new file takes the old file's permissions, or those of a new file when there was none.
 //
