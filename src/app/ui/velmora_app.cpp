@@ -3,6 +3,7 @@
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
+#include "app/core/xfoil_reminder.h"
 #include "app/ui/app_profile.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/splash_window.h"
@@ -15,6 +16,7 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/ui/dial_assistente.h"
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
 #include "shared/unita_misura.h"
@@ -312,8 +314,9 @@ void CVelmoraApp::OnStartupTasks()
     CTipDialog tip(m_frame, TipsPath(), *m_profile);
     if (tip.ShowAtStartup())
         tip.ShowModal();
-    // The reminder about the XFoil setting that recomputes every polar joins here with the XFoil
-    // settings.
+    RemindAboutRecomputedPolars([this](const std::string& text) {
+        return g_Assistente.ShowTip(kRecomputeReminderTip, text, true, true, false, m_frame);
+    });
 }
 
 std::filesystem::path CVelmoraApp::TipsPath() const
