@@ -1,49 +1,15 @@
 #include "shared/section_file_io.h"
 
-#include "platform/reporter.h"
-#include "platform/string_table.h"
+#include "shared/atomic_file.h"
+#include "shared/file_exception.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
 namespace {
-
-constexpr int kFileFailed = 63056;
-
-// The cause texts of the file-error message, by the numbering the message knows.
-int CauseText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return 63058;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-        return 63059;
-    case EMFILE:
-    case ENFILE:
-        return 63060;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 63061;
-    case EBADF:
-        return 63062;
-    case EIO:
-        return 63066;
-    case ENOSPC:
-    case EDQUOT:
-        return 63069;
-    default:
-        return 62457;
-    }
-}
 
 class Descriptor {
 public:
@@ -59,33 +25,17 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
 };
 
-mode_t NewFileMode()
+void ReportSectionFileError(const std::filesystem::path& file, int errnoValue)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    ReportFileException(file.string(), FileCauseFromErrno(errnoValue));
 }
 
 } // namespace
-
-void ReportSectionFileError(const std::filesystem::path& file, int errnoValue)
-{
-    std::string text = FormatString(kFileFailed, file.string().c_str());
-    if (errnoValue != 0)
-        text += LoadString(CauseText(errnoValue));
-    ReportText(MessageKind::Error, MessageButtons::Ok, text, kFileFailed);
-}
 
 bool ReadWholeSectionFile(const std::filesystem::path& file, std::string& bytes)
 {
@@ -122,55 +72,18 @@ bool ReadWholeSectionFile(const std::filesystem::path& file, std::string& bytes)
     return true;
 }
 
-bool WriteSectionFileAtomically(const std::filesystem::path& requested, std::string_view bytes)
+bool WriteSectionFileAtomically(const std::filesystem::path& file, std::string_view bytes)
 {
-    std::error_code ec;
-    std::filesystem::path file = requested;
-    if (std::filesystem::is_symlink(requested, ec)) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(requested, ec);
-        if (!ec)
-            file = resolved;
-    }
-    mode_t mode = NewFileMode();
-    struct stat old { };
-    if (::stat(file.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) {
-            ReportSectionFileError(requested, EISDIR);
-            return false;
-        }
-        mode = old.st_mode & 07777;
-    }
-    const std::filesystem::path folder
-        = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        ReportSectionFileError(requested, errno);
-        return false;
-    }
-    int error = 0;
-    size_t done = 0;
-    while (error == 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n > 0)
-            done += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fchmod(fd.Get(), mode) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd.Get()) != 0)
-        error = errno;
-    if (!fd.Close() && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        ReportSectionFileError(requested, error);
-        return false;
-    }
-    return true;
+    // The writer's failing step leaves errno as the system set it (its clean-up calls succeed
+    // and do not touch it).
+    errno = 0;
+    CAtomicFileWriter writer(file);
+    if (writer.Open() && writer.Write(bytes) && writer.Commit())
+        return true;
+    const int error = errno;
+    // No errno: the writer refused a target that is not a plain file (a folder, a device).
+    ReportFileException(file.string(), error != 0 ? FileCauseFromErrno(error) : kFileAccessDenied);
+    return false;
 }
 
 } // namespace velmora

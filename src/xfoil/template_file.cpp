@@ -2,10 +2,11 @@
 
 #include "platform/reporter.h"
 #include "platform/text_format.h"
+#include "shared/atomic_file.h"
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace velmora {
@@ -90,16 +91,13 @@ bool CTemplateFile::Write()
 
     // Whatever happens below, the previous output must not be taken for this one.
     std::error_code ec;
-    std::filesystem::path temp = m_outputPath;
-    temp += ".tmp";
-    std::ofstream out;
+    std::optional<CAtomicFileWriter> out;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         std::filesystem::remove(m_outputPath, ec);
-        out.open(temp, std::ios::binary | std::ios::trunc);
-        if (out)
+        out.emplace(m_outputPath);
+        if (out->Open())
             break;
-        out.clear();
         // The output may still be held by a run that is ending.
         if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(5)) {
             ReportText(MessageKind::Error, MessageButtons::Ok,
@@ -112,31 +110,23 @@ bool CTemplateFile::Write()
     const bool substitute = !m_variables.empty();
     bool ok = true;
     std::string line, replaced;
-    while (std::getline(in, line)) {
+    while (ok && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (substitute) {
-            if (!SubstituteLine(line, &replaced)) {
-                ok = false;
-                break;
-            }
-            out << replaced << '\n';
-        } else {
-            out << line << '\n';
+        if (substitute && !SubstituteLine(line, &replaced)) {
+            ok = false;
+            break;
         }
+        std::string& text = substitute ? replaced : line;
+        text += '\n';
+        ok = out->Write(text);
     }
     if (ok && in.bad())
         ok = false;
-    out.close();
-    if (ok && !out)
-        ok = false;
-    if (ok) {
-        std::filesystem::rename(temp, m_outputPath, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        std::filesystem::remove(temp, ec);
-    return ok;
+    if (ok)
+        return out->Commit();
+    out->Abandon();
+    return false;
 }
 
 }  // namespace velmora

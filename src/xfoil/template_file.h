@@ -8,7 +8,8 @@
 // the write with false; so does a template that cannot be read or an output that cannot be
 // created. After a failure no output file exists (an older one is removed too), so a caller can
 // never run the solver on a partial or stale script. The output is written under a temporary
-// name and renamed into place. With no variable set at all the template is copied unchanged.
+// name and renamed into place (CAtomicFileWriter). With no variable set at all the template is
+// copied unchanged.
 #pragma once
 
 #include <filesystem>

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EnableCase{"ArchiveWaitsForItsDialog", 32771, Ctx(0), false},
         EnableCase{"OpenDxfAlways", 33103, Ctx(0), true},
+        EnableCase{"UnitsWithoutDocument", 32975, Ctx(0), true},
+        EnableCase{"UnitsInADocument", 32975, Ctx(13), true},
         EnableCase{"CloseNeedsADocument", 32859, Ctx(0), false},
         EnableCase{"CloseInAnyKind", 32859, Ctx(13), true},
         EnableCase{"PreviousOnFirstPage", 32831, Ctx(3, 1, 5), false},

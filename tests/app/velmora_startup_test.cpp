@@ -1,11 +1,14 @@
 #include "app/core/velmora_startup.h"
 
-#include "app/core/sqlite_archive.h"
+#include "app/core/archive_connection.h"
 #include "memory_profile.h"
 #include "platform/string_table.h"
+#include "shared/database/database.h"
+#include "shared/database/table_variabili.h"
 #include "shared/ini_file.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,8 +27,8 @@ public:
     bool RunDatabaseConversion() override
     {
         ++conversions;
-        if (!convertTo.empty() && archive)
-            archive->SetVersion(convertTo);
+        if (!convertTo.empty())
+            CTableVariabili(g_pDatabase).SetValue("VersioneDB", convertTo);
         return !convertTo.empty();
     }
     bool frameOk = true, shown = false;
@@ -33,39 +36,47 @@ public:
     std::vector<std::string> status;
     int conversions = 0;
     std::string convertTo;
-    IArchiveAccess* archive = nullptr;
 };
 
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override { ResetToBuiltinStrings(); }
+    // The program folder holds the schema script beside the program, as an install does.
+    void SetUp() override
+    {
+        fs::create_directories(folder / "archive");
+        fs::copy_file(test::OutputDir() / "archive" / "schema.sql", folder / "archive" / "schema.sql");
+    }
+    void TearDown() override
+    {
+        CloseArchiveDatabase();
+        ResetToBuiltinStrings();
+    }
 
     void WriteArchiveVersion(const std::string& version)
     {
-        CSqliteArchive a;
-        ASSERT_TRUE(a.CreateEmpty(folder / "Velmora.mdb"));
-        ASSERT_TRUE(a.Open(folder / "Velmora.mdb"));
-        ASSERT_TRUE(a.SetVersion(version));
+        ASSERT_TRUE(CreateEmptyArchive(folder / "Velmora.mdb", ArchiveSchemaScript()));
+        CDatabase db;
+        ASSERT_TRUE(OpenAccessDatabase(&db, folder / "Velmora.mdb"));
+        ASSERT_TRUE(CTableVariabili(&db).SetValue("VersioneDB", version));
     }
     std::string StoredVersion()
     {
-        CSqliteArchive a;
+        CDatabase db;
         std::string v;
-        EXPECT_TRUE(a.Open(folder / "Velmora.mdb"));
-        a.GetVersion(v);
+        EXPECT_TRUE(OpenAccessDatabase(&db, folder / "Velmora.mdb"));
+        CTableVariabili(&db).GetValue("VersioneDB", v);
         return v;
     }
 
     test::TempProgramFolder folder;
     test::MemoryProfile profile;
-    CSqliteArchive archive;
     FakeHost host;
     test::RecordingReporter rec;
 };
 
 TEST_F(StartupTest, RunsItsStepsInOrderAndMakesAMissingArchive)
 {
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path())) << ::testing::PrintToString(rec.Ids());
     std::vector<std::string> expected = {"program-folder", "language",      "rights-check",  "main-frame",
                                          "folders",        "panels-path",   "show-frame",    "archive-path",
@@ -77,12 +88,13 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndMakesAMissingArchive)
         EXPECT_TRUE(fs::is_directory(folder / sub)) << sub;
     EXPECT_TRUE(host.shown);
     EXPECT_EQ(host.bars, (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(archive.IsOpen());
+    EXPECT_TRUE(IsArchiveDatabaseOpen());
     EXPECT_EQ(profile.values["Installazione/Path"], (folder.Path() / "").string());
     EXPECT_EQ(s.Values().HelpFile.filename(), "VelmoraE.htb");  // default code 1
     EXPECT_EQ(s.Values().DecimalSeparator, '.');
     s.Shutdown();
-    EXPECT_FALSE(archive.IsOpen());
+    EXPECT_FALSE(IsArchiveDatabaseOpen());
+    EXPECT_EQ(g_pDatabase, nullptr);
     EXPECT_EQ(StoredVersion(), "2.1 ");
     EXPECT_EQ(CIniFile().GetString("Panels", "PathPannelli", ""), (folder.Path() / "Panels" / "").string());
 }
@@ -90,7 +102,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndMakesAMissingArchive)
 TEST_F(StartupTest, UnreadableArchiveEndsTheStartWithItsMessage)
 {
     folder.Write("Velmora.mdb", std::string(2048, 'z'));
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     EXPECT_FALSE(s.Run(folder.Path()));
     ASSERT_EQ(rec.Ids(), std::vector<int>{62677});
     EXPECT_EQ(rec.Messages()[0].text, "Impossibile aprire il database " + (folder / "Velmora.mdb").string());
@@ -102,7 +114,7 @@ TEST_F(StartupTest, UnreadableArchiveEndsTheStartWithItsMessage)
 TEST_F(StartupTest, ThreeCharacterVersionIsPaddedAndStoredBack)
 {
     WriteArchiveVersion("2.1");
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(host.conversions, 0);
     s.Shutdown();
@@ -112,7 +124,7 @@ TEST_F(StartupTest, ThreeCharacterVersionIsPaddedAndStoredBack)
 TEST_F(StartupTest, NewerVersionEndsWithoutConversion)
 {
     WriteArchiveVersion("10.0");
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     EXPECT_FALSE(s.Run(folder.Path()));
     EXPECT_EQ(host.conversions, 0);
     EXPECT_EQ(rec.Ids(), std::vector<int>{62496});
@@ -123,21 +135,20 @@ TEST_F(StartupTest, OlderVersionIsConvertedThenCompacted)
 {
     WriteArchiveVersion("2.0 ");
     host.convertTo = "2.1 ";
-    host.archive = &archive;
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(host.conversions, 1);
     EXPECT_EQ(rec.Ids(), (std::vector<int>{62612, 62511}));
     EXPECT_EQ(host.status, (std::vector<std::string>{"Compattazione database in corso....",
                                                     "Compattazione database terminata...."}));
-    EXPECT_TRUE(archive.IsOpen());
+    EXPECT_TRUE(IsArchiveDatabaseOpen());
     s.Shutdown();
 }
 
 TEST_F(StartupTest, FailedConversionEndsTheStart)
 {
     WriteArchiveVersion("1.0 ");
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     EXPECT_FALSE(s.Run(folder.Path()));
     EXPECT_EQ(host.conversions, 1);
     EXPECT_EQ(rec.Ids(), std::vector<int>{62496});
@@ -148,7 +159,7 @@ TEST_F(StartupTest, StartEndedBeforeThePanelsFolderWritesNoPanelsPath)
 {
     CIniFile().WriteString("Panels", "PathPannelli", "/kept/");
     host.frameOk = false;
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     EXPECT_FALSE(s.Run(folder.Path()));
     s.Shutdown();
     EXPECT_EQ(CIniFile().GetString("Panels", "PathPannelli", ""), "/kept/");
@@ -160,7 +171,7 @@ TEST_F(StartupTest, LanguageCatalogReplacesTheItalianTexts)
     fs::create_directories(folder / "languages");
     folder.Write("languages/VelmoraE.txt", "62925\tYou have open documents, quit anyway?\n");
     profile.values["Impostazioni/CodiceLingua"] = "1";
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(LoadString(62925), "You have open documents, quit anyway?");
     s.Shutdown();
@@ -170,16 +181,68 @@ TEST_F(StartupTest, LanguageCatalogReplacesTheItalianTexts)
 TEST_F(StartupTest, MissingCatalogAndCodeZeroKeepItalian)
 {
     profile.values["Impostazioni/CodiceLingua"] = "3";
-    CVelmoraStartup s(profile, archive, host);
+    CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(LoadString(62925), "Hai dei documenti aperti, sei sicuro di voler uscire?");
     EXPECT_EQ(s.Values().HelpFile.filename(), "VelmoraE.htb");
     s.Shutdown();
     profile.values["Impostazioni/CodiceLingua"] = "0";
-    CVelmoraStartup s0(profile, archive, host);
+    CVelmoraStartup s0(profile, host);
     ASSERT_TRUE(s0.Run(folder.Path()));
     EXPECT_EQ(s0.Values().HelpFile.filename(), "Velmora.htb");
     s0.Shutdown();
+}
+
+TEST_F(StartupTest, MissingSchemaScriptLeavesNoArchiveAndEndsTheStart)
+{
+    fs::remove(folder / "archive" / "schema.sql");
+    CVelmoraStartup s(profile, host);
+    EXPECT_FALSE(s.Run(folder.Path()));
+    EXPECT_EQ(rec.Ids(), (std::vector<int>{64210, 62677}));
+    EXPECT_FALSE(fs::exists(folder / "Velmora.mdb"));
+    s.Shutdown();
+    EXPECT_EQ(g_pDatabase, nullptr);
+}
+
+TEST_F(StartupTest, CompactionGivesBackFreePagesAndReopensTheArchive)
+{
+    CVelmoraStartup s(profile, host);
+    ASSERT_TRUE(s.Run(folder.Path()));
+    ASSERT_TRUE(g_pDatabase->SafeExecuteSQL(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 20000)"
+        " INSERT INTO [Velmora]([Nome],[Note]) SELECT 'S'||i, printf('%.200c','x') FROM n"));
+    ASSERT_TRUE(g_pDatabase->SafeExecuteSQL("DELETE FROM [Velmora]"));
+    CompactionReport r = s.CompactDatabase();
+    EXPECT_TRUE(r.ok);
+    EXPECT_LT(r.newSize * 4, r.oldSize);  // 20000 rows of 200 bytes were free pages
+    EXPECT_EQ(static_cast<long long>(fs::file_size(folder / "Velmora.mdb")), r.newSize);
+    ASSERT_EQ(rec.Ids(), std::vector<int>{62511});
+    EXPECT_EQ(rec.Messages()[0].text,
+              "Il database ha subito una compressione del " + std::to_string(r.percent) + "%");
+    EXPECT_TRUE(IsArchiveDatabaseOpen());
+    std::string v;
+    EXPECT_TRUE(CTableVariabili(g_pDatabase).GetValue("VersioneDB", v));
+    EXPECT_EQ(v, "2.1 ");
+    s.Shutdown();
+}
+
+TEST_F(StartupTest, FailedCompactionKeepsTheArchiveAndReopensIt)
+{
+    CVelmoraStartup s(profile, host);
+    ASSERT_TRUE(s.Run(folder.Path()));
+    ASSERT_TRUE(g_pDatabase->SafeExecuteSQL("INSERT INTO [Velmora]([Nome]) VALUES ('Kept')"));
+    // Another program is writing to the archive: the rebuild cannot take it, reading still works.
+    CDatabase other;
+    ASSERT_TRUE(OpenAccessDatabase(&other, folder / "Velmora.mdb"));
+    ASSERT_TRUE(other.SafeExecuteSQL("BEGIN IMMEDIATE"));
+    CompactionReport r = s.CompactDatabase();
+    other.Close();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(rec.Ids(), std::vector<int>{62510});
+    ASSERT_TRUE(IsArchiveDatabaseOpen());
+    EXPECT_TRUE(g_pDatabase->SafeExecuteSQL("DELETE FROM [Velmora] WHERE [Nome] = 'Kept'"));
+    EXPECT_EQ(sqlite3_changes(g_pDatabase->Handle()), 1);
+    s.Shutdown();
 }
 
 TEST(Compaction, PercentUsesSignedArithmetic)

@@ -284,7 +284,17 @@ TEST_F(SectionFiles, AFailedWriteLeavesTheOldFile)
     CProfilo out = Diamond();
     // The target folder does not exist: reported, nothing written.
     EXPECT_FALSE(out.WriteDatFile(m_dir / "no" / "such.dat", false));
-    EXPECT_TRUE(m_reporter.HasId(63056));
+    ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 63056 });
+    EXPECT_EQ(m_reporter.Messages()[0].text,
+        "Operazione fallita su " + (m_dir / "no" / "such.dat").string() + "\nFile non trovato");
+    // A folder in the file's place is refused with its cause.
+    m_reporter.Clear();
+    std::filesystem::create_directory(m_dir / "folder.dat");
+    EXPECT_FALSE(out.WriteDatFile(m_dir / "folder.dat", false));
+    ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 63056 });
+    EXPECT_EQ(m_reporter.Messages()[0].text,
+        "Operazione fallita su " + (m_dir / "folder.dat").string() + "\nAccesso negato");
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.dat"));
     // A .koo file needs both surfaces: an old file stays as it was.
     m_dir.Write("old.koo", "old");
     CProfilo half = Diamond();
@@ -303,7 +313,7 @@ TEST_F(SectionFiles, AFailedWriteLeavesTheOldFile)
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir.Path()))
         ++files;
-    EXPECT_EQ(files, 3); // Velmora.mdb, old.koo, p.dat
+    EXPECT_EQ(files, 4); // Velmora.mdb, folder.dat, old.koo, p.dat
 }
 
 TEST(SectionFileName, CharactersNotBytes)

@@ -64,7 +64,10 @@ TEST_P(TemplateFaultTest, StopsAndLeavesNoOutput)
     std::string out;
     EXPECT_FALSE(Fill(GetParam(), &out));
     EXPECT_EQ(out, "<none>");
-    EXPECT_FALSE(std::filesystem::exists(dir / "XFoil.cmd.tmp"));
+    int files = 0;  // no temporary file either: only the template is left
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
     EXPECT_TRUE(reporter.Empty());
 }
 

@@ -1,11 +1,9 @@
 #include "xfoil/session/xfoil_files.h"
 
-#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 
 namespace velmora {
 namespace {
@@ -44,19 +42,6 @@ TEST(XFoilFiles, LengthOfAMissingFileIsMinusOne)
     EXPECT_EQ(GetFileLength(dir / "none"), -1);
     dir.Write("five", "12345");
     EXPECT_EQ(GetFileLength(dir / "five"), 5);
-}
-
-TEST(XFoilFiles, FileErrorMessageNamesTheFileAndTheCause)
-{
-    EXPECT_EQ(FormatFileException("a.dat", kFileNotFound), "Operazione fallita su a.dat\nFile non trovato");
-    EXPECT_EQ(FormatFileException("a.dat", FileCauseFromErrno(ENOSPC)), "Operazione fallita su a.dat\nDisco pieno");
-    EXPECT_EQ(FormatFileException("a.dat", 0), "Operazione fallita su a.dat\n");
-    EXPECT_EQ(FormatFileException("a.dat", 15), "Operazione fallita su a.dat\n");
-    test::RecordingReporter reporter;
-    ReportFileException("b.dat", kFileAccessDenied);
-    ASSERT_EQ(reporter.Count(), 1u);
-    EXPECT_EQ(reporter.Messages()[0].kind, MessageKind::Error);
-    EXPECT_EQ(reporter.Messages()[0].text, "Operazione fallita su b.dat\nAccesso negato");
 }
 
 }  // namespace

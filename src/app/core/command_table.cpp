@@ -51,7 +51,7 @@ const std::vector<CommandInfo> kCommands = {
     {32797, "", R::Pending, 0, 0},
     {33048, "", R::Pending, 0, 0},
     {32873, "", R::Pending, 0, 0},
-    {32975, "", R::Pending, 0, 0},
+    {32975, "", R::Always, 0, 0},
     {33099, "", R::Pending, 0, 0},
     {33123, "", R::Pending, 0, 0},
     {33102, "", R::Pending, 0, 0},

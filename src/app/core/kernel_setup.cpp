@@ -1,15 +1,16 @@
 #include "app/core/kernel_setup.h"
 
+#include "kernel/curves/tolerances.h"
+#include "shared/panel_tolerance.h"
+
 namespace velmora {
 
-bool ApplyKernelTolerances()
+void ApplyKernelTolerances()
 {
-    // KERNEL CALL SITE: when the curve kernel joins the program this becomes
-    //     KernelSetModelSize(kKernelModelSize);
-    //     KernelSetResolution(kKernelResolution);
-    //     return true;
-    // together with the panel chord tolerance (0.02 mm) and the drawing model's island flag (1).
-    return false;
+    kernel::KernelSetModelSize(kKernelModelSize);
+    kernel::KernelSetResolution(kKernelResolution);
+    PanelChordTolerance = kPanelChordToleranceMm;
+    // The drawing model's island flag (exploded islands on) is set here once that model exists.
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "app/core/velmora_startup.h"
 
+#include "app/core/archive_connection.h"
 #include "app/core/kernel_setup.h"
 #include "app/core/language.h"
 #include "app/core/schema_version.h"
@@ -7,10 +8,14 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/database/database.h"
+#include "shared/database/db_exception.h"
+#include "shared/database/table_variabili.h"
 #include "shared/ini_file.h"
 #include "shared/unita_misura.h"
 
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -18,7 +23,6 @@ namespace fs = std::filesystem;
 namespace velmora {
 
 namespace {
-constexpr int kMsgCannotOpenArchive = 62677;
 constexpr int kMsgWrongVersion = 62496;
 constexpr int kMsgCompactNewDb = 62612;
 constexpr int kMsgCompactFailed = 62510;
@@ -26,6 +30,7 @@ constexpr int kMsgCompacted = 62511;
 constexpr int kMsgCompacting = 62529;
 constexpr int kMsgCompactDone = 62530;
 constexpr int kMsgExitWithDocuments = 62925;
+constexpr const char* kVersionName = "VersioneDB";
 
 std::string FolderText(const fs::path& p)
 {
@@ -47,8 +52,8 @@ long long FileSize(const fs::path& p)
 }
 }  // namespace
 
-CVelmoraStartup::CVelmoraStartup(IAppProfile& profile, IArchiveAccess& archive, IStartupHost& host)
-    : m_profile(profile), m_archive(archive), m_host(host)
+CVelmoraStartup::CVelmoraStartup(IAppProfile& profile, IStartupHost& host)
+    : m_profile(profile), m_host(host)
 {
 }
 
@@ -142,22 +147,18 @@ bool CVelmoraStartup::OpenArchive()
     std::error_code ec;
     const fs::path& path = m_values.ArchivePath;
     if (!fs::exists(path, ec))
-        m_archive.CreateEmpty(path);  // a failure shows in the open below
-    if (m_archive.Open(path))
-        return true;
-    ReportText(MessageKind::Warning, MessageButtons::Ok, LoadString(kMsgCannotOpenArchive) + path.string(),
-               kMsgCannotOpenArchive);
-    return false;
+        CreateEmptyArchive(path, ArchiveSchemaScript());  // a failure shows in the open below
+    return OpenArchiveDatabase(path);
 }
 
 bool CVelmoraStartup::CheckSchemaVersion()
 {
     std::string stored;
-    m_archive.GetVersion(stored);
+    CTableVariabili(g_pDatabase).GetValue(kVersionName, stored);
     bool changed = false;
     std::string padded = PadStoredVersion(stored, &changed);
     if (changed)
-        m_archive.SetVersion(padded);
+        CTableVariabili(g_pDatabase).SetValue(kVersionName, padded);
     VersionOrder order = CompareWithCurrentSchema(padded);
     if (order == VersionOrder::Older) {
         if (!m_host.RunDatabaseConversion()) {
@@ -166,7 +167,9 @@ bool CVelmoraStartup::CheckSchemaVersion()
         }
         ReportInformation(kMsgCompactNewDb);
         CompactDatabase();
-        m_archive.GetVersion(stored);
+        if (!IsArchiveDatabaseOpen())
+            return false;  // the reopening has said why
+        CTableVariabili(g_pDatabase).GetValue(kVersionName, stored);
         order = CompareWithCurrentSchema(stored);
     }
     if (order != VersionOrder::Same) {
@@ -187,14 +190,22 @@ CompactionReport CVelmoraStartup::CompactDatabase()
 {
     CompactionReport r;
     m_host.SetStatusText(LoadString(kMsgCompacting));
+    // The rebuild needs the file to itself; the connection is made anew afterwards, so it never
+    // keeps state from before the compaction.
+    CloseArchiveDatabase();
     const fs::path& path = m_values.ArchivePath;
     r.oldSize = FileSize(path);
-    bool wasOpen = m_archive.IsOpen();
-    if (!wasOpen)
-        wasOpen = m_archive.Open(path);
-    r.ok = wasOpen && m_archive.Compact();
-    // Reopened as at start-up, so the connection never keeps state from before the compaction.
-    m_archive.Close();
+    {
+        CDatabase db;
+        try {
+            db.OpenEx(ConnectAccessDatabase(path));
+            // VACUUM runs as one transaction: a failure leaves the archive as it was.
+            db.ExecuteSQL("VACUUM");
+            r.ok = true;
+        } catch (const CDBException&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
     r.newSize = FileSize(path);
     if (r.ok && r.newSize > 0) {
         r.percent = CompactionPercent(r.oldSize, r.newSize);
@@ -203,9 +214,7 @@ CompactionReport CVelmoraStartup::CompactDatabase()
         r.ok = false;
         ReportError(kMsgCompactFailed);
     }
-    if (!m_archive.Open(path))
-        ReportText(MessageKind::Warning, MessageButtons::Ok, LoadString(kMsgCannotOpenArchive) + path.string(),
-                   kMsgCannotOpenArchive);
+    OpenArchiveDatabase(path);
     m_host.SetStatusText(LoadString(kMsgCompactDone));
     return r;
 }
@@ -214,7 +223,7 @@ void CVelmoraStartup::Shutdown()
 {
     if (m_values.PanelsPathSet)
         CIniFile().WriteString("Panels", "PathPannelli", m_values.PanelsPath);
-    m_archive.Close();
+    CloseArchiveDatabase();
     if (m_values.LanguageLoaded) {
         ResetToBuiltinStrings();
         m_values.LanguageLoaded = false;

@@ -4,13 +4,13 @@
 // host), the work folders Cp, Libraries and Panels and the panels folder of the settings, the
 // frame shown with every kind bar hidden, the archive path, the units holder, the install path in
 // the profile, the help book, the number conventions, the archive (a missing one is made empty
-// of the current schema; one that cannot be opened ends the start with message 62677), its schema
-// version, and the curve kernel's tolerances. A failing step ends the start; Shutdown then
-// releases only what was made.
+// of the current schema from the schema script; one that cannot be opened ends the start with
+// message 62677), its schema version, and the curve kernel's tolerances. The archive is the
+// program's one connection g_pDatabase (archive_connection.h). A failing step ends the start;
+// Shutdown then releases only what was made.
 #pragma once
 
 #include "app/core/app_profile_access.h"
-#include "app/core/archive_access.h"
 
 #include <array>
 #include <filesystem>
@@ -62,7 +62,7 @@ struct CompactionReport {
 
 class CVelmoraStartup {
 public:
-    CVelmoraStartup(IAppProfile& profile, IArchiveAccess& archive, IStartupHost& host);
+    CVelmoraStartup(IAppProfile& profile, IStartupHost& host);
     ~CVelmoraStartup();
 
     // Every step's name is passed here as it starts (tests and the test trace follow the order).
@@ -72,7 +72,8 @@ public:
     // The release steps of the end of the program; safe after a failed or partial start.
     void Shutdown();
 
-    // Compacts the archive with its status texts and messages (62511 or 62510); reopens it.
+    // Compacts the archive with its status texts and messages (62511 or 62510): g_pDatabase is
+    // closed for the rebuild and reopened afterwards.
     CompactionReport CompactDatabase();
 
     const StartupValues& Values() const { return m_values; }
@@ -87,7 +88,6 @@ private:
     bool CheckSchemaVersion();
 
     IAppProfile& m_profile;
-    IArchiveAccess& m_archive;
     IStartupHost& m_host;
     std::function<void(const std::string&)> m_observer;
     StartupValues m_values;

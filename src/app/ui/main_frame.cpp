@@ -6,6 +6,7 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_view.h"
 #include "platform/string_table.h"
+#include "shared/ui/message_pump.h"
 #include "shared/unita_misura.h"
 
 #include <wx/menu.h>
@@ -60,6 +61,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
 CMainFrame::~CMainFrame()
 {
     m_mgr.UnInit();
+    // The program's end: the main loop stops when the request is handled, after any job that
+    // pumps messages meanwhile has stopped.
+    PostQuitRequest(0);
 }
 
 void CMainFrame::UseDocumentMenu(bool documentMenu)

@@ -1,5 +1,7 @@
 #include "app/ui/pdf_printer.h"
 
+#include "shared/atomic_file.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/dcgraph.h>
@@ -10,14 +12,23 @@
 
 namespace velmora {
 
+namespace {
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length)
+{
+    return static_cast<CAtomicFileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                          : CAIRO_STATUS_WRITE_ERROR;
+}
+}  // namespace
+
 bool CPdfPrinter::Print(wxPrintout& printout, const std::filesystem::path& file, double paperWidthMm,
                         double paperHeightMm)
 {
     const double pointsPerMm = 72.0 / 25.4;
     double wPt = paperWidthMm * pointsPerMm, hPt = paperHeightMm * pointsPerMm;
-    std::filesystem::path temp = file;
-    temp += ".part";
-    cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), wPt, hPt);
+    CAtomicFileWriter out(file);
+    if (!out.Open())
+        return false;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFile, &out, wPt, hPt);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
@@ -55,14 +66,7 @@ bool CPdfPrinter::Print(wxPrintout& printout, const std::filesystem::path& file,
     cairo_surface_finish(surface);
     ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ok && out.Commit();
 }
 
 }  // namespace velmora

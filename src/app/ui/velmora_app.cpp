@@ -3,6 +3,7 @@
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
+#include "app/core/xfoil_reminder.h"
 #include "app/ui/app_profile.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/splash_window.h"
@@ -10,10 +11,15 @@
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
+#include "platform/fault_report.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/ui/dial_assistente.h"
+#include "shared/ui/message_pump.h"
+#include "shared/ui/unita_misura_dialog.h"
+#include "shared/unita_misura.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/docview.h>
@@ -86,6 +92,12 @@ IAppProfile& CVelmoraApp::Profile()
 
 bool CVelmoraApp::OnInit()
 {
+    InstallFaultHandlers("velmora");
+    // The program ends through a quit request, never straight from a deleted window: a long job
+    // that pumps messages holds the request back and posts it again, so the main loop ends only
+    // once the job has stopped. The main frame posts it as it goes (CMainFrame's destructor).
+    InstallQuitRequestHandler();
+    SetExitOnFrameDelete(false);
     // The toolkit has set the user's locale: numbers in files and settings need the "C" one.
     ForceNumericCLocale();
     wxInitAllImageHandlers();  // raster documents: BMP, GIF, JPEG, PNG, TIFF, PCX, TGA, PNM
@@ -118,7 +130,7 @@ bool CVelmoraApp::OnInit()
 
     m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
     m_printData.SetPaperId(wxPAPER_A4);
-    m_startup = std::make_unique<CVelmoraStartup>(*m_profile, m_archive, *this);
+    m_startup = std::make_unique<CVelmoraStartup>(*m_profile, *this);
     m_startup->SetStepObserver([this](const std::string& step) { Trace("velmora-step " + step); });
     if (!m_startup->Run(folder)) {
         m_startup->Shutdown();
@@ -259,7 +271,7 @@ CommandContext CVelmoraApp::CurrentContext() const
 
 void CVelmoraApp::UpdateToolbars()
 {
-    if (!m_frame)
+    if (!m_frame || m_frame->IsBeingDeleted())
         return;
     auto* view = m_docManager ? dynamic_cast<CVelmoraView*>(m_docManager->GetCurrentView()) : nullptr;
     std::array<int, 6> flags{};
@@ -302,8 +314,9 @@ void CVelmoraApp::OnStartupTasks()
     CTipDialog tip(m_frame, TipsPath(), *m_profile);
     if (tip.ShowAtStartup())
         tip.ShowModal();
-    // The reminder about the XFoil setting that recomputes every polar joins here with the XFoil
-    // settings.
+    RemindAboutRecomputedPolars([this](const std::string& text) {
+        return g_Assistente.ShowTip(kRecomputeReminderTip, text, true, true, false, m_frame);
+    });
 }
 
 std::filesystem::path CVelmoraApp::TipsPath() const
@@ -384,6 +397,13 @@ void CVelmoraApp::DoPrintSetup()
         m_printData = dlg.GetPageSetupDialogData().GetPrintData();
 }
 
+void CVelmoraApp::OnUnitaMisura()
+{
+    // The holder lives from the start-up to the exit; the dialog saves a confirmed choice.
+    if (g_pUnitaMisura)
+        CUnitaMisuraDialog::DoModal(m_frame, *g_pUnitaMisura);
+}
+
 void CVelmoraApp::OnPendingTool(int)
 {
     // The dialogs of these commands arrive with their subsystems; the commands stay disabled
@@ -406,6 +426,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 33032: OnLanguage(5); return true;
     case 33035: OnLanguage(6); return true;
     case 57606: DoPrintSetup(); return true;
+    case 32975: OnUnitaMisura(); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
     case 59392: m_frame->ToggleMainBar(); return true;

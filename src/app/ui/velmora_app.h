@@ -1,7 +1,7 @@
-// The application object of the main program: runs the start-up through CVelmoraStartup, owns
-// the profile, the archive connection, the document manager and the print settings, routes the
-// application's commands, keeps the kind tool bars in step with the active window and ends the
-// program through the exit question.
+// The application object of the main program: runs the start-up through CVelmoraStartup (which
+// keeps the archive connection), owns the profile, the document manager and the print settings,
+// routes the application's commands, keeps the kind tool bars in step with the active window and
+// ends the program through the exit question.
 //
 // Test hooks (read once at start; documented in velmora_main.cpp): VELMORA_TEST_ANSWERS selects
 // the scripted reporter and writes the start-up trace to stderr; VELMORA_AUTOCLOSE_MS closes the
@@ -9,13 +9,14 @@
 #pragma once
 
 #include "app/core/command_table.h"
-#include "app/core/sqlite_archive.h"
 #include "app/core/velmora_startup.h"
+#include "app/ui/main_frame.h"
 #include "platform/reporter.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ class wxDocManager;
 namespace velmora {
 
 class CAppProfile;
-class CMainFrame;
 class CSplashWindow;
 
 class CVelmoraApp : public wxApp, public IStartupHost {
@@ -79,17 +79,19 @@ private:
     void OnOpenDxf();
     void OnOpenRaster();
     void DoPrintSetup();
+    void OnUnitaMisura();
     void OnPendingTool(int id);
     void StartTestHooks();
     std::filesystem::path TipsPath() const;
     void OpenTestWindows(const std::string& list);
 
     std::unique_ptr<CAppProfile> m_profile;
-    CSqliteArchive m_archive;
     std::unique_ptr<CVelmoraStartup> m_startup;
     std::unique_ptr<Reporter> m_reporter;
     wxDocManager* m_docManager = nullptr;
-    CMainFrame* m_frame = nullptr;
+    // Cleared when the frame is deleted: the program goes on handling events until the quit
+    // request the frame posts has been handled.
+    wxWeakRef<CMainFrame> m_frame;
     CSplashWindow* m_splash = nullptr;
     wxPrintData m_printData;
     wxTimer m_autoClose;

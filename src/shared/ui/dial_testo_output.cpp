@@ -1,14 +1,13 @@
 #include "shared/ui/dial_testo_output.h"
 
 #include "platform/reporter.h"
+#include "shared/atomic_file.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <fstream>
-#include <system_error>
 
 namespace velmora {
 
@@ -63,25 +62,10 @@ void CDialTestoOutput::OnSave()
 bool CDialTestoOutput::SaveTo(const std::filesystem::path& file)
 {
     m_strFile = file.string();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << m_strText;
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temp, ec);
+    CAtomicFileWriter out(file);
+    const bool ok = out.Open() && out.Write(m_strText) && out.Commit();
+    if (!ok)
         ReportError(kCannotWrite, file.string().c_str());
-    }
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The real program started under the display: start-up order, folders, archive, splash and tip,
 // windows of several kinds, the exit question and a clean end.
-#include "app/core/sqlite_archive.h"
+#include "shared/database/database.h"
+#include "shared/database/table_variabili.h"
 #include "shared/ini_file.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@ protected:
         fs::copy_file(OutputDir() / "velmora", bin / "velmora");
         fs::copy_file(OutputDir() / "tips.txt", bin / "tips.txt");
         fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
+        fs::copy(OutputDir() / "archive", bin / "archive", fs::copy_options::recursive);
     }
 
     ProgramResult Start(const std::string& answers, int closeMs, const std::string& open = "",
@@ -78,10 +80,10 @@ TEST_F(InstalledProgram, StartsInOrderMakesItsFoldersAndArchiveAndEndsCleanly)
     EXPECT_EQ(Lines(r.err, "velmora-folder "), std::vector<std::string>{bin.string()});
     for (const char* sub : {"Cp", "Libraries", "Panels"})
         EXPECT_TRUE(fs::is_directory(bin / sub)) << sub;
-    CSqliteArchive archive;
-    ASSERT_TRUE(archive.Open(bin / "Velmora.mdb"));
+    CDatabase archive;
+    ASSERT_TRUE(OpenAccessDatabase(&archive, bin / "Velmora.mdb"));
     std::string version;
-    EXPECT_TRUE(archive.GetVersion(version));
+    EXPECT_TRUE(CTableVariabili(&archive).GetValue("VersioneDB", version));
     EXPECT_EQ(version, "2.1 ");
     EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), (bin / "Panels" / "").string());
     // The profile got the install path and the bar state.
@@ -155,6 +157,7 @@ TEST_F(InstalledProgram, StartsFromAPerUserFolderWhenItsOwnIsReadOnly)
     fs::create_directories(dir / "inst" / "share" / "velmora");
     fs::rename(dir / "inst" / "bin" / "strings", dir / "inst" / "share" / "velmora" / "strings");
     fs::rename(dir / "inst" / "bin" / "tips.txt", dir / "inst" / "share" / "velmora" / "tips.txt");
+    fs::rename(dir / "inst" / "bin" / "archive", dir / "inst" / "share" / "velmora" / "archive");
     fs::permissions(dir / "inst" / "bin", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     ProgramRun run;
