@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnableCase{"OpenDxfAlways", 33103, Ctx(0), true},
         EnableCase{"UnitsWithoutDocument", 32975, Ctx(0), true},
         EnableCase{"UnitsInADocument", 32975, Ctx(13), true},
+        EnableCase{"XFoilSettingsWithoutDocument", 32797, Ctx(0), true},
         EnableCase{"CloseNeedsADocument", 32859, Ctx(0), false},
         EnableCase{"CloseInAnyKind", 32859, Ctx(13), true},
         EnableCase{"PreviousOnFirstPage", 32831, Ctx(3, 1, 5), false},

@@ -48,7 +48,7 @@ const std::vector<CommandInfo> kCommands = {
     {32967, "", R::Pending, 0, 0},
     {32858, "", R::Pending, 0, 0},
     {32984, "", R::Pending, 0, 0},
-    {32797, "", R::Pending, 0, 0},
+    {32797, "", R::Always, 0, 0},
     {33048, "", R::Pending, 0, 0},
     {32873, "", R::Pending, 0, 0},
     {32975, "", R::Always, 0, 0},

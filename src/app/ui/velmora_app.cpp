@@ -1,5 +1,7 @@
 #include "app/ui/velmora_app.h"
 
+#include "xfoil/ui/xfoil_settings_dialog.h"
+
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
@@ -427,6 +429,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 33035: OnLanguage(6); return true;
     case 57606: DoPrintSetup(); return true;
     case 32975: OnUnitaMisura(); return true;
+    case 32797: RunXFoilSettingsDialog(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
     case 59392: m_frame->ToggleMainBar(); return true;
