@@ -380,8 +380,17 @@ bool BetterIn(const double* piece, int n, const double* whole, bool seekMax, dou
     if (depth >= 60 || b - a <= Resolution()) return true;
     const double step = (b - a) / (n - 1);
     double r = a + index * step;
-    double c;
-    if (!BezierCoordCritical(whole, n, r, &c, nullptr)) c = r;
+    double c, cv;
+    if (BezierCoordCritical(whole, n, r, &c, &cv)) {
+        // The converged critical point itself competes: the split below only narrows the search,
+        // and without this the best value would settle no closer than the model tolerance.
+        if (c >= a && c <= b && (seekMax ? cv > *best : cv < *best)) {
+            *best = cv;
+            *u = c;
+        }
+    } else {
+        c = r;
+    }
     r = c;
     if (r < a + step) r = a + step;
     if (r > b - step) r = b - step;
