@@ -227,6 +227,21 @@ int FlatNewton(const Piece& p, double* pu, const Piece& q, double* qv) {
         const double g2 = A[1].y * u2 + A[2].y * k * k - B[2].y;
         *pu = u;
         *qv = v;
+        if (std::fabs(g1) > mt && std::fabs(g2) <= mt) {
+            // Nearly straight pieces crossing at an angle: the gap has no curvature to estimate a
+            // multiplicity from, and a plain Newton step finds the simple crossing.
+            double nv = v - g / g1;
+            if (nv < 0 || nv > 1) {
+                if (outer >= 2) return 0;
+                nv = nv < 0 ? 0.0 : 1.0;
+            }
+            const bool done = std::fabs(nv - v) < tolQ;
+            v = nv;
+            *qv = v;
+            r = 1;
+            if (done) return r;
+            continue;
+        }
         if (std::fabs(g1) <= mt || std::fabs(g2) <= mt) {
             if (std::fabs(g) > mt) return -1;
             const bool nearU0 = u <= tolP, nearU1 = u >= 1 - tolP;
@@ -306,6 +321,47 @@ int OverlapFlat(const Piece& a, const Piece& b, double* uA, double* uB) {
 }
 
 int Recurse(const Piece& a, const Piece& b, CKList* list, int depth);
+// The y of a turned piece where its x equals `x` (Newton along u from the chord's guess);
+// false when the piece does not reach x.
+bool YAtX(const Piece& p, double x, double* y) {
+    const double dx = p.e.x - p.s.x;
+    double u = dx != 0.0 ? (x - p.s.x) / dx : 0.5;
+    u = std::fmin(1.0, std::fmax(0.0, u));
+    for (int it = 0; it < 30; ++it) {
+        CKPoint d[2];
+        if (!BezierEvaluate(p.control, p.n, p.offset, u, 1, d)) return false;
+        if (std::fabs(d[0].x - x) <= ModelTol() * 0.01) {
+            *y = d[0].y;
+            return true;
+        }
+        if (std::fabs(d[1].x) <= ModelTol()) return false;
+        u = std::fmin(1.0, std::fmax(0.0, u - (d[0].x - x) / d[1].x));
+    }
+    return false;
+}
+
+// Whether the gap between two turned pieces changes sign across their common x range: 1 it
+// does (an odd number of crossings), 0 it does not, -1 unknown (a piece that does not reach the
+// range end, or an end on the other piece).
+int GapChange(const Piece& a, const Piece& b) {
+    const double x0 = std::fmax(std::fmin(a.s.x, a.e.x), std::fmin(b.s.x, b.e.x));
+    const double x1 = std::fmin(std::fmax(a.s.x, a.e.x), std::fmax(b.s.x, b.e.x));
+    double ya0, yb0, ya1, yb1;
+    if (!YAtX(a, x0, &ya0) || !YAtX(b, x0, &yb0) || !YAtX(a, x1, &ya1) || !YAtX(b, x1, &yb1)) {
+        return -1;
+    }
+    const double g0 = ya0 - yb0, g1 = ya1 - yb1;
+    if (std::fabs(g0) <= ModelTol() || std::fabs(g1) <= ModelTol()) return -1;
+    return (g0 < 0) != (g1 < 0) ? 1 : 0;
+}
+
+// Whether a contact of multiplicity r fits the gap's sign change (odd: a change; even: none).
+// Two crossings close together on nearly flat pieces look like one to the Newton search, but
+// not to this count.
+bool GapSignsAgree(const Piece& a, const Piece& b, int r) {
+    const int change = GapChange(a, b);
+    return change < 0 || (r % 2 == 1) == (change == 1);
+}
 
 int FlatChecked(const Piece& a, const Piece& b, CKList* list, int depth);
 
@@ -328,13 +384,38 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
     double ua = 0.5, ub = 0.5;
     const int r = FlatStart(ta, tb, &ua, &ub);
     int result = 0;
-    if (r > 0) {
+    const bool splittable = depth < kIntersectMaxDepth && std::fmax(a.dev, b.dev) > ModelTol();
+    auto splitAndRetry = [&]() {
+        // More (or other) than the contact the Newton search saw: halve the less flat piece.
+        const bool splitA = a.dev > b.dev;
+        const Piece& p = splitA ? a : b;
+        auto* halves = static_cast<double*>(MemAlloc(sizeof(double) * 3 * (2 * p.n - 1)));
+        Piece l, rr;
+        int sum = 0;
+        if (halves && Split(p, halves, &l, &rr)) {
+            sum = splitA ? FlatChecked(l, b, list, depth + 1) + FlatChecked(rr, b, list, depth + 1)
+                         : FlatChecked(a, l, list, depth + 1) + FlatChecked(a, rr, list, depth + 1);
+        }
+        MemFree(halves);
+        return sum;
+    };
+    if (r > 0 && splittable && !GapSignsAgree(ta, tb, r)) {
+        result = splitAndRetry();
+    } else if (r > 0) {
         CKPoint pa, pb;
         if (PointAt(a, ua, &pa) && PointAt(b, ub, &pb) &&
             std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) <= ModelTol()) {
             result = Add(list, a, ua, b, ub, pa, pb, r) == 1 ? 1 : 0;
         }
-    } else if (r == 0) {
+    } else if (r < 0) {
+        // The multiplicity search gave up (a simple crossing far from its start confuses its
+        // estimate); a gap that changes sign still holds a crossing.
+        if (GapChange(ta, tb) == 1) {
+            bool found = false;
+            result = Transversal(a, b, list, &found);
+            if (!found && splittable) result = splitAndRetry();
+        }
+    } else {
         double uA[2], uB[2];
         const int ends = OverlapFlat(ta, tb, uA, uB);
         for (int i = 0; i < ends; ++i) {
@@ -345,15 +426,7 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
             }
         }
         if (ends == 0 && !(a.dev <= ModelTol() && b.dev <= ModelTol()) && depth < kIntersectMaxDepth) {
-            const bool splitA = a.dev > b.dev;
-            const Piece& p = splitA ? a : b;
-            auto* halves = static_cast<double*>(MemAlloc(sizeof(double) * 3 * (2 * p.n - 1)));
-            Piece l, rr;
-            if (halves && Split(p, halves, &l, &rr)) {
-                result = splitA ? FlatChecked(l, b, list, depth + 1) + FlatChecked(rr, b, list, depth + 1)
-                                : FlatChecked(a, l, list, depth + 1) + FlatChecked(a, rr, list, depth + 1);
-            }
-            MemFree(halves);
+            result = splitAndRetry();
         }
     }
     MemFree(buffer);
