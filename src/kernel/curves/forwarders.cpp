@@ -533,3 +533,69 @@ bool CircleCentreFromTangent(CKPoint p, CKPoint t, CKPoint q, CKPoint* out) {
 }
 
 }  // namespace velmora::kernel
+
+#include "kernel/splines/span_drivers.h"
+
+namespace velmora::kernel {
+
+namespace {
+// The record's range clipped by the optional ends.
+void RecordRangeOr(const CKSpline* record, const CKParam* from, const CKParam* to, CKParam* s,
+                   CKParam* e) {
+    SplineRecordRange(record, s, e);
+    if (from) *s = *from;
+    if (to) *e = *to;
+}
+}  // namespace
+
+bool SplineRecordProject(const CKSpline* record, const CKParam* from, const CKParam* to,
+                         CKPoint point, CKParam* param, CKPoint* foot) {
+    CKParam s, e;
+    RecordRangeOr(record, from, to, &s, &e);
+    return SplineNearestPoint(record->controlPoints, record->count, record->order, record->knots,
+                              record->offset, s, e, point, nullptr, param, foot);
+}
+
+bool SplineRecordIntegrate(const CKSpline* record, const CKParam* from, const CKParam* to,
+                           int derivativeOrder, int components, double tolerance,
+                           void (*integrand)(const CKPoint* derivs, double* result),
+                           double* result) {
+    CKParam s, e;
+    RecordRangeOr(record, from, to, &s, &e);
+    return SplineIntegrate(record->controlPoints, record->count, record->order, record->knots,
+                           record->offset, s, e, derivativeOrder, components, tolerance, integrand,
+                           result);
+}
+
+bool SplineRecordLocate(const CKSpline* record, const CKParam* from, const CKParam* to,
+                        CKPoint point, double tolerance, CKParam* param, double* distance) {
+    CKParam s, e;
+    RecordRangeOr(record, from, to, &s, &e);
+    return SplineLocatePoint(record->controlPoints, record->count, record->order, record->knots,
+                             record->offset, s, e, point, tolerance, nullptr, param, distance);
+}
+
+int SplineRecordExtremes(const CKSpline* record, const CKParam* from, const CKParam* to, int axis,
+                         CKList* list) {
+    CKParam s, e;
+    RecordRangeOr(record, from, to, &s, &e);
+    return SplineExtremes(record->controlPoints, record->count, record->order, record->knots,
+                          record->offset, s, e, axis, list);
+}
+
+int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKParam* to, double d,
+                             CKList* list) {
+    (void)record;
+    (void)from;
+    (void)to;
+    (void)d;
+    (void)list;
+    return 0;
+}
+
+double* SplineRecordSpanControlPoints(const CKSpline* record) {
+    return SplineSpanControlPoints(record->controlPoints, record->count, record->order,
+                                   record->knots);
+}
+
+}  // namespace velmora::kernel

@@ -91,3 +91,27 @@ int ArcRecordExtremes(const CKArc* arc, double from, double to, int axis, CKList
 bool CircleCentreFromTangent(CKPoint p, CKPoint t, CKPoint q, CKPoint* out);
 
 }  // namespace velmora::kernel
+
+namespace velmora::kernel {
+
+// Spline record forwarders to the span drivers (null range ends stand for the record's range).
+bool SplineRecordProject(const CKSpline* record, const CKParam* from, const CKParam* to,
+                         CKPoint point, CKParam* param, CKPoint* foot);
+// derivs: derivativeOrder + 1 Cartesian entries; result: components doubles.
+bool SplineRecordIntegrate(const CKSpline* record, const CKParam* from, const CKParam* to,
+                           int derivativeOrder, int components, double tolerance,
+                           void (*integrand)(const CKPoint* derivs, double* result),
+                           double* result);
+bool SplineRecordLocate(const CKSpline* record, const CKParam* from, const CKParam* to,
+                        CKPoint point, double tolerance, CKParam* param, double* distance);
+// CKExtreme records of axis 0 (x) or 1 (y) over the range; the count, -1 on allocation failure.
+int SplineRecordExtremes(const CKSpline* record, const CKParam* from, const CKParam* to, int axis,
+                         CKList* list);
+// CKParamInterval records (kernel allocator) of the ranges over which the spline offset by d
+// more stays regular (between its cusps); the record's curvature cache is filled when missing.
+int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKParam* to, double d,
+                             CKList* list);
+// One homogeneous point per span (orders 3 and 4), null otherwise; free with MemFree.
+double* SplineRecordSpanControlPoints(const CKSpline* record);
+
+}  // namespace velmora::kernel
