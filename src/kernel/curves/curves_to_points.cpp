@@ -39,7 +39,9 @@ bool LineToPoints(const CKLine* line, double from, double to, CKPointWalk walk) 
     }
     Put(walk, at(from, false), from, 1);
     if (Full(walk)) {
-        *walk.position = to;
+        // Resume at the start: a position at the end would read as a finished walk and lose
+        // the end point.
+        *walk.position = from;
         return false;
     }
     Put(walk, at(to, true), to, 1);
