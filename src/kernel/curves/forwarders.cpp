@@ -535,6 +535,10 @@ bool CircleCentreFromTangent(CKPoint p, CKPoint t, CKPoint q, CKPoint* out) {
 }  // namespace velmora::kernel
 
 #include "kernel/splines/span_drivers.h"
+#include "kernel/splines/span_evaluation.h"
+#include "kernel/curves/geometry_records.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 
 namespace velmora::kernel {
 
@@ -583,14 +587,94 @@ int SplineRecordExtremes(const CKSpline* record, const CKParam* from, const CKPa
                           record->offset, s, e, axis, list);
 }
 
+namespace {
+// Fills the record's cache of curvature extremes when it is missing.
+bool EnsureCurvatureCache(CKSpline* record) {
+    if (record->cacheCount >= 0) return true;
+    CKList* list = ListNew();
+    if (!list) return false;
+    const int n = SplineCurvatureExtremes(record->controlPoints, record->count, record->order,
+                                          record->knots, list);
+    bool ok = n >= 0;
+    const int count = ListCount(list);
+    CKCurvatureRecord* cache = nullptr;
+    if (ok && count > 0) {
+        cache = static_cast<CKCurvatureRecord*>(MemAlloc(sizeof(CKCurvatureRecord) * count));
+        ok = cache != nullptr;
+        int i = 0;
+        for (CKNode* node = ListHead(list); ok && node; node = node->next) {
+            cache[i++] = *static_cast<const CKCurvatureRecord*>(node->data);
+        }
+    }
+    ListFreeWith(list, MemFree);
+    if (!ok) return false;
+    SplineRecordFreeCache(record);
+    record->cache = cache;
+    record->cacheCount = count;
+    return true;
+}
+
+bool AppendInterval(CKList* list, CKParam s, CKParam e) {
+    auto* r = static_cast<CKParamInterval*>(MemAlloc(sizeof(CKParamInterval)));
+    if (!r) return false;
+    *r = CKParamInterval{s, e};
+    if (!ListAppend(list, r)) {
+        MemFree(r);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKParam* to, double d,
                              CKList* list) {
-    (void)record;
-    (void)from;
-    (void)to;
-    (void)d;
-    (void)list;
-    return 0;
+    CKParam start, end;
+    RecordRangeOr(record, from, to, &start, &end);
+    if (!EnsureCurvatureCache(record)) return 0;
+    const double* cp = record->controlPoints;
+    const double* kn = record->knots;
+    const int n = record->count, k = record->order;
+    const double base = record->offset, D = base + d;
+    auto g = [&](CKParam p, double* out) {
+        double kappa;
+        if (!SplineCurvatureAt(cp, n, k, kn, 0.0, &p, &kappa)) return false;
+        *out = 1.0 + D * kappa;
+        return true;
+    };
+    auto cusp = [&](CKParam a, CKParam b, CKParam* c) {
+        return SplineOffsetCusp(cp, n, k, kn, base, d, a, b, c);
+    };
+    const int before = ListCount(list);
+    double g0;
+    bool regular = !g(start, &g0) || g0 >= 0;
+    CKParam S = start, p = start;
+    const double res = Resolution();
+    for (int i = 0; i < record->cacheCount; ++i) {
+        const CKCurvatureRecord& x = record->cache[i];
+        if (x.param <= start.value) continue;
+        if (x.param >= end.value) break;
+        const double gx = 1.0 + D * x.curvature;
+        const CKParam at{x.param, x.span};
+        if ((regular && gx < -res) || (!regular && gx > res)) {
+            CKParam c;
+            if (cusp(p, at, &c)) {
+                if (regular) AppendInterval(list, S, c);
+                else S = c;
+                regular = !regular;
+            }
+        }
+        p = at;
+    }
+    double gEnd;
+    if (!g(end, &gEnd)) gEnd = 1.0;
+    CKParam c;
+    if (regular) {
+        if (gEnd > 0) AppendInterval(list, S, end);
+        else AppendInterval(list, S, cusp(p, end, &c) ? c : end);
+    } else if (gEnd > 0 && cusp(p, end, &c)) {
+        AppendInterval(list, c, end);
+    }
+    return ListCount(list) - before;
 }
 
 double* SplineRecordSpanControlPoints(const CKSpline* record) {

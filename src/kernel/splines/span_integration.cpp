@@ -1,10 +1,139 @@
 #include "kernel/splines/span_integration.h"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+#include "kernel/curves/derivative_helpers.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/spline_arrays.h"
+#include "kernel/splines/bezier_numerics.h"
+
+#include <cmath>
 
 namespace velmora::kernel {
 
-void BezierIntegrate(const double* control, int n, double offset, double a, double b, int k, int m, double tolerance, CKIntegrand integrand, double* result) {
+namespace {
 
+constexpr int kRuleCount = 8;  // 2, 4, .. 16 points
+constexpr int kTableSize = 36;
+
+// The positive nodes and weights of the even Gauss-Legendre rules on -1 .. 1, rule after rule,
+// nodes increasing. Found by Newton's method on the Legendre polynomial, which converges to the
+// last bit from the Chebyshev estimate.
+struct RuleTables {
+    double nodes[kTableSize];
+    double weights[kTableSize];
+    RuleTables() {
+        int slot = 0;
+        for (int r = 0; r < kRuleCount; ++r) {
+            const int n = 2 * (r + 1);
+            for (int i = n / 2; i >= 1; --i) {
+                double x = std::cos(M_PI * (i - 0.25) / (n + 0.5));
+                double dp = 0.0;
+                for (int it = 0; it < 100; ++it) {
+                    double p0 = 1.0, p1 = x;
+                    for (int k = 2; k <= n; ++k) {
+                        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+                        p0 = p1;
+                        p1 = p2;
+                    }
+                    dp = n * (x * p1 - p0) / (x * x - 1.0);
+                    const double dx = p1 / dp;
+                    x -= dx;
+                    if (std::fabs(dx) < 1e-17) break;
+                }
+                nodes[slot] = x;
+                weights[slot] = 2.0 / ((1.0 - x * x) * dp * dp);
+                ++slot;
+            }
+        }
+    }
+};
+
+const RuleTables& Rules() {
+    static const RuleTables tables;
+    return tables;
+}
+
+struct Work {
+    int k;
+    int m;
+    double tolerance;
+    CKIntegrand integrand;
+    double offset;
+};
+
+// One rule's weighted sum over the span of parameter length len; false when every node failed.
+void RuleSum(const double* control, int n, const Work& w, double len, int rule, double* acc,
+             double* node, CKPoint* derivs) {
+    ArrayZero(acc, w.m);
+    const RuleTables& t = Rules();
+    const int first = rule * (rule + 1) / 2;
+    for (int i = 0; i <= rule; ++i) {
+        const double x = t.nodes[first + i], weight = t.weights[first + i];
+        for (int side = 0; side < 2; ++side) {
+            const double u = side == 0 ? (1.0 + x) * 0.5 : (1.0 - x) * 0.5;
+            if (!BezierEvaluate(control, n, w.offset, u, w.k, derivs)) continue;
+            double f = 1.0;
+            for (int j = 1; j <= w.k; ++j) {
+                f /= len;
+                derivs[j].x *= f;
+                derivs[j].y *= f;
+            }
+            w.integrand(derivs, node);
+            ArrayAddScaled(acc, weight, node, w.m, acc);
+        }
+    }
+}
+
+void Integrate(const double* control, int n, const Work& w, double a, double b, double* result,
+               int depth) {
+    const double len = b - a;
+    auto* buffer = static_cast<double*>(MemAlloc(sizeof(double) * 2 * w.m));
+    auto* derivs = static_cast<CKPoint*>(MemAlloc(sizeof(CKPoint) * (w.k + 1)));
+    if (!buffer || !derivs) {
+        MemFree(buffer);
+        MemFree(derivs);
+        ArrayZero(result, w.m);
+        return;
+    }
+    double* acc = buffer;
+    double* node = buffer + w.m;
+    bool converged = false;
+    for (int r = 0; r < kRuleCount && !converged; ++r) {
+        RuleSum(control, n, w, len, r, acc, node, derivs);
+        if (r > 0 && ArraysClose(acc, result, w.m, w.tolerance)) converged = true;
+        ArrayCopy(acc, w.m, result);
+    }
+    // A piece that never settles (a non-finite integrand) keeps its last estimate once the
+    // halving reaches its depth bound.
+    if (converged || depth >= kIntegrateMaxDepth) {
+        ArrayScale(result, len * 0.5, w.m, result);
+    } else {
+        auto* halves = static_cast<double*>(MemAlloc(sizeof(double) * 3 * (2 * n - 1)));
+        if (!halves) {
+            ArrayScale(result, len * 0.5, w.m, result);
+        } else {
+            BezierSubdivideHalf(control, n, 3, halves);
+            const double mid = 0.5 * (a + b);
+            Integrate(halves, n, w, a, mid, result, depth + 1);
+            Integrate(halves + 3 * (n - 1), n, w, mid, b, acc, depth + 1);
+            ArrayAdd(result, acc, w.m, result);
+            MemFree(halves);
+        }
+    }
+    MemFree(buffer);
+    MemFree(derivs);
+}
+
+}  // namespace
+
+void BezierIntegrate(const double* control, int n, double offset, double a, double b, int k, int m,
+                     double tolerance, CKIntegrand integrand, double* result) {
+    if (m <= 0 || !integrand) return;
+    if (k < 0 || k + 2 > kMaxDerivativeOrder) {
+        ArrayZero(result, m);
+        return;
+    }
+    const Work w{k, m, tolerance, integrand, offset};
+    Integrate(control, n, w, a, b, result, 0);
 }
 
 }  // namespace velmora::kernel

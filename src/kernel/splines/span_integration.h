@@ -16,7 +16,7 @@ namespace velmora::kernel {
 // derivs: k + 1 Cartesian entries (point, then derivatives 1 .. k); result: m doubles.
 using CKIntegrand = void (*)(const CKPoint* derivs, double* result);
 
-inline constexpr int kIntegrateMaxDepth = 30;
+inline constexpr int kIntegrateMaxDepth = 20;
 
 void BezierIntegrate(const double* control, int n, double offset, double a, double b, int k, int m,
                      double tolerance, CKIntegrand integrand, double* result);
