@@ -279,7 +279,8 @@ bool BezierCoordRange(const double* v, int stride, int n, int wp, int cp, double
             *imin = l;
         }
     }
-    if ((*imin == 0 && *imax == n - 1) || (*imax == 0 && *imin == n - 1)) return false;
+    // A polygon that turns back inside may hide a local extreme even when it runs from its minimum
+    // to its maximum (a second distance minimum beside the first one, say): it is searched.
     return reversal;
 }
 

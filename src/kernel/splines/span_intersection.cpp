@@ -235,10 +235,10 @@ int FlatNewton(const Piece& p, double* pu, const Piece& q, double* qv) {
                       : ((nearU0 && nearV0) || (nearU1 && nearV1))) {
                 return -1;
             }
-            return r > 0 ? r : 1;
+            return r;  // 0 on the first pass: a stretch along the other span, not a touch
         }
         const double q1 = g / g1, q2 = g1 / g2;
-        if (std::fabs(q1) <= mt || std::fabs(q2) <= mt) return std::fabs(g) <= mt ? (r > 0 ? r : 1) : -1;
+        if (std::fabs(q1) <= mt || std::fabs(q2) <= mt) return std::fabs(g) <= mt ? r : -1;
         const double m = 1.0 - q1 / q2;
         const int estimate = static_cast<int>(1.0 / m + 0.5);
         if (outer == 0) {

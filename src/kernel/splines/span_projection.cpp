@@ -75,7 +75,7 @@ bool BezierProjectPoint(const double* control, int n, double offset, CKPoint q, 
     if (!work) return false;
     double* moved = work;
     double* sq = work + 3 * n;
-    HomogeneousTranslate(control, n, CKPoint{-q.x, -q.y}, moved);
+    HomogeneousTranslate(control, n, q, moved);  // subtracts q * w
     bool ok = BezierHomogDotProduct(moved, n, moved, n, sq);
     double best = 0.0, at = 0.0;
     if (ok && std::fabs(offset) > Resolution()) {

@@ -234,7 +234,8 @@ int SplineArcIntersect(const CKSplineArgs* a, const CKArc* arc, CKList* list) {
     auto* work = static_cast<double*>(MemAlloc(sizeof(double) * 3 * a->order));
     if (!work) return 0;
     const double tol = std::fabs(a->offset);
-    const int count = WalkSpans(
+    CKNode* before = ListTail(list);
+    int count = WalkSpans(
         a, work,
         [&](const double* pts) {
             CKBox box;
@@ -250,6 +251,26 @@ int SplineArcIntersect(const CKSplineArgs* a, const CKArc* arc, CKList* list) {
             }
             return sum;
         });
+    // The circle closes at its start: a hit at circle parameter 2 repeats the one at 0.
+    CKNode* first = before ? before->next : ListHead(list);
+    for (CKNode* node = first; node;) {
+        CKNode* next = node->next;
+        auto* rec = static_cast<CKIntersection*>(node->data);
+        bool repeat = false;
+        if (rec->t2.value >= 2.0 - Resolution()) {
+            for (CKNode* other = first; other && !repeat; other = other->next) {
+                const auto* o = static_cast<const CKIntersection*>(other->data);
+                repeat = other != node && o->t2.value <= Resolution() &&
+                         std::fabs(o->t1.value - rec->t1.value) <= std::sqrt(Resolution());
+            }
+        }
+        if (repeat) {
+            ListRemoveNode(list, node);
+            MemFree(rec);
+            --count;
+        }
+        node = next;
+    }
     MemFree(work);
     return count;
 }
