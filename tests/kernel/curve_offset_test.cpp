@@ -124,5 +124,47 @@ TEST_F(CurveOffsetTest, OffsetThroughAPointTakesItsSide) {
     CurveFree(c);
 }
 
+TEST_F(CurveOffsetTest, PcurveCornersAreRoundedOutsideAndTrimmedInside) {
+    const CKPoint v[3] = {{0, 0}, {10, 0}, {10, 10}};
+    CKCurve* c = CurvePcurveFromPoints(v, 3);
+    // A left turn: +1 (right of travel) runs outside the corner, joined by a quarter arc of
+    // radius 1 about (10, 0): 10 + pi/2 + 10.
+    CKCurve* out = CurveOffset(c, 1.0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->type, kCurvePcurve);
+    EXPECT_NEAR(CurveLength(out), 20 + kHalfPi, 1e-9);
+    CKPoint a, b;
+    CurveStartPoint(out, &a);
+    CurveEndPoint(out, &b);
+    EXPECT_POINT_NEAR(a, (CKPoint{0, -1}), 1e-12);
+    EXPECT_POINT_NEAR(b, (CKPoint{11, 10}), 1e-12);
+    CurveFree(out);
+    // -1 runs inside: both segments trimmed at (9, 1): 9 + 9.
+    out = CurveOffset(c, -1.0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_NEAR(CurveLength(out), 18.0, 1e-9);
+    CurveStartPoint(out, &a);
+    CurveEndPoint(out, &b);
+    EXPECT_POINT_NEAR(a, (CKPoint{0, 1}), 1e-12);
+    EXPECT_POINT_NEAR(b, (CKPoint{9, 10}), 1e-12);
+    CurveFree(out);
+    CurveFree(c);
+}
+
+TEST_F(CurveOffsetTest, PcurveArcSegmentIsOffsetConcentrically) {
+    // The upper half circle of radius 1, counter-clockwise: +1 gives radius 2 (length 2 pi).
+    CKCurve* c = CurvePcurveNew({1, 0});
+    ASSERT_NE(CurvePcurveAppendSegment(c, {1, 0}, {-1, 0}, 1.0, 1e-5), nullptr);
+    CKList* list = ListNew();
+    ASSERT_EQ(CurveOffsetToList(c, 1.0, list), 1);
+    const auto* o = static_cast<const CKCurve*>(ListFirstData(list));
+    EXPECT_NEAR(CurveLength(o), 2 * kPi, 1e-9);
+    CKPoint a;
+    CurveStartPoint(o, &a);
+    EXPECT_POINT_NEAR(a, (CKPoint{2, 0}), 1e-12);
+    ListFreeWith(list, CurveFreeElement);
+    CurveFree(c);
+}
+
 }  // namespace
 }  // namespace velmora::kernel
