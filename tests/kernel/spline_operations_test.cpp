@@ -110,5 +110,34 @@ TEST_F(SplineOperationsTest, OffsetCircleSplineIsAWiderCircle) {
     ListFreeWith(list, CurveFreeElement);
 }
 
+TEST_F(SplineOperationsTest, TwoSplineCirclesCross) {
+    // Radius 2 about (0, 0) and about (2, 0): (1, +-sqrt 3).
+    CKCurve* other = CurveEllipseNew({2, 0}, 2.0, 2.0, 0.0);
+    int n = 0;
+    const auto hits = Hits(circle_, other, &n);
+    ASSERT_EQ(n, 2);
+    for (const auto& h : hits) {
+        EXPECT_NEAR(h.point.x, 1.0, 1e-7);
+        EXPECT_NEAR(std::fabs(h.point.y), std::sqrt(3.0), 1e-7);
+    }
+    CurveFree(other);
+}
+
+TEST_F(SplineOperationsTest, PcurveMeetsASplineAsASpline) {
+    // The straight pcurve from (-5, 1) to (5, 1) crosses r = 2 at x = +-sqrt 3; on the pcurve
+    // the parameters are (x + 5) / 10.
+    const CKPoint v[2] = {{-5, 1}, {5, 1}};
+    CKCurve* pc = CurvePcurveFromPoints(v, 2);
+    int n = 0;
+    const auto hits = Hits(pc, circle_, &n);
+    ASSERT_EQ(n, 2);
+    for (const auto& h : hits) {
+        EXPECT_NEAR(std::fabs(h.point.x), std::sqrt(3.0), 1e-7);
+        EXPECT_NEAR(h.point.y, 1.0, 1e-7);
+        EXPECT_NEAR(h.t1.value, (h.point.x + 5) / 10, 1e-6);
+    }
+    CurveFree(pc);
+}
+
 }  // namespace
 }  // namespace velmora::kernel
