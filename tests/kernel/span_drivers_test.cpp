@@ -70,6 +70,33 @@ TEST_F(SpanDriversTest, RegularOffsetPiecesBetweenCusps) {
     SplineRecordFree(r);
 }
 
+TEST_F(SpanDriversTest, ReversedSplineKeepsItsSpansAndMeasures) {
+    // Cubic of 4 spans on knots 0 0 0 0 1 2 3 4 4 4 4. Reversal reflects t -> 4 - t; the span
+    // of 0.5 .. 1.5 (spans 3 and 4) becomes 2.5 .. 3.5, spans 5 and 6 (not 7 - 3 and 7 - 4 = 4, 3).
+    test::TestSpline s = test::ClampedSpline({{0, 0}, {1, 2}, {2, -1}, {4, 3}, {5, 0}, {7, 1}, {8, 4}}, 4);
+    CKParam from{0.5, 3}, to{1.5, 4};
+    CKPoint p0, p1;
+    ASSERT_TRUE(test::PointOf(s, 0.5, &p0));
+    ASSERT_TRUE(test::PointOf(s, 1.5, &p1));
+    auto speed = [](const CKPoint* d, double* r) { r[0] = std::hypot(d[1].x, d[1].y); };
+    double before = 0, after = 0;
+    ASSERT_TRUE(SplineIntegrate(s.control.data(), s.count, s.order, s.knots.data(), 0, from, to, 1, 1,
+                                1e-12, speed, &before));
+    SplineReverseData(s.control.data(), s.count, s.order, s.knots.data(), &from, &to);
+    EXPECT_DOUBLE_EQ(from.value, 2.5);
+    EXPECT_DOUBLE_EQ(to.value, 3.5);
+    EXPECT_EQ(from.index, 5);
+    EXPECT_EQ(to.index, 6);
+    CKPoint q0, q1;
+    ASSERT_TRUE(test::PointOf(s, 2.5, &q1));
+    ASSERT_TRUE(test::PointOf(s, 3.5, &q0));
+    EXPECT_POINT_NEAR(q0, p0, 1e-12);
+    EXPECT_POINT_NEAR(q1, p1, 1e-12);
+    ASSERT_TRUE(SplineIntegrate(s.control.data(), s.count, s.order, s.knots.data(), 0, from, to, 1, 1,
+                                1e-12, speed, &after));
+    EXPECT_NEAR(after, before, 1e-10);
+}
+
 TEST_F(SpanDriversTest, SpanControlPointsOfUniformSplines) {
     // A uniform cubic B-spline's span control point is the span's first de Boor point: with
     // control points (0,0), (3,0), (6,3), (9,0), (12,6) on uniform knots 0..8 the spans start at

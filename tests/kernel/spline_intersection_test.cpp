@@ -59,6 +59,21 @@ TEST_F(SplineIntersectionTest, ParabolaCrossesTheLineAtPlusMinusOne) {
     EXPECT_EQ(s.control, before);
 }
 
+TEST_F(SplineIntersectionTest, LineTouchingTheVertexIsATangency) {
+    // y = x^2 - 1 touches y = -1 at x = 0 (t = 1/2, line parameter 1/2): one double contact.
+    const test::TestSpline s = Parabola();
+    const CKSplineArgs a = Args(s);
+    const CKLine line{{-2, -1}, {2, -1}};
+    CKList* list = ListNew();
+    SplineLineIntersect(&a, &line, list);
+    const auto r = Sorted(list);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].kind, 2);
+    EXPECT_NEAR(r[0].t1.value, 0.5, 1e-4);
+    EXPECT_NEAR(r[0].t2.value, 0.5, 1e-4);
+    EXPECT_POINT_NEAR(r[0].point, (CKPoint{0, -1}), 1e-4);
+}
+
 TEST_F(SplineIntersectionTest, LineParametersAreNotClipped) {
     const test::TestSpline s = Parabola();
     const CKSplineArgs a = Args(s);
