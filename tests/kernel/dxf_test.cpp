@@ -163,6 +163,18 @@ TEST_F(DxfTest, CurvesBecomeTheirEntities) {
     EXPECT_EQ(DxfEntityInt(e, 70), 1);           // closed
     EXPECT_EQ(ListCount(e->children), 4);        // the closing vertex is the flag
     DxfEntityFree(e);
+    // A whole ellipse becomes a closed polyline of arcs through its axis ends.
+    CKCurve* ellipse = CurveEllipseNew({0, 0}, 3, 1, 0);
+    e = DxfEntityFromCurve(f, ellipse);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->type, kDxfPolyline);
+    EXPECT_EQ(DxfEntityInt(e, 70), 1);
+    ASSERT_GE(ListCount(e->children), 4);
+    auto* first = static_cast<CKDxfEntity*>(ListFirstData(e->children));
+    EXPECT_NEAR(DxfEntityReal(first, 10), 3.0, 1e-9);
+    EXPECT_NEAR(DxfEntityReal(first, 20), 0.0, 1e-9);
+    DxfEntityFree(e);
+    CurveFree(ellipse);
     CurveFree(arc);
     CurveFree(circle);
     CurveFree(pc);

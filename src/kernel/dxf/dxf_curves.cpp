@@ -1,6 +1,8 @@
 #include "kernel/dxf/dxf_curves.h"
 
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/ellipse_axes.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/kernel_memory.h"
@@ -152,6 +154,25 @@ CKDxfEntity* DxfEntityFromCurve(CKDxfFile* file, const CKCurve* curve) {
         return e;
     }
     case kCurvePcurve: return FromPcurve(file, curve);
+    case kCurveEllipse: {
+        // Through its arc approximation by quadrants, as a polyline of bulges.
+        CKPoint centre;
+        double major, minor, angle;
+        if (!CurveEllipseData(curve, &centre, &major, &minor, &angle)) return nullptr;
+        const auto* s = static_cast<const CKSpline*>(curve->geometry);
+        double a0 = EllipseRecordAngleAt(s, &curve->start), a1 = EllipseRecordAngleAt(s, &curve->end);
+        if (CurveIsClosed(curve)) {
+            a0 = 0.0;
+            a1 = kTwoPi;
+        } else if (a1 <= a0) {
+            a1 += kTwoPi;
+        }
+        CKCurve* pc = CurvePcurveFromEllipse(centre, major, minor, angle, a0, a1);
+        if (!pc) return nullptr;
+        CKDxfEntity* e = FromPcurve(file, pc);
+        CurveFree(pc);
+        return e;
+    }
     case kCurveSpline:
     case kCurveBezier: return FromSpline(file, curve);
     default: return nullptr;

@@ -4,7 +4,8 @@
 // counter-clockwise from start to end) or, over a whole turn, a CIRCLE; a pcurve a POLYLINE with
 // one VERTEX per vertex carrying its bulge (closed when its ends meet); a spline or Bezier
 // spline of order 3 or 4 a spline-fit POLYLINE of control vertices (flag 16) and fit vertices
-// at the knots (flag 8). Ellipses, corners and other orders give no entity. Points compare with
+// at the knots (flag 8); an ellipse the POLYLINE of its arc approximation by quadrants.
+// Corners and other orders give no entity. Points compare with
 // the model tolerance. The entity belongs to the caller (DxfEntityFree).
 #pragma once
 
