@@ -154,16 +154,35 @@ protected:
     test::ToleranceGuard guard_;
 };
 
-TEST_F(IntersectRecords, RepeatedIntersectionMergesIntoTheSameRecord) {
+TEST_F(IntersectRecords, HitsOfAnotherPairAtEqualParametersAreKept) {
+    // x = 5 from -5 to 5 and from -3 to 3 both cross y = 0 at t1 = 0.5, t2 = 0.5: two curves,
+    // two records in the one list.
     CKCurve* a = Line(0, 0, 10, 0);
     CKCurve* b = Line(5, -5, 5, 5);
+    CKCurve* c = Line(5, -3, 5, 3);
     CKList* list = ListNew();
     EXPECT_EQ(CurveIntersect(a, b, list), 1);
-    EXPECT_EQ(CurveIntersect(a, b, list), 0);
-    EXPECT_EQ(ListCount(list), 1);
+    EXPECT_EQ(CurveIntersect(a, c, list), 1);
+    EXPECT_EQ(ListCount(list), 2);
     ListFreeWith(list, MemFree);
     CurveFree(a);
     CurveFree(b);
+    CurveFree(c);
+}
+
+TEST_F(IntersectRecords, NearDuplicateHitsMergeByTheirMultiplicity) {
+    // Kind 1 merges within the resolution, kind 2 within its square root; an overlap end wins.
+    CKList* list = ListNew();
+    EXPECT_TRUE(IntersectionAdd(list, {0.5, 1}, {0.5, 1}, {5, 0}, 1e-3, 1, 0));
+    EXPECT_FALSE(IntersectionAdd(list, {0.5 + 5e-9, 1}, {0.5, 1}, {5, 0}, 1e-4, 1, 0));
+    EXPECT_TRUE(IntersectionAdd(list, {0.5 + 1e-6, 1}, {0.5, 1}, {5, 0}, 0.0, 1, 0));
+    EXPECT_FALSE(IntersectionAdd(list, {0.5 + 5e-5, 1}, {0.5, 1}, {5, 0}, 0.0, 2, 0));  // 5e-5 <= 1e-4
+    EXPECT_EQ(ListCount(list), 2);
+    const auto* first = static_cast<CKIntersection*>(ListFirstData(list));
+    EXPECT_DOUBLE_EQ(first->distance, 1e-4);  // the smaller residual replaced the first
+    EXPECT_FALSE(IntersectionAdd(list, {0.5, 1}, {0.5, 1}, {5, 0}, 0.5, -2, 0));
+    EXPECT_EQ(first->kind, -2);  // it was the one within the resolution
+    ListFreeWith(list, MemFree);
 }
 
 TEST_F(IntersectRecords, HitJustPastAnEndIsSnappedOntoItOrDropped) {

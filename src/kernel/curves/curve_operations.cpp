@@ -418,12 +418,16 @@ int CurveIntersectByType(const CKCurve* c1, const CKCurve* c2, CKList* list) {
         uint8_t flags[4] = {0, 0, 0, 0};
         const int n = SolveLinesArcs(c1, c2, t1, t2, pts, kinds, flags);
         if (n < 0) return -1;
-        int added = 0;
+        // Merged among themselves only: the caller's list may hold the hits of other pairs
+        // at equal parameters.
+        CKList* temp = ListNew();
+        if (!temp) return 0;
         for (int i = 0; i < n; ++i) {
-            if (IntersectionAdd(list, ParamFor(c1, t1[i]), ParamFor(c2, t2[i]), pts[i], 0.0, kinds[i], flags[i])) {
-                ++added;
-            }
+            IntersectionAdd(temp, ParamFor(c1, t1[i]), ParamFor(c2, t2[i]), pts[i], 0.0, kinds[i], flags[i]);
         }
+        const int added = ListCount(temp);
+        ListConcat(list, temp);
+        ListFree(temp);
         return added;
     }
     CKList* temp = ListNew();
