@@ -1,5 +1,7 @@
 #include "kernel/curves/curve_constructors.h"
 
+#include "kernel/curves/curve_operations.h"
+
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/forwarders.h"
@@ -219,11 +221,7 @@ CKCurve* CurvePcurveFromEllipse(CKPoint centre, double major, double minor, doub
     auto project = [&](double angle, CKParam* param) {
         CKPoint p;
         EllipsePointAt(centre, major, minor, rotation, angle, &p, nullptr);
-        double t;
-        if (!PcurveRecordProject(PcurveOf(c), c->start.value, c->end.value, p, &t, nullptr)) return false;
-        param->value = t;
-        ParamSyncIndex(param);
-        return true;
+        return CurveProjectPoint(c, p, param, nullptr);
     };
     if (startAngle > res) trim = project(startAngle, &from) || trim;
     if (endAngle < kTwoPi - res) trim = project(endAngle, &to) || trim;
