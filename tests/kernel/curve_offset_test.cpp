@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora::kernel {
 namespace {
@@ -163,6 +165,60 @@ TEST_F(CurveOffsetTest, PcurveArcSegmentIsOffsetConcentrically) {
     CurveStartPoint(o, &a);
     EXPECT_POINT_NEAR(a, (CKPoint{2, 0}), 1e-12);
     ListFreeWith(list, CurveFreeElement);
+    CurveFree(c);
+}
+
+
+// A section outline as the panels use it: a spline fitted through NACA 0012 (chord 100,
+// closed trailing edge), offset inwards by a skin thickness. Every point of the offset must lie
+// at the distance from the outline, measured by projecting back onto it.
+TEST_F(CurveOffsetTest, NacaLikeSplineOffsetStaysAtTheDistance) {
+    constexpr int kHalf = 40;
+    std::vector<CKPoint> pts;
+    auto thickness = [](double x) {  // NACA 00xx half thickness, closed-edge coefficient
+        const double t = 0.12, u = x / 100.0;
+        return 100.0 * 5 * t * (0.2969 * std::sqrt(u) - 0.1260 * u - 0.3516 * u * u + 0.2843 * u * u * u -
+                                0.1036 * u * u * u * u);
+    };
+    for (int i = 0; i <= kHalf; ++i) {  // upper surface, trailing edge to nose
+        double x = 50.0 * (1 + std::cos(M_PI * i / kHalf));
+        pts.push_back({x, thickness(x)});
+    }
+    for (int i = 1; i < kHalf; ++i) {  // lower surface, nose to trailing edge (the edge is shared)
+        double x = 50.0 * (1 - std::cos(M_PI * i / kHalf));
+        pts.push_back({x, -thickness(x)});
+    }
+    CKCurve* c = CurveSplineFitClosed(pts.data(), static_cast<int>(pts.size()), kKnotsChordLength);
+    ASSERT_NE(c, nullptr);
+    // Travel runs counter-clockwise (the upper surface towards the nose, then the lower one
+    // back): right of travel is outside, so a skin inside is a negative distance. The skin is
+    // thinner than the nose radius (about 1.58 for this section), so the offset has no cusp.
+    const double d = -1.0;
+    CKList* pieces = ListNew();
+    const int n = CurveOffsetToList(c, d, pieces);
+    ASSERT_GT(n, 0);
+    int checked = 0;
+    for (CKNode* node = ListHead(pieces); node; node = node->next) {
+        const CKCurve* o = static_cast<const CKCurve*>(node->data);
+        std::vector<CKPoint> samples(50);
+        ASSERT_TRUE(CurveSample(o, nullptr, nullptr, 50, samples.data(), nullptr, nullptr));
+        for (const CKPoint& q : samples) {
+            CKParam t{};
+            CKPoint foot{};
+            ASSERT_TRUE(CurveProjectPoint(c, q, &t, &foot));
+            const double dist = std::hypot(q.x - foot.x, q.y - foot.y);
+            // Near the trailing edge the wedge is thinner than twice the skin, so the inside
+            // offsets of the two surfaces cross there (the rib code trims them); everywhere else
+            // each point lies at the distance, inside the section.
+            if (q.x < 85.0) {
+                EXPECT_NEAR(dist, -d, kModel) << "at (" << q.x << ", " << q.y << ")";
+                EXPECT_LT(std::abs(q.y), thickness(std::max(q.x, 0.0))) << "offset left the section";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+    ListFreeWith(pieces, [](void* curve) { CurveFree(static_cast<CKCurve*>(curve)); });
     CurveFree(c);
 }
 
