@@ -539,6 +539,7 @@ bool CircleCentreFromTangent(CKPoint p, CKPoint t, CKPoint q, CKPoint* out) {
 #include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/offset_helpers.h"
 
 namespace velmora::kernel {
 
@@ -613,17 +614,6 @@ bool EnsureCurvatureCache(CKSpline* record) {
     record->cacheCount = count;
     return true;
 }
-
-bool AppendInterval(CKList* list, CKParam s, CKParam e) {
-    auto* r = static_cast<CKParamInterval*>(MemAlloc(sizeof(CKParamInterval)));
-    if (!r) return false;
-    *r = CKParamInterval{s, e};
-    if (!ListAppend(list, r)) {
-        MemFree(r);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKParam* to, double d,
@@ -658,7 +648,7 @@ int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKPara
         if ((regular && gx < -res) || (!regular && gx > res)) {
             CKParam c;
             if (cusp(p, at, &c)) {
-                if (regular) AppendInterval(list, S, c);
+                if (regular) ParamIntervalAppend(list, S, c);
                 else S = c;
                 regular = !regular;
             }
@@ -669,10 +659,10 @@ int SplineRecordOffsetPieces(CKSpline* record, const CKParam* from, const CKPara
     if (!g(end, &gEnd)) gEnd = 1.0;
     CKParam c;
     if (regular) {
-        if (gEnd > 0) AppendInterval(list, S, end);
-        else AppendInterval(list, S, cusp(p, end, &c) ? c : end);
+        if (gEnd > 0) ParamIntervalAppend(list, S, end);
+        else ParamIntervalAppend(list, S, cusp(p, end, &c) ? c : end);
     } else if (gEnd > 0 && cusp(p, end, &c)) {
-        AppendInterval(list, c, end);
+        ParamIntervalAppend(list, c, end);
     }
     return ListCount(list) - before;
 }

@@ -73,6 +73,7 @@ int CarrierPoints(const Carrier& p, const Carrier& q, CKPoint* out) {
 }
 
 // The crossings of two bulge segments within their parameter ranges, sorted along a.
+// Not BulgeBulgeIntersect: offset corners meet only within 10 model tolerances; coincident = none.
 int SegmentCrossings(const CKBulgeSegment* a, const CKBulgeSegment* b, double* ta, double* tb) {
     CKPoint pts[2];
     const int n = CarrierPoints(CarrierOf(a), CarrierOf(b), pts);

@@ -46,7 +46,7 @@ int Add(CKList* list, const Piece& a, double ua, const Piece& b, double ub, CKPo
     return IntersectionAddMerged(list, ua, a.a, a.b, a.index, ub, b.a, b.b, b.index, mid, dist, kind);
 }
 
-// The segment crossing test of the kernel's offset helpers (kept local to this file).
+// Not the offset helpers' SegmentsCross: that one never lets a zero-length hull edge cross.
 bool SegmentsCross(CKPoint a0, CKPoint a1, CKPoint b0, CKPoint b1) {
     const double mt = ModelTol();
     const CKPoint d1 = VecSub(a1, a0), d2 = VecSub(b1, b0), e = VecSub(b0, a0);
@@ -292,6 +292,7 @@ int FlatStart(const Piece& a, const Piece& b, double* ua, double* ub) {
 }
 
 // Overlap ends of two collinear turned pieces: parameters on both.
+// Not IntersectLineOverlap: the ends are wanted as parameters on the pieces, by projection.
 int OverlapFlat(const Piece& a, const Piece& b, double* uA, double* uB) {
     CKPoint dA = VecSub(a.e, a.s), dB = VecSub(b.e, b.s);
     if (!VecNormalise(dA, &dA) || !VecNormalise(dB, &dB)) return 0;
@@ -509,19 +510,8 @@ int SelfStep(const Piece& p, CKList* list, int depth) {
         result += SelfStep(l, list, depth + 1);
         if (!HalvesApart(l, r)) {
             CKNode* before = ListTail(list);
-            int added = Recurse(l, r, list, depth + 1);
-            CKNode* node = before ? before->next : ListHead(list);
-            while (node) {
-                CKNode* next = node->next;
-                auto* rec = static_cast<CKIntersection*>(node->data);
-                if (std::fabs(rec->t1.value - rec->t2.value) <= ModelTol()) {
-                    ListRemoveNode(list, node);
-                    MemFree(rec);
-                    --added;
-                }
-                node = next;
-            }
-            result += added;
+            const int added = Recurse(l, r, list, depth + 1);
+            result += added - IntersectionsDropSelfTouches(list, before);
         }
         result += SelfStep(r, list, depth + 1);
     }
@@ -635,6 +625,21 @@ int ConeHull(CKPoint s, CKPoint e, int state, CKPoint t1, CKPoint t2, CKPoint* o
     out[2] = e;
     PointAddScaled(e, t1, -k, &out[3]);
     return 4;
+}
+
+int IntersectionsDropSelfTouches(CKList* list, CKNode* before) {
+    int removed = 0;
+    for (CKNode* node = before ? before->next : ListHead(list); node;) {
+        CKNode* next = node->next;
+        auto* rec = static_cast<CKIntersection*>(node->data);
+        if (std::fabs(rec->t1.value - rec->t2.value) <= ModelTol()) {
+            ListRemoveNode(list, node);
+            MemFree(rec);
+            ++removed;
+        }
+        node = next;
+    }
+    return removed;
 }
 
 bool ConesOverlap(CKPoint a1, CKPoint a2, CKPoint b1, CKPoint b2) {

@@ -32,5 +32,9 @@ int BezierSelfIntersect(const CKBezierSpan* span, CKList* list);
 int BezierSpansSame(const double* a, int n, double offsetA, const double* b, int m, double offsetB);
 int ConeHull(CKPoint s, CKPoint e, int state, CKPoint t1, CKPoint t2, CKPoint* out);
 bool ConesOverlap(CKPoint a1, CKPoint a2, CKPoint b1, CKPoint b2);
+// Removes the records after `before` (null: the whole list) whose two parameters agree within the
+// model tolerance: the points where two halves of one curve meet along their shared stretch.
+// Returns how many were removed.
+int IntersectionsDropSelfTouches(CKList* list, CKNode* before);
 
 }  // namespace velmora::kernel

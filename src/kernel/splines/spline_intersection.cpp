@@ -104,19 +104,9 @@ int SelfRecurse(const Poly& p, CKList* list, double* work) {
     Halve(p, &l, &r);
     int count = SelfRecurse(l, list, work);
     CKNode* before = ListTail(list);
-    int added = SplineRecurse(l, r, 2.0 * std::fabs(p.offset) + ModelTol(), list, work);
+    const int added = SplineRecurse(l, r, 2.0 * std::fabs(p.offset) + ModelTol(), list, work);
     // The halves share control points: their common stretch meets itself there.
-    for (CKNode* node = before ? before->next : ListHead(list); node;) {
-        CKNode* next = node->next;
-        auto* rec = static_cast<CKIntersection*>(node->data);
-        if (std::fabs(rec->t1.value - rec->t2.value) <= ModelTol()) {
-            ListRemoveNode(list, node);
-            MemFree(rec);
-            --added;
-        }
-        node = next;
-    }
-    count += added;
+    count += added - IntersectionsDropSelfTouches(list, before);
     count += SelfRecurse(r, list, work);
     return count;
 }
