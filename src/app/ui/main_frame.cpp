@@ -2,6 +2,7 @@
 
 #include "app/core/command_table.h"
 #include "app/core/document_kind.h"
+#include "app/ui/mdi_background.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_view.h"
@@ -47,7 +48,17 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
         m_kindBars[static_cast<size_t>(bar - 1)] = tb;
         tb->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnDropDown, this);
     }
-    m_mgr.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Workspace").CenterPane());
+    // The layout manager took the MDI client as its centre pane ("mdiclient"); the background
+    // shares the centre with it, one of the two shown.
+    m_mgr.GetPane(GetClientWindow()).Hide();
+    m_background = new CMdiBackground(this);
+    m_mgr.AddPane(m_background, wxAuiPaneInfo().Name("WorkspaceBackground").CenterPane());
+    // The hidden client keeps the workspace's size: a new document window is sized from it.
+    m_background->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        if (!GetClientWindow()->IsShown())
+            GetClientWindow()->SetSize(m_background->GetRect());
+        event.Skip();
+    });
     m_mgr.Update();
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, 100, 3887);
@@ -183,9 +194,22 @@ void CMainFrame::OnDropDown(wxAuiToolBarEvent& event)
     tb->PopupMenu(&menu, wxPoint(r.x, r.y + r.height + 1));
 }
 
+void CMainFrame::UpdateWorkspace()
+{
+    // Document windows are the children of the MDI client.
+    wxWindow* client = GetClientWindow();
+    const bool empty = client->GetChildren().empty();
+    if (m_background->IsShown() == empty && client->IsShown() != empty)
+        return;
+    m_mgr.GetPane(m_background).Show(empty);
+    m_mgr.GetPane(client).Show(!empty);
+    m_mgr.Update();
+}
+
 void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
 {
     event.Skip();
+    UpdateWorkspace();
     if (!GetStatusBar())
         return;
     wxLongLong now = wxGetLocalTimeMillis();

@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class CMdiBackground;
 class IAppProfile;
 
 class CMainFrame : public wxDocMDIParentFrame {
@@ -36,10 +37,13 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnDropDown(wxAuiToolBarEvent& event);
     void OnIdleIndicators(wxIdleEvent& event);
+    // Shows the workspace background while no document window is open, the MDI client otherwise.
+    void UpdateWorkspace();
 
     wxAuiManager m_mgr;
     wxAuiToolBar* m_mainBar = nullptr;
     std::array<wxAuiToolBar*, 6> m_kindBars{};
+    CMdiBackground* m_background = nullptr;
     int m_documentMenu = -1;
     wxLongLong m_lastIndicators = 0;
 };
