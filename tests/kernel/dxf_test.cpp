@@ -299,5 +299,39 @@ TEST_F(DxfTest, HostileDashCountIsRefused) {
     DxfClose(f);
 }
 
+TEST_F(DxfTest, BlocksAreFoundByName) {
+    const std::string path = PathOf("blocks.dxf");
+    CKDxfFile* f = DxfOpen(path.c_str(), kDxfWrite | kDxfAscii);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(DxfBeginBlocks(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "CENTINA", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfWriteLine(f, "0", {0, 0}, {1, 0}));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "LONGHERONE", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfWriteCircle(f, "0", {3, 4}, 2));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "VUOTO", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfWriteInsert(f, "0", "LONGHERONE", {0, 0}));
+    ASSERT_TRUE(DxfClose(f));
+    f = DxfOpen(path.c_str(), kDxfRead);
+    ASSERT_NE(f, nullptr);
+    CKDxfGroup g;
+    ASSERT_TRUE(DxfSeek(f, "LONGHERONE", 0));
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "CIRCLE");
+    ASSERT_TRUE(DxfSeek(f, "CENTINA", 0));  // back to an earlier block
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "LINE");
+    ASSERT_TRUE(DxfSeek(f, "VUOTO", 0));
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "ENDBLK");
+    const long here = DxfTell(f);
+    EXPECT_FALSE(DxfSeek(f, "ASSENTE", 0));
+    EXPECT_EQ(DxfTell(f), here);
+    EXPECT_LT(DxfBlockPosition(f, "ASSENTE"), 0);
+    DxfClose(f);
+}
+
 }  // namespace
 }  // namespace velmora::kernel
