@@ -120,5 +120,42 @@ TEST_F(CurveToPointsTest, CornerWritesNothingAndIsComplete) {
     CurveFree(c);
 }
 
+TEST_F(CurveToPointsTest, WindowKeepsOnlyThePointsInside) {
+    // The upper half of the unit circle against the window x in [0.5, 2.5], y in [-1, 1]: only
+    // the arc from angle 0 to 60 degrees (cos 60 = 0.5) lies inside.
+    CKCurve* c = CurveArcFromBulge({1, 0}, {-1, 0}, 1.0);
+    ASSERT_NE(c, nullptr);
+    const double tol = 0.01;
+    std::vector<CKPoint> pts(200);
+    int n = 0;
+    ASSERT_TRUE(CurveToPointsWindowed(c, {1.5, 0}, 1.0, tol, pts.data(), nullptr, 200, &n));
+    ASSERT_GE(n, 3);
+    EXPECT_NEAR(pts[0].x, 1.0, 1e-12);
+    EXPECT_NEAR(pts[0].y, 0.0, 1e-12);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GE(pts[i].x, 0.5);
+        EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y), 1.0, 1e-9);
+        if (i > 0) {
+            // The chord between neighbours strays from the circle by its sagitta 1 - sqrt(1 - (d/2)^2).
+            const double d = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+            EXPECT_GT(d, 0.0);
+            EXPECT_LE(1.0 - std::sqrt(1.0 - 0.25 * d * d), tol + 1e-12);
+        }
+    }
+    // The last point inside lies within ten tolerances (|dx| + |dy|) of the border x = 0.5.
+    EXPECT_LE(pts[n - 1].x - 0.5, 10 * tol);
+    // Ordinary walk of the same arc puts 24 points on the half (see above); the window keeps
+    // those at angles k * pi / 23 <= pi / 3, k = 0..7, and the border refinement adds at most one.
+    EXPECT_GE(n, 8);
+    EXPECT_LE(n, 9);
+
+    // A window the curve never reaches, and one too small an array.
+    EXPECT_TRUE(CurveToPointsWindowed(c, {10, 10}, 1.0, tol, pts.data(), nullptr, 200, &n));
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(CurveToPointsWindowed(c, {1.5, 0}, 1.0, tol, pts.data(), nullptr, 2, &n));
+    EXPECT_EQ(n, 2);
+    CurveFree(c);
+}
+
 }  // namespace
 }  // namespace velmora::kernel

@@ -135,6 +135,42 @@ TEST_P(DxfRoundTrip, EntitiesComeBackWithTheirValues) {
     ListFreeWith(list, DxfEntityFreeElement);
 }
 
+TEST_P(DxfRoundTrip, ViewportKeepsItsExtendedData) {
+    const std::string path = PathOf("vp.dxf");
+    CKDxfFile* f = DxfOpen(path.c_str(), kDxfWrite | GetParam());
+    ASSERT_NE(f, nullptr);
+    CKDxfEntity* e = DxfEntityNew(f, kDxfViewport);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(DxfEntitySetReal(e, 40, 210.0));
+    CKDxfViewportData* v = DxfEntityViewportData(e);
+    ASSERT_NE(v, nullptr);
+    v->version = 16;
+    v->target[0] = 5.5;
+    v->direction[2] = 1.0;
+    v->reals[6] = 0.25;
+    v->shortCount = 2;
+    v->shorts[0] = 100;
+    v->shorts[1] = 3;
+    ASSERT_TRUE(DxfWriteEntity(f, e));
+    DxfEntityFree(e);
+    ASSERT_TRUE(DxfWriteLine(f, "0", {0, 0}, {1, 0}));
+    ASSERT_TRUE(DxfClose(f));
+    CKList* list = ListNew();
+    ASSERT_EQ(Read(path, list), 2);  // the data does not swallow the LINE after it
+    auto* back = static_cast<CKDxfEntity*>(NodeData(ListHead(list)));
+    ASSERT_EQ(back->type, kDxfViewport);
+    EXPECT_DOUBLE_EQ(DxfEntityReal(back, 40), 210.0);
+    ASSERT_NE(back->viewport, nullptr);
+    EXPECT_EQ(back->viewport->version, 16);
+    EXPECT_DOUBLE_EQ(back->viewport->target[0], 5.5);
+    EXPECT_DOUBLE_EQ(back->viewport->direction[2], 1.0);
+    EXPECT_DOUBLE_EQ(back->viewport->reals[6], 0.25);
+    ASSERT_EQ(back->viewport->shortCount, 2);
+    EXPECT_EQ(back->viewport->shorts[0], 100);
+    EXPECT_EQ(back->viewport->shorts[1], 3);
+    ListFreeWith(list, DxfEntityFreeElement);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, DxfRoundTrip, ::testing::Values(kDxfAscii, kDxfBinary));
 
 TEST_F(DxfTest, CurvesBecomeTheirEntities) {
@@ -296,6 +332,40 @@ TEST_F(DxfTest, HostileDashCountIsRefused) {
     ASSERT_TRUE(DxfReadLinetype(f, "DASH", &description, &dashes));
     EXPECT_EQ(description, "__ __");
     EXPECT_EQ(dashes, (std::vector<double>{0.5, -0.5}));
+    DxfClose(f);
+}
+
+TEST_F(DxfTest, BlocksAreFoundByName) {
+    const std::string path = PathOf("blocks.dxf");
+    CKDxfFile* f = DxfOpen(path.c_str(), kDxfWrite | kDxfAscii);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(DxfBeginBlocks(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "CENTINA", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfWriteLine(f, "0", {0, 0}, {1, 0}));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "LONGHERONE", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfWriteCircle(f, "0", {3, 4}, 2));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfBeginBlock(f, "VUOTO", "0", {0, 0}, 0));
+    ASSERT_TRUE(DxfEndBlock(f));
+    ASSERT_TRUE(DxfWriteInsert(f, "0", "LONGHERONE", {0, 0}));
+    ASSERT_TRUE(DxfClose(f));
+    f = DxfOpen(path.c_str(), kDxfRead);
+    ASSERT_NE(f, nullptr);
+    CKDxfGroup g;
+    ASSERT_TRUE(DxfSeek(f, "LONGHERONE", 0));
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "CIRCLE");
+    ASSERT_TRUE(DxfSeek(f, "CENTINA", 0));  // back to an earlier block
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "LINE");
+    ASSERT_TRUE(DxfSeek(f, "VUOTO", 0));
+    EXPECT_EQ(DxfReadGroup(f, &g), 0);
+    EXPECT_EQ(g.text, "ENDBLK");
+    const long here = DxfTell(f);
+    EXPECT_FALSE(DxfSeek(f, "ASSENTE", 0));
+    EXPECT_EQ(DxfTell(f), here);
+    EXPECT_LT(DxfBlockPosition(f, "ASSENTE"), 0);
     DxfClose(f);
 }
 

@@ -568,6 +568,92 @@ bool CurveToPointsAll(const CKCurve* curve, const CKParam* from, const CKParam* 
     return false;
 }
 
+namespace {
+
+struct WindowWalk {
+    const CKCurve* curve;
+    CKPoint centre;
+    double half;
+    double tolerance;
+    CKPoint* points;
+    CKParam* params;
+    int capacity;
+    int* count;
+};
+
+bool Inside(const WindowWalk& w, CKPoint p) {
+    return std::fabs(p.x - w.centre.x) <= w.half && std::fabs(p.y - w.centre.y) <= w.half;
+}
+
+// Both ends beyond one side of the window: the piece cannot enter it.
+bool BeyondOneSide(const WindowWalk& w, CKPoint a, CKPoint b) {
+    const double lx = w.centre.x - w.half, hx = w.centre.x + w.half;
+    const double ly = w.centre.y - w.half, hy = w.centre.y + w.half;
+    return (a.x < lx && b.x < lx) || (a.x > hx && b.x > hx) || (a.y < ly && b.y < ly) || (a.y > hy && b.y > hy);
+}
+
+bool Emit(WindowWalk& w, CKPoint p, CKParam t) {
+    if (*w.count > 0) {
+        const CKPoint& last = w.points[*w.count - 1];
+        if (std::fabs(last.x - p.x) + std::fabs(last.y - p.y) <= 1e-12) return true;  // a seam written twice
+    }
+    if (*w.count >= w.capacity) return false;
+    w.points[*w.count] = p;
+    if (w.params) w.params[*w.count] = t;
+    ++*w.count;
+    return true;
+}
+
+// Writes the inside points of the piece a..b after a itself.
+bool WindowPiece(WindowWalk& w, CKPoint a, CKParam ta, CKPoint b, CKParam tb, int depth) {
+    if (BeyondOneSide(w, a, b)) return true;
+    const bool ina = Inside(w, a), inb = Inside(w, b);
+    const bool small = std::fabs(b.x - a.x) + std::fabs(b.y - a.y) <= 10.0 * w.tolerance;
+    if ((ina && inb) || small || depth > 60) return !inb || Emit(w, b, tb);
+    CKParam tm{0.5 * (ta.value + tb.value), ta.index};
+    if (w.curve->type == kCurveArc) ParamSyncIndex(&tm);
+    CKPoint m;
+    if (!CurvePointAt(w.curve, &tm, &m)) return !inb || Emit(w, b, tb);
+    return WindowPiece(w, a, ta, m, tm, depth + 1) && WindowPiece(w, m, tm, b, tb, depth + 1);
+}
+
+}  // namespace
+
+bool CurveToPointsWindowed(const CKCurve* curve, CKPoint centre, double halfSize, double tolerance,
+                           CKPoint* points, CKParam* params, int capacity, int* count) {
+    if (!count) return false;
+    *count = 0;
+    if (!curve || !points || !(tolerance > 0.0) || !(halfSize >= 0.0)) return false;
+    WindowWalk w{curve, centre, halfSize, tolerance, points, params, capacity, count};
+    constexpr int kBatch = 64;
+    CKPoint batch[kBatch];
+    CKParam batchParams[kBatch];
+    CKParam cursor;
+    CurveParamOrLimit(curve, nullptr, &cursor, true);
+    bool havePrev = false;
+    CKPoint prev{};
+    CKParam prevParam{};
+    // A walk ends in a bounded number of calls: each call advances or completes.
+    for (int guard = 0; guard < 1000000; ++guard) {
+        int n = 0;
+        const CKParam before = cursor;
+        const bool done = CurveToPoints(curve, nullptr, &cursor, tolerance, true, batch, batchParams, kBatch, &n);
+        for (int i = 0; i < n; ++i) {
+            if (!havePrev) {
+                if (Inside(w, batch[i]) && !Emit(w, batch[i], batchParams[i])) return false;
+            } else if (!WindowPiece(w, prev, prevParam, batch[i], batchParams[i], 0)) {
+                return false;
+            }
+            havePrev = true;
+            prev = batch[i];
+            prevParam = batchParams[i];
+        }
+        if (done) return true;
+        if (cursor.value <= before.value && n <= 1) return false;  // no progress
+    }
+    return false;
+}
+
 bool CurveCurvatureAt(const CKCurve* curve, const CKParam* param, double* out) {
     double k = 0.0;
     switch (curve->type) {

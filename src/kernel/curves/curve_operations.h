@@ -62,6 +62,13 @@ using CKPointBatchFn = bool (*)(const CKPoint* points, int count, void* user);
 bool CurveToPointsAll(const CKCurve* curve, const CKParam* from, const CKParam* to,
                       double tolerance, CKPointBatchFn callback, void* user);
 void CurveParamOrLimit(const CKCurve* curve, const CKParam* param, CKParam* out, bool atStart);
+// The points of the whole curve that lie in a square window (centre, half size, model units),
+// in walk order: pieces whose ends both lie beyond one side of the window are passed over, and
+// pieces crossing its border are halved until |dx| + |dy| is within ten times the tolerance, so
+// the first and last points inside lie that close to the border. params may be null. False when
+// the array filled first (*count = capacity) or the tolerance is not positive.
+bool CurveToPointsWindowed(const CKCurve* curve, CKPoint centre, double halfSize, double tolerance,
+                           CKPoint* points, CKParam* params, int capacity, int* count);
 
 bool CurveCurvatureAt(const CKCurve* curve, const CKParam* param, double* out);
 int CurveExtremes(const CKCurve* curve, int axis, CKList* list);

@@ -165,7 +165,17 @@ void DxfEntityFree(CKDxfEntity* entity) {
     for (int i = 0; i < entity->fieldCount; ++i) MemFree(entity->fields[i].text);
     MemFree(entity->fields);
     if (entity->children) ListFreeWith(entity->children, DxfEntityFreeElement);
+    MemFree(entity->viewport);
     MemFree(entity);
+}
+
+CKDxfViewportData* DxfEntityViewportData(CKDxfEntity* entity) {
+    if (!entity || entity->type != kDxfViewport) return nullptr;
+    if (!entity->viewport) {
+        entity->viewport = static_cast<CKDxfViewportData*>(MemAlloc(sizeof(CKDxfViewportData)));
+        if (entity->viewport) std::memset(entity->viewport, 0, sizeof(CKDxfViewportData));
+    }
+    return entity->viewport;
 }
 
 void DxfEntityFreeElement(void* entity) { DxfEntityFree(static_cast<CKDxfEntity*>(entity)); }
@@ -332,6 +342,48 @@ bool DxfReadRecord(CKDxfFile* file, CKDxfEntity* e, bool* linetypeSeen, bool* co
     }
 }
 
+namespace {
+
+// The extended data after a VIEWPORT record, when it carries the viewport's own; other
+// applications' data is left to be skipped. Fixed arrays bound what a hostile file can fill.
+bool ReadViewportData(CKDxfFile* file, CKDxfEntity* e) {
+    CKDxfGroup g;
+    int code = DxfReadGroup(file, &g);
+    if (code == kDxfReadError) return false;
+    if (code != 1001 || TrimBlanks(g.text) != "ACAD") {
+        DxfUnreadGroup(file);
+        return true;
+    }
+    CKDxfViewportData* v = DxfEntityViewportData(e);
+    if (!v) return false;
+    int points = 0, reals = 0;
+    bool versionRead = false;
+    while ((code = DxfReadGroup(file, &g)) != kDxfReadError) {
+        if (code == 0) {
+            DxfUnreadGroup(file);
+            return true;
+        }
+        if (code >= 1010 && code <= 1030 && (code % 10) == 0) {
+            double* p = points < 3 ? v->target : points < 6 ? v->direction : nullptr;
+            if (p) p[(code - 1010) / 10] = g.real;
+            if (code == 1030) points = points < 3 ? 3 : 6;
+        } else if (code == 1040) {
+            if (reals < kDxfViewportReals) v->reals[reals] = g.real;
+            ++reals;
+        } else if (code == 1070) {
+            if (!versionRead) {
+                v->version = g.integer;
+                versionRead = true;
+            } else if (v->shortCount < kDxfViewportShorts) {
+                v->shorts[v->shortCount++] = g.integer;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int DxfReadEntities(CKDxfFile* file, CKList* list) {
     if (!DxfSeek(file, nullptr, 0)) return 0;
     CKDxfGroup g;
@@ -354,7 +406,7 @@ int DxfReadEntities(CKDxfFile* file, CKList* list) {
             if (DxfErrorFlags(file) & kDxfErrorNoMemory) return -1;
             continue;
         }
-        if (!DxfReadRecord(file, e, nullptr, nullptr)) {
+        if (!DxfReadRecord(file, e, nullptr, nullptr) || (type == kDxfViewport && !ReadViewportData(file, e))) {
             DxfEntityFree(e);
             return -1;
         }
@@ -398,6 +450,17 @@ bool WriteField(CKDxfFile* file, const CKDxfField& f, int mode, bool styleNext) 
         return DxfWriteString(file, f.code, t);
     }
     }
+}
+
+bool WriteViewportData(CKDxfFile* f, const CKDxfViewportData& v) {
+    bool ok = DxfWriteString(f, 1001, "ACAD") && DxfWriteString(f, 1000, "MVIEW") && DxfWriteString(f, 1002, "{") &&
+              DxfWriteShort(f, 1070, v.version);
+    for (const double* p : {v.target, v.direction}) {
+        ok = ok && DxfWriteReal(f, 1010, p[0]) && DxfWriteReal(f, 1020, p[1]) && DxfWriteReal(f, 1030, p[2]);
+    }
+    for (int i = 0; i < kDxfViewportReals; ++i) ok = ok && DxfWriteReal(f, 1040, v.reals[i]);
+    for (int i = 0; i < v.shortCount && i < kDxfViewportShorts; ++i) ok = ok && DxfWriteShort(f, 1070, v.shorts[i]);
+    return ok && DxfWriteString(f, 1002, "{") && DxfWriteString(f, 1002, "}") && DxfWriteString(f, 1002, "}");
 }
 
 bool WriteRecord(CKDxfFile* file, const CKDxfEntity* e) {
@@ -446,7 +509,7 @@ bool WriteRecord(CKDxfFile* file, const CKDxfEntity* e) {
         }
         styleNext = false;
     }
-    return true;
+    return e->type != kDxfViewport || !e->viewport || WriteViewportData(file, *e->viewport);
 }
 
 bool BlocksOpen(const CKDxfFile* file) {

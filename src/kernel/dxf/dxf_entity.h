@@ -50,6 +50,19 @@ struct CKDxfField {
     uint8_t filled;
 };
 
+// A VIEWPORT's extended data (application "ACAD", "MVIEW"): its version (the first 1070), the
+// view target and direction (1010/1020/1030, twice), seven reals (1040) and the 16-bit values
+// (1070) that follow them.
+inline constexpr int kDxfViewportReals = 7, kDxfViewportShorts = 12;
+struct CKDxfViewportData {
+    int32_t version;
+    double target[3];
+    double direction[3];
+    double reals[kDxfViewportReals];
+    int32_t shorts[kDxfViewportShorts];
+    int32_t shortCount;
+};
+
 struct CKDxfEntity {
     CKDxfEntity* next;
     CKDxfEntity* prev;
@@ -67,6 +80,7 @@ struct CKDxfEntity {
     int32_t fieldCount;
     CKDxfField* fields;
     CKList* children;  // of CKDxfEntity*: vertices (POLYLINE) or attributes (INSERT)
+    CKDxfViewportData* viewport;  // VIEWPORT only: owned, null when it has none
 };
 
 const char* DxfEntityName(uint32_t type);
@@ -79,6 +93,8 @@ const int* DxfEntityTemplate(uint32_t type, int version);
 CKDxfEntity* DxfEntityNew(CKDxfFile* file, uint32_t type);
 void DxfEntityFree(CKDxfEntity* entity);
 void DxfEntityFreeElement(void* entity);
+// The VIEWPORT's extended data, allocated zeroed on first use; null for other types or without memory.
+CKDxfViewportData* DxfEntityViewportData(CKDxfEntity* entity);
 bool DxfEntityAddChild(CKDxfEntity* owner, CKDxfEntity* child);
 
 // Field access by group code and occurrence (0 the first).

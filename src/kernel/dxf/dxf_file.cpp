@@ -33,6 +33,9 @@ struct CKDxfFile {
     uint32_t errors = 0;
     long sectionPos[4] = {-1, -1, -1, -1};
     std::vector<std::string> blocks;
+    // Blocks of a file being read: name and the stream position of its first entity group.
+    std::vector<std::pair<std::string, long>> blockIndex;
+    bool blocksIndexed = false;
     std::vector<HeaderVar> header;
     uint32_t progress = 0;
     std::string seqendLayer;
@@ -338,6 +341,39 @@ long FindSection(CKDxfFile* f, int index) {
 
 }  // namespace
 
+long DxfBlockPosition(CKDxfFile* file, const char* name) {
+    if (!file || !file->fp || !(file->flags & kDxfRead) || !name) return -1;
+    if (!file->blocksIndexed) {
+        // One pass over the BLOCKS section indexes every block; a damaged section keeps the
+        // blocks indexed before the damage.
+        file->blocksIndexed = true;
+        const long here = std::ftell(file->fp);
+        if (FindSection(file, 2) >= 0) {
+            std::fseek(file->fp, file->sectionPos[2], SEEK_SET);
+            CKDxfGroup g;
+            int code;
+            bool inBlock = false;
+            std::string blockName;
+            while ((code = DxfReadGroup(file, &g)) != kDxfReadError) {
+                if (code == 0) {
+                    const std::string t = TrimBlanks(g.text);
+                    if (inBlock) file->blockIndex.emplace_back(blockName, file->lastGroupPos);
+                    if (t == "ENDSEC" || t == "EOF") break;
+                    inBlock = t == "BLOCK";
+                    blockName.clear();
+                    continue;
+                }
+                if (inBlock && code == 2) blockName = TrimBlanks(g.text);
+            }
+        }
+        std::fseek(file->fp, here, SEEK_SET);
+    }
+    for (const auto& [blockName, at] : file->blockIndex) {
+        if (blockName == name) return at;
+    }
+    return -1;
+}
+
 bool DxfSeek(CKDxfFile* file, const char* name, int what, long position) {
     if (!file || !file->fp || !(file->flags & kDxfRead)) return false;
     const long here = std::ftell(file->fp);
@@ -352,8 +388,13 @@ bool DxfSeek(CKDxfFile* file, const char* name, int what, long position) {
     if (pos < 0) return fail();
     std::fseek(file->fp, pos, SEEK_SET);
     if (what == 1 || what == 4 || (what == 0 && !(name && *name))) return true;
-    // A named table or block inside its section.
-    const char* opener = what == 2 ? "TABLE" : "BLOCK";
+    if (what == 0) {
+        const long at = DxfBlockPosition(file, name);
+        if (at < 0) return fail();
+        std::fseek(file->fp, at, SEEK_SET);
+        return true;
+    }
+    // A named table inside its section.
     CKDxfGroup g;
     int code;
     bool inRecord = false;
@@ -361,21 +402,13 @@ bool DxfSeek(CKDxfFile* file, const char* name, int what, long position) {
         if (code == 0) {
             const std::string t = TrimBlanks(g.text);
             if (t == "ENDSEC" || t == "EOF") return fail();
-            inRecord = t == opener;
+            inRecord = t == "TABLE";
             continue;
         }
         if (inRecord && code == 2 && TrimBlanks(g.text) == name) {
-            if (what == 2) {
-                // The table's 70 group (its record count) follows.
-                const long after = std::ftell(file->fp);
-                if (DxfReadGroup(file, &g) != 70) std::fseek(file->fp, after, SEEK_SET);
-                return true;
-            }
-            // The block's entities start at its next group 0.
-            while ((code = DxfReadGroup(file, &g)) != kDxfReadError && code != 0) {
-            }
-            if (code == kDxfReadError) return fail();
-            DxfUnreadGroup(file);
+            // The table's 70 group (its record count) follows.
+            const long after = std::ftell(file->fp);
+            if (DxfReadGroup(file, &g) != 70) std::fseek(file->fp, after, SEEK_SET);
             return true;
         }
     }

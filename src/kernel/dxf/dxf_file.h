@@ -94,6 +94,9 @@ int DxfReadGroupAt(CKDxfFile* file, long position, CKDxfGroup* group);
 // 0 the ENTITIES section (or the named block's entities), 1 BLOCKS, 2 the named table, 3 the
 // stored position `position`, 4 HEADER. False when not found (the stream is then restored).
 bool DxfSeek(CKDxfFile* file, const char* name, int what, long position = 0);
+// The stream position of a named block's first entity group, from an index of the file's
+// blocks built on first use; -1 when the file holds no such block.
+long DxfBlockPosition(CKDxfFile* file, const char* name);
 
 // Writing of groups.
 bool DxfWriteString(CKDxfFile* file, int code, const char* text);
