@@ -13,7 +13,9 @@ namespace {
 StderrReporter g_stderrReporter;
 Reporter* g_reporter = nullptr;
 
-const char* KindName(MessageKind k)
+}  // namespace
+
+const char* MessageKindName(MessageKind k)
 {
     switch (k) {
     case MessageKind::Error: return "error";
@@ -25,7 +27,7 @@ const char* KindName(MessageKind k)
     return "message";
 }
 
-Answer FirstButton(MessageButtons b)
+Answer FirstButtonAnswer(MessageButtons b)
 {
     switch (b) {
     case MessageButtons::Ok:
@@ -36,6 +38,8 @@ Answer FirstButton(MessageButtons b)
     }
     return Answer::Ok;
 }
+
+namespace {
 
 Answer ReportV(MessageKind kind, MessageButtons buttons, int id, va_list args)
 {
@@ -52,8 +56,8 @@ Answer ReportV(MessageKind kind, MessageButtons buttons, int id, va_list args)
 
 Answer StderrReporter::Report(const Message& message)
 {
-    std::fprintf(stderr, "[%s %d] %s\n", KindName(message.kind), message.id, message.text.c_str());
-    return FirstButton(message.buttons);
+    std::fprintf(stderr, "[%s %d] %s\n", MessageKindName(message.kind), message.id, message.text.c_str());
+    return FirstButtonAnswer(message.buttons);
 }
 
 Reporter& CurrentReporter()

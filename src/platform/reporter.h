@@ -24,6 +24,11 @@ struct Message {
     MessageButtons buttons = MessageButtons::Ok;
 };
 
+// "error", "warning", "information", "question" or "message", for logs and traces.
+const char* MessageKindName(MessageKind kind);
+// The answer of the first button (Ok, Yes or Retry): what a box answers when nobody is asked.
+Answer FirstButtonAnswer(MessageButtons buttons);
+
 class Reporter {
 public:
     virtual ~Reporter() = default;

@@ -41,6 +41,15 @@ std::string StrFormat(const char* format, ...)
     return s;
 }
 
+std::string FormatFixed(double value, int decimals)
+{
+    char buf[400];  // the largest double has 309 integer digits
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (res.ec != std::errc())
+        return std::string();
+    return std::string(buf, res.ptr);
+}
+
 namespace {
 
 bool IsBlank(char c)

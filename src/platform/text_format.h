@@ -18,6 +18,10 @@ void ForceNumericCLocale();
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StrFormatV(const char* format, va_list args);
 
+// "%.<decimals>f" without the locale: std::to_chars never writes a decimal comma and gives the
+// same correctly rounded digits as the C library.
+std::string FormatFixed(double value, int decimals);
+
 // The leading real number of a text as the C library's atof reads it in the "C" locale:
 // blanks skipped, optional sign, digits, point, exponent; 0 when the text does not begin with a
 // number ("inf" and "nan" are not numbers here; a value beyond the double range gives +-HUGE_VAL). `consumed`, when given, receives the number of characters used (0 for none).

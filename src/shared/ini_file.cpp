@@ -24,16 +24,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// "%.*f" without the locale: std::to_chars never writes a decimal comma.
-std::string FormatFixed(double value, int decimals)
-{
-    char buf[400];  // the largest double has 309 integer digits
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc())
-        return StrFormat("%.*f", decimals, value);
-    return std::string(buf, res.ptr);
-}
-
 std::string FormatInt(int value)
 {
     char buf[16];

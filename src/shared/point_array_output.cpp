@@ -3,6 +3,7 @@
 
 #include "shared/point_array.h"
 
+#include "platform/text_format.h"
 #include "shared/atomic_file.h"
 #include "shared/byte_stream.h"
 #include "shared/unita_misura.h"
@@ -18,21 +19,10 @@ constexpr std::string_view kPolylineHeader = "  0\nPOLYLINE\n  8\n7\n  6\nCONTIN
 constexpr std::string_view kSequenceEnd = "  0\nSEQEND\n";
 constexpr std::size_t kBytesPerPoint = 16;
 
-// "%.<decimals>f" without the locale: std::to_chars never writes a decimal comma, and gives the
-// same correctly rounded digits as the C library.
-std::string Fixed(double value, int decimals)
-{
-    char buf[400];  // the largest double has 309 integer digits
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc())
-        return std::string();
-    return std::string(buf, res.ptr);
-}
-
 // "%<width>.<decimals>f": right-aligned in at least `width` characters.
 std::string Fixed(double value, int width, int decimals)
 {
-    std::string text = Fixed(value, decimals);
+    std::string text = velmora::FormatFixed(value, decimals);
     if (text.size() < static_cast<std::size_t>(width))
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;
@@ -56,9 +46,9 @@ bool CPointArray::WriteDxfPolyline(velmora::CAtomicFileWriter& file) const
             file.Write(kPolylineHeader);
         }
         std::string vertex = "  0\nVERTEX\n  8\n7\n  10\n";
-        vertex += Fixed(FromMm(p->x), 3);
+        vertex += velmora::FormatFixed(FromMm(p->x), 3);
         vertex += "\n  20\n";
-        vertex += Fixed(FromMm(p->y), 3);
+        vertex += velmora::FormatFixed(FromMm(p->y), 3);
         vertex += '\n';
         file.Write(vertex);
     }

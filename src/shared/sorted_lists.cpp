@@ -10,15 +10,6 @@ namespace velmora {
 
 namespace {
 
-std::string FormatTenDecimals(double value)
-{
-    char buf[400];  // the largest double has 309 integer digits
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 10);
-    if (res.ec != std::errc())
-        return StrFormat("%.10f", value);
-    return std::string(buf, res.ptr);
-}
-
 // Binary search as the lists have always done it: an equal element ends the search; otherwise the
 // position after the last probed element when the value is greater than it, else before it.
 template <typename Less, typename Equal>
@@ -67,7 +58,7 @@ int CSortedNumberList::Insert(double value)
         GetSize(), [&](int i) { return value > GetAt(i); },
         [&](int i) { return std::fabs(GetAt(i) - value) < kTolerance; });
     if (position >= 0)
-        m_texts.insert(m_texts.begin() + position, FormatTenDecimals(value));
+        m_texts.insert(m_texts.begin() + position, FormatFixed(value, 10));
     return position;
 }
 

@@ -19,15 +19,6 @@ constexpr double kMmPerInch = 25.4;
 // can differ in the last bit, and the program has always multiplied.
 constexpr double kInchesPerMm = 0.03937007874015748;
 
-std::string FormatFixed(double value, int decimals)
-{
-    char buf[400];  // the largest double has 309 integer digits
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc())
-        return StrFormat("%.*f", decimals, value);
-    return std::string(buf, res.ptr);
-}
-
 }  // namespace
 
 CDialUnitaMisura::CDialUnitaMisura()

@@ -10,12 +10,7 @@ Answer RecordingReporter::Report(const Message& message)
         m_answers.pop_front();
         return a;
     }
-    switch (message.buttons) {
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return Answer::Yes;
-    case MessageButtons::RetryCancel: return Answer::Retry;
-    default: return Answer::Ok;
-    }
+    return FirstButtonAnswer(message.buttons);
 }
 
 bool RecordingReporter::HasId(int id) const

@@ -10,28 +10,6 @@
 
 namespace velmora {
 
-namespace {
-Answer FirstButton(MessageButtons b)
-{
-    switch (b) {
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return Answer::Yes;
-    case MessageButtons::RetryCancel: return Answer::Retry;
-    default: return Answer::Ok;
-    }
-}
-
-const char* KindName(MessageKind k)
-{
-    switch (k) {
-    case MessageKind::Error: return "error";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Information: return "information";
-    case MessageKind::Question: return "question";
-    default: return "message";
-    }
-}
-}  // namespace
 
 Answer CMessageBoxReporter::Report(const Message& m)
 {
@@ -77,12 +55,12 @@ CScriptedReporter::CScriptedReporter(const std::string& answers)
 
 Answer CScriptedReporter::Report(const Message& m)
 {
-    std::fprintf(stderr, "velmora-message %d %s: %s\n", m.id, KindName(m.kind), m.text.c_str());
+    std::fprintf(stderr, "velmora-message %d %s: %s\n", m.id, MessageKindName(m.kind), m.text.c_str());
     std::fflush(stderr);
     if (m.buttons == MessageButtons::Ok)
         return Answer::Ok;
     if (m_answers.empty())
-        return FirstButton(m.buttons);
+        return FirstButtonAnswer(m.buttons);
     Answer a = m_answers.front();
     m_answers.pop_front();
     return a;

@@ -557,11 +557,8 @@ std::string CMioRecordset::EscapeLike(const std::string& text)
 
 double CMioRecordset::FilterReal(double value)
 {
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (r.ec != std::errc())
-        return value;
-    return velmora::ParseLeadingDouble(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));
+    const std::string text = velmora::FormatFixed(value, 6);
+    return text.empty() ? value : velmora::ParseLeadingDouble(text);
 }
 
 bool CMioRecordset::IsPlainIdentifier(const std::string& name)
