@@ -6,8 +6,8 @@
 #include "shared/database/database.h"
 #include "shared/database/database_transaction.h"
 #include "shared/database/list_view_target.h"
-#include "shared/dial_filtraggio_avanzato.h"
-#include "shared/profilo.h"
+#include "shared/section/dial_filtraggio_avanzato.h"
+#include "shared/section/profilo.h"
 
 #include "platform/text_format.h"
 #include "support/temp_dir.h"

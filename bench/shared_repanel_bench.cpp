@@ -1,7 +1,7 @@
 // links: velmora_shared
 // Repanelling of sections through the in-process XFoil geometry: 1,000 sections of 160 points
 // (NACA 4-digit outlines of varying camber and thickness) to the default 140 nodes.
-#include "shared/xfoil_geometry.h"
+#include "shared/geometry/xfoil_geometry.h"
 
 #include <benchmark/benchmark.h>
 

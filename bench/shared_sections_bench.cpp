@@ -1,7 +1,7 @@
 // links: velmora_shared
 // Section files end to end: read, normalise and repanel 1,000 coordinate files of 160 points
 // (NACA 4-digit sections of varying camber and thickness, written to a temporary folder first).
-#include "shared/profilo.h"
+#include "shared/section/profilo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // links: velmora_shared
 // Undo snapshots: compressing and restoring a 1 MB drawing record, and the memory file's
 // writes and checked reads of small records.
-#include "shared/mem_snapshot.h"
-#include "shared/mio_mem_file.h"
+#include "shared/memory/mem_snapshot.h"
+#include "shared/memory/mio_mem_file.h"
 
 #include <benchmark/benchmark.h>
 

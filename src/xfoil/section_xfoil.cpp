@@ -2,9 +2,9 @@
 
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
-#include "shared/cp1252.h"
+#include "shared/files/cp1252.h"
 #include "shared/database/database.h"
-#include "shared/profilo.h"
+#include "shared/section/profilo.h"
 #include "xfoil/xfoil_settings.h"
 
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "xfoil/settings_store.h"
 
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include "platform/reporter.h"
 #include "platform/text_format.h"
-#include "shared/atomic_file.h"
+#include "shared/files/atomic_file.h"
 
 #include <chrono>
 #include <fstream>

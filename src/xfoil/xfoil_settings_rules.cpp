@@ -2,7 +2,7 @@
 
 #include "platform/reporter.h"
 #include "platform/text_format.h"
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "xfoil/session/xfoil_files.h"
 #include "xfoil/xfoil_settings.h"
 

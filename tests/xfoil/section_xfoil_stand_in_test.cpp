@@ -2,8 +2,8 @@
 // write nonsense.
 #include "xfoil/section_xfoil.h"
 
-#include "shared/archive_fixture.h"
-#include "shared/profilo.h"
+#include "shared/section/archive_fixture.h"
+#include "shared/section/profilo.h"
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "xfoil_test_support.h"
 
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

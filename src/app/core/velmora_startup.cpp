@@ -11,8 +11,8 @@
 #include "shared/database/database.h"
 #include "shared/database/db_exception.h"
 #include "shared/database/table_variabili.h"
-#include "shared/ini_file.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/ini_file.h"
+#include "shared/settings/unita_misura.h"
 
 #include <cstdio>
 #include <new>

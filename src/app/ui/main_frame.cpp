@@ -8,7 +8,7 @@
 #include "app/ui/velmora_view.h"
 #include "platform/string_table.h"
 #include "shared/ui/message_pump.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>

@@ -1,7 +1,7 @@
 #include "app/ui/mdi_background.h"
 
 #include "platform/program_folder.h"
-#include "shared/file_hand_off.h"
+#include "shared/settings/file_hand_off.h"
 #include "shared/ui/dial_opzioni_apertura.h"
 
 #include <wx/dcclient.h>

@@ -1,6 +1,6 @@
 #include "app/ui/pdf_printer.h"
 
-#include "shared/atomic_file.h"
+#include "shared/files/atomic_file.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -21,7 +21,7 @@
 #include "shared/ui/dial_assistente.h"
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/docview.h>

@@ -11,8 +11,8 @@
 #include "app/ui/velmora_printout.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
-#include "shared/ini_file.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/ini_file.h"
+#include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/paper.h>

@@ -3,7 +3,7 @@
 #include "shared/database/database.h"
 #include "shared/database/database_transaction.h"
 #include "shared/database/db_exception.h"
-#include "shared/point_array.h"
+#include "shared/geometry/point_array.h"
 
 #include <sqlite3.h>
 

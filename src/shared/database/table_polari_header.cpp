@@ -2,7 +2,7 @@
 
 #include "shared/database/database.h"
 #include "shared/database/polar_encoding.h"
-#include "shared/polar_conditions.h"
+#include "shared/section/polar_conditions.h"
 
 #include "platform/string_table.h"
 #include "platform/text_format.h"

@@ -1,6 +1,6 @@
 #include "shared/ui/dial_assistente.h"
 
-#include "shared/assistente_tips.h"
+#include "shared/settings/assistente_tips.h"
 #include "shared/ui/dialog_shim.h"
 
 #include <wx/artprov.h>

@@ -1,8 +1,8 @@
 #include "shared/ui/dial_opzioni_apertura.h"
 
 #include "platform/reporter.h"
-#include "shared/file_hand_off.h"
-#include "shared/ini_file.h"
+#include "shared/settings/file_hand_off.h"
+#include "shared/settings/ini_file.h"
 #include "shared/ui/hyperlink_static.h"
 
 #include <wx/artprov.h>

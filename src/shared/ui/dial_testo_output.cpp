@@ -1,7 +1,7 @@
 #include "shared/ui/dial_testo_output.h"
 
 #include "platform/reporter.h"
-#include "shared/atomic_file.h"
+#include "shared/files/atomic_file.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

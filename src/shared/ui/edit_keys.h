@@ -1,7 +1,7 @@
 // Keys of the filtered edit fields, shared by their window classes.
 #pragma once
 
-#include "shared/edit_rules.h"
+#include "shared/controls/edit_rules.h"
 
 #include <wx/event.h>
 

@@ -1,6 +1,6 @@
 #include "shared/ui/file_name_edit.h"
 
-#include "shared/edit_rules.h"
+#include "shared/controls/edit_rules.h"
 #include "shared/ui/edit_keys.h"
 
 #include <wx/utils.h>

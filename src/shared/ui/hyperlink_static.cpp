@@ -1,6 +1,6 @@
 #include "shared/ui/hyperlink_static.h"
 
-#include "shared/file_hand_off.h"
+#include "shared/settings/file_hand_off.h"
 
 namespace velmora {
 

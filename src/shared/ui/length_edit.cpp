@@ -2,7 +2,7 @@
 
 #include "platform/text_format.h"
 #include "shared/ui/edit_keys.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 // 24. Files are written to a temporary file and renamed, so a failed export leaves no file.
 #pragma once
 
-#include "shared/dib_section.h"
+#include "shared/controls/dib_section.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "shared/ui/static_anteprima.h"
 
 #include "platform/string_table.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>

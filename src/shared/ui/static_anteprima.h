@@ -16,8 +16,8 @@
 // DrawContents(wxDC&) is the one place that draws the contents.
 #pragma once
 
-#include "shared/preview_mapping.h"
-#include "shared/preview_page.h"
+#include "shared/controls/preview_mapping.h"
+#include "shared/controls/preview_page.h"
 
 #include <wx/bitmap.h>
 #include <wx/font.h>

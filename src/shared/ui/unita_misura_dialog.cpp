@@ -1,6 +1,6 @@
 #include "shared/ui/unita_misura_dialog.h"
 
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

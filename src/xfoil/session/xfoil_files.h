@@ -2,8 +2,8 @@
 // program-wide one of shared/file_exception.h.
 #pragma once
 
-#include "shared/file_exception.h"
-#include "shared/file_utils.h"
+#include "shared/files/file_exception.h"
+#include "shared/files/file_utils.h"
 
 #include <filesystem>
 #include <string>

@@ -6,8 +6,8 @@
 #include "shared/ui/folder_browser.h"
 #include "shared/ui/hyperlink_static.h"
 #include "shared/ui/unita_misura_dialog.h"
-#include "shared/ini_file.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/ini_file.h"
+#include "shared/settings/unita_misura.h"
 
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include "shared/ui/length_edit.h"
 #include "shared/ui/numeric_edit_binder.h"
 #include "shared/ui/real_edit.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include "support/temp_dir.h"
 #include "wx_test_app.h"

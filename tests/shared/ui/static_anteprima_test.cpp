@@ -1,5 +1,5 @@
 #include "shared/ui/static_anteprima.h"
-#include "shared/unita_misura.h"
+#include "shared/settings/unita_misura.h"
 
 #include "support/temp_dir.h"
 #include "wx_test_app.h"

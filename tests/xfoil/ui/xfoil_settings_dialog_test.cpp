@@ -1,6 +1,6 @@
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "wx_test_app.h"

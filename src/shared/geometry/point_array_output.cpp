@@ -1,0 +1,115 @@
+// The three output forms of a point array: DXF polylines, coordinate text and the binary point
+// list (with its reader).
+
+#include "shared/geometry/point_array.h"
+
+#include "platform/text_format.h"
+#include "shared/files/atomic_file.h"
+#include "shared/files/byte_stream.h"
+#include "shared/settings/unita_misura.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::string_view kPolylineHeader = "  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n";
+constexpr std::string_view kSequenceEnd = "  0\nSEQEND\n";
+constexpr std::size_t kBytesPerPoint = 16;
+
+// "%<width>.<decimals>f": right-aligned in at least `width` characters.
+std::string Fixed(double value, int width, int decimals)
+{
+    std::string text = velmora::FormatFixed(value, decimals);
+    if (text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+// Millimetres in the program's unit; millimetres when no units holder exists (tools and tests
+// that run without the application).
+double FromMm(double mm)
+{
+    return velmora::g_pUnitaMisura != nullptr ? velmora::g_pUnitaMisura->FromMm(mm) : mm;
+}
+
+}  // namespace
+
+bool CPointArray::WriteDxfPolyline(velmora::CAtomicFileWriter& file) const
+{
+    file.Write(kPolylineHeader);
+    for (const auto& p : m_points) {
+        if (p->pen == 0) {
+            file.Write(kSequenceEnd);
+            file.Write(kPolylineHeader);
+        }
+        std::string vertex = "  0\nVERTEX\n  8\n7\n  10\n";
+        vertex += velmora::FormatFixed(FromMm(p->x), 3);
+        vertex += "\n  20\n";
+        vertex += velmora::FormatFixed(FromMm(p->y), 3);
+        vertex += '\n';
+        file.Write(vertex);
+    }
+    file.Write(kSequenceEnd);
+    return !file.Failed() && file.IsOpen();
+}
+
+bool CPointArray::WriteCoordinates(velmora::CAtomicFileWriter& file, double chord) const
+{
+    // Points in percent of chord, the chord in millimetres.
+    const double f = chord * 0.01;
+    for (const auto& p : m_points) {
+        std::string line = Fixed(FromMm(f * p->x), 10, 5);
+        line += '\t';
+        line += Fixed(FromMm(f * p->y), 10, 5);
+        line += '\n';
+        file.Write(line);
+    }
+    return !file.Failed() && file.IsOpen();
+}
+
+void CPointArray::SaveToFile(velmora::CByteWriter& stream) const
+{
+    stream.WriteInt32(static_cast<std::int32_t>(m_points.size()));
+    for (const auto& p : m_points) {
+        stream.WriteDouble(p->x);
+        stream.WriteDouble(p->y);
+    }
+}
+
+bool CPointArray::SaveToFile(velmora::CAtomicFileWriter& file) const
+{
+    velmora::CByteWriter stream;
+    SaveToFile(stream);
+    return file.Write(stream.Bytes().data(), stream.Size());
+}
+
+bool CPointArray::LoadFromFile(velmora::CByteReader& stream)
+{
+    RemoveAll();
+    std::int32_t count = 0;
+    if (!stream.ReadInt32(count))
+        return false;
+    if (count < 0) {
+        stream.Fail();
+        return false;
+    }
+    if (!stream.Require(static_cast<std::uint64_t>(count), kBytesPerPoint))
+        return false;
+    m_points.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        stream.ReadDouble(x);
+        stream.ReadDouble(y);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            RemoveAll();
+            stream.Fail();
+            return false;
+        }
+        Add(x, y, 1);
+    }
+    return !stream.Failed();
+}

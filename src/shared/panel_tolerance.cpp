@@ -1,7 +1,0 @@
-#include "shared/panel_tolerance.h"
-
-namespace velmora {
-
-double PanelChordTolerance = 0.02;
-
-}  // namespace velmora

@@ -1,0 +1,129 @@
+#include "shared/settings/spar.h"
+
+#include "platform/text_format.h"
+#include "shared/settings/ini_file.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kDefaultWidth = 5.0;
+constexpr double kDefaultHeight = 5.0;
+constexpr double kDefaultPosX = 30.0;
+
+void Fill(double (&values)[3], double v)
+{
+    values[0] = values[1] = values[2] = v;
+}
+
+// Root and tip elements only.
+void CopyStored(double (&to)[3], const double (&from)[3])
+{
+    to[0] = from[0];
+    to[1] = from[1];
+}
+
+}  // namespace
+
+CSpar::CSpar()
+{
+    Fill(m_dWidth, kDefaultWidth);
+    Fill(m_dHeight, kDefaultHeight);
+    Fill(m_dPosX, kDefaultPosX);
+    Fill(m_dPosY, 0.0);
+    Fill(m_dAngolo, 0.0);
+    Fill(m_dPosXCalc, 0.0);
+    Fill(m_dPosYCalc, 0.0);
+}
+
+CSpar::CSpar(const CSpar& other) : CSpar()
+{
+    CopyStoredFrom(other);
+}
+
+CSpar& CSpar::operator=(const CSpar& other)
+{
+    if (this != &other)
+        CopyStoredFrom(other);
+    return *this;
+}
+
+void CSpar::CopyStoredFrom(const CSpar& other)
+{
+    m_strNome = other.m_strNome;
+    m_nTipoSezione = other.m_nTipoSezione;
+    m_nApplicaRastremazione = other.m_nApplicaRastremazione;
+    m_nApplicaFormaEllittica = other.m_nApplicaFormaEllittica;
+    m_nTipoLunghezza = other.m_nTipoLunghezza;
+    m_nLunghezzaDaCentina = other.m_nLunghezzaDaCentina;
+    m_nLunghezzaACentina = other.m_nLunghezzaACentina;
+    m_nTipoPosY = other.m_nTipoPosY;
+    CopyStored(m_dWidth, other.m_dWidth);
+    CopyStored(m_dHeight, other.m_dHeight);
+    CopyStored(m_dPosX, other.m_dPosX);
+    m_nPosXPerc = other.m_nPosXPerc;
+    CopyStored(m_dPosY, other.m_dPosY);
+    m_nPosYPerc = other.m_nPosYPerc;
+    CopyStored(m_dAngolo, other.m_dAngolo);
+    m_nTipoEntrataFiloCaldo = other.m_nTipoEntrataFiloCaldo;
+}
+
+std::string CSpar::SectionName(int index)
+{
+    return StrFormat("Spar#%i", index);
+}
+
+void CSpar::Read(const CIniFile& file, int index)
+{
+    const std::string s = SectionName(index);
+    m_strNome = file.GetString(s, "Nome", s);
+    m_nTipoSezione = file.GetInt(s, "TipoSezione", 0);
+    m_nApplicaRastremazione = file.GetInt(s, "ApplicaRastremazione", 0);
+    m_nApplicaFormaEllittica = file.GetInt(s, "ApplicaFormaEllittica", 0);
+    m_nTipoLunghezza = file.GetInt(s, "TipoLunghezza", 0);
+    m_nLunghezzaDaCentina = file.GetInt(s, "LunghezzaDaCentina", 1);
+    m_nLunghezzaACentina = file.GetInt(s, "LunghezzaACentina", 10);
+    m_nTipoPosY = file.GetInt(s, "TipoPosY", 0);
+    m_dWidth[0] = file.GetDouble(s, "Width0", kDefaultWidth);
+    m_dWidth[1] = file.GetDouble(s, "Width1", kDefaultWidth);
+    m_dHeight[0] = file.GetDouble(s, "Height0", kDefaultHeight);
+    m_dHeight[1] = file.GetDouble(s, "Height1", kDefaultHeight);
+    m_dPosX[0] = file.GetDouble(s, "PosX0", kDefaultPosX);
+    m_dPosX[1] = file.GetDouble(s, "PosX1", kDefaultPosX);
+    m_nPosXPerc = file.GetInt(s, "PosXPerc", 1);
+    m_dPosY[0] = file.GetDouble(s, "PosY0", 0.0);
+    m_dPosY[1] = file.GetDouble(s, "PosY1", 0.0);
+    m_nPosYPerc = file.GetInt(s, "PosYPerc", 0);
+    m_dAngolo[0] = file.GetDouble(s, "Angolo0", 0.0);
+    m_dAngolo[1] = file.GetDouble(s, "Angolo1", 0.0);
+    m_nTipoEntrataFiloCaldo = file.GetInt(s, "TipoEntrataFiloCaldo", 0);
+}
+
+bool CSpar::Write(CIniFile& file, int index) const
+{
+    const std::string s = SectionName(index);
+    bool ok = file.WriteString(s, "Nome", m_strNome);
+    ok = file.WriteInt(s, "TipoSezione", m_nTipoSezione) && ok;
+    ok = file.WriteInt(s, "ApplicaRastremazione", m_nApplicaRastremazione) && ok;
+    ok = file.WriteInt(s, "ApplicaFormaEllittica", m_nApplicaFormaEllittica) && ok;
+    ok = file.WriteInt(s, "TipoLunghezza", m_nTipoLunghezza) && ok;
+    ok = file.WriteInt(s, "LunghezzaDaCentina", m_nLunghezzaDaCentina) && ok;
+    ok = file.WriteInt(s, "LunghezzaACentina", m_nLunghezzaACentina) && ok;
+    ok = file.WriteInt(s, "TipoPosY", m_nTipoPosY) && ok;
+    ok = file.WriteDouble(s, "Width0", m_dWidth[0]) && ok;
+    ok = file.WriteDouble(s, "Width1", m_dWidth[1]) && ok;
+    ok = file.WriteDouble(s, "Height0", m_dHeight[0]) && ok;
+    ok = file.WriteDouble(s, "Height1", m_dHeight[1]) && ok;
+    ok = file.WriteDouble(s, "PosX0", m_dPosX[0]) && ok;
+    ok = file.WriteDouble(s, "PosX1", m_dPosX[1]) && ok;
+    ok = file.WriteInt(s, "PosXPerc", m_nPosXPerc) && ok;
+    ok = file.WriteDouble(s, "PosY0", m_dPosY[0]) && ok;
+    ok = file.WriteDouble(s, "PosY1", m_dPosY[1]) && ok;
+    ok = file.WriteInt(s, "PosYPerc", m_nPosYPerc) && ok;
+    ok = file.WriteDouble(s, "Angolo0", m_dAngolo[0]) && ok;
+    ok = file.WriteDouble(s, "Angolo1", m_dAngolo[1]) && ok;
+    ok = file.WriteInt(s, "TipoEntrataFiloCaldo", m_nTipoEntrataFiloCaldo) && ok;
+    return ok;
+}
+
+}  // namespace velmora
