@@ -1,7 +1,7 @@
 #include "app/core/kernel_setup.h"
 
 #include "kernel/curves/tolerances.h"
-#include "shared/panel_tolerance.h"
+#include "shared/geometry/panel_tolerance.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/string_table.h"
 #include "shared/database/database.h"
 #include "shared/database/table_variabili.h"
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"

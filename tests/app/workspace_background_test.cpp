@@ -3,7 +3,7 @@
 #include "app/core/workspace_background.h"
 
 #include "platform/string_table.h"
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/core/xfoil_reminder.h"
 
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

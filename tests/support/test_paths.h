@@ -7,7 +7,7 @@ namespace velmora::test {
 
 // tests/data of the source tree (small fixtures made here).
 std::filesystem::path TestDataDir();
-// The public real-world files beside the repository (shared/testdata), read in place.
+// The public real-world files (tests/data/public, with their sources and licences in SOURCES.md).
 std::filesystem::path SharedTestDataDir();
 // The build's output folder: the programs and the supplied files.
 std::filesystem::path OutputDir();

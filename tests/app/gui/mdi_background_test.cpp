@@ -2,7 +2,7 @@
 // place and gives it back when it closes.
 #include "app/ui/main_frame.h"
 #include "app/ui/mdi_background.h"
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "wx_environment.h"

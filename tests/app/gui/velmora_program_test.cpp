@@ -2,7 +2,7 @@
 // windows of several kinds, the exit question and a clean end.
 #include "shared/database/database.h"
 #include "shared/database/table_variabili.h"
-#include "shared/ini_file.h"
+#include "shared/settings/ini_file.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"

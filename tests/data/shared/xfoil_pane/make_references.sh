@@ -2,12 +2,12 @@
 # Remakes the reference panellings of this folder with the installed Debian xfoil 6.99:
 #   LOAD <input>, PPAR N 140 (the other paneling parameters at their defaults), SAVE.
 # Inputs: naca2412.dat, naca2412_doubled.dat and wedge.dat (made below), e387.dat and mh32.dat
-# (read in place from the shared airfoil test data).
+# (from the public corpus in tests/data/public).
 # Usage: make_references.sh [output folder]   (default: this folder)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here}
-shared=$here/../../../../../shared/testdata/airfoils
+shared=$here/../../public/airfoils
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
