@@ -548,6 +548,10 @@ std::string CMioRecordset::EscapeLike(const std::string& text)
     std::string out;
     out.reserve(text.size() + 4);
     for (const char c : text) {
+        // SQLite's LIKE stops at a NUL byte and would take the rest of the pattern as matched:
+        // the text ends there, as it would in any text box.
+        if (c == '\0')
+            break;
         if (c == '%' || c == '_' || c == '\\')
             out += '\\';
         out += c;

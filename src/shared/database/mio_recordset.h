@@ -96,7 +96,7 @@ public:
     // The text made safe for a single-quoted SQL literal: every apostrophe doubled.
     static std::string QuoteSqlText(const std::string& text);
     // The text with the LIKE wildcards (%, _) and the escape character (\) escaped, for
-    // "LIKE ? ESCAPE '\'".
+    // "LIKE ? ESCAPE '\'". A NUL byte ends the text.
     static std::string EscapeLike(const std::string& text);
     // A real written with six decimals ("%lf") and read back: the number a filter uses.
     static double FilterReal(double value);

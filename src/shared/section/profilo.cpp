@@ -72,6 +72,15 @@ bool CProfilo::Validate(int& fatal, bool checkEndPoints) const
     return result;
 }
 
+bool CProfilo::HasFiniteCoordinates() const
+{
+    for (const CPointArray* surface : { &m_upper, &m_lower })
+        for (int i = 0; i < surface->GetSize(); ++i)
+            if (!std::isfinite(surface->GetAt(i)->x) || !std::isfinite(surface->GetAt(i)->y))
+                return false;
+    return true;
+}
+
 void CProfilo::ComputeGeometryParameters()
 {
     m_maxThickness = 0.0;

@@ -66,6 +66,11 @@ public:
     // Checks the record before a store, one message per fault; `fatal` tells whether it must
     // not be stored at all.
     bool Validate(int& fatal, bool checkEndPoints) const;
+    // False when a coordinate of either surface is infinite or not a number: such a record is
+    // never stored.
+    bool HasFiniteCoordinates() const;
+    // Reports a record that HasFiniteCoordinates refuses; the archive writers call it first.
+    bool CheckFiniteBeforeStore() const;
 
     // Max thickness and camber with their chord positions, from the two surfaces.
     void ComputeGeometryParameters();

@@ -9,10 +9,12 @@
 #include "shared/database/table_velmora.h"
 #include "shared/section/dial_filtraggio_avanzato.h"
 
+#include "platform/reporter.h"
 #include "platform/text_format.h"
 
 namespace {
 
+constexpr int kNotFiniteNotStored = 64606;
 constexpr const char* kNameLike = "[Nome] LIKE ? ESCAPE '\\'";
 
 struct Query {
@@ -155,6 +157,14 @@ bool CProfilo::LoadFromRecordset(CTableVelmora& table, bool headerOnly, CDatabas
     return true;
 }
 
+bool CProfilo::CheckFiniteBeforeStore() const
+{
+    if (HasFiniteCoordinates())
+        return true;
+    velmora::ReportError(kNotFiniteNotStored, m_name.c_str());
+    return false;
+}
+
 bool CProfilo::Save(int libraryCode, long idInLibrary, CDatabase* database)
 {
     if (database == nullptr)
@@ -190,6 +200,8 @@ bool CProfilo::UpdateInArchive(int libraryCode, long idInLibrary, CDatabase* dat
 {
     if (database == nullptr || m_id <= 0)
         return false;
+    if (!CheckFiniteBeforeStore())
+        return false;
     const std::string oldName = m_name;
     CDatabaseTransaction transaction(*database);
     bool ok = transaction.Started() && MakeUniqueName(m_id, database);
@@ -217,6 +229,8 @@ bool CProfilo::UpdateInArchive(int libraryCode, long idInLibrary, CDatabase* dat
 bool CProfilo::InsertInArchive(int libraryCode, long idInLibrary, CDatabase* database)
 {
     if (database == nullptr)
+        return false;
+    if (!CheckFiniteBeforeStore())
         return false;
     const std::string oldName = m_name;
     CDatabaseTransaction transaction(*database);

@@ -29,6 +29,7 @@ constexpr int kLednicerFile = 64600;
 constexpr int kNoCoordinates = 64601;
 constexpr int kNotSelig = 64602;
 constexpr int kDamagedPro = 64604;
+constexpr int kBadCoordinates = 64605;
 constexpr int kDatRepanelPoints = 130;
 
 std::vector<SectionPoint> ToPoints(const CPointArray& a)
@@ -78,7 +79,29 @@ bool CheckTextStatus(SectionTextStatus status, const std::filesystem::path& file
     case SectionTextStatus::NoCoordinates:
         velmora::ReportError(kNoCoordinates, name.c_str());
         return false;
+    case SectionTextStatus::BadCoordinates:
+        velmora::ReportError(kBadCoordinates, name.c_str());
+        return false;
     }
+    return false;
+}
+
+bool AllFinite(const std::vector<SectionPoint>& points)
+{
+    for (const SectionPoint& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return true;
+}
+
+// Normalising can overflow coordinates that were finite as read (a chord beyond the double
+// range): the record then goes back to what it was and the file is refused.
+bool KeepNormalisedOrRestore(CProfilo& section, const CProfilo& before, const std::filesystem::path& file)
+{
+    if (section.HasFiniteCoordinates())
+        return true;
+    section = before;
+    velmora::ReportError(kBadCoordinates, file.string().c_str());
     return false;
 }
 
@@ -110,6 +133,11 @@ bool CProfilo::ReadProFile(const std::filesystem::path& file, int version, bool 
         velmora::ReportError(kDamagedPro, file.string().c_str());
         return false;
     }
+    if (!headerOnly && (!AllFinite(r.upper) || !AllFinite(r.lower))) {
+        velmora::ReportError(kBadCoordinates, file.string().c_str());
+        return false;
+    }
+    const CProfilo before = *this;
     m_id = -1;
     m_signature = version == 1 ? velmora::kProSignatureV1 : velmora::kProSignatureV2;
     m_name = CutToCharacters(BaseName(file), kMaxNameLength);
@@ -126,7 +154,7 @@ bool CProfilo::ReadProFile(const std::filesystem::path& file, int version, bool 
     }
     if (normalise)
         Normalize(true);
-    return true;
+    return KeepNormalisedOrRestore(*this, before, file);
 }
 
 bool CProfilo::ReadProFileV1(const std::filesystem::path& file, bool headerOnly, bool normalise)
@@ -200,6 +228,7 @@ bool CProfilo::ReadDatFile(const std::filesystem::path& file, bool checkEndPoint
     SectionTextRecord r;
     if (!CheckTextStatus(velmora::ParseDatSection(bytes, r), file))
         return false;
+    const CProfilo before = *this;
     if (r.hasName)
         m_name = r.name;
     else if (m_name.empty())
@@ -208,6 +237,8 @@ bool CProfilo::ReadDatFile(const std::filesystem::path& file, bool checkEndPoint
     FromPoints(r.lower, m_lower);
     if (normalise)
         Normalize(true);
+    if (!KeepNormalisedOrRestore(*this, before, file))
+        return false;
     return ValidateAndStore(checkEndPoints, store, checkEndPoints);
 }
 
@@ -224,11 +255,14 @@ bool CProfilo::ImportCorFile(const std::filesystem::path& file, bool normalise)
     SectionTextRecord r;
     if (!CheckTextStatus(velmora::ParseCorSection(bytes, r), file))
         return false;
+    const CProfilo before = *this;
     m_name = r.hasName ? r.name : BaseName(file);
     FromPoints(r.upper, m_upper);
     FromPoints(r.lower, m_lower);
     if (normalise)
         Normalize(true);
+    if (!KeepNormalisedOrRestore(*this, before, file))
+        return false;
     return ValidateAndStore(true, true, true);
 }
 

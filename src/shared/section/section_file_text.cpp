@@ -94,6 +94,23 @@ bool StartsWithCommentMark(std::string_view line)
     return i < line.size() && line[i] == '#';
 }
 
+bool AllFinite(const std::vector<SectionPoint>& points)
+{
+    for (const SectionPoint& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return true;
+}
+
+// Huge or tiny numbers parse as finite but can overflow once scaled to percent of chord; such a
+// file would store NaN rows, so it is refused whole.
+SectionTextStatus CheckedPoints(const SectionTextRecord& out)
+{
+    if (out.upper.empty() || !AllFinite(out.upper) || !AllFinite(out.lower))
+        return SectionTextStatus::BadCoordinates;
+    return SectionTextStatus::Ok;
+}
+
 bool IsWhole(double v)
 {
     return v == std::floor(v);
@@ -123,7 +140,8 @@ size_t ReadSeligPoints(const std::vector<std::string_view>& lines, size_t first,
         out.upper.insert(out.upper.begin(), SectionPoint { x * f, y * f });
         previous = x;
     }
-    if (!ended)
+    // A first point at or beyond the start mark ends the upper surface before it holds a point.
+    if (!ended || out.upper.empty())
         return i;
     if (x * f != out.upper.front().x)
         out.lower.push_back(out.upper.front());
@@ -295,7 +313,7 @@ SectionTextStatus ParseDatSection(std::string_view bytes, SectionTextRecord& out
     if (LooksLikeLednicerCounts(lines, first))
         return SectionTextStatus::Lednicer;
     ReadSeligPoints(lines, first, true, false, out);
-    return SectionTextStatus::Ok;
+    return CheckedPoints(out);
 }
 
 SectionTextStatus ParseCorSection(std::string_view bytes, SectionTextRecord& out)
@@ -319,7 +337,7 @@ SectionTextStatus ParseCorSection(std::string_view bytes, SectionTextRecord& out
             break;
         }
     }
-    return SectionTextStatus::Ok;
+    return CheckedPoints(out);
 }
 
 SectionTextStatus ParseTxtSection(std::string_view bytes, SectionTextRecord& out)
@@ -355,7 +373,7 @@ SectionTextStatus ParseTxtSection(std::string_view bytes, SectionTextRecord& out
             inRun = false;
         }
     }
-    return out.upper.empty() ? SectionTextStatus::NoCoordinates : SectionTextStatus::Ok;
+    return out.upper.empty() ? SectionTextStatus::NoCoordinates : CheckedPoints(out);
 }
 
 std::string BuildDatSection(const SectionTextRecord& section, bool* lossy)

@@ -36,6 +36,8 @@ enum class SectionTextStatus {
     NoCoordinates, // no point line at all: not a coordinate file
     NotSelig, // the first point is at the nose (x at most 0.01): another order
     Lednicer, // a line of the two point counts, then the surfaces from the nose
+    BadCoordinates, // a point that is not a finite number once scaled to percent of chord, or
+                    // a first point that leaves the upper surface empty
 };
 
 bool ParsePointLine(std::string_view line, double& x, double& y);

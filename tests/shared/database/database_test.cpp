@@ -77,6 +77,8 @@ TEST(QuoteSqlText, DoublesEveryApostrophe)
 {
     EXPECT_EQ(CMioRecordset::QuoteSqlText("l'ala d'oro"), "l''ala d''oro");
     EXPECT_EQ(CMioRecordset::EscapeLike("50%_a\\b[c"), "50\\%\\_a\\\\b[c");
+    // LIKE would stop at a NUL and match whatever follows: the text ends there.
+    EXPECT_EQ(CMioRecordset::EscapeLike(std::string("ab\0%cd", 6)), "ab");
 }
 
 TEST(FilterReal, WritesSixDecimals)

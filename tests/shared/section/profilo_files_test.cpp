@@ -145,6 +145,47 @@ TEST_F(SectionFiles, LednicerAndOtherFilesAreRefusedAndNeverStored)
     EXPECT_TRUE(m_reporter.HasId(63056));
 }
 
+TEST_F(SectionFiles, NonFiniteCoordinatesAreRefusedAndNeverStored)
+{
+    // The .cor that ended the upper surface before its first point, and coordinates that overflow
+    // when scaled (read) or when the chord is sheared onto the axis (normalised).
+    m_dir.Write("crash.cor", "100000 0.5\n");
+    m_dir.Write("huge.dat", "Big\n0.02 1e305\n0.015 0\n0.01 0\n0 0\n0.02 0\n");
+    m_dir.Write("shear.dat", "Shear\n1 1.5e306\n0.75 0\n0.5 0\n0 -1.5e306\n0.5 0\n0.75 0\n1 1.5e306\n");
+    struct Case {
+        const char* file;
+        bool cor;
+    } cases[] = { { "crash.cor", true }, { "huge.dat", false }, { "shear.dat", false } };
+    for (const Case& c : cases) {
+        CProfilo p = Diamond();
+        m_reporter.Clear();
+        const bool read = c.cor ? p.ImportCorFile(m_dir / c.file, true) : p.ReadDatFile(m_dir / c.file, true, true, true);
+        EXPECT_FALSE(read) << c.file;
+        EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64605 }) << c.file;
+        EXPECT_EQ(p.m_name, "Rombo") << c.file;
+        EXPECT_EQ(p.m_upper.GetSize(), 4) << c.file;
+        EXPECT_TRUE(p.HasFiniteCoordinates()) << c.file;
+    }
+    EXPECT_EQ(Rows(), 0);
+
+    // Whatever puts a NaN into a record, the archive refuses it whole: no row, no coordinates.
+    CProfilo nan = Diamond();
+    nan.m_upper.GetAt(2)->y = std::nan("");
+    m_reporter.Clear();
+    EXPECT_FALSE(nan.Save(-1, 0, g_pDatabase));
+    EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64606 });
+    EXPECT_EQ(nan.m_id, -1);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Number("SELECT count(*) FROM Coordinate"), 0);
+    CProfilo stored = Diamond();
+    ASSERT_TRUE(stored.Save(-1, 0, g_pDatabase));
+    stored.m_lower.GetAt(1)->x = INFINITY;
+    EXPECT_FALSE(stored.Save(-1, 0, g_pDatabase));
+    CProfilo back;
+    ASSERT_TRUE(back.LoadById(stored.m_id, false, g_pDatabase));
+    EXPECT_DOUBLE_EQ(back.m_lower.GetAt(1)->x, 25.0);
+}
+
 // ---- storing what was read ----------------------------------------------------------------------
 
 TEST_F(SectionFiles, ReadDatFileStoresWithItsMessages)

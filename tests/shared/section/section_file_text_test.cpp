@@ -228,6 +228,31 @@ TEST(CorParse, NameAfterThePoints)
     EXPECT_FALSE(r.hasName);
 }
 
+// Numbers that parse but are no coordinates: a first point at the start mark of the upper-surface
+// walk (x 100000) would leave that surface empty, and numbers that overflow once scaled to
+// percent of chord would become infinite or NaN rows.
+TEST(TextParsers, CoordinatesThatAreNoNumbersAreRefused)
+{
+    struct Case {
+        const char* label;
+        SectionTextStatus (*parse)(std::string_view, SectionTextRecord&);
+        const char* text;
+    } cases[] = {
+        { "cor first x 100000", ParseCorSection, "100000 0.5\n" },
+        { "cor first x 100000, then points", ParseCorSection, "100000 0.5\n50000 1\n0 0\n50000 -1\n" },
+        { "cor y overflows", ParseCorSection, "0.02 1e305\n0.01 0\n0 0\n0.02 0\n" },
+        { "dat y overflows", ParseDatSection, "Big\n0.02 1e305\n0.015 0\n0.01 0\n0 0\n0.02 0\n" },
+        { "dat lower overflows", ParseDatSection, "Big\n1 0\n0.5 0.1\n0.2 0.1\n0 0\n0.5 -1e307\n1 0\n" },
+    };
+    for (const Case& c : cases) {
+        SectionTextRecord r;
+        EXPECT_EQ(c.parse(c.text, r), SectionTextStatus::BadCoordinates) << c.label;
+    }
+    // Large but finite coordinates still read.
+    SectionTextRecord r;
+    EXPECT_EQ(ParseCorSection("99999 0.5\n50000 1\n0 0\n50000 -1\n99999 0\n", r), SectionTextStatus::Ok);
+}
+
 // Cut and damaged copies of every public coordinate file: the parsers never crash and never
 // hand out a point that is not a finite number.
 TEST(TextParsers, DamagedCorpusFiles)
