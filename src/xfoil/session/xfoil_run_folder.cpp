@@ -89,11 +89,13 @@ fs::path CXFoilRunFolder::RunsFolder()
     return ProgramFolder() / kRunsFolder;
 }
 
-std::unique_ptr<CXFoilRunFolder> CXFoilRunFolder::Create(std::string* error)
+std::unique_ptr<CXFoilRunFolder> CXFoilRunFolder::Create(std::string* error, int* code)
 {
     auto fail = [&](const fs::path& what, int e) -> std::unique_ptr<CXFoilRunFolder> {
         if (error)
             *error = what.string() + ": " + std::strerror(e);
+        if (code)
+            *code = e;
         return nullptr;
     };
     const fs::path runs = RunsFolder();

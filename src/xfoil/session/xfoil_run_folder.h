@@ -25,9 +25,9 @@ public:
     static constexpr const char* kRunsFolder = "XFoilRuns";
     static constexpr int kKeptFailedRuns = 5;
 
-    // Makes a new run folder under the program folder; null with the reason in `error` when the
-    // folder cannot be made.
-    static std::unique_ptr<CXFoilRunFolder> Create(std::string* error);
+    // Makes a new run folder under the program folder; null with the reason in `error` (and the
+    // system's error number in `code`) when the folder cannot be made.
+    static std::unique_ptr<CXFoilRunFolder> Create(std::string* error, int* code = nullptr);
     // The folder of the runs, <program folder>/XFoilRuns.
     static std::filesystem::path RunsFolder();
 

@@ -168,9 +168,10 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitL
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
     std::string error;
-    std::unique_ptr<CXFoilRunFolder> folder = CXFoilRunFolder::Create(&error);
+    int code = 0;
+    std::unique_ptr<CXFoilRunFolder> folder = CXFoilRunFolder::Create(&error, &code);
     if (!folder) {
-        ReportStartFailure(errno ? errno : EIO, error);
+        ReportStartFailure(code, error);
         return false;
     }
     SpawnRequest request;
@@ -178,7 +179,6 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitL
         ReportStartFailure(ENOENT, error);
         return false;
     }
-    int code = 0;
     const std::filesystem::path output = *folder / "XFoil.out";
     std::shared_ptr<CXFoilConsole> c = CXFoilConsole::Start(request, output, &error, &code);
     if (!c) {
