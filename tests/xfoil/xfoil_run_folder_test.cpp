@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "support/recording_reporter.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,30 @@ TEST(XFoilRunFolder, NoFolderNoRun)
     std::string error;
     EXPECT_FALSE(CXFoilRunFolder::Create(&error));
     EXPECT_NE(error.find("XFoilRuns"), std::string::npos);
+}
+
+TEST(XFoilRunFolder, ABatchRunReadsAndWritesOnlyItsOwnFolder)
+{
+    test::XFoilProgramFolder folder;
+    fs::copy_file(test::OutputDir() / "xf.sh", folder / "xf.sh");
+    folder.MakeFakeSolver("cat; echo done\n");
+    folder.Write("XFoil.cmd", "another run's script\n");
+    auto run = NewRun();
+    test::WriteFileBytes(*run / "XFoil.cmd", "LOAD a.dat\nQUIT\n");
+    CDialImpostazioniXFoil settings;
+    settings.LoadSettings();
+    SpawnRequest request;
+    std::string error;
+    ASSERT_TRUE(MakeXFoilRequest(settings, XFoilBatchFile(), *run, {}, &request, &error)) << error;
+    SpawnResult started = SpawnProcess(request);
+    ASSERT_GT(started.pid, 0) << started.errorText;
+    ProcessStatus status;
+    ASSERT_TRUE(WaitProcess(started.pid, 10s, &status));
+    ForgetProcess(started.pid);
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(*run / "XFoil.out"), "LOAD a.dat\nQUIT\ndone\n");
+    EXPECT_FALSE(fs::exists(folder / "XFoil.out"));
+    run->Finish(true);
 }
 
 constexpr const char* kPromptingSolver = R"(printf ' XFOIL   c>  '
