@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -281,7 +283,46 @@ bool IsProcessRunning(pid_t pid)
 
 bool WaitProcess(pid_t pid, std::chrono::milliseconds timeout, ProcessStatus* status)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // A descriptor that becomes readable when the child ends, so that the wait sleeps until then
+    // instead of polling. Opened under the lock while the child is known and not reaped, so that
+    // the pid cannot have been reused by then.
+    int exitFd = -1;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_children.find(pid);
+        if (it == g_children.end() || pid <= 0) {
+            if (status)
+                *status = {};
+            return false;
+        }
+        Refresh(pid, it->second);
+        if (it->second.status.ended) {
+            if (status)
+                *status = it->second.status;
+            return true;
+        }
+        exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    }
+    if (exitFd >= 0) {
+        Fd guard(exitFd);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline)
+                break;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+            pollfd p{exitFd, POLLIN, 0};
+            const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+            if (n != 0 && !(n < 0 && errno == EINTR))
+                break;  // ended, or the descriptor failed: the status below tells
+        }
+        ProcessStatus s = GetProcessStatus(pid);
+        if (status)
+            *status = s;
+        if (!s.known || s.ended || std::chrono::steady_clock::now() >= deadline)
+            return s.known && s.ended;
+    }
+    // Without descriptors for processes (older systems): look again and again.
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         ProcessStatus s = GetProcessStatus(pid);

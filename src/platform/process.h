@@ -75,7 +75,8 @@ struct ProcessStatus {
 ProcessStatus GetProcessStatus(pid_t pid);
 bool IsProcessRunning(pid_t pid);
 
-// Waits until the child ends or the time passes; true when it has ended.
+// Waits until the child ends or the time passes; true when it has ended. The wait sleeps on the
+// child's end (a process descriptor), so it returns as soon as the child has gone.
 bool WaitProcess(pid_t pid, std::chrono::milliseconds timeout, ProcessStatus* status = nullptr);
 
 // Asks a child of ours to end (SIGTERM to its process group), waits up to the time, then kills

@@ -1,6 +1,7 @@
 // The settings store over the program's settings file: any class with the six calls of the
 // settings-file reader and writer (GetInt, GetDouble, GetString, WriteInt, WriteDouble,
-// WriteString on section and key). The program installs one over its INI file at start-up:
+// WriteString on section and key; BeginBatch, CommitBatch and EndBatch too when it has them).
+// The program installs one over its INI file at start-up:
 //     static CIniSettingsStore<CIniFile> store;
 //     SetSettingsStore(&store);
 #pragma once
@@ -34,6 +35,23 @@ public:
     bool WriteString(std::string_view s, std::string_view k, std::string_view v) override
     {
         return m_file.WriteString(s, k, v);
+    }
+
+    void BeginBatch() const override
+    {
+        if constexpr (requires { m_file.BeginBatch(); })
+            m_file.BeginBatch();
+    }
+    bool CommitBatch() override
+    {
+        if constexpr (requires { m_file.CommitBatch(); })
+            return m_file.CommitBatch();
+        return true;
+    }
+    void EndBatch() const override
+    {
+        if constexpr (requires { m_file.EndBatch(); })
+            m_file.EndBatch();
     }
 
 private:

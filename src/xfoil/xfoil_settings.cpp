@@ -29,6 +29,7 @@ void CDialImpostazioniXFoil::LoadSettings()
 
 void CDialImpostazioniXFoil::LoadSettings(const CSettingsStore& s)
 {
+    CSettingsBatch batch(s);  // one read of the settings file for all the keys
     const char* sec = kSection;
     Type = s.GetInt(sec, "Type", 1);
     Hide1 = s.GetInt(sec, "Hide1", 1);
@@ -76,6 +77,7 @@ bool CDialImpostazioniXFoil::SaveSettings(CSettingsStore& s)
     PPARNValue = std::clamp(PPARNValue, 40, 260);
     Type = m_typeIndex + 1;
 
+    CSettingsBatch batch(s);  // one replacement of the settings file for all the keys
     const char* sec = kSection;
     bool ok = true;
     ok &= s.WriteInt(sec, "Type", Type);
@@ -98,6 +100,7 @@ bool CDialImpostazioniXFoil::SaveSettings(CSettingsStore& s)
     ok &= s.WriteInt(sec, "PPARN", PPARN);
     ok &= s.WriteInt(sec, "PPARNValue", PPARNValue);
     ok &= s.WriteString(sec, "Eseguibile", Eseguibile);
+    ok &= batch.Commit();
     return ok;
 }
 

@@ -96,6 +96,21 @@ TEST(Process, RefusesProcessesItDidNotStart)
     waitpid(other, nullptr, 0);
 }
 
+TEST(Process, WaitEndsWhenTheChildEndsAndNotBefore)
+{
+    SpawnResult r = SpawnProcess(Shell("sleep 0.3; exit 7"));
+    ASSERT_GT(r.pid, 0);
+    ProcessStatus status;
+    EXPECT_FALSE(WaitProcess(r.pid, 50ms, &status));
+    EXPECT_FALSE(status.ended);
+    EXPECT_TRUE(WaitProcess(r.pid, 20s, &status));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.exitCode, 7);
+    EXPECT_TRUE(WaitProcess(r.pid, 0ms));  // ended stays ended
+    ForgetProcess(r.pid);
+    EXPECT_FALSE(WaitProcess(r.pid, 10ms));  // no longer ours
+}
+
 TEST(Process, RunningChildrenAreListedByTag)
 {
     SpawnRequest r = Shell("sleep 30");

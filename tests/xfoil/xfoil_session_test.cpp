@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "support/recording_reporter.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/session/xfoil_run_folder.h"
 #include "xfoil/template_file.h"
 #include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
@@ -58,7 +59,9 @@ TEST(XFoilSession, TypedCommandsAreAnsweredAndValuesReadBack)
     // The prompt already in the file is not taken for the answer to a slower command.
     ASSERT_TRUE(SendXFoilCommand(console, "SLOW", true));
     ASSERT_EQ(WaitXFoilPrompt(0, 20, Limit(5s)), XFoilWaitResult::Ready);
-    EXPECT_NE(folder.Read("XFoil.out").find(" done\n"), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(console->OutputFile()).find(" done\n"), std::string::npos);
+    EXPECT_EQ(console->OutputFile(), console->Folder() / "XFoil.out");
+    EXPECT_EQ(console->Folder().parent_path(), folder / "XFoilRuns");
 
     ASSERT_TRUE(SendXFoilCommand(console, "QUIT", true));
     EXPECT_TRUE(WaitProcess(console->Pid(), 5s));
@@ -76,7 +79,7 @@ TEST(XFoilSession, EverythingPrintedBeforeTheEndReachesXFoilOut)
     ASSERT_TRUE(SendXFoilCommand(console, "BIG", true));
     EXPECT_TRUE(WaitProcess(console->Pid(), 5s));
     console->End();
-    std::string out = folder.Read("XFoil.out");
+    std::string out = test::ReadFileBytes(console->OutputFile());
     EXPECT_NE(out.find("line 0 of the listing\n"), std::string::npos);
     EXPECT_TRUE(out.ends_with("line 1999 of the listing\n")) << out.size();
 }
@@ -125,21 +128,30 @@ TEST(XFoilSession, MissingSolverIsReportedWithoutStarting)
 
 class XFoilScriptRunTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        std::string error;
+        runFolder = CXFoilRunFolder::Create(&error);
+        ASSERT_TRUE(runFolder) << error;
+    }
     bool Run(const std::string& solver, std::chrono::milliseconds limit, XFoilScriptRun* run, int* killed)
     {
         folder.MakeFakeSolver(solver);
-        folder.Write("old.dat", "NACA 0012\n  1.00000  0.00126\n");
-        folder.Write("Elabora.xfc", "LOAD old.dat\nSAVE new.dat\nQUIT\n");
+        test::WriteFileBytes(*runFolder / "old.dat", "NACA 0012\n  1.00000  0.00126\n");
+        test::WriteFileBytes(*runFolder / "Elabora.xfc", "LOAD old.dat\nSAVE new.dat\nQUIT\n");
         settings.LoadSettings();
-        return RunXFoilBatchScript(settings, folder / "Elabora.xfc", killed, run, limit);
+        return RunXFoilBatchScript(settings, *runFolder, "Elabora.xfc", killed, run, limit);
     }
+    std::string RunFile(const std::string& name) const { return test::ReadFileBytes(*runFolder / name); }
+    bool RunHas(const std::string& name) const { return std::filesystem::exists(*runFolder / name); }
 
     XFoilProgramFolder folder;
     RecordingReporter reporter;
     CDialImpostazioniXFoil settings;
+    std::unique_ptr<CXFoilRunFolder> runFolder;
 };
 
-TEST_F(XFoilScriptRunTest, ScriptIsTheInputAndXFoilOutTheOutput)
+TEST_F(XFoilScriptRunTest, ScriptIsTheInputAndXFoilOutTheOutputInTheRunFolder)
 {
     XFoilScriptRun run;
     int killed = -1;
@@ -147,8 +159,11 @@ TEST_F(XFoilScriptRunTest, ScriptIsTheInputAndXFoilOutTheOutput)
     EXPECT_EQ(killed, 0);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(folder.Read("new.dat"), "LOAD old.dat\nSAVE new.dat\nQUIT\n");
-    EXPECT_EQ(folder.Read("XFoil.out"), "saved\n");
+    EXPECT_EQ(RunFile("new.dat"), "LOAD old.dat\nSAVE new.dat\nQUIT\n");
+    EXPECT_EQ(RunFile("XFoil.out"), "saved\n");
+    // Nothing of the run lands in the program folder.
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "XFoil.out"));
     EXPECT_TRUE(reporter.Empty());
 }
 
@@ -162,8 +177,27 @@ TEST_F(XFoilScriptRunTest, HangingRunIsKilledAndStoresNothing)
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(run.killed);
     EXPECT_FALSE(run.exited);
-    EXPECT_FALSE(std::filesystem::exists(folder / "new.dat"));
+    EXPECT_FALSE(RunHas("new.dat"));
+    EXPECT_EQ(RunFile("new.dat.partial"), "partial\n");  // kept for a look, never as a result
     EXPECT_TRUE(RunningChildren(kXFoilProcessTag).empty());
+}
+
+TEST_F(XFoilScriptRunTest, TheTimeLimitIsTheFixedMaximumTimeOfTheSettings)
+{
+    for (auto [timeout, seconds] : {std::pair{120, 120}, {5, 5}, {4, 60}, {0, 60}, {-3, 60}}) {
+        settings.Timeout = timeout;
+        EXPECT_EQ(XFoilScriptTimeLimit(settings), std::chrono::seconds(seconds)) << timeout;
+    }
+    // Without a limit of its own the run is given the settings' time, not a fixed one.
+    folder.store.Set("XFoil", "Timeout", "5");
+    XFoilScriptRun run;
+    int killed = 0;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Run("exec sleep 30\n", {}, &run, &killed));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(killed, 1);
+    EXPECT_GE(took, 5s);
+    EXPECT_LT(took, 8s);
 }
 
 TEST_F(XFoilScriptRunTest, RunThatWritesNothingLeavesNoSection)
@@ -172,8 +206,8 @@ TEST_F(XFoilScriptRunTest, RunThatWritesNothingLeavesNoSection)
     int killed = 0;
     folder.Write("new.dat", "stale section of an earlier run\n");
     EXPECT_TRUE(Run("cat > /dev/null\n", 10s, &run, &killed));
-    EXPECT_EQ(folder.Read("XFoil.out"), "");
-    // The run itself succeeded; the caller removes new.dat before it and finds none after.
+    EXPECT_EQ(RunFile("XFoil.out"), "");
+    EXPECT_FALSE(RunHas("new.dat"));  // the program folder's stale file is no concern of the run
 }
 
 TEST_F(XFoilScriptRunTest, FailingExitStatusIsReportedAndStoresNothing)
@@ -184,7 +218,7 @@ TEST_F(XFoilScriptRunTest, FailingExitStatusIsReportedAndStoresNothing)
     EXPECT_EQ(killed, 0);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_FALSE(std::filesystem::exists(folder / "new.dat"));
+    EXPECT_FALSE(RunHas("new.dat"));
 }
 
 TEST_F(XFoilScriptRunTest, MissingScriptIsAFileError)
@@ -192,7 +226,7 @@ TEST_F(XFoilScriptRunTest, MissingScriptIsAFileError)
     folder.MakeFakeSolver("exit 0\n");
     settings.LoadSettings();
     int killed = 0;
-    EXPECT_FALSE(RunXFoilBatchScript(settings, folder / "NoSuch.xfc", &killed));
+    EXPECT_FALSE(RunXFoilBatchScript(settings, *runFolder, folder / "NoSuch.xfc", &killed));
     ASSERT_EQ(reporter.Count(), 1u);
     EXPECT_EQ(reporter.Messages()[0].text,
               "Operazione fallita su " + (folder / "NoSuch.xfc").string() + "\nFile non trovato");
@@ -202,18 +236,18 @@ TEST_F(XFoilScriptRunTest, FailedFillLeavesNoScriptForTheSolver)
 {
     folder.MakeFakeSolver("touch ran; cat > /dev/null\n");
     settings.LoadSettings();
-    folder.Write("XFoil.cmd", "LOAD a.dat\nQUIT\n");  // the previous job's script
+    folder.Write("XFoil.cmd", "LOAD a.dat\nQUIT\n");  // another run's script, in the program folder
     folder.Write("ScriptTE.cmd", "LOAD @~@input@~@\nGDES\nTGAP @~@gap@~@ @~@blend@~@\n");
-    CTemplateFile fill(folder / "ScriptTE.cmd", folder / "XFoil.cmd");
+    CTemplateFile fill(folder / "ScriptTE.cmd", *runFolder / "XFoil.cmd");
     fill.SetString("input", "old.dat");
     fill.SetRealDigits("gap", 0.01, 4);  // "blend" left unset
     EXPECT_FALSE(fill.Write());
     int killed = 0;
-    EXPECT_FALSE(RunXFoilBatchScript(settings, folder / "XFoil.cmd", &killed));
-    EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
+    EXPECT_FALSE(RunXFoilBatchScript(settings, *runFolder, "XFoil.cmd", &killed));
+    EXPECT_FALSE(RunHas("ran"));
     ASSERT_EQ(reporter.Count(), 1u);
     EXPECT_EQ(reporter.Messages()[0].text,
-              "Operazione fallita su " + (folder / "XFoil.cmd").string() + "\nFile non trovato");
+              "Operazione fallita su " + (*runFolder / "XFoil.cmd").string() + "\nFile non trovato");
 }
 
 // The readers on files that no session is writing.
@@ -244,10 +278,26 @@ class PromptInFile : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptInFile, EndsTheWaitOnlyWhenTheLastLineEndsWithThePrompt)
 {
+    // A session whose solver answers SHOW with the case's text and then says nothing more.
     XFoilProgramFolder folder;
-    folder.Write("XFoil.out", GetParam().content);
-    EXPECT_EQ(WaitXFoilPrompt(0, 10, Limit(60ms)),
+    folder.Write("content.txt", GetParam().content);
+    folder.MakeFakeSolver("printf ' XFOIL   c>  '\nwhile IFS= read -r line; do\n  case \"$line\" in\n    SHOW) cat '" +
+                          (folder / "content.txt").string() + "'; exec sleep 30 ;;\n    *) printf '\\n XFOIL   c>  ' ;;\n"
+                          "  esac\ndone\n");
+    RecordingReporter reporter;
+    std::shared_ptr<CXFoilConsole> console;
+    ASSERT_TRUE(StartXFoilSession(&console, Limit(5s)));
+    ASSERT_TRUE(SendXFoilCommand(console, "SHOW", true));
+    EXPECT_EQ(WaitXFoilPrompt(0, 10, Limit(300ms)),
               GetParam().ready ? XFoilWaitResult::Ready : XFoilWaitResult::TimedOut);
+}
+
+TEST(XFoilSession, WithoutASessionThereIsNoOutputToWaitFor)
+{
+    XFoilProgramFolder folder;
+    folder.Write("XFoil.out", " XFOIL   c>  ");  // a file of a fixed name is nobody's output
+    EXPECT_TRUE(XFoilOutputFile().empty());
+    EXPECT_EQ(WaitXFoilPrompt(0, 10, Limit(60ms)), XFoilWaitResult::TimedOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PromptInFile,

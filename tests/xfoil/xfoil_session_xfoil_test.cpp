@@ -7,6 +7,7 @@
 #include "support/recording_reporter.h"
 #include "support/test_paths.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/session/xfoil_run_folder.h"
 #include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
 
@@ -52,13 +53,13 @@ TEST(XFoilSolver, SessionLoadsASectionAndReportsItsLift)
     RecordingReporter reporter;
     std::shared_ptr<CXFoilConsole> console;
     ASSERT_TRUE(StartXFoilSession(&console)) << (reporter.Empty() ? "" : reporter.Messages()[0].text);
-    EXPECT_TRUE(EndsWith(folder.Read("XFoil.out"), kXFoilPrompt));
+    EXPECT_TRUE(EndsWith(test::ReadFileBytes(XFoilOutputFile()), kXFoilPrompt));
 
     // a.dat made by the solver's own NACA generator, then loaded back as the sessions do.
     for (const char* c : {"PLOP", "G", "", "NACA 2412", "SAVE a.dat", "NACA 0009", "LOAD a.dat", "OPER",
                           "VISC 500000", "ALFA 2"})
         Command(console, c);
-    EXPECT_EQ(folder.Read("a.dat").rfind("NACA 2412", 0), 0u);
+    EXPECT_EQ(test::ReadFileBytes(console->Folder() / "a.dat").rfind("NACA 2412", 0), 0u);
     std::vector<std::string> lines;
     ASSERT_TRUE(WaitFileEndsWith(XFoilOutputFile(), &lines, kXFoilPrompt, true, Limit(10s)));
     double cl = 0;
@@ -103,17 +104,21 @@ TEST(XFoilSolver, ScriptRunChangesTheThicknessWithinTheTimeLimit)
 {
     XFoilProgramFolder folder;
     RecordingReporter reporter;
-    folder.Write("old.dat", Naca0012());
+    std::string error;
+    std::unique_ptr<CXFoilRunFolder> runFolder = CXFoilRunFolder::Create(&error);
+    ASSERT_TRUE(runFolder) << error;
+    test::WriteFileBytes(*runFolder / "old.dat", Naca0012());
     folder.Write("Spessore.xfc", "PLOP\nG\n\nLOAD old.dat\nGDES\nTSET\n0.15\n\nEXEC\n\nSAVE new.dat\nQUIT\n");
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
     int killed = -1;
     XFoilScriptRun run;
-    ASSERT_TRUE(RunXFoilBatchScript(settings, folder / "Spessore.xfc", &killed, &run))
-        << "exit " << run.exitCode << " signal " << run.signal << "\n" << folder.Read("XFoil.out");
+    ASSERT_TRUE(RunXFoilBatchScript(settings, *runFolder, folder / "Spessore.xfc", &killed, &run))
+        << "exit " << run.exitCode << " signal " << run.signal << "\n"
+        << test::ReadFileBytes(*runFolder / "XFoil.out");
     EXPECT_EQ(killed, 0);
 
-    std::istringstream in(folder.Read("new.dat"));
+    std::istringstream in(test::ReadFileBytes(*runFolder / "new.dat"));
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(TrimBlanks(line), "NACA 0012");
@@ -132,6 +137,7 @@ TEST(XFoilSolver, ScriptRunChangesTheThicknessWithinTheTimeLimit)
     EXPECT_EQ(points, 121);
     // Symmetric section: the thickness is twice the largest ordinate, 0.15 as set.
     EXPECT_NEAR(top - bottom, 0.15, 0.002);
+    runFolder->Finish(true);
 }
 
 TEST(XFoilSolver, EndingTheSessionsLeavesOtherProcessesAlone)

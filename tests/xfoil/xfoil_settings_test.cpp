@@ -119,5 +119,28 @@ TEST(XFoilSettings, RoundTripThroughTheSettingsFileAdapter)
     EXPECT_EQ(back.Eseguibile, "/opt/xfoil/bin/xfoil");
 }
 
+TEST(XFoilSettings, SavingAndLoadingReadAndReplaceTheSettingsFileOnce)
+{
+    test::TempDir dir;
+    dir.Write("v.INI", "[Unita]\nCodice=1\n[XFoil]\nType=2\n");
+    int replacements = 0;
+    CIniFile file(dir / "v.INI");
+    file.SetFailureHookForTests([&](CIniFile::WriteStep step) {
+        replacements += step == CIniFile::WriteStep::CreateTemporary;
+        return false;
+    });
+    CIniSettingsStore<CIniFile> store(std::move(file));
+    CDialImpostazioniXFoil s;
+    s.LoadSettings(store);
+    EXPECT_EQ(s.Type, 2);
+    s.Iterazioni = 77;
+    ASSERT_TRUE(s.SaveSettings(store));
+    EXPECT_EQ(replacements, 1);
+    CDialImpostazioniXFoil back;
+    back.LoadSettings(CIniSettingsStore<CIniFile>(CIniFile(dir / "v.INI")));
+    EXPECT_EQ(back.Iterazioni, 77);
+    EXPECT_EQ(CIniFile(dir / "v.INI").GetInt("Unita", "Codice", 0), 1);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/program_folder.h"
 #include "platform/text_format.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -120,11 +121,8 @@ std::optional<size_t> FindKeyLine(const IniText& text, std::string_view section,
     return std::nullopt;
 }
 
-std::optional<std::string> LookUp(const fs::path& file, std::string_view section, std::string_view key)
+std::optional<std::string> LookUp(const IniText& text, std::string_view section, std::string_view key)
 {
-    IniText text;
-    if (ReadIniText(file, text) != ReadResult::Read)
-        return std::nullopt;
     std::optional<size_t> line = FindKeyLine(text, section, key);
     if (!line)
         return std::nullopt;
@@ -134,6 +132,34 @@ std::optional<std::string> LookUp(const fs::path& file, std::string_view section
     if (n >= 2 && (value[0] == '"' || value[0] == '\'') && value[n - 1] == value[0])
         value = value.substr(1, n - 2);
     return std::string(value);
+}
+
+// What tells one version of the file from another: a replacement makes a new file.
+struct FileIdentity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const FileIdentity& o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const fs::path& file)
+{
+    FileIdentity id;
+    struct stat st{};
+    if (stat(file.c_str(), &st) == 0) {
+        id.exists = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        id.size = st.st_size;
+        id.mtime = st.st_mtim;
+    }
+    return id;
 }
 
 bool HasAny(std::string_view text, std::string_view chars)
@@ -159,7 +185,7 @@ bool IsBlankLine(std::string_view line)
     return TrimBlanks(line).empty();
 }
 
-// Puts key=value into the text: in place of the first such key, else after the last key of the
+// Puts key=value into the text (names trimmed by the caller): in place of the first such key, else after the last key of the
 // first section of that name (blank lines and comments before the next section stay with it),
 // else in a new section at the end.
 void SetValue(IniText& text, std::string_view section, std::string_view key, std::string_view value)
@@ -168,7 +194,7 @@ void SetValue(IniText& text, std::string_view section, std::string_view key, std
         text.lines[*line] = Classify(text.lines[*line]).name + "=" + std::string(value);
         return;
     }
-    std::string newLine = std::string(TrimBlanks(key)) + "=" + std::string(value);
+    std::string newLine = std::string(key) + "=" + std::string(value);
     std::optional<size_t> lastOfSection;
     for (size_t i = 0; i < text.lines.size(); ++i) {
         LineInfo info = Classify(text.lines[i]);
@@ -187,7 +213,7 @@ void SetValue(IniText& text, std::string_view section, std::string_view key, std
     }
     if (!text.lines.empty() && !IsBlankLine(text.lines.back()))
         text.lines.emplace_back();
-    text.lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+    text.lines.push_back("[" + std::string(section) + "]");
     text.lines.push_back(newLine);
 }
 
@@ -222,9 +248,34 @@ bool ReplaceFile(const fs::path& target, std::string_view bytes, const CIniFile:
 
 }  // namespace
 
+struct CIniFile::BatchState {
+    int depth = 0;
+    ReadResult read = ReadResult::Missing;
+    FileIdentity identity;
+    IniText text;
+    // The changes since the last commit, to be made again on a file replaced meanwhile.
+    std::vector<std::array<std::string, 3>> changes;
+};
+
 CIniFile::CIniFile() : m_file(DefaultFileName()) {}
 
 CIniFile::CIniFile(fs::path file) : m_file(std::move(file)) {}
+
+CIniFile::CIniFile(const CIniFile& other) : m_file(other.m_file), m_failureHook(other.m_failureHook) {}
+
+CIniFile& CIniFile::operator=(const CIniFile& other)
+{
+    if (this != &other) {
+        m_file = other.m_file;
+        m_failureHook = other.m_failureHook;
+        m_batch.reset();
+    }
+    return *this;
+}
+
+CIniFile::CIniFile(CIniFile&&) noexcept = default;
+CIniFile& CIniFile::operator=(CIniFile&&) noexcept = default;
+CIniFile::~CIniFile() = default;
 
 fs::path CIniFile::DefaultFileName()
 {
@@ -234,9 +285,69 @@ fs::path CIniFile::DefaultFileName()
     return folder / (ExecutableBaseName() + ".INI");
 }
 
+void CIniFile::BeginBatch() const
+{
+    if (m_batch) {
+        ++m_batch->depth;
+        return;
+    }
+    auto batch = std::make_unique<BatchState>();
+    batch->depth = 1;
+    batch->identity = IdentityOf(m_file);
+    batch->read = ReadIniText(m_file, batch->text);
+    m_batch = std::move(batch);
+}
+
+bool CIniFile::CommitBatch() const
+{
+    if (!m_batch)
+        return false;
+    BatchState& b = *m_batch;
+    if (b.depth > 1 || b.changes.empty())
+        return true;
+    if (b.read == ReadResult::Failed)
+        return false;  // never replace a file that could not be read
+    IniText text;
+    const FileIdentity now = IdentityOf(m_file);
+    if (now == b.identity) {
+        text = b.text;
+    } else {
+        // Another program has replaced the file since the batch read it.
+        if (ReadIniText(m_file, text) == ReadResult::Failed)
+            return false;
+        for (const auto& [section, key, value] : b.changes)
+            SetValue(text, section, key, value);
+    }
+    if (!ReplaceFile(m_file, Serialise(text), m_failureHook))
+        return false;
+    b.text = std::move(text);
+    b.read = ReadResult::Read;
+    b.identity = IdentityOf(m_file);
+    b.changes.clear();
+    return true;
+}
+
+void CIniFile::EndBatch() const
+{
+    if (m_batch && --m_batch->depth <= 0)
+        m_batch.reset();
+}
+
+std::optional<std::string> CIniFile::Find(std::string_view section, std::string_view key) const
+{
+    const std::string s = TrimBlanks(section);
+    const std::string k = TrimBlanks(key);
+    if (m_batch)
+        return m_batch->read == ReadResult::Read ? LookUp(m_batch->text, s, k) : std::nullopt;
+    IniText text;
+    if (ReadIniText(m_file, text) != ReadResult::Read)
+        return std::nullopt;
+    return LookUp(text, s, k);
+}
+
 int CIniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    std::optional<std::string> value = LookUp(m_file, section, key);
+    std::optional<std::string> value = Find(section, key);
     if (!value || value->empty())
         return defaultValue;
     return ParseLeadingInt(*value);
@@ -244,7 +355,7 @@ int CIniFile::GetInt(std::string_view section, std::string_view key, int default
 
 std::string CIniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    std::optional<std::string> value = LookUp(m_file, section, key);
+    std::optional<std::string> value = Find(section, key);
     std::string text;
     if (value) {
         text = std::move(*value);
@@ -268,10 +379,19 @@ bool CIniFile::WriteString(std::string_view section, std::string_view key, std::
 {
     if (!CanStore(section, key, value))
         return false;
+    const std::string s = TrimBlanks(section);
+    const std::string k = TrimBlanks(key);
+    if (m_batch) {
+        if (m_batch->read == ReadResult::Failed)
+            return false;
+        SetValue(m_batch->text, s, k, value);
+        m_batch->changes.push_back({s, k, std::string(value)});
+        return true;
+    }
     IniText text;
     if (ReadIniText(m_file, text) == ReadResult::Failed)
         return false;  // never replace a file that could not be read
-    SetValue(text, section, key, value);
+    SetValue(text, s, k, value);
     return ReplaceFile(m_file, Serialise(text), m_failureHook);
 }
 

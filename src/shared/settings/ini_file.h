@@ -14,8 +14,16 @@
 //   its section, a new section at the end of the file; every other line (comments, unknown keys,
 //   their order, the file's CRLF or LF line ends) is kept. New files get LF line ends.
 //
-// Nothing is cached: every call reads or rewrites the file, so two helpers on one file never
-// disagree. Every write replaces the file whole and atomically (a temporary file in the same
+// Section and key names given to the calls are taken without the blanks around them, as the
+// file's names are, so a name written with blanks is found again and replaced in place.
+//
+// Outside a batch nothing is cached: every call reads or rewrites the file, so two helpers on one
+// file never disagree. Inside a batch (BeginBatch ... EndBatch, or a Batch object) the file is
+// read once at the start, the reads and writes of this object work on that text, and
+// CommitBatch writes every change in one replacement; when another program replaced the file
+// meanwhile, it is read again and the batch's changes are made on it, so that its other values
+// survive. Changes not committed when the outermost batch ends are dropped. Every replacement
+// of the file is whole and atomic (a temporary file in the same
 // folder, flushed to disk, renamed over the old one with its permissions), so a failed or
 // interrupted write leaves the old file as it was. A write returns false when it fails, and
 // refuses (returns false, file untouched) names and values the format cannot hold: a line break
@@ -25,6 +33,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,12 +70,46 @@ public:
     bool WriteInt(std::string_view section, std::string_view key, int value);
     bool WriteDouble(std::string_view section, std::string_view key, double value);
 
+    // Batches. Begin and End nest: an inner pair joins the outer batch, and only the outermost
+    // CommitBatch writes (an inner one returns true). CommitBatch returns false when the file
+    // could not be read at the start of the batch or the replacement failed; the batch stays
+    // open either way. A batch that only reads writes nothing.
+    void BeginBatch() const;
+    bool CommitBatch() const;
+    void EndBatch() const;
+    bool InBatch() const { return m_batch != nullptr; }
+
+    // A batch for a scope: begun by the constructor, ended (uncommitted changes dropped) by the
+    // destructor.
+    class Batch {
+    public:
+        explicit Batch(const CIniFile& file) : m_file(file) { m_file.BeginBatch(); }
+        ~Batch() { m_file.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        bool Commit() { return m_file.CommitBatch(); }
+
+    private:
+        const CIniFile& m_file;
+    };
+
+    // A copy names the same file but does not share a batch under way.
+    CIniFile(const CIniFile& other);
+    CIniFile& operator=(const CIniFile& other);
+    CIniFile(CIniFile&&) noexcept;
+    CIniFile& operator=(CIniFile&&) noexcept;
+    ~CIniFile();
+
     // Tests only: consulted at each step of every later write of this object.
     void SetFailureHookForTests(FailureHook hook) { m_failureHook = std::move(hook); }
 
 private:
+    struct BatchState;
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
     std::filesystem::path m_file;
     FailureHook m_failureHook;
+    mutable std::unique_ptr<BatchState> m_batch;
 };
 
 }  // namespace velmora

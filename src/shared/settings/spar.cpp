@@ -75,6 +75,7 @@ std::string CSpar::SectionName(int index)
 
 void CSpar::Read(const CIniFile& file, int index)
 {
+    CIniFile::Batch batch(file);  // one read of the file for all the keys
     const std::string s = SectionName(index);
     m_strNome = file.GetString(s, "Nome", s);
     m_nTipoSezione = file.GetInt(s, "TipoSezione", 0);
@@ -101,6 +102,7 @@ void CSpar::Read(const CIniFile& file, int index)
 
 bool CSpar::Write(CIniFile& file, int index) const
 {
+    CIniFile::Batch batch(file);  // one replacement of the file for all the keys
     const std::string s = SectionName(index);
     bool ok = file.WriteString(s, "Nome", m_strNome);
     ok = file.WriteInt(s, "TipoSezione", m_nTipoSezione) && ok;
@@ -123,7 +125,7 @@ bool CSpar::Write(CIniFile& file, int index) const
     ok = file.WriteDouble(s, "Angolo0", m_dAngolo[0]) && ok;
     ok = file.WriteDouble(s, "Angolo1", m_dAngolo[1]) && ok;
     ok = file.WriteInt(s, "TipoEntrataFiloCaldo", m_nTipoEntrataFiloCaldo) && ok;
-    return ok;
+    return batch.Commit() && ok;
 }
 
 }  // namespace velmora

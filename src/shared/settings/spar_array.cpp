@@ -42,6 +42,7 @@ void CSparArray::RemoveAll()
 
 void CSparArray::Load(const CIniFile& file)
 {
+    CIniFile::Batch batch(file);  // one read of the file for every spar
     RemoveAll();
     const int count = file.GetInt(kSection, kCountKey, 0);
     CSpar spar;
@@ -54,10 +55,11 @@ void CSparArray::Load(const CIniFile& file)
 
 bool CSparArray::Save(CIniFile& file) const
 {
+    CIniFile::Batch batch(file);  // one replacement of the file for every spar
     bool ok = file.WriteInt(kSection, kCountKey, GetSize());
     for (int i = 0; i < GetSize(); ++i)
         ok = GetAt(i).Write(file, i) && ok;
-    return ok;
+    return batch.Commit() && ok;
 }
 
 void CSparArray::CountByKind(int& withEntry, int& withoutEntry) const

@@ -1,6 +1,7 @@
 #include "xfoil/session/xfoil_console.h"
 
 #include "platform/process.h"
+#include "xfoil/session/xfoil_run_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +40,18 @@ std::shared_ptr<CXFoilConsole> CXFoilConsole::Start(SpawnRequest request, const 
 CXFoilConsole::~CXFoilConsole()
 {
     End(1000);
+    if (m_folder)
+        m_folder->Finish(!m_failed);
+}
+
+void CXFoilConsole::AdoptRunFolder(std::unique_ptr<CXFoilRunFolder> folder)
+{
+    m_folder = std::move(folder);
+}
+
+std::filesystem::path CXFoilConsole::Folder() const
+{
+    return m_folder ? m_folder->Path() : std::filesystem::path();
 }
 
 void CXFoilConsole::CopyOutput()
@@ -81,6 +94,10 @@ bool CXFoilConsole::Type(std::string_view bytes)
 void CXFoilConsole::End(int milliseconds)
 {
     if (m_pid > 0) {
+        // A solver that ended by itself with an error or a signal failed; one we end did not.
+        const ProcessStatus before = GetProcessStatus(m_pid);
+        if (before.ended && !(before.exited && before.exitCode == 0))
+            m_failed = true;
         CloseProcess(m_pid, milliseconds);
         ForgetProcess(m_pid);
         // What the solver printed before it ended is still in the terminal: copy it out first.

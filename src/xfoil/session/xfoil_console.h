@@ -1,8 +1,10 @@
 // The console of an interactive XFoil session: the solver runs on a pseudo-terminal owned by the
 // program, and everything it prints is copied, as it arrives, to its output file (XFoil.out in
-// the program folder), which the session's callers poll. Typing writes to the terminal.
+// the session's run folder), which the session's callers poll. Typing writes to the terminal.
 //
-// The console ends its child (process group) when it is ended or destroyed. Shared by the
+// The console ends its child (process group) when it is ended or destroyed. It owns the run
+// folder it was given: at its destruction the folder is removed, or kept when the session failed
+// (it never came up, or the solver ended by itself with an error or a signal). Shared by the
 // session functions and the callers that hold it; the copy runs on a thread of its own so that
 // the solver never blocks on a full terminal while the user-interface thread is busy.
 #pragma once
@@ -21,6 +23,8 @@
 namespace velmora {
 
 struct SpawnRequest;
+
+class CXFoilRunFolder;
 
 class CXFoilConsole {
 public:
@@ -47,6 +51,12 @@ public:
     // Ends the child (asks, then kills after `milliseconds`) and stops the copy.
     void End(int milliseconds = 1000);
 
+    // The session's run folder (where the output file lives); empty when none was given.
+    void AdoptRunFolder(std::unique_ptr<CXFoilRunFolder> folder);
+    std::filesystem::path Folder() const;
+    // The session failed whatever the solver does from now on: its folder is kept.
+    void MarkFailed() { m_failed = true; }
+
 private:
     CXFoilConsole() = default;
     void CopyOutput();
@@ -60,6 +70,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_outputEnded{false};
     std::thread m_copier;
+    std::unique_ptr<CXFoilRunFolder> m_folder;
+    bool m_failed = false;
 };
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "xfoil/session/window_finder.h"
 #include "xfoil/session/xfoil_console.h"
 #include "xfoil/session/xfoil_files.h"
+#include "xfoil/session/xfoil_run_folder.h"
 #include "xfoil/xfoil_settings.h"
 
 #include <algorithm>
@@ -84,12 +85,23 @@ void SetXFoilMessagePump(XFoilMessagePump pump)
 
 std::filesystem::path XFoilOutputFile()
 {
-    return ProgramFolder() / "XFoil.out";
+    const std::shared_ptr<CXFoilConsole> console = CurrentConsole();
+    return console ? console->OutputFile() : std::filesystem::path();
 }
 
 std::filesystem::path XFoilRunCmdFile()
 {
     return ProgramFolder() / "RunCmd.sh";
+}
+
+std::filesystem::path XFoilBatchFile()
+{
+    return ProgramFolder() / "xf.sh";
+}
+
+std::chrono::milliseconds XFoilScriptTimeLimit(const CDialImpostazioniXFoil& settings)
+{
+    return std::chrono::seconds(settings.Timeout < 5 ? 60 : settings.Timeout);
 }
 
 std::filesystem::path XFoilPreloadLibrary()
@@ -107,7 +119,8 @@ std::filesystem::path XFoilPreloadLibrary()
     return {};
 }
 
-bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::vector<std::string>& extraArgs,
+bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::filesystem::path& starter,
+                      const CXFoilRunFolder& folder, const std::vector<std::string>& extraArgs,
                       SpawnRequest* request, std::string* error)
 {
     std::filesystem::path solver = FindProgram(settings.Eseguibile);
@@ -119,9 +132,9 @@ bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::vector<
     std::error_code ec;
     SpawnRequest r;
     r.program = "/bin/sh";
-    r.args = {XFoilRunCmdFile().string(), std::filesystem::absolute(solver, ec).string()};
+    r.args = {std::filesystem::absolute(starter, ec).string(), std::filesystem::absolute(solver, ec).string()};
     r.args.insert(r.args.end(), extraArgs.begin(), extraArgs.end());
-    r.workingDir = ProgramFolder();
+    r.workingDir = folder.Path();
     r.tag = kXFoilProcessTag;
     std::string preload = XFoilPreloadLibrary().string();
     // The loader splits its list at blanks and colons: such a path cannot be given.
@@ -154,18 +167,25 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitL
     }
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
-    SpawnRequest request;
     std::string error;
-    if (!MakeXFoilRequest(settings, {}, &request, &error)) {
+    int code = 0;
+    std::unique_ptr<CXFoilRunFolder> folder = CXFoilRunFolder::Create(&error, &code);
+    if (!folder) {
+        ReportStartFailure(code, error);
+        return false;
+    }
+    SpawnRequest request;
+    if (!MakeXFoilRequest(settings, runCmd, *folder, {}, &request, &error)) {
         ReportStartFailure(ENOENT, error);
         return false;
     }
-    int code = 0;
-    std::shared_ptr<CXFoilConsole> c = CXFoilConsole::Start(request, XFoilOutputFile(), &error, &code);
+    const std::filesystem::path output = *folder / "XFoil.out";
+    std::shared_ptr<CXFoilConsole> c = CXFoilConsole::Start(request, output, &error, &code);
     if (!c) {
         ReportStartFailure(code, error);
         return false;
     }
+    c->AdoptRunFolder(std::move(folder));
     g_consoles.erase(std::remove_if(g_consoles.begin(), g_consoles.end(),
                                     [](const auto& w) { return w.expired(); }),
                      g_consoles.end());
@@ -173,6 +193,7 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitL
 
     XFoilWaitResult waited = WaitXFoilPrompt(1000, 200, limits);
     if (waited != XFoilWaitResult::Ready) {
+        c->MarkFailed();
         c->End();
         if (waited == XFoilWaitResult::Ended || waited == XFoilWaitResult::TimedOut)
             ReportStartFailure(waited == XFoilWaitResult::Ended ? ECHILD : ETIMEDOUT,
@@ -185,6 +206,7 @@ bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitL
     // for the answer to the caller's first command.
     SendXFoilCommand(c, "", true);
     if (WaitXFoilPrompt(0, 50, limits) == XFoilWaitResult::Ended) {
+        c->MarkFailed();
         c->End();
         ReportStartFailure(ECHILD, settings.Eseguibile + ": ended before its prompt");
         return false;
@@ -333,8 +355,9 @@ void CloseXFoilProcesses()
     }
 }
 
-bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::filesystem::path& script, int* killed,
-                         XFoilScriptRun* runOut, std::chrono::milliseconds limit)
+bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
+                         const std::filesystem::path& script, int* killed, XFoilScriptRun* runOut,
+                         std::chrono::milliseconds limit)
 {
     XFoilScriptRun run;
     if (killed)
@@ -342,7 +365,9 @@ bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::file
     auto finish = [&](bool ok) {
         if (!ok && run.started) {
             std::error_code ec;
-            std::filesystem::remove(ProgramFolder() / kNewSectionFile, ec);
+            const std::filesystem::path result = folder / kNewSectionFile;
+            if (std::filesystem::exists(result, ec))
+                std::filesystem::rename(result, folder / (std::string(kNewSectionFile) + ".partial"), ec);
         }
         if (runOut)
             *runOut = run;
@@ -356,20 +381,21 @@ bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::file
         return finish(false);
     }
     std::error_code ec;
-    const std::filesystem::path scriptPath = script.is_absolute() ? script : ProgramFolder() / script;
+    const std::filesystem::path scriptPath = script.is_absolute() ? script : folder.Path() / script;
     if (access(scriptPath.c_str(), R_OK) != 0) {
         ReportFileException(scriptPath.string(), FileCauseFromErrno(errno));
         return finish(false);
     }
     SpawnRequest request;
     std::string error;
-    if (!MakeXFoilRequest(settings, {scriptPath.string()}, &request, &error)) {
+    if (!MakeXFoilRequest(settings, runCmd, folder, {std::filesystem::absolute(scriptPath, ec).string()}, &request,
+                          &error)) {
         ReportStartFailure(ENOENT, error);
         return finish(false);
     }
     // The script's own redirections write XFoil.out; what the shell itself may say goes there too.
     request.in = StdStream::Null();
-    request.out = StdStream::AppendTo(XFoilOutputFile());
+    request.out = StdStream::AppendTo(folder / "XFoil.out");
     request.err = StdStream::Stdout();
     SpawnResult started = SpawnProcess(request);
     if (started.pid <= 0) {
@@ -378,20 +404,28 @@ bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::file
     }
     run.started = true;
 
-    // The plot window, when the script opens one, is hidden during the first five seconds.
+    // The wait sleeps on the solver's end; it wakes early only to keep the interface painted
+    // and, during the first five seconds, to hide the plot window when the script opens one.
+    if (limit <= milliseconds(0))
+        limit = XFoilScriptTimeLimit(settings);
     const bool hidePlot = settings.Hide2 != 0 && CWindowFinder::HasX11Display();
     const auto begin = Clock::now();
+    const auto deadline = begin + limit;
     ProcessStatus status;
     for (;;) {
-        if (WaitProcess(started.pid, milliseconds(0), &status))
+        const auto now = Clock::now();
+        if (now >= deadline)
             break;
-        auto elapsed = Clock::now() - begin;
-        if (elapsed >= limit)
-            break;
-        if (hidePlot && elapsed < std::chrono::seconds(5))
+        milliseconds slice = std::chrono::ceil<milliseconds>(deadline - now);
+        if (g_pump)
+            slice = std::min(slice, milliseconds(100));
+        if (hidePlot && now - begin < std::chrono::seconds(5)) {
             CWindowFinder(kXFoilPlotWindowTitle, "", "", true, true, true).Hide();
+            slice = std::min(slice, milliseconds(50));
+        }
+        if (WaitProcess(started.pid, slice, &status))
+            break;
         Pump();
-        std::this_thread::sleep_for(milliseconds(hidePlot ? 50 : 10));
     }
     if (!status.ended) {
         CloseProcess(started.pid, 1000);

@@ -1,15 +1,16 @@
 // Starting, driving, watching and ending the outside XFoil solver.
 //
-// Three ways of running it, always with the program folder as current folder and the solver
-// program of the XFoil settings ("xfoil" on PATH unless set):
+// Three ways of running it, each in a private run folder of its own (CXFoilRunFolder) as current
+// folder, where its exchange files live, and with the solver program of the XFoil settings
+// ("xfoil" on PATH unless set):
 // - an interactive session: StartXFoilSession runs it on a console of ours (a pseudo-terminal)
-//   whose output is copied to XFoil.out; SendXFoilCommand types command lines into it;
-//   WaitXFoilPrompt and WaitFileEndsWith wait for its replies, ExtractValueAfterLabel reads
-//   values from them;
+//   whose output is copied to XFoil.out of the session's folder; SendXFoilCommand types command
+//   lines into it; WaitXFoilPrompt and WaitFileEndsWith wait for its replies,
+//   ExtractValueAfterLabel reads values from them;
 // - a script run: RunXFoilBatchScript runs it with a script file as standard input and XFoil.out
-//   as output, ten seconds at most;
-// - the batch jobs of the polar and Cp runners, which use CloseXFoilProcesses and the file
-//   helpers.
+//   of the run folder as output, within the fixed maximum time of the XFoil settings;
+// - the batch jobs of the polar and Cp runners (xf.sh started with MakeXFoilRequest in their run
+//   folder), which use CloseXFoilProcesses and the file helpers.
 // The supplied RunCmd.sh (beside the program, in the program folder) starts the solver; it is
 // run with an argument vector, never through a command line. The solver runs with the program's
 // preload library (libxfoil_nofpe.so), which keeps Debian's build from dying on floating-point
@@ -31,6 +32,7 @@ namespace velmora {
 
 class CDialImpostazioniXFoil;
 class CXFoilConsole;
+class CXFoilRunFolder;
 struct SpawnRequest;
 
 // XFoil's command prompt, printed without a line end when it waits for a command.
@@ -38,26 +40,34 @@ inline constexpr const char* kXFoilPrompt = " c>  ";
 inline constexpr const char* kXFoilProcessTag = "xfoil";
 // The title of the solver's plot window in Debian's build (the Windows build calls it "PltLib").
 inline constexpr const char* kXFoilPlotWindowTitle = "Xplot11";
-inline constexpr std::chrono::milliseconds kXFoilScriptTimeLimit{10000};
 
 // Dispatches the window messages that are waiting; false once the application is quitting (the
 // pump has posted the quit request again for the main loop).
 using XFoilMessagePump = std::function<bool()>;
 void SetXFoilMessagePump(XFoilMessagePump pump);
 
+// XFoil.out of the newest session (empty when no session was started).
+std::filesystem::path XFoilOutputFile();
 // Files of the program folder.
-std::filesystem::path XFoilOutputFile();     // XFoil.out
 std::filesystem::path XFoilRunCmdFile();     // RunCmd.sh
+std::filesystem::path XFoilBatchFile();      // xf.sh
 std::filesystem::path XFoilPreloadLibrary(); // empty when not found
 
-// The request that starts the solver through RunCmd.sh (extra arguments after the solver path).
-// False with the reason in `error` when the solver program cannot be found.
-bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::vector<std::string>& extraArgs,
+// The request that starts the solver through `starter` (RunCmd.sh or xf.sh of the program
+// folder, extra arguments after the solver path) in the run folder. False with the reason in
+// `error` when the solver program cannot be found.
+bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::filesystem::path& starter,
+                      const CXFoilRunFolder& folder, const std::vector<std::string>& extraArgs,
                       SpawnRequest* request, std::string* error);
+
+// The time a script run is given: the fixed maximum time of the settings ("Timeout", seconds),
+// or 60 s when that is below 5 (as the settings dialog stores such a value).
+std::chrono::milliseconds XFoilScriptTimeLimit(const CDialImpostazioniXFoil& settings);
 
 struct XFoilWaitLimits;
 
-// Starts a session; `console` gets it (null on failure). False with a message shown when the
+// Starts a session in a run folder of its own (the console's Folder(): the caller puts the
+// files it LOADs there); `console` gets it (null on failure). False with a message shown when the
 // solver could not be started, ended, or showed no prompt within the limits (30 s by default).
 bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console);
 bool StartXFoilSession(std::shared_ptr<CXFoilConsole>* console, const XFoilWaitLimits& limits);
@@ -108,12 +118,16 @@ struct XFoilScriptRun {
     bool Succeeded() const { return started && !killed && exited && exitCode == 0; }
 };
 
-// Runs the script as the solver's standard input, output to XFoil.out, and waits for it at most
-// `limit`; a run still going then is ended and `killed` set to 1. True only when the solver ended
-// by itself with status 0. After any other end the section file the run was to write
-// ("new.dat" in the program folder) is removed, so that no partial result is taken for one.
-bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const std::filesystem::path& script, int* killed,
-                         XFoilScriptRun* run = nullptr,
-                         std::chrono::milliseconds limit = kXFoilScriptTimeLimit);
+// Runs the script as the solver's standard input in the run folder, output to its XFoil.out, and
+// waits for the solver's end at most `limit` (zero: XFoilScriptTimeLimit of the settings); a run
+// still going then is ended and `killed` set to 1. A relative script name is a file of the run
+// folder (a script filled for this run): never a file of the program folder that another run
+// may have left there.
+// True only when the solver ended by itself with status 0. After any other end the section file
+// the run was to write (new.dat of the run folder) is renamed new.dat.partial, so that no
+// partial result is taken for one. The caller finishes the folder.
+bool RunXFoilBatchScript(const CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
+                         const std::filesystem::path& script, int* killed, XFoilScriptRun* run = nullptr,
+                         std::chrono::milliseconds limit = {});
 
 }  // namespace velmora

@@ -387,5 +387,125 @@ TEST(IniFile, NumbersIgnoreTheUserLocale)
     EXPECT_DOUBLE_EQ(ini.GetDouble("S", "Manca", 0.25), 0.25);
 }
 
+TEST(IniFile, NamesWithBlanksAroundThemAreFoundAgain)
+{
+    TempDir dir;
+    dir.Write("b.ini", "[XFoil]\nType=1\n");
+    CIniFile ini(dir / "b.ini");
+    ASSERT_TRUE(ini.WriteInt(" XFoil ", " Type ", 2));
+    ASSERT_TRUE(ini.WriteInt(" XFoil ", "Hide1 ", 0));
+    ASSERT_TRUE(ini.WriteInt("XFoil", " Hide1", 1));
+    ASSERT_TRUE(ini.WriteInt(" Nuova", "K ", 5));
+    ASSERT_TRUE(ini.WriteInt("Nuova ", " K", 6));
+    EXPECT_EQ(dir.Read("b.ini"), "[XFoil]\nType=2\nHide1=1\n\n[Nuova]\nK=6\n");
+    EXPECT_EQ(ini.GetInt("  xfoil", "type  ", 0), 2);
+    EXPECT_EQ(ini.GetInt("Nuova", " K ", 0), 6);
+}
+
+// Counts the replacements of the file that an object makes.
+void CountReplacements(CIniFile& ini, int* count)
+{
+    ini.SetFailureHookForTests([count](CIniFile::WriteStep step) {
+        if (step == CIniFile::WriteStep::CreateTemporary)
+            ++*count;
+        return false;
+    });
+}
+
+TEST(IniFile, ABatchReadsOnceAndWritesOnce)
+{
+    TempDir dir;
+    dir.Write("s.ini", "; note\n[A]\nK=1\n[B]\nJ=x\n");
+    CIniFile ini(dir / "s.ini");
+    int replacements = 0;
+    CountReplacements(ini, &replacements);
+    {
+        CIniFile::Batch batch(ini);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(ini.WriteInt("A", "K" + std::to_string(i), i));
+        ASSERT_TRUE(ini.WriteString("A", "K", "uno"));
+        EXPECT_EQ(ini.GetString("A", "K", ""), "uno");  // the batch reads its own changes
+        EXPECT_EQ(dir.Read("s.ini"), "; note\n[A]\nK=1\n[B]\nJ=x\n");  // nothing written yet
+        EXPECT_FALSE(ini.WriteString("A", "K\n", "x"));  // refused as outside a batch
+        ASSERT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(CIniFile(dir / "s.ini").GetString("A", "K", ""), "uno");
+    EXPECT_EQ(CIniFile(dir / "s.ini").GetInt("A", "K19", 0), 19);
+    EXPECT_EQ(CIniFile(dir / "s.ini").GetString("B", "J", ""), "x");
+
+    // A batch that only reads, or whose changes are not committed, writes nothing.
+    const std::string before = dir.Read("s.ini");
+    {
+        CIniFile::Batch batch(ini);
+        EXPECT_EQ(ini.GetInt("A", "K3", 0), 3);
+        ASSERT_TRUE(ini.WriteInt("A", "K3", 33));
+    }
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(dir.Read("s.ini"), before);
+    EXPECT_FALSE(ini.InBatch());
+    // Single writes go on replacing the file each time.
+    ASSERT_TRUE(ini.WriteInt("A", "K3", 34));
+    ASSERT_TRUE(ini.WriteInt("A", "K4", 44));
+    EXPECT_EQ(replacements, 3);
+}
+
+TEST(IniFile, NestedBatchesWriteAtTheOutermostCommit)
+{
+    TempDir dir;
+    CIniFile ini(dir / "n.ini");
+    int replacements = 0;
+    CountReplacements(ini, &replacements);
+    CIniFile::Batch outer(ini);
+    ASSERT_TRUE(ini.WriteInt("S", "A", 1));
+    {
+        CIniFile::Batch inner(ini);
+        ASSERT_TRUE(ini.WriteInt("S", "B", 2));
+        EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_FALSE(fs::exists(dir / "n.ini"));
+    ASSERT_TRUE(outer.Commit());
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(dir.Read("n.ini"), "[S]\nA=1\nB=2\n");
+}
+
+TEST(IniFile, ABatchKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    TempDir dir;
+    dir.Write("c.ini", "[Mine]\nK=0\n[Theirs]\nT=0\n");
+    CIniFile mine(dir / "c.ini");
+    CIniFile::Batch batch(mine);
+    EXPECT_EQ(mine.GetInt("Theirs", "T", -1), 0);
+    ASSERT_TRUE(mine.WriteInt("Mine", "K", 1));
+    ASSERT_TRUE(CIniFile(dir / "c.ini").WriteInt("Theirs", "T", 7));  // the other program
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(dir.Read("c.ini"), "[Mine]\nK=1\n[Theirs]\nT=7\n");
+}
+
+TEST(IniFile, ABatchOnAFileThatCannotBeReadWritesNothing)
+{
+    TempDir dir;
+    fs::create_directory(dir / "cartella.ini");
+    CIniFile ini(dir / "cartella.ini");
+    CIniFile::Batch batch(ini);
+    EXPECT_EQ(ini.GetInt("S", "K", 4), 4);
+    EXPECT_FALSE(ini.WriteInt("S", "K", 1));
+    EXPECT_TRUE(batch.Commit());  // nothing to write
+    EXPECT_TRUE(fs::is_directory(dir / "cartella.ini"));
+
+    // A failed replacement leaves the old file and says so; the batch may commit again.
+    dir.Write("f.ini", "[S]\nK=1\n");
+    CIniFile failing(dir / "f.ini");
+    bool refuse = true;
+    failing.SetFailureHookForTests([&](CIniFile::WriteStep step) { return refuse && step == CIniFile::WriteStep::Rename; });
+    CIniFile::Batch second(failing);
+    ASSERT_TRUE(failing.WriteInt("S", "K", 2));
+    EXPECT_FALSE(second.Commit());
+    EXPECT_EQ(dir.Read("f.ini"), "[S]\nK=1\n");
+    refuse = false;
+    EXPECT_TRUE(second.Commit());
+    EXPECT_EQ(dir.Read("f.ini"), "[S]\nK=2\n");
+}
+
 }  // namespace
 }  // namespace velmora
