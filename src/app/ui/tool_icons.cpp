@@ -89,6 +89,24 @@ void PaintSymbolic(wxImage& image, const wxColour& ink)
     }
 }
 
+// The disabled look: grey only, lighter and fainter, the drawing still readable.
+wxBitmap Greyed(const wxBitmap& bitmap)
+{
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    size_t n = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    for (size_t i = 0; i < n; ++i) {
+        double lum = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
+        auto grey = static_cast<unsigned char>(120 + lum * 0.45);
+        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = grey;
+        alpha[i] = static_cast<unsigned char>(alpha[i] * 3 / 4);
+    }
+    return wxBitmap(image);
+}
+
 wxBitmap ThemeBitmap(const char* name, int size)
 {
     wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_TOOLBAR, wxSize(size, size));
@@ -162,7 +180,7 @@ ToolImages LoadToolImages(int id, int size)
     wxVector<wxBitmap> normal, greyed;
     for (const wxBitmap& b : bitmaps) {
         normal.push_back(b);
-        greyed.push_back(b.ConvertToDisabled());
+        greyed.push_back(Greyed(b));
     }
     return {wxBitmapBundle::FromBitmaps(normal), wxBitmapBundle::FromBitmaps(greyed)};
 }

@@ -106,16 +106,18 @@ TEST_F(MainFrameBars, EveryToolHasItsOwnImageAtEverySize)
                 wxImage off = images.disabled.GetBitmap(wxSize(size, size)).ConvertToImage();
                 ASSERT_EQ(img.GetWidth(), size) << id;
                 ASSERT_TRUE(img.HasAlpha()) << id;
-                long opaque = 0, ink = 0, inkOff = 0;
+                long opaque = 0, ink = 0, inkOff = 0, coloured = 0;
                 for (int y = 0; y < size; ++y)
                     for (int x = 0; x < size; ++x)
                         if (img.GetAlpha(x, y) > 128) {
                             ++opaque;
                             ink += 765 - img.GetRed(x, y) - img.GetGreen(x, y) - img.GetBlue(x, y);
                             inkOff += 765 - off.GetRed(x, y) - off.GetGreen(x, y) - off.GetBlue(x, y);
+                            coloured += off.GetRed(x, y) != off.GetGreen(x, y) || off.GetGreen(x, y) != off.GetBlue(x, y);
                         }
                 EXPECT_GT(opaque, size * size / 20) << id << " at " << size;
-                EXPECT_LT(inkOff, ink) << id << " at " << size;  // greyed and paler
+                EXPECT_LT(inkOff, ink) << id << " at " << size;  // paler
+                EXPECT_EQ(coloured, 0) << id << " at " << size;  // and grey only
             }
             wxImage corner = LoadToolImages(id, 24).normal.GetBitmap(wxSize(24, 24)).ConvertToImage();
             if (ToolIconSourceOf(id).svgName != std::string("colour-bw")) {
