@@ -13,7 +13,8 @@
 //                                   ("velmora-command <id>[ disabled]", "velmora-command-done
 //                                   <id>"); a toolkit dialog that comes up meanwhile (print, page
 //                                   setup, file chooser, About ...) is traced ("velmora-dialog
-//                                   <title>") and answered with Cancel, a print preview traced
+//                                   <title> [<its Cancel button>]") and answered with Cancel, a
+//                                   print preview traced
 //                                   ("velmora-preview <title> pages=<n>").
 //   VELMORA_TEST_DIALOG_MS=<ms>     how long such a dialog stays up before the Cancel (300).
 #include "app/ui/velmora_app.h"

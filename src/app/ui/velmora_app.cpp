@@ -226,14 +226,14 @@ void CVelmoraApp::RunTestCommands(const std::string& list)
 void CVelmoraApp::WatchTestDialogs()
 {
     // Runs inside the dialogs' own event loops as well as in the main one.
-    std::vector<std::string> dialogs = ShownToolkitDialogs();
+    std::vector<ToolkitDialog> dialogs = ShownToolkitDialogs();
     if (dialogs.empty()) {
         m_dialogShownMs = 0;
         return;
     }
     if (m_dialogShownMs == 0)
-        for (const std::string& title : dialogs)
-            Trace("velmora-dialog " + title);
+        for (const ToolkitDialog& d : dialogs)
+            Trace("velmora-dialog " + d.title + " [" + d.cancelLabel + "]");
     m_dialogShownMs += 50;
     if (m_dialogShownMs > m_dialogCancelMs) {
         CancelToolkitDialogs();

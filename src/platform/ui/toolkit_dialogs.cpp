@@ -24,15 +24,23 @@ std::vector<GtkDialog*> ShownDialogs()
 
 }  // namespace
 
-std::vector<std::string> ShownToolkitDialogs()
+std::vector<ToolkitDialog> ShownToolkitDialogs()
 {
-    std::vector<std::string> titles;
+    std::vector<ToolkitDialog> out;
     for (GtkDialog* d : ShownDialogs()) {
+        ToolkitDialog shown;
         const char* title = gtk_window_get_title(GTK_WINDOW(d));
-        titles.emplace_back(title ? title : "");
+        shown.title = title ? title : "";
+        GtkWidget* cancel = gtk_dialog_get_widget_for_response(d, GTK_RESPONSE_CANCEL);
+        if (cancel && GTK_IS_BUTTON(cancel))
+            if (const char* label = gtk_button_get_label(GTK_BUTTON(cancel)))
+                for (const char* c = label; *c; ++c)
+                    if (*c != '_')
+                        shown.cancelLabel += *c;
+        out.push_back(std::move(shown));
         g_object_unref(d);
     }
-    return titles;
+    return out;
 }
 
 int CancelToolkitDialogs()

@@ -8,8 +8,12 @@
 
 namespace velmora {
 
-// The titles of the toolkit dialogs on screen, in the toolkit's order.
-std::vector<std::string> ShownToolkitDialogs();
+struct ToolkitDialog {
+    std::string title;
+    std::string cancelLabel;  // the text of its Cancel button, without mnemonic ("" if none)
+};
+// The toolkit dialogs on screen, in the toolkit's order.
+std::vector<ToolkitDialog> ShownToolkitDialogs();
 // Answers every toolkit dialog on screen with Cancel; the number answered.
 int CancelToolkitDialogs();
 

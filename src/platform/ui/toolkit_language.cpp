@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -29,6 +30,9 @@ ToolkitLanguageResult UseToolkitLanguage(const std::string& iso, const std::stri
             break;
     if (!set)
         set = std::setlocale(LC_MESSAGES, "C");
+    // A user's LANGUAGE list would win over the messages locale in the C library's lookup.
+    if (set && std::getenv("LANGUAGE"))
+        setenv("LANGUAGE", iso.c_str(), 1);
     result.locale = set ? set : "C";
     return result;
 }

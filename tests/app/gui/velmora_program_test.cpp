@@ -45,6 +45,7 @@ protected:
             run.env.emplace_back("VELMORA_TEST_OPEN", open);
         if (!commands.empty())
             run.env.emplace_back("VELMORA_TEST_COMMANDS", commands);
+        run.env.insert(run.env.end(), extraEnv.begin(), extraEnv.end());
         ProgramResult r = RunProgram(run);
         EXPECT_TRUE(r.started);
         EXPECT_FALSE(r.timedOut) << r.err;
@@ -68,6 +69,7 @@ protected:
 
     TempDir dir;
     fs::path bin = dir / "bin";
+    std::vector<std::pair<std::string, std::string>> extraEnv;
 };
 
 TEST_F(InstalledProgram, StartsInOrderMakesItsFoldersAndArchiveAndEndsCleanly)
@@ -154,9 +156,9 @@ TEST_F(InstalledProgram, PrintPageSetupAndPreviewOpenAndTheProgramEndsSavingItsS
 {
     dir.Write("picture.bmp", TinyBmp());
     const std::vector<PrintCase> cases = {
-        {"page setup without documents", false, "57606", {"Impostazioni pagina"}, {}},
-        {"print a raster", true, "57607", {"Stampa"}, {}},
-        {"all three on a raster", true, "57606,57609,57607", {"Impostazioni pagina", "Stampa"},
+        {"page setup without documents", false, "57606", {"Impostazioni pagina [Annulla]"}, {}},
+        {"print a raster", true, "57607", {"Stampa [Annulla]"}, {}},
+        {"all three on a raster", true, "57606,57609,57607", {"Impostazioni pagina [Annulla]", "Stampa [Annulla]"},
          {"Anteprima di stampa pages=1"}},
     };
     for (const PrintCase& c : cases) {
@@ -195,11 +197,12 @@ TEST_F(InstalledProgram, OpenDxfStaysDisabledUntilItsReaderExists)
 TEST_F(InstalledProgram, ToolkitTextsFollowTheLanguageOfTheProgramsTexts)
 {
     // A fresh profile asks for English, which has no catalog here: the program speaks Italian,
-    // and so do the toolkit's buttons and dialogs.
+    // and so do the toolkit's buttons and dialogs, whatever the user's own language list says.
+    extraEnv = {{"LANGUAGE", "en_US:en"}};
     ProgramResult italian = Start("", 3000, "", {"-nologo"}, "57606");
     EXPECT_EQ(Lines(italian.err, "velmora-toolkit-language "),
               std::vector<std::string>{"it catalog LC_MESSAGES=it_IT.UTF-8"});
-    EXPECT_EQ(Lines(italian.err, "velmora-dialog "), std::vector<std::string>{"Impostazioni pagina"});
+    EXPECT_EQ(Lines(italian.err, "velmora-dialog "), std::vector<std::string>{"Impostazioni pagina [Annulla]"});
     // With the English catalog in place, English everywhere.
     fs::create_directories(bin / "languages");
     dir.Write("bin/languages/VelmoraE.txt", "62925\tYou have open documents, quit anyway?\n");
@@ -207,7 +210,7 @@ TEST_F(InstalledProgram, ToolkitTextsFollowTheLanguageOfTheProgramsTexts)
     ASSERT_TRUE(profile.WriteInt("Impostazioni", "CodiceLingua", 1));
     ProgramResult english = Start("", 3000, "", {"-nologo"}, "57606");
     EXPECT_EQ(Lines(english.err, "velmora-toolkit-language "), std::vector<std::string>{"en no-catalog LC_MESSAGES=C"});
-    EXPECT_EQ(Lines(english.err, "velmora-dialog "), std::vector<std::string>{"Page Setup"});
+    EXPECT_EQ(Lines(english.err, "velmora-dialog "), std::vector<std::string>{"Page Setup [Cancel]"});
     // The numbers keep the C conventions either way.
     EXPECT_EQ(Lines(english.err, "velmora-locale "), std::vector<std::string>{"LC_NUMERIC=C"});
 }
