@@ -359,9 +359,12 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         if (w > 0 && h > 0) {
             wxBitmap bmp(m_image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
             if (m_printing) {
-                // The bitmap goes into logical units of the printer mapping.
-                wxMemoryDC mem(bmp);
-                dc.StretchBlit(x0, y0, w, -h, &mem, 0, 0, bmp.GetWidth(), bmp.GetHeight());
+                // The printer mapping points y up, which a printer's bitmap drawing does not
+                // follow (a flipped blit prints nothing): the picture goes in with the y axis
+                // turned down again, at the same scale, its top left corner where it was.
+                dc.SetAxisOrientation(true, false);
+                dc.DrawBitmap(bmp, x0, -y0);
+                dc.SetAxisOrientation(true, true);
             } else {
                 dc.DrawBitmap(bmp, x0, y0);
             }
