@@ -9,6 +9,14 @@
 //   VELMORA_AUTOCLOSE_MS=<ms>       closes the main frame after that time through the usual
 //                                   close (exit question included), ending a shown tip first.
 //   VELMORA_TEST_OPEN=<k>[:file],.. opens a window of each listed document kind after start-up.
+//   VELMORA_TEST_COMMANDS=<id>,..   then runs each command as a menu choice would
+//                                   ("velmora-command <id>[ disabled]", "velmora-command-done
+//                                   <id>"); a toolkit dialog that comes up meanwhile (print, page
+//                                   setup, file chooser, About ...) is traced ("velmora-dialog
+//                                   <title> [<its Cancel button>]") and answered with Cancel, a
+//                                   print preview traced
+//                                   ("velmora-preview <title> pages=<n>").
+//   VELMORA_TEST_DIALOG_MS=<ms>     how long such a dialog stays up before the Cancel (300).
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);

@@ -67,6 +67,33 @@ TEST(CommandTable, MenusDifferAsTheProgramShowsThem)
     EXPECT_EQ(CommandLabel(32859), "C&hiudi\tCtrl+H");
 }
 
+TEST(CommandTable, EveryCommandHasAStatusBarPromptApartFromItsLabel)
+{
+    for (const CommandInfo& c : CommandTable()) {
+        EXPECT_FALSE(CommandPrompt(c.id).empty()) << c.id;
+        EXPECT_EQ(CommandPrompt(c.id).find('\n'), std::string::npos) << c.id;
+        EXPECT_EQ(CommandLabel(c.id).find('\n'), std::string::npos) << c.id;
+        EXPECT_NE(CommandPlainLabel(c.id), "") << c.id;
+    }
+    EXPECT_EQ(CommandLabel(57609), "Antepri&ma di stampa");
+    EXPECT_EQ(CommandPlainLabel(57609), "Anteprima di stampa");
+    EXPECT_EQ(CommandPlainLabel(32859), "Chiudi");  // no accelerator
+    EXPECT_EQ(CommandPlainLabel(32849), "Prima");   // nor trailing blanks
+    EXPECT_EQ(CommandPrompt(57607), "Stampa il documento attivo");
+    EXPECT_EQ(LoadString(kIdleMessage), "Pronto");
+}
+
+TEST(CommandTable, PromptsOfACatalogWithoutThemStayEmpty)
+{
+    StringTable saved = Strings();
+    Strings().Set(kCommandLabelBase + 57607, "&Print...");
+    EXPECT_EQ(CommandLabel(57607), "&Print...\tCtrl+P");
+    EXPECT_EQ(CommandPrompt(57607), "");
+    Strings().Set(kCommandLabelBase + 57607, "Save && &print\nPrints");
+    EXPECT_EQ(CommandPlainLabel(57607), "Save & print");
+    Strings() = saved;
+}
+
 struct EnableCase {
     const char* name;
     int id;
@@ -94,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EnableRules,
     ::testing::Values(
         EnableCase{"ArchiveWaitsForItsDialog", 32771, Ctx(0), false},
-        EnableCase{"OpenDxfAlways", 33103, Ctx(0), true},
+        EnableCase{"OpenDxfWaitsForItsReader", 33103, Ctx(0), false},
         EnableCase{"UnitsWithoutDocument", 32975, Ctx(0), true},
         EnableCase{"UnitsInADocument", 32975, Ctx(13), true},
         EnableCase{"XFoilSettingsWithoutDocument", 32797, Ctx(0), true},

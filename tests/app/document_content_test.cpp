@@ -47,6 +47,22 @@ TEST(DocumentContent, TitlesOfTheKinds)
     CDocumentContent polars(r);
     ASSERT_TRUE(polars.Load());
     EXPECT_EQ(polars.Title(), "Polari a 150000 Re (tipo 2)");
+    EXPECT_EQ(polars.WindowTitle(), polars.Title());
+}
+
+TEST(DocumentContent, FileWindowsShowTheFileNameAndKeepThePathAsTitle)
+{
+    CDocumentRequest r;
+    r.Kind = 21;
+    r.FileName = "/home/user/disegni/ala sinistra.png";
+    CDocumentContent raster(r);
+    ASSERT_TRUE(raster.Load());
+    EXPECT_EQ(raster.Title(), r.FileName);  // the calibration is stored per full path
+    EXPECT_EQ(raster.WindowTitle(), "ala sinistra.png");
+    r.FileName = "pianta.bmp";
+    CDocumentContent bare(r);
+    ASSERT_TRUE(bare.Load());
+    EXPECT_EQ(bare.WindowTitle(), "pianta.bmp");
 }
 
 TEST(DocumentContent, ClampsTheCountsOfTheRequest)

@@ -1,6 +1,7 @@
 #include "app/core/velmora_startup.h"
 
 #include "app/core/archive_connection.h"
+#include "app/core/language.h"
 #include "memory_profile.h"
 #include "platform/string_table.h"
 #include "shared/database/database.h"
@@ -22,6 +23,11 @@ class FakeHost : public IStartupHost {
 public:
     bool CreateMainFrame() override { return frameOk; }
     void ShowMainFrame() override { shown = true; }
+    void LanguageSettled(int code, bool loaded) override
+    {
+        settled.push_back(LanguageInUse(code, loaded));
+        framedWhenSettled = shown;
+    }
     void ShowKindToolbars(const std::array<int, 6>& f) override { bars = f; }
     void SetStatusText(const std::string& t) override { status.push_back(t); }
     bool RunDatabaseConversion() override
@@ -31,7 +37,8 @@ public:
             CTableVariabili(g_pDatabase).SetValue("VersioneDB", convertTo);
         return !convertTo.empty();
     }
-    bool frameOk = true, shown = false;
+    bool frameOk = true, shown = false, framedWhenSettled = false;
+    std::vector<int> settled;  // the language in use, each time the host heard of it
     std::array<int, 6> bars{1, 1, 1, 1, 1, 1};
     std::vector<std::string> status;
     int conversions = 0;
@@ -174,6 +181,8 @@ TEST_F(StartupTest, LanguageCatalogReplacesTheItalianTexts)
     CVelmoraStartup s(profile, host);
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(LoadString(62925), "You have open documents, quit anyway?");
+    EXPECT_EQ(host.settled, std::vector<int>{1});  // English, before anything was shown
+    EXPECT_FALSE(host.framedWhenSettled);
     s.Shutdown();
     EXPECT_EQ(LoadString(62925), "Hai dei documenti aperti, sei sicuro di voler uscire?");
 }
@@ -185,6 +194,7 @@ TEST_F(StartupTest, MissingCatalogAndCodeZeroKeepItalian)
     ASSERT_TRUE(s.Run(folder.Path()));
     EXPECT_EQ(LoadString(62925), "Hai dei documenti aperti, sei sicuro di voler uscire?");
     EXPECT_EQ(s.Values().HelpFile.filename(), "VelmoraE.htb");
+    EXPECT_EQ(host.settled, std::vector<int>{kItalian});  // the texts in use are Italian
     s.Shutdown();
     profile.values["Impostazioni/CodiceLingua"] = "0";
     CVelmoraStartup s0(profile, host);
@@ -243,6 +253,20 @@ TEST_F(StartupTest, FailedCompactionKeepsTheArchiveAndReopensIt)
     EXPECT_TRUE(g_pDatabase->SafeExecuteSQL("DELETE FROM [Velmora] WHERE [Nome] = 'Kept'"));
     EXPECT_EQ(sqlite3_changes(g_pDatabase->Handle()), 1);
     s.Shutdown();
+}
+
+TEST(Language, ToolkitLocaleOfEachCode)
+{
+    EXPECT_EQ(ToolkitLocaleOf(0).iso, "it");
+    EXPECT_EQ(ToolkitLocaleOf(0).region, "IT");
+    EXPECT_EQ(ToolkitLocaleOf(1).iso, "en");
+    EXPECT_EQ(ToolkitLocaleOf(4).iso, "nl");
+    EXPECT_EQ(ToolkitLocaleOf(6).region, "PT");
+    EXPECT_EQ(ToolkitLocaleOf(-1).iso, "en");
+    EXPECT_EQ(ToolkitLocaleOf(7).iso, "en");
+    EXPECT_EQ(LanguageInUse(2, true), 2);
+    EXPECT_EQ(LanguageInUse(2, false), kItalian);
+    EXPECT_EQ(LanguageInUse(9, true), kItalian);
 }
 
 TEST(Compaction, PercentUsesSignedArithmetic)

@@ -55,7 +55,7 @@ const std::vector<CommandInfo> kCommands = {
     {33099, "", R::Pending, 0, 0},
     {33123, "", R::Pending, 0, 0},
     {33102, "", R::Pending, 0, 0},
-    {33103, "", R::Always, 0, 0},
+    {33103, "", R::Pending, 0, 0},  // until the DXF reader is part of the program
     {33110, "", R::Always, 0, 0},
     // View: window and zoom.
     {32859, "Ctrl+H", R::Document, 0, 0},
@@ -216,10 +216,33 @@ bool IsCommandEnabled(int id, const CommandContext& c)
 std::string CommandLabel(int id)
 {
     std::string label = Str(kCommandLabelBase + id);
+    label = label.substr(0, label.find('\n'));
     const CommandInfo* info = FindCommand(id);
     if (info && *info->accelerator)
         label += std::string("\t") + info->accelerator;
     return label;
+}
+
+std::string CommandPlainLabel(int id)
+{
+    std::string label = Str(kCommandLabelBase + id), out;
+    for (size_t i = 0; i < label.size() && label[i] != '\n' && label[i] != '\t'; ++i) {
+        if (label[i] == '&' && (i + 1 >= label.size() || label[i + 1] != '&'))
+            continue;  // a mnemonic mark; "&&" stands for one ampersand
+        out += label[i];
+        if (label[i] == '&')
+            ++i;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string CommandPrompt(int id)
+{
+    std::string text = Str(kCommandLabelBase + id);
+    size_t nl = text.find('\n');
+    return nl == std::string::npos ? std::string() : text.substr(nl + 1);
 }
 
 std::string MenuTitle(int titleId)

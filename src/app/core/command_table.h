@@ -3,7 +3,9 @@
 // the tool bars of the main frame and the items of the drop-down tools.
 //
 // Labels are string-table entries, so a language catalog translates menus like any message:
-//   - the label of command C is string kCommandLabelBase + C (e.g. 132771 for 32771);
+//   - the text of command C is string kCommandLabelBase + C (e.g. 132771 for 32771), its label
+//     and the prompt the status bar shows while it is highlighted, split by a new line
+//     ("&Archivio\nApre l'archivio dei profili");
 //   - the title of a sub-menu is a string of kMenuTitleBase + n (199001 "&File", ...);
 //   - the drop-down items use the message strings of their texts ("Tav. N. %i di %i" ...).
 // A command whose dialog is not part of the program yet has the rule Pending: it is routed to
@@ -66,6 +68,12 @@ const CommandInfo* FindCommand(int id);
 bool IsCommandEnabled(int id, const CommandContext& context);
 // The translated label with its accelerator ("&Archivio", "C&hiudi\tCtrl+H").
 std::string CommandLabel(int id);
+// The label without mnemonics or accelerator, as a title or a tool's tip ("Anteprima di stampa").
+std::string CommandPlainLabel(int id);
+// The status-bar prompt of a command ("" when its text has none).
+std::string CommandPrompt(int id);
+// The status bar's text while nothing is highlighted.
+constexpr int kIdleMessage = 57345;
 
 // A menu entry: a command, a separator (both ids 0) or a sub-menu (titleId set).
 struct MenuEntry {

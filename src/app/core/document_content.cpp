@@ -4,6 +4,8 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 
+#include <filesystem>
+
 namespace velmora {
 
 namespace {
@@ -30,6 +32,14 @@ CDocumentContent::CDocumentContent(const CDocumentRequest& request) : m_request(
     SlotFlags.fill(1);
     PolarScale[0] = -8.0;  // AlfaMin
     PolarScale[1] = 13.0;  // AlfaMax
+}
+
+std::string CDocumentContent::WindowTitle() const
+{
+    if (Kind() != 20 && Kind() != 21)
+        return m_title;
+    std::string name = std::filesystem::path(m_title).filename().string();
+    return name.empty() ? m_title : name;
 }
 
 bool CDocumentContent::Load()

@@ -29,6 +29,9 @@ public:
     CDocumentRequest& Request() { return m_request; }
     int Kind() const { return m_request.Kind; }
     const std::string& Title() const { return m_title; }
+    // The title a window shows (its tab): the title, but only the file's name for the kinds
+    // whose title is a file's whole path (DXF and raster).
+    std::string WindowTitle() const;
 
     int PageCount = 0;
     int CurrentPageIndex = 0;

@@ -33,6 +33,20 @@ std::string HelpFileName(int code)
     return code == kItalian ? "Velmora.htb" : "VelmoraE.htb";
 }
 
+int LanguageInUse(int code, bool catalogLoaded)
+{
+    return catalogLoaded && code >= 0 && code < kLanguageCount ? code : kItalian;
+}
+
+ToolkitLocale ToolkitLocaleOf(int code)
+{
+    static const ToolkitLocale locales[] = {{"it", "IT"}, {"en", "US"}, {"fr", "FR"}, {"de", "DE"},
+                                            {"nl", "NL"}, {"es", "ES"}, {"pt", "PT"}};
+    if (code < 0 || code >= kLanguageCount)
+        return locales[1];
+    return locales[code];
+}
+
 bool ApplyLanguage(const std::filesystem::path& programFolder, int code)
 {
     std::filesystem::path catalog = LanguageCatalogPath(programFolder, code);

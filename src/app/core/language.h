@@ -23,6 +23,17 @@ std::string TipsFileName(int code);
 // The help book: Velmora.htb for Italian, VelmoraE.htb for every other code.
 std::string HelpFileName(int code);
 
+// The language of the texts in use: the code when its catalog loaded, Italian (the built-in
+// table) otherwise.
+int LanguageInUse(int code, bool catalogLoaded);
+// The toolkit's language and locale region for a code in use: {"it", "IT"}, {"en", "US"} ...;
+// English for unknown codes.
+struct ToolkitLocale {
+    std::string iso;
+    std::string region;
+};
+ToolkitLocale ToolkitLocaleOf(int code);
+
 // Loads the catalog of a code over the built-in table (or the built-in table alone for 0 and
 // unknown codes). True when a catalog was loaded.
 bool ApplyLanguage(const std::filesystem::path& programFolder, int code);

@@ -80,6 +80,7 @@ bool CVelmoraStartup::Run(const fs::path& programFolder)
     Step("language");
     m_values.LanguageCode = m_profile.GetInt("Impostazioni", "CodiceLingua", 1);
     m_values.LanguageLoaded = ApplyLanguage(programFolder, m_values.LanguageCode);
+    m_host.LanguageSettled(m_values.LanguageCode, m_values.LanguageLoaded);
 
     Step("rights-check");
     CStartupCheck check;

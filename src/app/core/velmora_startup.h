@@ -24,6 +24,9 @@ namespace velmora {
 class IStartupHost {
 public:
     virtual ~IStartupHost() = default;
+    // The interface language is settled (the code read and its catalog loaded or not), before
+    // anything is shown.
+    virtual void LanguageSettled(int /*code*/, bool /*catalogLoaded*/) {}
     // Registers the document template and creates the main frame (its bars and the splash).
     virtual bool CreateMainFrame() = 0;
     virtual void ShowMainFrame() = 0;

@@ -4,6 +4,7 @@
 #include "app/core/document_kind.h"
 #include "app/ui/mdi_background.h"
 #include "app/ui/menu_builder.h"
+#include "app/ui/tool_icons.h"
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_view.h"
 #include "platform/string_table.h"
@@ -32,12 +33,16 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU)
 {
     m_mgr.SetManagedWindow(this);
+    SetIcons(ProgramIcons());
     CreateStatusBar(4);
     int widths[] = {-1, 70, 50, 90};
     GetStatusBar()->SetStatusWidths(4, widths);
+    // Menu items and tools show their prompts in the first pane; this text stands in between.
+    SetStatusText(W(LoadString(kIdleMessage)), 0);
     UseDocumentMenu(false);
 
     m_mainBar = BuildClassicBar(this, 0);
+    ShowToolPrompts(m_mainBar);
     m_mgr.AddPane(m_mainBar, wxAuiPaneInfo().Name(kBarNames[0]).ToolbarPane().Top().Row(0));
     for (int bar = 1; bar <= 6; ++bar) {
         wxAuiToolBar* tb = bar <= 3 ? BuildClassicBar(this, bar) : BuildFlatBar(this, bar);
@@ -46,6 +51,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
             info.Caption(W(LoadString(bar == 1 ? 62645 : bar == 2 ? 62646 : 62655)));
         m_mgr.AddPane(tb, info);
         m_kindBars[static_cast<size_t>(bar - 1)] = tb;
+        ShowToolPrompts(tb);
         tb->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnDropDown, this);
     }
     // The layout manager took the MDI client as its centre pane ("mdiclient"); the background
@@ -75,6 +81,31 @@ CMainFrame::~CMainFrame()
     // The program's end: the main loop stops when the request is handled, after any job that
     // pumps messages meanwhile has stopped.
     PostQuitRequest(0);
+}
+
+void CMainFrame::ShowToolPrompts(wxAuiToolBar* bar)
+{
+    // The bars give no help of their own: the tool under the mouse shows its prompt as a
+    // highlighted menu item does, and the text before it comes back when the mouse leaves.
+    bar->Bind(wxEVT_MOTION, [this, bar](wxMouseEvent& event) {
+        event.Skip();
+        wxAuiToolBarItem* item = bar->FindToolByPosition(event.GetX(), event.GetY());
+        bool tool = item && item->GetKind() != wxITEM_SEPARATOR && !item->GetLongHelp().empty();
+        int id = tool ? item->GetId() : wxID_NONE;
+        if (id == m_promptTool)
+            return;
+        if (m_promptTool != wxID_NONE)
+            DoGiveHelp(wxEmptyString, false);
+        m_promptTool = id;
+        if (tool)
+            DoGiveHelp(item->GetLongHelp(), true);
+    });
+    bar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (m_promptTool != wxID_NONE)
+            DoGiveHelp(wxEmptyString, false);
+        m_promptTool = wxID_NONE;
+    });
 }
 
 void CMainFrame::UseDocumentMenu(bool documentMenu)

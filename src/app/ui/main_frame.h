@@ -37,6 +37,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnDropDown(wxAuiToolBarEvent& event);
     void OnIdleIndicators(wxIdleEvent& event);
+    void ShowToolPrompts(wxAuiToolBar* bar);
     // Shows the workspace background while no document window is open, the MDI client otherwise.
     void UpdateWorkspace();
 
@@ -46,6 +47,7 @@ private:
     CMdiBackground* m_background = nullptr;
     int m_documentMenu = -1;
     wxLongLong m_lastIndicators = 0;
+    int m_promptTool = wxID_NONE;  // the tool whose prompt the status bar shows
 };
 
 }  // namespace velmora

@@ -1,13 +1,11 @@
 #include "app/ui/menu_builder.h"
 
 #include "app/core/command_table.h"
+#include "app/ui/tool_icons.h"
 #include "platform/string_table.h"
 
 #include <wx/aui/auibar.h>
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
-
-#include <cctype>
 
 namespace velmora {
 
@@ -28,60 +26,14 @@ void AppendEntries(wxMenu* menu, const std::vector<MenuEntry>& entries)
         } else if (e.commandId == 0) {
             menu->AppendSeparator();
         } else {
+            // The prompt goes to the status bar while the item is highlighted.
+            wxString help = W(CommandPrompt(e.commandId));
             if (e.commandId == 59392 || e.commandId == 59393)
-                menu->AppendCheckItem(ToWxId(e.commandId), W(CommandLabel(e.commandId)));
+                menu->AppendCheckItem(ToWxId(e.commandId), W(CommandLabel(e.commandId)), help);
             else
-                menu->Append(ToWxId(e.commandId), W(CommandLabel(e.commandId)));
+                menu->Append(ToWxId(e.commandId), W(CommandLabel(e.commandId)), help);
         }
     }
-}
-
-// Label without mnemonics, accelerator or trailing dots.
-std::string PlainLabel(int id)
-{
-    std::string label = LoadString(kCommandLabelBase + id), out;
-    for (char c : label) {
-        if (c == '\t')
-            break;
-        if (c != '&')
-            out += c;
-    }
-    return out;
-}
-
-std::string Initials(int id)
-{
-    // Words every label of a group shares say nothing on a tool: they are left out.
-    static const char* const skip[] = {"Mostra", "il", "i", "grafico", "grafici", "Generazione", "Polari:",
-                                       "Pagina", "Aggiungi/modifica", "Centina/dima", "e", "di", "del",
-                                       "la", "sul", "verso", "Zoom", "documento"};
-    std::string label = PlainLabel(id), kept, out;
-    size_t pos = 0;
-    while (pos < label.size()) {
-        size_t end = label.find(' ', pos);
-        std::string word = label.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? label.size() : end + 1;
-        bool drop = false;
-        for (const char* s : skip)
-            drop = drop || word == s;
-        if (!drop && !word.empty())
-            kept += (kept.empty() ? "" : " ") + word;
-    }
-    if (kept.find(' ') == std::string::npos && !kept.empty())
-        return kept.substr(0, 3);  // one word left: its first letters ("Cl(", "Arc")
-    label = kept.empty() ? label : kept;
-    bool start = true;
-    for (char c : label) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalnum(u)) {
-            if (start && out.size() < 3)
-                out += static_cast<char>(std::toupper(u));
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    return out.empty() ? "?" : out;
 }
 
 }  // namespace
@@ -115,42 +67,20 @@ wxMenuBar* BuildMenuBar(bool documentMenu)
     return bar;
 }
 
-wxBitmap ToolBitmap(int id, int width, int height)
-{
-    wxBitmap bmp(width, height, 24);
-    wxMemoryDC dc(bmp);
-    // A colour per group of commands, so neighbouring tools read apart.
-    static const wxColour palette[] = {wxColour(32, 80, 160), wxColour(0, 120, 90), wxColour(150, 60, 20),
-                                       wxColour(110, 40, 130), wxColour(40, 110, 140), wxColour(120, 100, 0)};
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetBrush(wxBrush(palette[(id / 7) % 6]));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRoundedRectangle(1, 1, width - 2, height - 2, 4);
-    dc.SetTextForeground(*wxWHITE);
-    wxFont font(wxFontInfo(height >= 32 ? 10 : 8).Bold().Family(wxFONTFAMILY_SWISS));
-    dc.SetFont(font);
-    wxString text = Initials(id);
-    wxSize ext = dc.GetTextExtent(text);
-    dc.DrawText(text, (width - ext.x) / 2, (height - ext.y) / 2);
-    dc.SelectObject(wxNullBitmap);
-    return bmp;
-}
-
 wxAuiToolBar* BuildClassicBar(wxWindow* parent, int bar)
 {
     const std::vector<int>& ids = bar == 0 ? MainToolbarButtons() : KindToolbarButtons(bar);
-    int w = (bar == 1 || bar == 2) ? 48 : 32, h = 32;
     auto* tb = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
-    tb->SetToolBitmapSize(wxSize(w, h));
+    tb->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
     for (int id : ids) {
         if (id == 0) {
             tb->AddSeparator();
             continue;
         }
-        wxString tip = W(PlainLabel(id));
-        tb->AddTool(ToWxId(id), tip, ToolBitmap(id, w, h), tip);
+        wxString tip = W(CommandPlainLabel(id));
+        ToolImages images = LoadToolImages(id, kToolIconSize);
+        tb->AddTool(ToWxId(id), tip, images.normal, images.disabled, wxITEM_NORMAL, tip, W(CommandPrompt(id)), nullptr);
     }
     tb->Realize();
     return tb;
@@ -160,10 +90,12 @@ wxAuiToolBar* BuildFlatBar(wxWindow* parent, int bar)
 {
     auto* tb = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_GRIPPER);
-    tb->SetToolBitmapSize(wxSize(40, 25));
+    tb->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
     for (const FlatButton& b : FlatToolbarButtons(bar)) {
         wxString text = W(LoadString(b.textId));
-        tb->AddTool(ToWxId(b.id), text, ToolBitmap(b.id, 40, 25), text);
+        ToolImages images = LoadToolImages(b.id, kToolIconSize);
+        tb->AddTool(ToWxId(b.id), text, images.normal, images.disabled, wxITEM_NORMAL, text, W(CommandPrompt(b.id)),
+                    nullptr);
         if (b.dropDown)
             tb->SetToolDropDown(ToWxId(b.id), true);
     }

@@ -1,8 +1,6 @@
 // Builds the menu bars and tool bars of the main frame from the command table.
 #pragma once
 
-#include <wx/bitmap.h>
-
 class wxMenuBar;
 class wxAuiToolBar;
 class wxWindow;
@@ -20,7 +18,7 @@ wxAuiToolBar* BuildFlatBar(wxWindow* parent, int bar);
 int ToWxId(int commandId);
 int FromWxId(int wxId);
 
-// The image of a tool: a tile with the initials of its label.
-wxBitmap ToolBitmap(int id, int width, int height);
+// The tools' images are this many pixels square (at the screen's normal scale).
+constexpr int kToolIconSize = 24;
 
 }  // namespace velmora

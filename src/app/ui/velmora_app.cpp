@@ -8,8 +8,10 @@
 #include "app/core/xfoil_reminder.h"
 #include "app/ui/app_profile.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/menu_builder.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/tip_dialog.h"
+#include "app/ui/tool_icons.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
@@ -18,12 +20,15 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "platform/ui/toolkit_dialogs.h"
+#include "platform/ui/toolkit_language.h"
 #include "shared/ui/dial_assistente.h"
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
 #include "shared/settings/unita_misura.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/artprov.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
@@ -95,6 +100,10 @@ IAppProfile& CVelmoraApp::Profile()
 bool CVelmoraApp::OnInit()
 {
     InstallFaultHandlers("velmora");
+    // The toolkit's print support exists from here on: the print data take their native part
+    // from it, which its print and page-setup dialogs rely on.
+    m_printData = std::make_unique<wxPrintData>();
+    m_printData->SetPaperId(wxPAPER_A4);
     // The program ends through a quit request, never straight from a deleted window: a long job
     // that pumps messages holds the request back and posts it again, so the main loop ends only
     // once the job has stopped. The main frame posts it as it goes (CMainFrame's destructor).
@@ -131,7 +140,6 @@ bool CVelmoraApp::OnInit()
     Trace("velmora-folder " + folder.string());
 
     m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
-    m_printData.SetPaperId(wxPAPER_A4);
     m_startup = std::make_unique<CVelmoraStartup>(*m_profile, *this);
     m_startup->SetStepObserver([this](const std::string& step) { Trace("velmora-step " + step); });
     if (!m_startup->Run(folder)) {
@@ -153,10 +161,19 @@ bool CVelmoraApp::OnInit()
 
 void CVelmoraApp::StartTestHooks()
 {
-    if (const char* open = std::getenv("VELMORA_TEST_OPEN"))
-        wxTheApp->CallAfter([this, list = std::string(open)] {
+    const char* open = std::getenv("VELMORA_TEST_OPEN");
+    const char* commands = std::getenv("VELMORA_TEST_COMMANDS");
+    if (const char* ms = std::getenv("VELMORA_TEST_DIALOG_MS"))
+        m_dialogCancelMs = std::max(0, std::atoi(ms));
+    if (open || commands)
+        wxTheApp->CallAfter([this, list = std::string(open ? open : ""), cmds = std::string(commands ? commands : "")] {
             // Once the workspace has its size, as a user's first command would find it.
-            m_testOpen.Bind(wxEVT_TIMER, [this, list](wxTimerEvent&) { OpenTestWindows(list); });
+            m_testOpen.Bind(wxEVT_TIMER, [this, list, cmds](wxTimerEvent&) {
+                if (!list.empty())
+                    OpenTestWindows(list);
+                if (!cmds.empty())
+                    RunTestCommands(cmds);
+            });
             m_testOpen.StartOnce(200);
         });
     if (const char* ms = std::getenv("VELMORA_AUTOCLOSE_MS")) {
@@ -187,8 +204,46 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
     }
 }
 
+void CVelmoraApp::RunTestCommands(const std::string& list)
+{
+    m_dialogWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTestDialogs(); });
+    m_dialogWatch.Start(50);
+    std::stringstream ss(list);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        if (!m_frame)
+            break;
+        int id = ParseLeadingInt(item);
+        Trace("velmora-command " + std::to_string(id) + (IsCommandEnabled(id, CurrentContext()) ? "" : " disabled"));
+        // The route of a menu choice: the active view first, then the frame and the application.
+        wxCommandEvent event(wxEVT_MENU, ToWxId(id));
+        event.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(event);
+        Trace("velmora-command-done " + std::to_string(id));
+    }
+}
+
+void CVelmoraApp::WatchTestDialogs()
+{
+    // Runs inside the dialogs' own event loops as well as in the main one.
+    std::vector<ToolkitDialog> dialogs = ShownToolkitDialogs();
+    if (dialogs.empty()) {
+        m_dialogShownMs = 0;
+        return;
+    }
+    if (m_dialogShownMs == 0)
+        for (const ToolkitDialog& d : dialogs)
+            Trace("velmora-dialog " + d.title + " [" + d.cancelLabel + "]");
+    m_dialogShownMs += 50;
+    if (m_dialogShownMs > m_dialogCancelMs) {
+        CancelToolkitDialogs();
+        m_dialogShownMs = 0;
+    }
+}
+
 int CVelmoraApp::OnExit()
 {
+    m_dialogWatch.Stop();
     m_autoClose.Stop();
     if (m_startup)
         m_startup->Shutdown();
@@ -205,6 +260,16 @@ int CVelmoraApp::FilterEvent(wxEvent& event)
     if (CSplashWindow::PreTranslateAppMessage(event))
         return Event_Processed;
     return Event_Skip;
+}
+
+void CVelmoraApp::LanguageSettled(int code, bool catalogLoaded)
+{
+    // The toolkit's texts follow the texts the program shows: the chosen language when its
+    // catalog is there, the built-in Italian otherwise.
+    ToolkitLocale lang = ToolkitLocaleOf(LanguageInUse(code, catalogLoaded));
+    ToolkitLanguageResult r = UseToolkitLanguage(lang.iso, lang.region);
+    Trace("velmora-toolkit-language " + lang.iso + (r.catalog ? " catalog" : " no-catalog") + " LC_MESSAGES=" +
+          r.locale);
 }
 
 bool CVelmoraApp::CreateMainFrame()
@@ -340,6 +405,11 @@ void CVelmoraApp::OnAppAbout()
     info.SetName("Velmora");
     info.SetVersion("2.27c");
     info.SetCopyright(W(LoadString(62561)));
+    if (wxBitmapBundle bundle = ProgramIconBundle(); bundle.IsOk()) {
+        wxIcon icon;
+        icon.CopyFromBitmap(bundle.GetBitmap(wxSize(64, 64)));
+        info.SetIcon(icon);
+    }
     wxAboutBox(info, m_frame);
 }
 
@@ -393,10 +463,10 @@ void CVelmoraApp::OnOpenRaster()
 
 void CVelmoraApp::DoPrintSetup()
 {
-    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialogData data(*m_printData);
     wxPageSetupDialog dlg(m_frame, &data);
     if (dlg.ShowModal() == wxID_OK)
-        m_printData = dlg.GetPageSetupDialogData().GetPrintData();
+        *m_printData = dlg.GetPageSetupDialogData().GetPrintData();
 }
 
 void CVelmoraApp::OnUnitaMisura()

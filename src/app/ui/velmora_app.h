@@ -38,6 +38,7 @@ public:
     int FilterEvent(wxEvent& event) override;
 
     // IStartupHost
+    void LanguageSettled(int code, bool catalogLoaded) override;
     bool CreateMainFrame() override;
     void ShowMainFrame() override;
     void ShowKindToolbars(const std::array<int, 6>& flags) override;
@@ -58,7 +59,8 @@ public:
 
     IAppProfile& Profile();
     CMainFrame* MainFrame() const { return m_frame; }
-    wxPrintData& PrintData() { return m_printData; }
+    // Made once the toolkit runs (OnInit): print data built earlier carry the wrong native data.
+    wxPrintData& PrintData() { return *m_printData; }
     const StartupValues& Values() const { return m_startup->Values(); }
     bool TestMode() const { return m_testMode; }
     void Trace(const std::string& line) const;
@@ -84,6 +86,10 @@ private:
     void StartTestHooks();
     std::filesystem::path TipsPath() const;
     void OpenTestWindows(const std::string& list);
+    // The commands of VELMORA_TEST_COMMANDS, one after the other.
+    void RunTestCommands(const std::string& list);
+    // Traces the toolkit dialogs and preview windows that come up and cancels the dialogs.
+    void WatchTestDialogs();
 
     std::unique_ptr<CAppProfile> m_profile;
     std::unique_ptr<CVelmoraStartup> m_startup;
@@ -93,9 +99,12 @@ private:
     // request the frame posts has been handled.
     wxWeakRef<CMainFrame> m_frame;
     CSplashWindow* m_splash = nullptr;
-    wxPrintData m_printData;
+    std::unique_ptr<wxPrintData> m_printData;
     wxTimer m_autoClose;
     wxTimer m_testOpen;
+    wxTimer m_dialogWatch;
+    int m_dialogCancelMs = 300;
+    int m_dialogShownMs = 0;
     bool m_testMode = false;
     bool m_showSplash = true;
     bool m_started = false;

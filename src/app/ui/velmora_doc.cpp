@@ -12,7 +12,7 @@ bool CVelmoraDoc::OnNewDocument()
         return false;
     wxBusyCursor wait;
     bool ok = m_content.Load();
-    wxString title = wxString::FromUTF8(m_content.Title());
+    wxString title = wxString::FromUTF8(m_content.WindowTitle());
     SetTitle(title);
     for (wxView* view : GetViewsVector())
         if (wxWindow* frame = view->GetFrame())

@@ -16,6 +16,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/paper.h>
+#include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -111,6 +112,9 @@ bool CVelmoraView::OnClose(bool deleteWindow)
         return false;
     if (m_canvas)
         static_cast<CVelmoraCanvas*>(m_canvas)->Detach();
+    // The preview draws through this view: it goes first.
+    if (m_preview)
+        m_preview->Close(true);
     Activate(false);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
@@ -355,22 +359,30 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         if (w > 0 && h > 0) {
             wxBitmap bmp(m_image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
             if (m_printing) {
-                // The bitmap goes into logical units of the printer mapping.
-                wxMemoryDC mem(bmp);
-                dc.StretchBlit(x0, y0, w, -h, &mem, 0, 0, bmp.GetWidth(), bmp.GetHeight());
+                // The printer mapping points y up, which a printer's bitmap drawing does not
+                // follow (a flipped blit prints nothing): the picture goes in with the y axis
+                // turned down again, at the same scale, its top left corner where it was.
+                dc.SetAxisOrientation(true, false);
+                dc.DrawBitmap(bmp, x0, -y0);
+                dc.SetAxisOrientation(true, true);
             } else {
                 dc.DrawBitmap(bmp, x0, y0);
             }
         }
     }
-    // Page title and page number: what the window holds until its drawing routine arrives.
+    // Page title and page number: what the window holds until its drawing routine arrives. A
+    // raster page is its picture: a title would cover it.
     CDocumentContent* c = Content();
+    if (kind == 21 && m_image.IsOk()) {
+        DrawFooter(dc);
+        return;
+    }
     int height = std::max(1, m_draw.LengthToDeviceY(4.0));
     wxFont font(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
     dc.SetFont(font);
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxString title = c ? W(c->Title()) : wxString();
+    wxString title = c ? W(c->WindowTitle()) : wxString();
     if (m_state.DrawingPageCount > 1)
         title += wxString::Format("  (%d/%d)", m_state.DrawingPage, m_state.DrawingPageCount);
     dc.DrawText(title, ToDeviceX(10), ToDeviceY(8));
@@ -413,9 +425,11 @@ void CVelmoraView::Print(bool preview)
             delete pv;
             return;
         }
-        auto* frame = new wxPreviewFrame(pv, app->MainFrame(), W(LoadString(kCommandLabelBase + 57609)));
+        auto* frame = new wxPreviewFrame(pv, app->MainFrame(), W(CommandPlainLabel(57609)));
         frame->Initialize();
         frame->Show();
+        m_preview = frame;
+        app->Trace("velmora-preview " + frame->GetTitle().utf8_string() + " pages=" + std::to_string(PrintPageCount()));
         return;
     }
     wxPrintDialogData data(app->PrintData());

@@ -9,6 +9,7 @@
 
 #include <wx/docview.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 class wxScrolledWindow;
 
@@ -76,6 +77,7 @@ private:
     TileGrid m_tiles;
     bool m_printing = false;
     wxImage m_image;
+    wxWeakRef<wxFrame> m_preview;
     wxDECLARE_DYNAMIC_CLASS(CVelmoraView);
 };
 

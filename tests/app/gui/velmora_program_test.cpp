@@ -28,10 +28,11 @@ protected:
         fs::copy_file(OutputDir() / "tips.txt", bin / "tips.txt");
         fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
         fs::copy(OutputDir() / "archive", bin / "archive", fs::copy_options::recursive);
+        fs::copy(OutputDir() / "icons", bin / "icons", fs::copy_options::recursive);
     }
 
     ProgramResult Start(const std::string& answers, int closeMs, const std::string& open = "",
-                        std::vector<std::string> args = {})
+                        std::vector<std::string> args = {}, const std::string& commands = "")
     {
         ProgramRun run;
         run.program = bin / "velmora";
@@ -42,6 +43,9 @@ protected:
                    {"XDG_DATA_HOME", (dir / "data").string()}};
         if (!open.empty())
             run.env.emplace_back("VELMORA_TEST_OPEN", open);
+        if (!commands.empty())
+            run.env.emplace_back("VELMORA_TEST_COMMANDS", commands);
+        run.env.insert(run.env.end(), extraEnv.begin(), extraEnv.end());
         ProgramResult r = RunProgram(run);
         EXPECT_TRUE(r.started);
         EXPECT_FALSE(r.timedOut) << r.err;
@@ -65,6 +69,7 @@ protected:
 
     TempDir dir;
     fs::path bin = dir / "bin";
+    std::vector<std::pair<std::string, std::string>> extraEnv;
 };
 
 TEST_F(InstalledProgram, StartsInOrderMakesItsFoldersAndArchiveAndEndsCleanly)
@@ -139,6 +144,77 @@ TEST_F(InstalledProgram, OpensWindowsOfSeveralKindsAndAsksBeforeEnding)
     EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
 }
 
+struct PrintCase {
+    const char* name;
+    bool raster;  // a raster window open first
+    const char* commands;
+    std::vector<std::string> dialogs;  // the toolkit dialogs that came up, in order
+    std::vector<std::string> previews;
+};
+
+TEST_F(InstalledProgram, PrintPageSetupAndPreviewOpenAndTheProgramEndsSavingItsSettings)
+{
+    dir.Write("picture.bmp", TinyBmp());
+    const std::vector<PrintCase> cases = {
+        {"page setup without documents", false, "57606", {"Impostazioni pagina [Annulla]"}, {}},
+        {"print a raster", true, "57607", {"Stampa [Annulla]"}, {}},
+        {"all three on a raster", true, "57606,57609,57607", {"Impostazioni pagina [Annulla]", "Stampa [Annulla]"},
+         {"Anteprima di stampa pages=1"}},
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "config");
+        ProgramResult r = Start("yes", 6000, c.raster ? "21:" + (dir / "picture.bmp").string() : "", {"-nologo"},
+                                c.commands);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Lines(r.err, "velmora-dialog "), c.dialogs) << r.err;
+        EXPECT_EQ(Lines(r.err, "velmora-preview "), c.previews) << r.err;
+        EXPECT_EQ(Lines(r.err, "velmora-command-done ").size(), Lines(r.err, "velmora-command ").size()) << r.err;
+        EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
+        EXPECT_EQ(Lines(r.err, "velmora-exit").size(), 1u) << r.err;
+        // The settings of the end were written: the program did not die on the way.
+        CIniFile profile(dir / "config" / "Orvante software" / "Velmora.conf");
+        EXPECT_NE(profile.GetString("VelmoraToolBarV2.27c", "Layout", ""), "");
+    }
+}
+
+TEST_F(InstalledProgram, MissingToolDrawingsLeaveTheToolsWithAStandInImage)
+{
+    fs::remove_all(bin / "icons");
+    ProgramResult r = Start("", 1500, "", {"-nologo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-exit").size(), 1u) << r.err;
+}
+
+TEST_F(InstalledProgram, OpenDxfStaysDisabledUntilItsReaderExists)
+{
+    ProgramResult r = Start("", 3000, "", {"-nologo"}, "33103");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33103 disabled"});
+    EXPECT_TRUE(Lines(r.err, "velmora-dialog ").empty()) << r.err;  // no file chooser
+}
+
+TEST_F(InstalledProgram, ToolkitTextsFollowTheLanguageOfTheProgramsTexts)
+{
+    // A fresh profile asks for English, which has no catalog here: the program speaks Italian,
+    // and so do the toolkit's buttons and dialogs, whatever the user's own language list says.
+    extraEnv = {{"LANGUAGE", "en_US:en"}};
+    ProgramResult italian = Start("", 3000, "", {"-nologo"}, "57606");
+    EXPECT_EQ(Lines(italian.err, "velmora-toolkit-language "),
+              std::vector<std::string>{"it catalog LC_MESSAGES=it_IT.UTF-8"});
+    EXPECT_EQ(Lines(italian.err, "velmora-dialog "), std::vector<std::string>{"Impostazioni pagina [Annulla]"});
+    // With the English catalog in place, English everywhere.
+    fs::create_directories(bin / "languages");
+    dir.Write("bin/languages/VelmoraE.txt", "62925\tYou have open documents, quit anyway?\n");
+    CIniFile profile(dir / "config" / "Orvante software" / "Velmora.conf");
+    ASSERT_TRUE(profile.WriteInt("Impostazioni", "CodiceLingua", 1));
+    ProgramResult english = Start("", 3000, "", {"-nologo"}, "57606");
+    EXPECT_EQ(Lines(english.err, "velmora-toolkit-language "), std::vector<std::string>{"en no-catalog LC_MESSAGES=C"});
+    EXPECT_EQ(Lines(english.err, "velmora-dialog "), std::vector<std::string>{"Page Setup [Cancel]"});
+    // The numbers keep the C conventions either way.
+    EXPECT_EQ(Lines(english.err, "velmora-locale "), std::vector<std::string>{"LC_NUMERIC=C"});
+}
+
 TEST_F(InstalledProgram, SplashGoesAfterFiveSecondsThenTheTipShows)
 {
     ProgramResult r = Start("", 6500);
@@ -158,6 +234,7 @@ TEST_F(InstalledProgram, StartsFromAPerUserFolderWhenItsOwnIsReadOnly)
     fs::rename(dir / "inst" / "bin" / "strings", dir / "inst" / "share" / "velmora" / "strings");
     fs::rename(dir / "inst" / "bin" / "tips.txt", dir / "inst" / "share" / "velmora" / "tips.txt");
     fs::rename(dir / "inst" / "bin" / "archive", dir / "inst" / "share" / "velmora" / "archive");
+    fs::rename(dir / "inst" / "bin" / "icons", dir / "inst" / "share" / "velmora" / "icons");
     fs::permissions(dir / "inst" / "bin", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     ProgramRun run;
@@ -178,6 +255,7 @@ TEST_F(InstalledProgram, StartsFromAPerUserFolderWhenItsOwnIsReadOnly)
     EXPECT_EQ(Lines(r.err, "velmora-folder "), std::vector<std::string>{user.string()});
     EXPECT_TRUE(fs::is_regular_file(user / "tips.txt"));
     EXPECT_TRUE(fs::is_regular_file(user / "Velmora.mdb"));
+    EXPECT_TRUE(fs::is_regular_file(user / "icons" / "archive.svg"));
     EXPECT_TRUE(fs::is_directory(user / "Cp"));
     EXPECT_FALSE(fs::exists(dir / "inst" / "bin" / "Velmora.mdb"));
 }
