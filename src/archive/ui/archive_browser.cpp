@@ -60,7 +60,11 @@ CArchiveBrowser::CArchiveBrowser(wxWindow* owner, CDatabase* database, bool with
 
 CArchiveBrowser::~CArchiveBrowser()
 {
+    // The owner window destroys its controls after its members: they must not look at the
+    // rows and the section that go first.
     *m_alive = false;
+    m_list->Detach();
+    m_preview->SetSection(nullptr);
 }
 
 wxSizer* CArchiveBrowser::ListColumn()
@@ -157,11 +161,7 @@ void CArchiveBrowser::DrawPreview(const std::string& name)
     const std::string figures = m_shownLoaded ? PreviewFigures(m_shown) : std::string();
     m_figures->SetLabel(U8(figures));
     if (ArchiveTraceOn()) {
-        std::string oneLine = figures;
-        for (char& c : oneLine)
-            if (c == '\n')
-                c = '|';
-        ArchiveTrace(std::string("velmora-") + m_traceName + "-preview " + name + "|" + oneLine);
+        ArchiveTrace(std::string("velmora-") + m_traceName + "-preview " + ArchiveTraceText(name) + "\t" + ArchiveTraceText(figures));
     }
 }
 
@@ -191,7 +191,7 @@ void CArchiveBrowser::ListFilled(int count)
         const std::string prefix = std::string("velmora-") + m_traceName;
         ArchiveTrace(prefix + "-list " + std::to_string(count) + " " + Column1Title(m_rows.m_column1));
         for (int i = 0; i < m_rows.Size(); ++i)
-            ArchiveTrace(prefix + "-row " + m_rows.Name(i) + "\t" + m_rows.Column1Text(i));
+            ArchiveTrace(prefix + "-row " + ArchiveTraceText(m_rows.Name(i)) + "\t" + ArchiveTraceText(m_rows.Column1Text(i)));
     }
     m_updatePending = false;
     if (m_onSelectionChanged)

@@ -19,4 +19,19 @@ void ArchiveTrace(const std::string& line)
     std::fflush(stderr);
 }
 
+std::string ArchiveTraceText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace velmora

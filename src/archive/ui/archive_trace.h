@@ -10,5 +10,8 @@ namespace velmora {
 
 bool ArchiveTraceOn();
 void ArchiveTrace(const std::string& line);
+// A name or a note as one field of a trace line: backslash, tab and line breaks escaped
+// ("\\", "\t", "\n", "\r"); fields are separated by tabs.
+std::string ArchiveTraceText(const std::string& text);
 
 }  // namespace velmora

@@ -190,9 +190,9 @@ void CDialArchivio::UpdateSelectionState()
         for (int id : ArchiveCommandIds())
             if (SelectionAllows(id, n, flags))
                 enabled += " " + std::to_string(id);
-        ArchiveTrace("velmora-archive-selection " + std::to_string(n) + " " + name + " normalise=" +
+        ArchiveTrace("velmora-archive-selection " + std::to_string(n) + " normalise=" +
                      std::to_string(flags.notNormalised) + " interpolate=" + std::to_string(flags.interpolate) +
-                     " allowed" + enabled);
+                     " allowed" + enabled + "\tname " + ArchiveTraceText(name));
     }
 }
 

@@ -26,12 +26,14 @@ public:
     std::string FirstSelectedName() const;
     // Selects only this row and brings it into view.
     void SelectOnly(int row);
+    // The rows are going away before the control: from now on it shows none.
+    void Detach();
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
-    CArchiveList& m_rows;
+    CArchiveList* m_rows;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // The archive windows in the test process on an archive of the public section files: the
 // archive dialog's list, selection state, menu, preview and similar sections, the filter
-// reminder, the advanced filter window and the section picker.
+// reminder, the advanced filter window and the section picker. VELMORA_PICKER_SHOT, when set,
+// names a screenshot of the display taken with the picker up.
 #include "archive/archive_commands.h"
 #include "archive/section_preview.h"
 #include "archive/ui/dial_archivio.h"
@@ -21,8 +22,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace velmora::test {
 namespace {
@@ -267,6 +270,14 @@ TEST_F(ArchiveWindows, PickerConfirmsOnlyASelectionAndEnterFilters)
         EXPECT_EQ(ListNames(picker.Browser()), Column("SELECT [Nome] FROM [Velmora] WHERE [Nome] LIKE '%2412%' "
                                                       "ORDER BY [Nome]"));
         Select(picker.Browser(), {0});
+        if (const char* shot = std::getenv("VELMORA_PICKER_SHOT")) {
+            picker.Raise();
+            for (int i = 0; i < 5; ++i) {
+                Flush();
+                wxMilliSleep(50);
+            }
+            EXPECT_EQ(std::system(("import -window root '" + std::string(shot) + "'").c_str()), 0);
+        }
         EXPECT_TRUE(Control<wxButton>(&picker, wxID_OK)->IsEnabled());
         ASSERT_NE(picker.Browser().Preview()->Section(), nullptr);
         ClickButton(&picker, wxID_OK);
