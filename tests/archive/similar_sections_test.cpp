@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velmora::test {
 namespace {
 
@@ -76,6 +78,37 @@ TEST_F(SimilarSections, CopyScoresAHundredAndOnePercentAwayScoresNothing)
                      {r.m_maxThickness - 1, r.m_maxThickness + 1, r.m_maxThicknessPosition - 4,
                       r.m_maxThicknessPosition + 4, r.m_maxCamber - 0.5, r.m_maxCamber + 0.5})
                   .size());
+}
+
+// The score as the rule states it, each height looked up from the start of the resampled copy.
+unsigned RuleScore(const CProfilo& r, CProfilo s)
+{
+    double sum = 0;
+    for (int i = 0; i < r.m_upper.GetSize(); ++i)
+        sum += std::fabs(s.m_upper.YAtX(r.m_upper.GetAt(i)->x, false) - r.m_upper.GetAt(i)->y);
+    for (int i = 0; i < r.m_lower.GetSize(); ++i)
+        sum += std::fabs(s.m_lower.YAtX(r.m_lower.GetAt(i)->x, false) - r.m_lower.GetAt(i)->y);
+    return static_cast<unsigned>(std::trunc(sum / (r.m_upper.GetSize() + r.m_lower.GetSize()) * 1000.0 + 1e-3));
+}
+
+TEST_F(SimilarSections, ScoresFollowTheRuleForEveryPairAndPointOrder)
+{
+    const std::vector<std::string> names = Column("SELECT [Nome] FROM [Velmora] ORDER BY [Id] LIMIT 12");
+    for (const std::string& a : names) {
+        CProfilo r = Load(a);
+        // The reference's lower points also in falling x, and one repeated: the walk restarts.
+        CProfilo shuffled = r;
+        shuffled.m_lower.RemoveAll();
+        for (int i = r.m_lower.GetSize() - 1; i >= 0; --i)
+            shuffled.m_lower.Add(r.m_lower.GetAt(i)->x, r.m_lower.GetAt(i)->y, 1);
+        shuffled.m_upper.Add(r.m_upper.GetAt(0)->x, r.m_upper.GetAt(0)->y, 1);
+        for (const std::string& b : {names[0], names[5], a}) {
+            CProfilo s = Load(b);
+            EXPECT_EQ(SimilarityScore(r, s), RuleScore(r, Load(b))) << a << " / " << b;
+            CProfilo s2 = Load(b);
+            EXPECT_EQ(SimilarityScore(shuffled, s2), RuleScore(shuffled, Load(b))) << a << " / " << b;
+        }
+    }
 }
 
 TEST_F(SimilarSections, ScoresAndTexts)
