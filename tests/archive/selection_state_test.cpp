@@ -1,7 +1,9 @@
 // What the selection enables in the archive dialog's menu: the rows of the enable table for
 // none, one and two selected rows, the normalised test and the interpolation limit.
 #include "archive/archive_commands.h"
+#include "shared/ini_file.h"
 #include "shared/profilo.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,25 @@ TEST(ArchiveMenu, SevenPopupsInTheirOrderWithTheXFoilSubmenuSecondInElabora)
     EXPECT_EQ(ArchiveCommandIds().size(), 52u);
     EXPECT_EQ(ArchiveCommandLabel(32797), "Impostazione XFoil");
     EXPECT_EQ(ArchiveCommandLabel(32928), "Ripristina tutti i consigli");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(AssistantCommands, RestoreAllTipsSwitchesEverythingBackOn)
+{
+    test::TempProgramFolder program;
+    CIniFile ini;
+    ini.WriteInt("Wizard", "Abilita", 0);
+    ini.WriteInt("Wizard", "Mostra_8", 0);
+    ini.WriteInt("XFoil", "ChiediConfermaPerKill", 0);
+    EXPECT_TRUE(RestoreAllTips());
+    EXPECT_EQ(ini.GetInt("Wizard", "Abilita", 0), 1);
+    EXPECT_EQ(ini.GetInt("Wizard", "Mostra_8", 0), 1);
+    EXPECT_EQ(ini.GetInt("XFoil", "ChiediConfermaPerKill", 0), 1);
 }
 
 }  // namespace

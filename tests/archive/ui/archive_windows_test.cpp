@@ -210,6 +210,57 @@ TEST_F(ArchiveWindows, TheFilterReminderComesOnceAndYesListsEverything)
     Flush();
 }
 
+// Answers the assistant's next tip with the button `id`, noting its text.
+void AnswerNextTip(int id, std::string& text)
+{
+    WhenIdle([id, &text] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* tip = wxDynamicCast(w, wxDialog);
+            if (tip && tip->IsModal()) {
+                text = Control<wxStaticText>(tip, 1021)->GetLabel().utf8_string();
+                ClickButton(tip, id);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tip";
+    });
+}
+
+void Toggle(wxCheckBox* box, bool value)
+{
+    box->SetValue(value);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(value ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST_F(ArchiveWindows, TheAssistantCheckBoxSaysGoodbyeFirstAndAsksOnTheWayBack)
+{
+    CIniFile().WriteInt("Wizard", "Mostra_8", 0);
+    auto* d = new CDialArchivio(nullptr, &m_db);
+    d->Show();
+    auto* box = Control<wxCheckBox>(d, 1255);
+    EXPECT_TRUE(box->GetValue());
+    std::string said;
+    AnswerNextTip(1258, said);  // "&Chiudi"
+    Toggle(box, false);
+    EXPECT_EQ(said.substr(0, 36), "Spiacente di averti annoiato con i m");
+    EXPECT_EQ(CIniFile().GetInt("Wizard", "Abilita", 1), 0);
+    AnswerNextTip(1253, said);  // "&No": the silenced tips stay silenced
+    Toggle(box, true);
+    EXPECT_EQ(said.substr(0, 30), "Grazie per avere scelto di asc");
+    EXPECT_EQ(CIniFile().GetInt("Wizard", "Abilita", 0), 1);
+    EXPECT_EQ(CIniFile().GetInt("Wizard", "Mostra_8", 1), 0);
+    // "Ripristina tutti i consigli" brings them back.
+    AnswerNextTip(1258, said);
+    d->OnCommand(32928);
+    EXPECT_EQ(CIniFile().GetInt("Wizard", "Mostra_8", 0), 1);
+    EXPECT_EQ(said.substr(0, 30), "Grazie per avere scelto di asc");
+    d->Destroy();
+    Flush();
+}
+
 TEST_F(ArchiveWindows, AdvancedFilterWindowShowsReadsAndClears)
 {
     for (int code : {1, 2, 3})
