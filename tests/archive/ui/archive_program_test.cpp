@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -58,30 +57,38 @@ protected:
     }
     void TearDown() override { CloseDatabase(&m_db); }
 
-    // Runs the program and, beside it, the driver script; returns the program's result.
+    // Runs the program and, beside it, the driver script, both on a display of their own (the
+    // keyboard goes to the focused window: no other test's window may come in between); returns
+    // the program's result.
     ProgramResult Drive(const std::string& script)
     {
+        dir.Write("driver.sh", script);
+        dir.Write("run.sh", "timeout 50 \"$VELMORA\" -nologo 2>\"$ERRFILE\" &\n"
+                            "pid=$!\n"
+                            "timeout 45 sh -e \"$DRIVER\"\n"
+                            "d=$?\n"
+                            "wait $pid\n"
+                            "echo \"$d $?\" > \"$RESULTFILE\"\n");
+        ProgramRun run;
+        run.program = "/usr/bin/xvfb-run";
+        run.args = {"-a", "-s", "-screen 0 1600x1200x24", "/bin/sh", (dir / "run.sh").string()};
+        run.env = {{"VELMORA", (bin / "velmora").string()},
+                   {"DRIVER", (dir / "driver.sh").string()},
+                   {"ERRFILE", (dir / "velmora.err").string()},
+                   {"RESULTFILE", (dir / "result").string()},
+                   {"VELMORA_TEST_ANSWERS", ""},
+                   {"VELMORA_AUTOCLOSE_MS", "40000"},
+                   {"XDG_CONFIG_HOME", (dir / "config").string()},
+                   {"XDG_DATA_HOME", (dir / "data").string()}};
+        run.timeout = std::chrono::milliseconds(70000);
+        const ProgramResult outer = RunProgram(run);
+        EXPECT_FALSE(outer.timedOut);
         ProgramResult program;
-        std::thread runner([&] {
-            ProgramRun run;
-            run.program = bin / "velmora";
-            run.args = {"-nologo"};
-            run.env = {{"VELMORA_TEST_ANSWERS", ""},
-                       {"VELMORA_AUTOCLOSE_MS", "40000"},
-                       {"XDG_CONFIG_HOME", (dir / "config").string()},
-                       {"XDG_DATA_HOME", (dir / "data").string()}};
-            run.timeout = std::chrono::milliseconds(60000);
-            program = RunProgram(run);
-        });
-        ProgramRun driver;
-        driver.program = "/bin/sh";
-        driver.args = {"-c", "set -e\n" + script};
-        driver.timeout = std::chrono::milliseconds(45000);
-        const ProgramResult d = RunProgram(driver);
-        runner.join();
-        EXPECT_EQ(d.exitCode, 0) << d.out << d.err;
-        EXPECT_FALSE(program.timedOut) << program.err;
-        EXPECT_EQ(program.exitCode, 0) << program.err;
+        program.started = true;
+        program.err = fs::exists(dir / "velmora.err") ? dir.Read("velmora.err") : std::string();
+        const std::string result = fs::exists(dir / "result") ? dir.Read("result") : std::string("? ?");
+        EXPECT_EQ(result, "0 0\n") << "driver and program exit codes; " << outer.out << outer.err << program.err;
+        program.exitCode = result == "0 0\n" ? 0 : 1;
         return program;
     }
 
