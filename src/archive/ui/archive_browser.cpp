@@ -43,18 +43,50 @@ CArchiveBrowser::CArchiveBrowser(wxWindow* owner, CDatabase* database, bool with
     m_count = new wxStaticText(owner, kIdCount, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     m_preview = new CSectionPreviewArea(owner, kIdPreview, owner->FromDIP(wxSize(300, 110)));
+    m_listAlive = m_list;
+    m_previewAlive = m_preview;
     m_figures = new wxStaticText(owner, kIdFigures, wxString(), wxDefaultPosition, owner->FromDIP(wxSize(300, 40)),
                                  wxST_NO_AUTORESIZE);
 
-    filterButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyNameFilter(); });
-    m_filterText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ApplyNameFilter(); });
-    advanced->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAdvancedFilter(); });
-    m_sort->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyLastFilter(); });
+    // The controls outlive this object by a little (the owner window destroys them after its
+    // members): every handler asks first whether it is still there.
+    filterButton->Bind(wxEVT_BUTTON, [this, alive = m_alive](wxCommandEvent&) {
+        if (*alive)
+            ApplyNameFilter();
+    });
+    m_filterText->Bind(wxEVT_TEXT_ENTER, [this, alive = m_alive](wxCommandEvent&) {
+        if (*alive)
+            ApplyNameFilter();
+    });
+    advanced->Bind(wxEVT_BUTTON, [this, alive = m_alive](wxCommandEvent&) {
+        if (*alive)
+            RunAdvancedFilter();
+    });
+    m_sort->Bind(wxEVT_CHOICE, [this, alive = m_alive](wxCommandEvent&) {
+        if (*alive)
+            ApplyLastFilter();
+    });
     for (auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
-        m_list->Bind(type, [this](wxListEvent& e) {
-            SelectionChanged();
+        m_list->Bind(type, [this, alive = m_alive](wxListEvent& e) {
+            if (*alive)
+                SelectionChanged();
             e.Skip();
         });
+    // A virtual list tells a range selection (Shift, Ctrl + A) by no item event of its own: the
+    // end of every click and key looks again.
+    // (The rows are drawn by child windows of the list, which get the mouse and the keys.)
+    for (wxWindow* rows : m_list->GetChildren()) {
+        rows->Bind(wxEVT_LEFT_UP, [this, alive = m_alive](wxMouseEvent& e) {
+            if (*alive && m_list->SelectedRows() != m_lastSelection)
+                SelectionChanged();
+            e.Skip();
+        });
+        rows->Bind(wxEVT_KEY_UP, [this, alive = m_alive](wxKeyEvent& e) {
+            if (*alive && m_list->SelectedRows() != m_lastSelection)
+                SelectionChanged();
+            e.Skip();
+        });
+    }
     WriteControls();
 }
 
@@ -63,8 +95,10 @@ CArchiveBrowser::~CArchiveBrowser()
     // The owner window destroys its controls after its members: they must not look at the
     // rows and the section that go first.
     *m_alive = false;
-    m_list->Detach();
-    m_preview->SetSection(nullptr);
+    if (m_listAlive)
+        m_listAlive->Detach();
+    if (m_previewAlive)
+        m_previewAlive->SetSection(nullptr);
 }
 
 wxSizer* CArchiveBrowser::ListColumn()
@@ -194,6 +228,7 @@ void CArchiveBrowser::ListFilled(int count)
             ArchiveTrace(prefix + "-row " + ArchiveTraceText(m_rows.Name(i)) + "\t" + ArchiveTraceText(m_rows.Column1Text(i)));
     }
     m_updatePending = false;
+    m_lastSelection = m_list->SelectedRows();
     if (m_onSelectionChanged)
         m_onSelectionChanged();
 }
@@ -208,6 +243,7 @@ void CArchiveBrowser::SelectionChanged()
         if (!*alive || !m_updatePending)
             return;
         m_updatePending = false;
+        m_lastSelection = m_list->SelectedRows();
         if (m_onSelectionChanged)
             m_onSelectionChanged();
     });

@@ -6,11 +6,16 @@
 #pragma once
 
 #include "archive/archive_list.h"
+#include "archive/ui/section_list_ctrl.h"
+#include "archive/ui/section_preview_area.h"
 #include "shared/profilo.h"
+
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDatabase;
 class wxChoice;
@@ -20,9 +25,6 @@ class wxTextCtrl;
 class wxWindow;
 
 namespace velmora {
-
-class CSectionListCtrl;
-class CSectionPreviewArea;
 
 class CArchiveBrowser {
 public:
@@ -92,9 +94,13 @@ private:
     CSectionPreviewArea* m_preview;
     wxStaticText* m_figures;
     wxStaticText* m_count;
+    // The same two controls, cleared when the owner has already destroyed them.
+    wxWeakRef<CSectionListCtrl> m_listAlive;
+    wxWeakRef<CSectionPreviewArea> m_previewAlive;
     CProfilo m_shown;
     bool m_shownLoaded = false;
     bool m_updatePending = false;
+    std::vector<int> m_lastSelection;  // the rows the last update saw
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

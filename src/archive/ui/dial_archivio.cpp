@@ -111,6 +111,14 @@ CDialArchivio::~CDialArchivio()
 {
     m_timer.Stop();
     m_browser.m_onSelectionChanged = nullptr;
+    // The controls look at the browser's rows and section: they go first.
+    DestroyChildren();
+}
+
+bool CDialArchivio::Destroy()
+{
+    m_timer.Stop();
+    return wxFrame::Destroy();
 }
 
 void CDialArchivio::BuildMenuBar()
@@ -139,6 +147,7 @@ void CDialArchivio::RunModal()
 
 void CDialArchivio::EndModal()
 {
+    m_timer.Stop();
     if (m_loop)
         m_loop->Exit();
     else

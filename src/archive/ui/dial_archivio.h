@@ -41,6 +41,9 @@ public:
     static int MenuId(int command);
     ~CDialArchivio() override;
 
+    // The reminder never comes to a dialog on its way out.
+    bool Destroy() override;
+
     // Shows the dialog and returns when it is closed.
     void RunModal();
     void EndModal();

@@ -53,6 +53,13 @@ CDialScegliProfilo::CDialScegliProfilo(wxWindow* parent, CDatabase* database)
     FinishLayout(top);
 }
 
+CDialScegliProfilo::~CDialScegliProfilo()
+{
+    // The controls look at the browser's rows and section: they go first.
+    m_browser.m_onSelectionChanged = nullptr;
+    DestroyChildren();
+}
+
 void CDialScegliProfilo::UpdateSelectionState()
 {
     const bool selected = m_browser.SelectedCount() > 0;

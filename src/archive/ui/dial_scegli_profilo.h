@@ -19,6 +19,7 @@ public:
     enum : int { kIdPreviewDialog = 1003 };
 
     CDialScegliProfilo(wxWindow* parent, CDatabase* database);
+    ~CDialScegliProfilo() override;
 
     void ApplyNameFilter() { m_browser.ApplyNameFilter(); }
     void ApplyAdvancedFilter() { m_browser.ApplyAdvancedFilter(); }

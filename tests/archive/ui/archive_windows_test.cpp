@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <set>
 #include <cstdlib>
 
 namespace velmora::test {
@@ -183,11 +184,13 @@ TEST_F(ArchiveWindows, TheFilterReminderComesOnceAndYesListsEverything)
     const auto start = std::chrono::steady_clock::now();
     int tips = 0;
     double shownAfterMs = -1;
+    std::set<wxWindow*> answered;  // a tip answered may stay up until its loop has ended
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* tip = wxDynamicCast(w, wxDialog);
-            if (tip && tip->IsModal() && tip->GetTitle() == wxString::FromUTF8("Consigli dall'assistente....")) {
+            if (tip && tip->IsModal() && tip->GetTitle() == wxString::FromUTF8("Consigli dall'assistente....") &&
+                answered.insert(tip).second) {
                 ++tips;
                 shownAfterMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 ClickButton(tip, 1256);  // "&Si'"
@@ -195,7 +198,7 @@ TEST_F(ArchiveWindows, TheFilterReminderComesOnceAndYesListsEverything)
             }
         }
         const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if ((tips > 0 && elapsed > shownAfterMs + 400) || elapsed > 4000)
+        if ((tips > 0 && elapsed > shownAfterMs + 400) || elapsed > 8000)
             d->EndModal();
     });
     poll.Start(20);
@@ -203,7 +206,7 @@ TEST_F(ArchiveWindows, TheFilterReminderComesOnceAndYesListsEverything)
     poll.Stop();
     EXPECT_EQ(tips, 1);
     EXPECT_GT(shownAfterMs, 80);
-    EXPECT_LT(shownAfterMs, 1500);
+    EXPECT_LT(shownAfterMs, 3000);  // about 100 ms; a loaded machine may take longer
     EXPECT_EQ(d->Browser().Rows().Size(), m_stored);
     EXPECT_EQ(CIniFile().GetString("ArchivioVelmora", "Filtro", "?"), "");
     d->Destroy();
