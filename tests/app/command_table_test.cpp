@@ -120,7 +120,7 @@ TEST_P(EnableRules, EnableOnlyWhereTheyApply)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnableRules,
     ::testing::Values(
-        EnableCase{"ArchiveWaitsForItsDialog", 32771, Ctx(0), false},
+        EnableCase{"ArchiveOpensItsDialog", 32771, Ctx(0), true},
         EnableCase{"OpenDxfWaitsForItsReader", 33103, Ctx(0), false},
         EnableCase{"UnitsWithoutDocument", 32975, Ctx(0), true},
         EnableCase{"UnitsInADocument", 32975, Ctx(13), true},

@@ -1,5 +1,6 @@
 #include "app/ui/velmora_app.h"
 
+#include "archive/ui/dial_archivio.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include "app/core/document_kind.h"
@@ -500,6 +501,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 57606: DoPrintSetup(); return true;
     case 32975: OnUnitaMisura(); return true;
     case 32797: RunXFoilSettingsDialog(m_frame); return true;
+    case 32771: RunArchivio(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
     case 59392: m_frame->ToggleMainBar(); return true;

@@ -342,9 +342,19 @@ int CProfilo::FillListFiltered(CListViewTarget& list, const CDialFiltraggioAvanz
     for (const auto& r : ranges)
         if (r.centre > -1.0)
             q.Range(r.column, r.centre - r.tolerance, r.centre + r.tolerance);
-    if (filter.m_libraryChoice > 0) {
+    // 1: the user's own sections, 2: the base library, 3 and on: the library the entry names.
+    int libraryCode = 0;
+    bool byLibrary = false;
+    if (filter.m_libraryChoice == 1 || filter.m_libraryChoice == 2) {
+        libraryCode = filter.m_libraryChoice == 1 ? -1 : 0;
+        byLibrary = true;
+    } else if (filter.m_libraryChoice >= 3 && filter.m_libraryCode > 0) {
+        libraryCode = filter.m_libraryCode;
+        byLibrary = true;
+    }
+    if (byLibrary) {
         q.And("[CodiceLibreria] = ?");
-        q.params.emplace_back(filter.m_libraryChoice - 2);
+        q.params.emplace_back(libraryCode);
     }
     return FillList(list, database, q, sortById);
 }

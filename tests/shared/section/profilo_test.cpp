@@ -377,8 +377,15 @@ TEST_F(SectionSearch, EachCriterionInItsOrder)
     EXPECT_EQ(Filtered(lib), (Names{"NACA 2412"}));
     lib.m_libraryChoice = 2;
     EXPECT_EQ(Filtered(lib), (Names{"Clark Y", "NACA 0012"}));
+    // An imported library is named by the code its entry carries, not by the entry's position.
     lib.m_libraryChoice = 5;
+    lib.m_libraryCode = 3;
     EXPECT_EQ(Filtered(lib), (Names{"E387", "S1223"}));
+    lib.m_libraryChoice = 3;
+    EXPECT_EQ(Filtered(lib), (Names{"E387", "S1223"}));
+    // An entry that names no library: every section.
+    lib.m_libraryCode = 0;
+    EXPECT_EQ(Filtered(lib).size(), 5u);
     // A centre above -1 is a condition even when negative; -1 switches it off.
     CDialFiltraggioAvanzato neg;
     neg.m_camber = -0.5;

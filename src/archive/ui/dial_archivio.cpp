@@ -1,0 +1,270 @@
+#include "archive/ui/dial_archivio.h"
+
+#include "archive/ui/archive_trace.h"
+#include "archive/ui/section_list_ctrl.h"
+#include "platform/string_table.h"
+#include "shared/database/database.h"
+#include "shared/ui/dial_assistente.h"
+#include "xfoil/ui/xfoil_settings_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+namespace velmora {
+
+namespace {
+
+wxString U8(const std::string& s)
+{
+    return wxString::FromUTF8(s.c_str());
+}
+
+constexpr int kReminderTip = 8;
+
+// The toolkit takes menu ids below 32767 only: the commands 32000 .. 33999 are shifted down,
+// as the main frame's menus do.
+constexpr int kMenuIdShift = 32000 - 20000;
+
+wxMenu* BuildMenu(const std::vector<ArchiveMenuEntry>& entries)
+{
+    auto* menu = new wxMenu;
+    for (const ArchiveMenuEntry& e : entries) {
+        if (e.id > 0)
+            menu->Append(CDialArchivio::MenuId(e.id), U8(e.label), wxString(),
+                         e.id == 32924 ? wxITEM_CHECK : wxITEM_NORMAL);
+        else if (e.children.empty())
+            menu->AppendSeparator();
+        else
+            menu->AppendSubMenu(BuildMenu(e.children), U8(e.label));
+    }
+    return menu;
+}
+
+}  // namespace
+
+int CDialArchivio::MenuId(int command)
+{
+    return command - kMenuIdShift;
+}
+
+void RunArchivio(wxWindow*)
+{
+    // The dialog belongs to no window (as the archive always did): it stays in front of the
+    // disabled main frame by its own modal loop.
+    auto* dialog = new CDialArchivio(nullptr, g_pDatabase);
+    dialog->RunModal();
+    dialog->Destroy();
+}
+
+CDialArchivio::CDialArchivio(wxWindow* parent, CDatabase* database)
+    : wxFrame(parent, wxID_ANY, U8("Archivio velmora"), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX),
+      m_browser(new wxPanel(this), database, true, false, "archive")
+{
+    wxWindow* panel = m_browser.List()->GetParent();
+    BuildMenuBar();
+
+    m_similar = new wxButton(panel, kIdSimilar, U8("Mostra velmora simili a quello selezionato"));
+    m_ribPrint = new wxButton(panel, kIdRibPrint, U8("&Prepara stampa centina o dima per profilo selezionato"));
+    m_assistant = new wxCheckBox(panel, kIdAssistant, U8("Abilita l'assistente"));
+    auto* close = new wxButton(panel, wxID_CANCEL, U8("&Esci"));
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(m_browser.PreviewColumn(), 0, wxEXPAND | wxBOTTOM, 8);
+    right->Add(m_similar, 0, wxEXPAND | wxBOTTOM, 4);
+    right->Add(m_ribPrint, 0, wxEXPAND | wxBOTTOM, 12);
+    right->Add(m_assistant, 0, wxBOTTOM, 4);
+    right->AddStretchSpacer();
+    right->Add(close, 0, wxALIGN_RIGHT);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(m_browser.ListColumn(), 1, wxEXPAND | wxALL, 8);
+    columns->Add(right, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 8);
+    panel->SetSizer(columns);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(top);
+
+    m_similar->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSimilarSections(); });
+    m_ribPrint->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(32912); });
+    m_assistant->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAssistantToggled(); });
+    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnCommand(e.GetId() + kMenuIdShift); });
+    Bind(wxEVT_CHAR_HOOK, &CDialArchivio::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(); });
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnReminder(); });
+    m_browser.m_onSelectionChanged = [this] { UpdateSelectionState(); };
+
+    // The opening list: the filter applied last, with its criteria.
+    m_browser.ApplyLastFilter();
+    if (m_browser.Filters().IsFiltered())
+        m_timer.StartOnce(100);
+    CentreOnScreen();
+}
+
+CDialArchivio::~CDialArchivio()
+{
+    m_timer.Stop();
+    m_browser.m_onSelectionChanged = nullptr;
+    // The controls look at the browser's rows and section: they go first.
+    DestroyChildren();
+}
+
+bool CDialArchivio::Destroy()
+{
+    m_timer.Stop();
+    return wxFrame::Destroy();
+}
+
+void CDialArchivio::BuildMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    for (const ArchiveMenuEntry& popup : ArchiveMenu())
+        bar->Append(BuildMenu(popup.children), U8(popup.label));
+    SetMenuBar(bar);
+}
+
+void CDialArchivio::RunModal()
+{
+    wxWindowDisabler disabler(this);
+    Show();
+    Raise();
+    m_browser.List()->SetFocus();
+    wxGUIEventLoop loop;
+    m_loop = &loop;
+    ArchiveTrace("velmora-archive-open");
+    loop.Run();
+    m_loop = nullptr;
+    m_timer.Stop();
+    Hide();
+    ArchiveTrace("velmora-archive-closed");
+}
+
+void CDialArchivio::EndModal()
+{
+    m_timer.Stop();
+    if (m_loop)
+        m_loop->Exit();
+    else
+        Hide();
+}
+
+int CDialArchivio::GetSelectedNames(std::vector<std::string>& names) const
+{
+    names = m_browser.GetSelectedNames();
+    return static_cast<int>(names.size());
+}
+
+wxMenuItem* CDialArchivio::XFoilSubmenuItem() const
+{
+    wxMenu* elabora = GetMenuBar()->GetMenu(kElaboraPosition);
+    return elabora->FindItemByPosition(kXFoilSubmenuPosition);
+}
+
+void CDialArchivio::UpdateSelectionState()
+{
+    const int n = m_browser.SelectedCount();
+    SelectionFlags flags;
+    std::string name;
+    if (n == 1) {
+        name = GetSelectedName();
+        if (name.empty())
+            return;
+        CProfilo section;
+        if (section.LoadByName(name, false, m_browser.Database()))
+            flags = SectionFlags(section);
+    }
+    m_flags = flags;
+    wxMenuBar* bar = GetMenuBar();
+    for (int id : ArchiveCommandIds())
+        bar->Enable(MenuId(id), IsArchiveCommandEnabled(id, n, flags));
+    bar->Check(MenuId(32924), m_browser.Filters().m_settings.normalise == 1);
+    XFoilSubmenuItem()->Enable(XFoilSubmenuEnabled(n));
+    m_similar->Enable(SimilarButtonEnabled(n));
+    m_ribPrint->Enable(RibPrintButtonEnabled(n));
+    // The drawing follows a single selection; none leaves the area white, several keep it.
+    if (n == 1)
+        DrawPreview();
+    else if (n == 0)
+        m_browser.DrawPreview(std::string());
+    m_assistant->SetValue(g_Assistente.IsEnabled());
+    m_browser.WriteControls();
+    if (ArchiveTraceOn()) {
+        std::string enabled;
+        for (int id : ArchiveCommandIds())
+            if (SelectionAllows(id, n, flags))
+                enabled += " " + std::to_string(id);
+        ArchiveTrace("velmora-archive-selection " + std::to_string(n) + " normalise=" +
+                     std::to_string(flags.notNormalised) + " interpolate=" + std::to_string(flags.interpolate) +
+                     " allowed" + enabled + "\tname " + ArchiveTraceText(name));
+    }
+}
+
+void CDialArchivio::OnCommand(int id)
+{
+    const int n = m_browser.SelectedCount();
+    if (!IsArchiveCommandEnabled(id, n, m_flags))
+        return;  // routed here; its window comes with its own part of the program
+    switch (id) {
+    case 32797: RunXFoilSettingsDialog(this); break;
+    case 32928: OnRestoreAllTips(); break;
+    default: break;
+    }
+}
+
+void CDialArchivio::OnAssistantToggled()
+{
+    if (m_assistant->GetValue()) {
+        g_Assistente.SetEnabled(true);
+        if (g_Assistente.ShowTip(0, LoadString(62591), true, true, false, this) == CDialAssistente::kYes)
+            g_Assistente.ResetTips();
+    } else {
+        // The goodbye shows while the assistant is still on.
+        g_Assistente.ShowTip(0, LoadString(62592), false, false, true, this);
+        g_Assistente.SetEnabled(false);
+    }
+    m_assistant->SetValue(g_Assistente.IsEnabled());
+}
+
+void CDialArchivio::OnRestoreAllTips()
+{
+    RestoreAllTips();
+    m_assistant->SetValue(true);
+    g_Assistente.ShowTip(0, LoadString(62593), false, false, true, this);
+}
+
+void CDialArchivio::OnReminder()
+{
+    ArchiveTrace("velmora-archive-reminder");
+    if (g_Assistente.ShowTip(kReminderTip, LoadString(62637), true, true, false, this) == CDialAssistente::kYes) {
+        m_browser.Filters().m_settings.filterText.clear();
+        m_browser.WriteControls();
+        m_browser.ApplyNameFilter();
+    }
+}
+
+void CDialArchivio::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    wxWindow* focus = FindFocus();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !wxDynamicCast(focus, wxButton)) {
+        m_browser.ApplyNameFilter();
+        return;
+    }
+    if (key == WXK_DELETE && focus == m_browser.List()) {
+        OnCommand(32898);
+        return;
+    }
+    event.Skip();
+}
+
+}  // namespace velmora
