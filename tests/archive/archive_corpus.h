@@ -3,7 +3,7 @@
 // the archive file by SQL what a list must show.
 #pragma once
 
-#include "archive_fixture.h"
+#include "shared/section/archive_fixture.h"
 
 #include "shared/section/profilo.h"
 #include "support/temp_dir.h"
