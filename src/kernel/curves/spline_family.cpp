@@ -11,6 +11,7 @@
 #include "kernel/curves/vector_math.h"
 #include "kernel/splines/bezier_numerics.h"
 #include "kernel/splines/span_flattening.h"
+#include "kernel/splines/span_integration.h"
 #include "kernel/splines/spline_intersection.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ bool SplineFamilyLocate(const CKCurve* curve, CKPoint point, double tolerance, C
 
 double SplineFamilyLength(const CKCurve* curve, const CKParam* from, const CKParam* to) {
     double length = 0.0;
-    if (!SplineRecordIntegrate(SplineOf(curve), from, to, 1, 1, 0.001, Speed, &length)) return 0.0;
+    if (!SplineRecordIntegrate(SplineOf(curve), from, to, 1, 1, kLengthRelTolerance, Speed, &length)) return 0.0;
     return length;
 }
 

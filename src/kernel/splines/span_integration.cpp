@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kRuleCount = 8;  // 2, 4, .. 16 points
 constexpr int kTableSize = 36;
+// The 2- and 4-point rules never settle a curved piece to the length tolerance; starting at the
+// 6-point rule saves their evaluations on every span.
+constexpr int kFirstRule = 2;
 
 // The positive nodes and weights of the even Gauss-Legendre rules on -1 .. 1, rule after rule,
 // nodes increasing. Found by Newton's method on the Legendre polynomial, which converges to the
@@ -60,10 +63,12 @@ struct Work {
     double offset;
 };
 
-// One rule's weighted sum over the span of parameter length len; false when every node failed.
+// One rule's weighted sum over the span of parameter length len, and the weighted sum of the
+// integrand's absolute values (its largest component), the scale the rules are compared on.
 void RuleSum(const double* control, int n, const Work& w, double len, int rule, double* acc,
-             double* node, CKPoint* derivs) {
+             double* node, CKPoint* derivs, double* magnitude) {
     ArrayZero(acc, w.m);
+    double mag = 0.0;
     const RuleTables& t = Rules();
     const int first = rule * (rule + 1) / 2;
     for (int i = 0; i <= rule; ++i) {
@@ -79,8 +84,17 @@ void RuleSum(const double* control, int n, const Work& w, double len, int rule, 
             }
             w.integrand(derivs, node);
             ArrayAddScaled(acc, weight, node, w.m, acc);
+            mag += weight * ArrayMaxAbs(node, w.m);
         }
     }
+    *magnitude = mag;
+}
+
+// The largest difference of two rules' components.
+double RuleDifference(const double* a, const double* b, int m) {
+    double d = 0.0;
+    for (int i = 0; i < m; ++i) d = std::fmax(d, std::fabs(a[i] - b[i]));
+    return d;
 }
 
 void Integrate(const double* control, int n, const Work& w, double a, double b, double* result,
@@ -96,10 +110,36 @@ void Integrate(const double* control, int n, const Work& w, double a, double b, 
     }
     double* acc = buffer;
     double* node = buffer + w.m;
+    // The rules are compared relative to the integrand's scale over the piece (an absolute test
+    // accepts a long span whose rules differ by far more than the tolerance of its length). Two
+    // rules may agree by chance where the integrand has a sharp dip (a near-cusp of the speed),
+    // while the differences before shrank slowly; so the error of the later rule is taken as the
+    // larger of its difference and the difference the earlier shrinking predicts.
     bool converged = false;
-    for (int r = 0; r < kRuleCount && !converged; ++r) {
-        RuleSum(control, n, w, len, r, acc, node, derivs);
-        if (r > 0 && ArraysClose(acc, result, w.m, w.tolerance)) converged = true;
+    double before = -1.0, last = -1.0;
+    for (int r = kFirstRule; r < kRuleCount && !converged; ++r) {
+        double magnitude = 0.0;
+        RuleSum(control, n, w, len, r, acc, node, derivs, &magnitude);
+        if (!std::isfinite(magnitude)) {
+            // Halving cannot mend a non-finite integrand.
+            ArrayCopy(acc, w.m, result);
+            converged = true;
+            break;
+        }
+        if (r > kFirstRule) {
+            const double d = RuleDifference(acc, result, w.m), limit = w.tolerance * magnitude;
+            double estimate = d;
+            if (last < 0.0) {
+                if (d > 1e-3 * limit) estimate = 2.0 * limit + 1.0;  // one difference proves little
+            } else if (before > 0.0) {
+                estimate = std::fmax(d, last * last / before);
+            } else if (last > 0.0) {
+                estimate = std::fmax(d, d * d / last);
+            }
+            if (estimate <= limit) converged = true;
+            before = last;
+            last = d;
+        }
         ArrayCopy(acc, w.m, result);
     }
     // A piece that never settles (a non-finite integrand) keeps its last estimate once the
