@@ -50,6 +50,49 @@ bool SegmentCentre(const CKBulgeSegment* seg, CKPoint* c) {
     return !BulgeIsFlat(seg) && BulgeCentre(seg, c);
 }
 
+// The parameter over 0..2 of a point lying on a record's real circle: on a circular arc held with
+// end weights 1, t / (1 - t) is the ratio of the point's distances to the two ends; the half by
+// the side of the chord, as below.
+double CircleParamOnCircle(const CKArc* arc, CKPoint p) {
+    const CKBulgeSegment& seg = arc->segment;
+    const double a = std::sqrt(PointDistanceSquared(p, seg.start)), b = std::sqrt(PointDistanceSquared(p, seg.end));
+    if (!(a + b > 0.0)) return 0.0;
+    const double side = VecCross(VecSub(seg.end, seg.start), VecSub(p, seg.start));
+    return side * seg.bulge <= 0.0 ? a / (a + b) : 1.0 + b / (a + b);
+}
+
+// The parameter over 0..2 (record, then its complementary half) and the foot of a point near a
+// real circle of centre k and radius r: the foot straight from the centre, the half by the side
+// of the record's chord the point lies on (the record bulges to the right of its chord when its
+// bulge is positive), so that one projection serves. The general projection where the point
+// sits on the centre.
+bool CircleParamOfPoint(const CKArc* arc, CKPoint k, double r, CKPoint p, double* t, CKPoint* foot) {
+    const CKPoint v = VecSub(p, k);
+    const double len2 = VecLengthSquared(v);
+    if (!(len2 > 0.0)) return ArcParamOfPoint(arc, p, t, foot);
+    const double scale = r / std::sqrt(len2);
+    const CKPoint f{k.x + v.x * scale, k.y + v.y * scale};
+    const CKBulgeSegment& seg = arc->segment;
+    const double side = VecCross(VecSub(seg.end, seg.start), VecSub(f, seg.start));
+    if (side * seg.bulge <= 0.0) {
+        double u;
+        if (BulgeProjectPoint(&seg, f, &u, nullptr)) {
+            *t = u;
+            *foot = f;
+            return true;
+        }
+    } else {
+        CKBulgeSegment comp;
+        double u;
+        if (BulgeComplement(&seg, &comp) && BulgeProjectPoint(&comp, f, &u, nullptr)) {
+            *t = u + 1.0;
+            *foot = f;
+            return true;
+        }
+    }
+    return ArcParamOfPoint(arc, p, t, foot);
+}
+
 // Keeps the hits whose parameters lie in both ranges (widened by the resolution), in order.
 int FilterRanges(CKHitArrays h, int n, double a, double b, double c, double d) {
     if (n < 0) return n;
@@ -246,10 +289,22 @@ int IntersectCircleCircle(const CKArc* a1, const CKArc* a2, CKHitArrays hits) {
         PointAddScaled(f, perp, k, &p[0]);
         PointAddScaled(f, perp, -k, &p[1]);
         int n = 0;
+        // Points clearly apart lie on both circles to rounding: their parameters come straight
+        // from them. Near a tangency the two circles' nearest points decide.
+        if (2.0 * k * std::sqrt(VecLengthSquared(dc)) > 4.0 * mt) {
+            for (const CKPoint& q : p) PutHit(hits, n++, CircleParamOnCircle(a1, q), CircleParamOnCircle(a2, q), q, 1);
+            if (hits.flags) {
+                const double dl = VecLength(dc);
+                if (std::fabs(dl - r1 - r2) <= mt || std::fabs(dl - r1 + r2) <= mt || std::fabs(dl + r1 - r2) <= mt) {
+                    hits.flags[0] = hits.flags[1] = 1;
+                }
+            }
+            return n;
+        }
         for (const CKPoint& q : p) {
             double t1, t2;
             CKPoint f1, f2;
-            if (!ArcParamOfPoint(a1, q, &t1, &f1) || !ArcParamOfPoint(a2, q, &t2, &f2)) continue;
+            if (!CircleParamOfPoint(a1, c1, r1, q, &t1, &f1) || !CircleParamOfPoint(a2, c2, r2, q, &t2, &f2)) continue;
             if (std::fabs(f1.x - f2.x) > mt || std::fabs(f1.y - f2.y) > mt) continue;
             CKPoint mid;
             PointMid(f1, f2, &mid);
