@@ -16,10 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+// scripts/setup installs CGAL; without it the yardstick is left out and the rest still builds.
+#if __has_include(<CGAL/Circular_kernel_2.h>)
+#define VELMORA_BENCH_CGAL 1
 #include <CGAL/Algebraic_kernel_for_circles_2_2.h>
 #include <CGAL/Cartesian.h>
 #include <CGAL/Circular_kernel_2.h>
 #include <CGAL/Circular_kernel_intersections.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -138,6 +142,14 @@ const std::vector<CirclePair>& CirclePairs() {
     return all;
 }
 
+int KernelPoints(const CKCurve* a, const CKCurve* b) {
+    CKList* list = ListNew();
+    const int n = CurveIntersect(a, b, list);
+    ListFreeWith(list, MemFree);
+    return n;
+}
+
+#ifdef VELMORA_BENCH_CGAL
 using CircularKernel = CGAL::Circular_kernel_2<CGAL::Cartesian<double>, CGAL::Algebraic_kernel_for_circles_2_2<double>>;
 using CgalCircle = CircularKernel::Circle_2;
 using CgalPoint = CircularKernel::Point_2;
@@ -147,13 +159,7 @@ int CgalPoints(const CgalCircle& a, const CgalCircle& b) {
     CGAL::intersection(a, b, std::back_inserter(out));
     return static_cast<int>(out.size());
 }
-
-int KernelPoints(const CKCurve* a, const CKCurve* b) {
-    CKList* list = ListNew();
-    const int n = CurveIntersect(a, b, list);
-    ListFreeWith(list, MemFree);
-    return n;
-}
+#endif
 
 void BM_IntersectCirclePairs(benchmark::State& state) {
     KernelSetResolution(1e-8);
@@ -176,6 +182,7 @@ void BM_IntersectCirclePairs(benchmark::State& state) {
 }
 BENCHMARK(BM_IntersectCirclePairs)->Unit(benchmark::kMillisecond);
 
+#ifdef VELMORA_BENCH_CGAL
 void BM_IntersectCirclePairsCgal(benchmark::State& state) {
     std::vector<CgalCircle> circles;
     for (const CirclePair& p : CirclePairs()) {
@@ -224,6 +231,7 @@ void BM_CirclePairsAgree(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(differ);
 }
 BENCHMARK(BM_CirclePairsAgree)->Iterations(1);
+#endif
 
 }  // namespace
 
