@@ -26,7 +26,9 @@ bool IsFamily(const CKCurve* c) {
     return c->type == kCurveEllipse || c->type == kCurveSpline || c->type == kCurveBezier;
 }
 
-void Speed(const CKPoint* derivs, double* result) { result[0] = VecLength(derivs[1]); }
+// The speed, the length integrand: a plain square root, as exact here as hypot and much cheaper
+// at the hundreds of nodes a length takes.
+void Speed(const CKPoint* derivs, double* result) { result[0] = std::sqrt(VecLengthSquared(derivs[1])); }
 
 CKSplineArgs ArgsOf(const CKCurve* c) { return SplineArgsOf(SplineOf(c), c->start, c->end); }
 

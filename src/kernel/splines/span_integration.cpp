@@ -16,6 +16,8 @@ constexpr int kTableSize = 36;
 // The 2- and 4-point rules never settle a curved piece to the length tolerance; starting at the
 // 6-point rule saves their evaluations on every span.
 constexpr int kFirstRule = 2;
+// Components of an integrand that the passes keep on the stack.
+constexpr int kLocalComponents = 8;
 
 // The positive nodes and weights of the even Gauss-Legendre rules on -1 .. 1, rule after rule,
 // nodes increasing. Found by Newton's method on the Legendre polynomial, which converges to the
@@ -63,19 +65,52 @@ struct Work {
     double offset;
 };
 
+// Control points of the spans the point-and-speed path takes.
+constexpr int kPolyMax = 32;
+
+// Whether a span is a plain polynomial (every weight exactly 1, no offset) that needs no more
+// than its first derivative: then de Casteljau's steps give the point and the derivative at a
+// fraction of the general rational evaluation's cost.
+bool PlainSpan(const double* control, int n, const Work& w) {
+    if (w.k > 1 || w.offset != 0.0 || n < 2 || n > kPolyMax) return false;
+    for (int i = 0; i < n; ++i) {
+        if (control[3 * i + 2] != 1.0) return false;
+    }
+    return true;
+}
+
+void PlainPointDerivative(const double* control, int n, double u, CKPoint* out) {
+    double x[kPolyMax], y[kPolyMax];
+    for (int i = 0; i < n; ++i) x[i] = control[3 * i], y[i] = control[3 * i + 1];
+    const double v = 1.0 - u;
+    for (int m = n - 1; m > 1; --m) {
+        for (int i = 0; i < m; ++i) {
+            x[i] = v * x[i] + u * x[i + 1];
+            y[i] = v * y[i] + u * y[i + 1];
+        }
+    }
+    out[0] = CKPoint{v * x[0] + u * x[1], v * y[0] + u * y[1]};
+    out[1] = CKPoint{(n - 1) * (x[1] - x[0]), (n - 1) * (y[1] - y[0])};
+}
+
 // One rule's weighted sum over the span of parameter length len, and the weighted sum of the
 // integrand's absolute values (its largest component), the scale the rules are compared on.
 void RuleSum(const double* control, int n, const Work& w, double len, int rule, double* acc,
              double* node, CKPoint* derivs, double* magnitude) {
     ArrayZero(acc, w.m);
     double mag = 0.0;
+    const bool plain = PlainSpan(control, n, w);
     const RuleTables& t = Rules();
     const int first = rule * (rule + 1) / 2;
     for (int i = 0; i <= rule; ++i) {
         const double x = t.nodes[first + i], weight = t.weights[first + i];
         for (int side = 0; side < 2; ++side) {
             const double u = side == 0 ? (1.0 + x) * 0.5 : (1.0 - x) * 0.5;
-            if (!BezierEvaluate(control, n, w.offset, u, w.k, derivs)) continue;
+            if (plain) {
+                PlainPointDerivative(control, n, u, derivs);
+            } else if (!BezierEvaluate(control, n, w.offset, u, w.k, derivs)) {
+                continue;
+            }
             double f = 1.0;
             for (int j = 1; j <= w.k; ++j) {
                 f /= len;
@@ -100,11 +135,13 @@ double RuleDifference(const double* a, const double* b, int m) {
 void Integrate(const double* control, int n, const Work& w, double a, double b, double* result,
                int depth) {
     const double len = b - a;
-    auto* buffer = static_cast<double*>(MemAlloc(sizeof(double) * 2 * w.m));
-    auto* derivs = static_cast<CKPoint*>(MemAlloc(sizeof(CKPoint) * (w.k + 1)));
-    if (!buffer || !derivs) {
-        MemFree(buffer);
-        MemFree(derivs);
+    // Small integrands (a length: one component, one derivative) work on the stack; a heap
+    // block per span cost as much as the rules on a short span.
+    double localBuffer[2 * kLocalComponents];
+    CKPoint derivs[kMaxDerivativeOrder + 1];
+    const bool onHeap = w.m > kLocalComponents;
+    auto* buffer = onHeap ? static_cast<double*>(MemAlloc(sizeof(double) * 2 * w.m)) : localBuffer;
+    if (!buffer) {
         ArrayZero(result, w.m);
         return;
     }
@@ -159,8 +196,7 @@ void Integrate(const double* control, int n, const Work& w, double a, double b, 
             MemFree(halves);
         }
     }
-    MemFree(buffer);
-    MemFree(derivs);
+    if (onHeap) MemFree(buffer);
 }
 
 }  // namespace
