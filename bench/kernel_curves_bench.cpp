@@ -3,6 +3,7 @@
 // a hand-known point before it times anything.
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
 #include "kernel/curves/tolerances.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +64,40 @@ void BM_CurveEvaluate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CurveEvaluate)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("kind");
+
+// The length of a cubic fitted through 21 points of a wave (20 spans), checked against the
+// chord sum of a dense sampling before timing.
+void BM_SplineLength20Spans(benchmark::State& state) {
+    KernelSetResolution(1e-8);
+    KernelSetModelSize(1000.0);
+    CKPoint pts[21];
+    for (int i = 0; i <= 20; ++i) pts[i] = CKPoint{5.0 * i, 12.0 * std::sin(0.7 * i) + 0.05 * i * i};
+    CKCurve* c = CurveSplineFitOpen(pts, 21, kKnotsChordLength);
+    if (!c) {
+        state.SkipWithError("no spline");
+        return;
+    }
+    double chords = 0;
+    CKPoint prev{};
+    const int n = 200000;
+    for (int i = 0; i <= n; ++i) {
+        CKParam p{c->start.value + (c->end.value - c->start.value) * i / n, c->start.index};
+        const auto* s = static_cast<const CKSpline*>(c->geometry);
+        while (p.index + 1 < s->count && s->knots[p.index + 1] <= p.value) ++p.index;
+        CKPoint q[3];
+        CurveEvaluate(c, &p, 0, q);
+        if (i > 0) chords += std::hypot(q[0].x - prev.x, q[0].y - prev.y);
+        prev = q[0];
+    }
+    if (std::fabs(CurveLength(c) - chords) > 1e-6 * chords) {
+        state.SkipWithError("wrong length");
+        CurveFree(c);
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(CurveLength(c));
+    CurveFree(c);
+}
+BENCHMARK(BM_SplineLength20Spans)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

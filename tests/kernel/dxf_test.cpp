@@ -313,7 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"UnknownEntitiesSkipped", kHead + "  0\nMTEXT\n  1\nhello\n" + kLine + "  0\nENDSEC\n", 1},
         Damaged{"BinaryWhole", kBin + kBinHead + std::string("LINE\0\x08" "0\0\0ENDSEC\0", 16), 1},
         Damaged{"BinaryCutDouble", kBin + kBinHead + std::string("LINE\0\x0a\x01\x02", 8), -1},
-        Damaged{"BinaryEndlessString", kBin + kBinHead + std::string(3000, 'z'), -1}),
+        Damaged{"BinaryEndlessString", kBin + kBinHead + std::string(3000, 'z'), -1},
+        // A binary file of a later release: group codes of two bytes, which this reader does not
+        // read. Not an empty drawing.
+        Damaged{"BinaryTwoByteCodes",
+                kBin + std::string("\0\0SECTION\0\x02\0ENTITIES\0\0\0LINE\0\x08\0" "0\0\0\0ENDSEC\0\0\0EOF\0", 47), -1},
+        Damaged{"TextThatIsNoDrawing", "Wing ribs, second batch\nspruce 3 mm\n", -1},
+        Damaged{"GroupsThatAreNoDrawing", "  1\nhello\n  2\nworld\n", -1},
+        Damaged{"HeaderOnly", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nEOF\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfTest, HostileDashCountIsRefused) {

@@ -50,6 +50,49 @@ bool SegmentCentre(const CKBulgeSegment* seg, CKPoint* c) {
     return !BulgeIsFlat(seg) && BulgeCentre(seg, c);
 }
 
+// The parameter over 0..2 of a point lying on a record's real circle: on a circular arc held with
+// end weights 1, t / (1 - t) is the ratio of the point's distances to the two ends; the half by
+// the side of the chord, as below.
+double CircleParamOnCircle(const CKArc* arc, CKPoint p) {
+    const CKBulgeSegment& seg = arc->segment;
+    const double a = std::sqrt(PointDistanceSquared(p, seg.start)), b = std::sqrt(PointDistanceSquared(p, seg.end));
+    if (!(a + b > 0.0)) return 0.0;
+    const double side = VecCross(VecSub(seg.end, seg.start), VecSub(p, seg.start));
+    return side * seg.bulge <= 0.0 ? a / (a + b) : 1.0 + b / (a + b);
+}
+
+// The parameter over 0..2 (record, then its complementary half) and the foot of a point near a
+// real circle of centre k and radius r: the foot straight from the centre, the half by the side
+// of the record's chord the point lies on (the record bulges to the right of its chord when its
+// bulge is positive), so that one projection serves. The general projection where the point
+// sits on the centre.
+bool CircleParamOfPoint(const CKArc* arc, CKPoint k, double r, CKPoint p, double* t, CKPoint* foot) {
+    const CKPoint v = VecSub(p, k);
+    const double len2 = VecLengthSquared(v);
+    if (!(len2 > 0.0)) return ArcParamOfPoint(arc, p, t, foot);
+    const double scale = r / std::sqrt(len2);
+    const CKPoint f{k.x + v.x * scale, k.y + v.y * scale};
+    const CKBulgeSegment& seg = arc->segment;
+    const double side = VecCross(VecSub(seg.end, seg.start), VecSub(f, seg.start));
+    if (side * seg.bulge <= 0.0) {
+        double u;
+        if (BulgeProjectPoint(&seg, f, &u, nullptr)) {
+            *t = u;
+            *foot = f;
+            return true;
+        }
+    } else {
+        CKBulgeSegment comp;
+        double u;
+        if (BulgeComplement(&seg, &comp) && BulgeProjectPoint(&comp, f, &u, nullptr)) {
+            *t = u + 1.0;
+            *foot = f;
+            return true;
+        }
+    }
+    return ArcParamOfPoint(arc, p, t, foot);
+}
+
 // Keeps the hits whose parameters lie in both ranges (widened by the resolution), in order.
 int FilterRanges(CKHitArrays h, int n, double a, double b, double c, double d) {
     if (n < 0) return n;
@@ -116,47 +159,57 @@ bool OverlapKeepEnd(const double* t1, const double* t2, int kind, int i) {
 int IntersectLineOverlap(const CKLine* l1, double a, double b, const CKLine* l2, double c,
                          double d, CKHitArrays hits) {
     ClearFlags(hits, 2);
-    const double res = Resolution();
     const CKPoint pa = LineAt(l1, a), qa = LineAt(l1, b), pb = LineAt(l2, c), qb = LineAt(l2, d);
-    const bool same = std::fabs(qa.y - pa.y) >= std::fabs(qa.x - pa.x) ? ((qa.y > pa.y) == (qb.y > pb.y))
-                                                                        : ((qa.x > pa.x) == (qb.x > pb.x));
     const bool degA = Agree(pa, qa), degB = Agree(pb, qb);
-    int n = 0;
     if (!degA && !degB) {
-        double s = LineRecordProject(l2, pa, nullptr);
-        if (c <= s && s <= d) PutHit(hits, n++, a, s, pa, -2);
-        s = LineRecordProject(l2, qa, nullptr);
-        if (c <= s && s <= d) PutHit(hits, n++, b, s, qa, -2);
-        auto otherEnd = [&](CKPoint p, double second, double touchSame, double touchOpposite) -> bool {
-            const double t = LineRecordProject(l1, p, nullptr);
-            if (!(a <= t && t <= b)) return false;
-            PutHit(hits, n++, t, second, p, -2);
-            if (n == 2 && std::fabs(hits.t1[0] - hits.t1[1]) <= res) {
-                const double at = same ? touchSame : touchOpposite;
-                if (std::fabs(hits.t1[0] - at) <= res) {
-                    hits.kinds[0] = -1;
-                    n = 1;
-                    return true;
-                }
-                --n;
-            }
-            return false;
+        // The common stretch on the first line, its ends within the model tolerance of the
+        // range ends they come from taken exactly from them; a stretch no longer than the model
+        // tolerance is a touch, whichever way the lines run.
+        const double mt = ModelTol();
+        const double e1 = mt / PointDistance(l1->start, l1->end), e2 = mt / PointDistance(l2->start, l2->end);
+        const double lo1 = std::fmin(a, b), hi1 = std::fmax(a, b), lo2 = std::fmin(c, d), hi2 = std::fmax(c, d);
+        const double uc = LineRecordProject(l1, pb, nullptr), ud = LineRecordProject(l1, qb, nullptr);
+        const double from = std::fmax(lo1, std::fmin(uc, ud)), to = std::fmin(hi1, std::fmax(uc, ud));
+        if (from > to + e1) return 0;
+        auto snap = [](double t, double lo, double hi, double e) {
+            if (std::fabs(t - lo) <= e || t < lo) return lo;
+            if (std::fabs(t - hi) <= e || t > hi) return hi;
+            return t;
         };
-        if (n < 2 && otherEnd(pb, c, b, a)) return 1;
-        if (n < 2 && otherEnd(qb, d, a, b)) return 1;
-        if (n == 1 && same) hits.kinds[0] = -1;
-        return OverlapSortByFirst(hits, n);
+        // An end of the stretch: the first line's range end when it lies within the second
+        // range, else the second range's end (lowEnd: the stretch's lower end on the first line).
+        auto end = [&](bool lowEnd, int i) {
+            const double own = lowEnd ? lo1 : hi1;
+            const double other = lowEnd ? std::fmin(uc, ud) : std::fmax(uc, ud);
+            const bool fromFirst = lowEnd ? own >= other - e1 : own <= other + e1;
+            if (fromFirst) {
+                const CKPoint p = LineAt(l1, own);
+                PutHit(hits, i, own, snap(LineRecordProject(l2, p, nullptr), lo2, hi2, e2), p, -2);
+            } else {
+                const double t2 = (other == uc) ? c : d;
+                PutHit(hits, i, snap(other, lo1, hi1, e1), t2, LineAt(l2, t2), -2);
+            }
+        };
+        end(true, 0);
+        end(false, 1);
+        if (PointDistance(hits.points[0], hits.points[1]) <= mt) {
+            hits.kinds[0] = -1;
+            return 1;
+        }
+        return OverlapSortByFirst(hits, 2);
     }
     if (!degA) {
+        const double e = ModelTol() / PointDistance(l1->start, l1->end);
         const double s = LineRecordProject(l1, pb, nullptr);
-        if (s < a || s > b) return 0;
-        PutHit(hits, 0, s, c, pb, -2);
+        if (s < std::fmin(a, b) - e || s > std::fmax(a, b) + e) return 0;
+        PutHit(hits, 0, std::fmin(std::fmax(s, std::fmin(a, b)), std::fmax(a, b)), c, pb, -2);
         return 1;
     }
     if (!degB) {
+        const double e = ModelTol() / PointDistance(l2->start, l2->end);
         const double s = LineRecordProject(l2, pa, nullptr);
-        if (s < c || s > d) return 0;
-        PutHit(hits, 0, a, s, pa, -2);
+        if (s < std::fmin(c, d) - e || s > std::fmax(c, d) + e) return 0;
+        PutHit(hits, 0, a, std::fmin(std::fmax(s, std::fmin(c, d)), std::fmax(c, d)), pa, -2);
         return 1;
     }
     if (!Agree(pa, pb)) return 0;
@@ -236,10 +289,22 @@ int IntersectCircleCircle(const CKArc* a1, const CKArc* a2, CKHitArrays hits) {
         PointAddScaled(f, perp, k, &p[0]);
         PointAddScaled(f, perp, -k, &p[1]);
         int n = 0;
+        // Points clearly apart lie on both circles to rounding: their parameters come straight
+        // from them. Near a tangency the two circles' nearest points decide.
+        if (2.0 * k * std::sqrt(VecLengthSquared(dc)) > 4.0 * mt) {
+            for (const CKPoint& q : p) PutHit(hits, n++, CircleParamOnCircle(a1, q), CircleParamOnCircle(a2, q), q, 1);
+            if (hits.flags) {
+                const double dl = VecLength(dc);
+                if (std::fabs(dl - r1 - r2) <= mt || std::fabs(dl - r1 + r2) <= mt || std::fabs(dl + r1 - r2) <= mt) {
+                    hits.flags[0] = hits.flags[1] = 1;
+                }
+            }
+            return n;
+        }
         for (const CKPoint& q : p) {
             double t1, t2;
             CKPoint f1, f2;
-            if (!ArcParamOfPoint(a1, q, &t1, &f1) || !ArcParamOfPoint(a2, q, &t2, &f2)) continue;
+            if (!CircleParamOfPoint(a1, c1, r1, q, &t1, &f1) || !CircleParamOfPoint(a2, c2, r2, q, &t2, &f2)) continue;
             if (std::fabs(f1.x - f2.x) > mt || std::fabs(f1.y - f2.y) > mt) continue;
             CKPoint mid;
             PointMid(f1, f2, &mid);
@@ -302,8 +367,12 @@ int IntersectArcArcBounded(const CKArc* a1, double a, double b, const CKArc* a2,
     return FilterRanges(hits, n, a, b, c, d);
 }
 
-int IntersectArcOverlap(const CKArc* a1, double a, double b, const CKArc* a2, double c, double d,
-                        CKHitArrays hits) {
+namespace {
+
+// The overlap by locating each arc's ends on the other, for records without a real circle
+// (zero-radius arcs, flat records), where angles mean nothing.
+int ArcOverlapByEnds(const CKArc* a1, double a, double b, const CKArc* a2, double c, double d,
+                     CKHitArrays hits) {
     ClearFlags(hits, 4);
     const double res = Resolution();
     auto full = [res](double s, double e) { return std::fabs(s) <= res && std::fabs(e - 2.0) <= res; };
@@ -348,6 +417,105 @@ int IntersectArcOverlap(const CKArc* a1, double a, double b, const CKArc* a2, do
         }
     }
     return OverlapSortByFirst(hits, n);
+}
+
+// A stretch of the first arc's range where the two arcs coincide, as angles swept along the first
+// record from its start; `shift` places the second range's copy (2 pi k) the stretch came from.
+struct ArcStretch {
+    double lo, hi;
+    double shiftLo, shiftHi;
+};
+
+}  // namespace
+
+int IntersectArcOverlap(const CKArc* a1, double a, double b, const CKArc* a2, double c, double d,
+                        CKHitArrays hits) {
+    ClearFlags(hits, 4);
+    CKPoint k1, k2;
+    if (a1->zeroRadius || a2->zeroRadius || !SegmentCentre(&a1->segment, &k1) || !SegmentCentre(&a2->segment, &k2)) {
+        return ArcOverlapByEnds(a1, a, b, a2, c, d, hits);
+    }
+    // Both ranges as angles swept along their own records; the second range carried into the
+    // first record's angles (and its copies a turn either way). The common stretches follow
+    // from the angles, whatever the two directions and wherever the seams lie.
+    const double mt = ModelTol();
+    const double r = BulgeRadius(&a1->segment);
+    const double eps = r > 0 ? mt / r : 0.0;
+    const double lo1 = std::fmin(a, b), hi1 = std::fmax(a, b), lo2 = std::fmin(c, d), hi2 = std::fmax(c, d);
+    const double p1 = ArcRecordAngleAt(a1, lo1), q1 = ArcRecordAngleAt(a1, hi1);
+    const double p2 = ArcRecordAngleAt(a2, lo2), q2 = ArcRecordAngleAt(a2, hi2);
+    const int dir1 = ArcRecordDirection(a1), dir2 = ArcRecordDirection(a2), sense = dir1 * dir2;
+    // Angle swept along the first record at the second record's start.
+    const double base = dir1 * (ArcRecordStartAngle(a2) - ArcRecordStartAngle(a1));
+    const bool full1 = q1 - p1 >= kTwoPi - eps, full2 = q2 - p2 >= kTwoPi - eps;
+    ArcStretch parts[6];
+    int m = 0;
+    for (int k = -2; k <= 2 && m < 6; ++k) {
+        const double shift = base + kTwoPi * k;
+        const double from = sense > 0 ? shift + p2 : shift - q2;
+        const double to = sense > 0 ? shift + q2 : shift - p2;
+        const double lo = std::fmax(p1, from), hi = std::fmin(q1, to);
+        if (lo > hi + eps) continue;
+        parts[m++] = ArcStretch{lo, std::fmax(lo, hi), shift, shift};
+    }
+    // A copy that only touches a stretch at its end is that stretch's end again.
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+        bool repeat = false;
+        for (int j = 0; j < m && !repeat; ++j) {
+            repeat = j != i && parts[i].hi - parts[i].lo <= eps && parts[j].hi - parts[j].lo > eps &&
+                     parts[i].lo >= parts[j].lo - eps && parts[i].hi <= parts[j].hi + eps;
+        }
+        if (!repeat) parts[kept++] = parts[i];
+    }
+    m = kept;
+    // Sort by angle and join stretches that meet: the copies of a full second circle meet at its
+    // seam, and stretches at both ends of a full first circle meet at the first seam.
+    for (int i = 1; i < m; ++i) {
+        for (int j = i; j > 0 && parts[j].lo < parts[j - 1].lo; --j) std::swap(parts[j], parts[j - 1]);
+    }
+    int n = 0;
+    for (int i = 0; i < m; ++i) {
+        if (n > 0 && parts[i].lo <= parts[n - 1].hi + eps && full2) {
+            parts[n - 1].hi = std::fmax(parts[n - 1].hi, parts[i].hi);
+            parts[n - 1].shiftHi = parts[i].shiftHi;
+        } else {
+            parts[n++] = parts[i];
+        }
+    }
+    if (full1 && n >= 2 && parts[0].lo <= p1 + eps && parts[n - 1].hi >= q1 - eps) {
+        // One stretch through the first circle's seam: it runs on from the last part into the first.
+        parts[0].lo = parts[n - 1].lo - (q1 - p1);
+        parts[0].shiftLo = parts[n - 1].shiftLo - (q1 - p1);
+        --n;
+    }
+    // An end of a stretch: parameters on both records, range ends taken exactly.
+    auto end = [&](double angle, double shift, int i, int kind) {
+        double along = angle;
+        if (along < p1 - eps) along += q1 - p1;
+        double t1;
+        if (std::fabs(along - p1) <= eps) t1 = lo1;
+        else if (std::fabs(along - q1) <= eps) t1 = hi1;
+        else t1 = ArcRecordParamAtAngle(a1, along);
+        const double psi = sense > 0 ? angle - shift : shift - angle;
+        double t2;
+        if (std::fabs(psi - p2) <= eps) t2 = lo2;
+        else if (std::fabs(psi - q2) <= eps) t2 = hi2;
+        else t2 = ArcRecordParamAtAngle(a2, std::fmin(std::fmax(psi, p2), q2));
+        CKPoint p;
+        ArcRecordPointTangent(a1, t1, &p, nullptr);
+        PutHit(hits, i, t1, t2, p, kind);
+    };
+    int count = 0;
+    for (int i = 0; i < n && count < 4; ++i) {
+        if ((parts[i].hi - parts[i].lo) <= eps) {
+            end(0.5 * (parts[i].lo + parts[i].hi), parts[i].shiftLo, count++, -1);
+        } else {
+            end(parts[i].lo, parts[i].shiftLo, count++, -2);
+            end(parts[i].hi, parts[i].shiftHi, count++, -2);
+        }
+    }
+    return OverlapSortByFirst(hits, count);
 }
 
 int BulgeLineIntersect(const CKBulgeSegment* seg, const CKLine* line, CKHitArrays hits) {

@@ -221,9 +221,12 @@ bool CurveLocatePoint(const CKCurve* curve, CKPoint point, double tolerance, CKP
     return true;
 }
 
-bool IntersectionAdd(CKList* list, CKParam t1, CKParam t2, CKPoint point, double distance,
-                     int kind, uint8_t flag) {
-    for (CKNode* node = ListTail(list); node; node = NodePrev(node)) {
+namespace {
+
+// IntersectionAdd merging only with the records after `stop` (null: all of them).
+bool IntersectionAddAfter(CKList* list, const CKNode* stop, CKParam t1, CKParam t2, CKPoint point,
+                          double distance, int kind, uint8_t flag) {
+    for (CKNode* node = ListTail(list); node && node != stop; node = NodePrev(node)) {
         auto* r = static_cast<CKIntersection*>(NodeData(node));
         const double tol = MergeTolerance(kind > r->kind ? kind : r->kind);
         if (std::fabs(r->t1.value - t1.value) <= tol && std::fabs(r->t2.value - t2.value) <= tol) {
@@ -245,6 +248,13 @@ bool IntersectionAdd(CKList* list, CKParam t1, CKParam t2, CKPoint point, double
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IntersectionAdd(CKList* list, CKParam t1, CKParam t2, CKPoint point, double distance,
+                     int kind, uint8_t flag) {
+    return IntersectionAddAfter(list, nullptr, t1, t2, point, distance, kind, flag);
 }
 
 void IntersectionsSwapLast(CKList* list, int n) {
@@ -420,14 +430,14 @@ int CurveIntersectByType(const CKCurve* c1, const CKCurve* c2, CKList* list) {
         if (n < 0) return -1;
         // Merged among themselves only: the caller's list may hold the hits of other pairs
         // at equal parameters.
-        CKList* temp = ListNew();
-        if (!temp) return 0;
+        const CKNode* before = ListTail(list);
+        int added = 0;
         for (int i = 0; i < n; ++i) {
-            IntersectionAdd(temp, ParamFor(c1, t1[i]), ParamFor(c2, t2[i]), pts[i], 0.0, kinds[i], flags[i]);
+            if (IntersectionAddAfter(list, before, ParamFor(c1, t1[i]), ParamFor(c2, t2[i]), pts[i], 0.0, kinds[i],
+                                     flags[i])) {
+                ++added;
+            }
         }
-        const int added = ListCount(temp);
-        ListConcat(list, temp);
-        ListFree(temp);
         return added;
     }
     CKList* temp = ListNew();

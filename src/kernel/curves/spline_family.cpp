@@ -11,6 +11,7 @@
 #include "kernel/curves/vector_math.h"
 #include "kernel/splines/bezier_numerics.h"
 #include "kernel/splines/span_flattening.h"
+#include "kernel/splines/span_integration.h"
 #include "kernel/splines/spline_intersection.h"
 
 #include <cmath>
@@ -25,7 +26,9 @@ bool IsFamily(const CKCurve* c) {
     return c->type == kCurveEllipse || c->type == kCurveSpline || c->type == kCurveBezier;
 }
 
-void Speed(const CKPoint* derivs, double* result) { result[0] = VecLength(derivs[1]); }
+// The speed, the length integrand: a plain square root, as exact here as hypot and much cheaper
+// at the hundreds of nodes a length takes.
+void Speed(const CKPoint* derivs, double* result) { result[0] = std::sqrt(VecLengthSquared(derivs[1])); }
 
 CKSplineArgs ArgsOf(const CKCurve* c) { return SplineArgsOf(SplineOf(c), c->start, c->end); }
 
@@ -62,7 +65,7 @@ bool SplineFamilyLocate(const CKCurve* curve, CKPoint point, double tolerance, C
 
 double SplineFamilyLength(const CKCurve* curve, const CKParam* from, const CKParam* to) {
     double length = 0.0;
-    if (!SplineRecordIntegrate(SplineOf(curve), from, to, 1, 1, 0.001, Speed, &length)) return 0.0;
+    if (!SplineRecordIntegrate(SplineOf(curve), from, to, 1, 1, kLengthRelTolerance, Speed, &length)) return 0.0;
     return length;
 }
 

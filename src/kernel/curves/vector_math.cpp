@@ -62,19 +62,7 @@ bool VecIsParallel(CKPoint a, CKPoint b) {
 
 bool VecIsZero(CKPoint v) { return std::fabs(v.x) <= ModelTol() && std::fabs(v.y) <= ModelTol(); }
 
-double VecDot(CKPoint a, CKPoint b) { return a.x * b.x + a.y * b.y; }
-double VecCross(CKPoint a, CKPoint b) { return a.x * b.y - a.y * b.x; }
 double VecLength(CKPoint v) { return std::hypot(v.x, v.y); }
-double VecLengthSquared(CKPoint v) { return v.x * v.x + v.y * v.y; }
-double VecManhattanLength(CKPoint v) { return std::fabs(v.x) + std::fabs(v.y); }
-CKPoint VecAdd(CKPoint a, CKPoint b) { return {a.x + b.x, a.y + b.y}; }
-CKPoint VecSub(CKPoint a, CKPoint b) { return {a.x - b.x, a.y - b.y}; }
-CKPoint VecNegate(CKPoint v) { return {-v.x, -v.y}; }
-CKPoint VecScale(CKPoint v, double s) { return {v.x * s, v.y * s}; }
-CKPoint VecLinearCombination(CKPoint a, double s, CKPoint b, double t) {
-    return {s * a.x + t * b.x, s * a.y + t * b.y};
-}
-CKPoint VecRightNormal(CKPoint v) { return {v.y, -v.x}; }
 
 void VecRotate(CKPoint v, double angle, CKPoint* out) {
     VecRotateCosSin(v, std::cos(angle), std::sin(angle), out);
@@ -96,14 +84,8 @@ void PointZero(CKPoint* out) { PointSet(0.0, 0.0, out); }
 void PointCopy(const CKPoint* source, CKPoint* target) {
     if (source && target) *target = *source;
 }
-void PointMid(CKPoint a, CKPoint b, CKPoint* out) {
-    if (out) *out = CKPoint{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-}
 void PointLerp(CKPoint a, CKPoint b, double t, CKPoint* out) {
     if (out) *out = CKPoint{(1.0 - t) * a.x + t * b.x, (1.0 - t) * a.y + t * b.y};
-}
-void PointAddScaled(CKPoint p, CKPoint v, double s, CKPoint* out) {
-    if (out) *out = CKPoint{p.x + s * v.x, p.y + s * v.y};
 }
 void PointAddTwoScaled(CKPoint p, CKPoint a, double s, CKPoint b, double t, CKPoint* out) {
     if (out) *out = CKPoint{p.x + s * a.x + t * b.x, p.y + s * a.y + t * b.y};
@@ -112,14 +94,8 @@ void PointAddScaledRightNormal(CKPoint p, CKPoint v, double s, CKPoint* out) {
     if (out) *out = CKPoint{p.x + s * v.y, p.y - s * v.x};
 }
 double PointDistance(CKPoint a, CKPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-double PointDistanceSquared(CKPoint a, CKPoint b) {
-    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
 double PointManhattanDistance(CKPoint a, CKPoint b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
-}
-bool PointsCoincide(CKPoint a, CKPoint b) {
-    return std::fabs(a.x - b.x) <= ModelTol() && std::fabs(a.y - b.y) <= ModelTol();
 }
 
 void PointRotate(CKPoint p, CKPoint centre, double angle, CKPoint* out) {
@@ -147,12 +123,6 @@ double PointProjectOnLine(CKPoint a, CKPoint b, CKPoint p, CKPoint* foot) {
     return t;
 }
 
-void PointLineCoordinates(CKPoint a, CKPoint b, CKPoint p, double* u, double* v) {
-    const CKPoint d = VecSub(b, a), e = VecSub(p, a);
-    const double l2 = VecLengthSquared(d);
-    if (u) *u = VecDot(d, e) / l2;
-    if (v) *v = VecCross(d, e) / l2;
-}
 
 int PointSideOfLine(CKPoint p, CKPoint linePoint, CKPoint direction) {
     const double h = VecCross(VecSub(p, linePoint), direction);

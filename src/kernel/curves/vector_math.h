@@ -9,6 +9,7 @@
 #pragma once
 
 #include "kernel/curves/kernel_records.h"
+#include "kernel/curves/tolerances.h"
 
 namespace velmora::kernel {
 
@@ -24,17 +25,21 @@ bool VecNormalise(CKPoint v, CKPoint* out);           // unit length; false when
 bool VecNormaliseManhattan(CKPoint v, CKPoint* out);  // |x|+|y| = 1; false when <= model tol
 bool VecIsParallel(CKPoint a, CKPoint b);
 bool VecIsZero(CKPoint v);
-double VecDot(CKPoint a, CKPoint b);
-double VecCross(CKPoint a, CKPoint b);  // a.x b.y - a.y b.x
+// The arithmetic of two-double values stays in the header: called out of line, each call
+// packs and unpacks its arguments through memory, which costs more than the arithmetic.
+inline double VecDot(CKPoint a, CKPoint b) { return a.x * b.x + a.y * b.y; }
+inline double VecCross(CKPoint a, CKPoint b) { return a.x * b.y - a.y * b.x; }  // a.x b.y - a.y b.x
 double VecLength(CKPoint v);
-double VecLengthSquared(CKPoint v);
-double VecManhattanLength(CKPoint v);
-CKPoint VecAdd(CKPoint a, CKPoint b);
-CKPoint VecSub(CKPoint a, CKPoint b);  // a - b
-CKPoint VecNegate(CKPoint v);
-CKPoint VecScale(CKPoint v, double s);
-CKPoint VecLinearCombination(CKPoint a, double s, CKPoint b, double t);  // s a + t b
-CKPoint VecRightNormal(CKPoint v);  // (v.y, -v.x)
+inline double VecLengthSquared(CKPoint v) { return v.x * v.x + v.y * v.y; }
+inline double VecManhattanLength(CKPoint v) { return (v.x < 0 ? -v.x : v.x) + (v.y < 0 ? -v.y : v.y); }
+inline CKPoint VecAdd(CKPoint a, CKPoint b) { return {a.x + b.x, a.y + b.y}; }
+inline CKPoint VecSub(CKPoint a, CKPoint b) { return {a.x - b.x, a.y - b.y}; }  // a - b
+inline CKPoint VecNegate(CKPoint v) { return {-v.x, -v.y}; }
+inline CKPoint VecScale(CKPoint v, double s) { return {v.x * s, v.y * s}; }
+inline CKPoint VecLinearCombination(CKPoint a, double s, CKPoint b, double t) {  // s a + t b
+    return {s * a.x + t * b.x, s * a.y + t * b.y};
+}
+inline CKPoint VecRightNormal(CKPoint v) { return {v.y, -v.x}; }  // (v.y, -v.x)
 void VecRotate(CKPoint v, double angle, CKPoint* out);
 void VecRotateCosSin(CKPoint v, double c, double s, CKPoint* out);
 void VecReflect(CKPoint v, CKPoint n, CKPoint* out);  // n a unit normal
@@ -42,21 +47,36 @@ void VecReflect(CKPoint v, CKPoint n, CKPoint* out);  // n a unit normal
 void PointSet(double x, double y, CKPoint* out);
 void PointZero(CKPoint* out);
 void PointCopy(const CKPoint* source, CKPoint* target);
-void PointMid(CKPoint a, CKPoint b, CKPoint* out);
+inline void PointMid(CKPoint a, CKPoint b, CKPoint* out) {
+    if (out) *out = CKPoint{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
+}
 void PointLerp(CKPoint a, CKPoint b, double t, CKPoint* out);  // (1 - t) a + t b
-void PointAddScaled(CKPoint p, CKPoint v, double s, CKPoint* out);
+inline void PointAddScaled(CKPoint p, CKPoint v, double s, CKPoint* out) {
+    if (out) *out = CKPoint{p.x + s * v.x, p.y + s * v.y};
+}
 void PointAddTwoScaled(CKPoint p, CKPoint a, double s, CKPoint b, double t, CKPoint* out);
 void PointAddScaledRightNormal(CKPoint p, CKPoint v, double s, CKPoint* out);
 double PointDistance(CKPoint a, CKPoint b);
-double PointDistanceSquared(CKPoint a, CKPoint b);
+inline double PointDistanceSquared(CKPoint a, CKPoint b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
 double PointManhattanDistance(CKPoint a, CKPoint b);
-bool PointsCoincide(CKPoint a, CKPoint b);  // both coordinates within the model tolerance
+// Both coordinates within the model tolerance.
+inline bool PointsCoincide(CKPoint a, CKPoint b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return (dx < 0 ? -dx : dx) <= ModelTol() && (dy < 0 ? -dy : dy) <= ModelTol();
+}
 void PointRotate(CKPoint p, CKPoint centre, double angle, CKPoint* out);
 void PointRotateCosSin(CKPoint p, CKPoint centre, double c, double s, CKPoint* out);
 void PointMirror(CKPoint p, CKPoint linePoint, CKPoint n, CKPoint* out);  // n a unit normal
 double TriangleDoubleArea(CKPoint a, CKPoint b, CKPoint c);  // > 0 counter-clockwise
 double PointProjectOnLine(CKPoint a, CKPoint b, CKPoint p, CKPoint* foot);
-void PointLineCoordinates(CKPoint a, CKPoint b, CKPoint p, double* u, double* v);
+inline void PointLineCoordinates(CKPoint a, CKPoint b, CKPoint p, double* u, double* v) {
+    const CKPoint d = VecSub(b, a), e = VecSub(p, a);
+    const double l2 = VecLengthSquared(d);
+    if (u) *u = VecDot(d, e) / l2;
+    if (v) *v = VecCross(d, e) / l2;
+}
 int PointSideOfLine(CKPoint p, CKPoint linePoint, CKPoint direction);  // +1 right, -1 left
 bool EllipsePointAt(CKPoint centre, double a, double b, double rotation, double angle,
                     CKPoint* point, CKPoint* tangent);

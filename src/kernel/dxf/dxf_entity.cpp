@@ -382,10 +382,40 @@ bool ReadViewportData(CKDxfFile* file, CKDxfEntity* e) {
     return false;
 }
 
+// Whether a file without an ENTITIES section is still a drawing this module reads: empty, or
+// groups from the start (comments aside, a SECTION or the EOF marker first) through to the EOF
+// marker or the clean end of the file. A file in another format (a binary file of two-byte
+// group codes, text that is no DXF) or a damaged one is not.
+bool ReadableWithoutEntities(CKDxfFile* file) {
+    const long here = DxfTell(file);
+    CKDxfGroup g;
+    bool first = true, readable = false;
+    if (DxfSeek(file, nullptr, 3, DxfOpenFlags(file) & kDxfBinary ? 22 : 0)) {
+        while (true) {
+            const long before = DxfTell(file);
+            const int code = DxfReadGroup(file, &g);
+            if (code == kDxfReadError) {
+                readable = before == DxfFileLength(file);  // the end of the file, between groups
+                break;
+            }
+            if (code == 999) continue;
+            const std::string t = code == 0 ? TrimBlanks(g.text) : std::string();
+            if (first && !(code == 0 && (t == "SECTION" || t == "EOF"))) break;
+            first = false;
+            if (code == 0 && t == "EOF") {
+                readable = true;
+                break;
+            }
+        }
+    }
+    DxfSeek(file, nullptr, 3, here);
+    return readable;
+}
+
 }  // namespace
 
 int DxfReadEntities(CKDxfFile* file, CKList* list) {
-    if (!DxfSeek(file, nullptr, 0)) return 0;
+    if (!DxfSeek(file, nullptr, 0)) return ReadableWithoutEntities(file) ? 0 : -1;
     CKDxfGroup g;
     CKDxfEntity* owner = nullptr;
     int count = 0;

@@ -119,8 +119,9 @@ void DxfOcsAxes(const double* n, double* xAxis, double* yAxis);
 // (or 9); the flags report whether groups 6 and 62 were seen. False on a read error.
 bool DxfReadRecord(CKDxfFile* file, CKDxfEntity* entity, bool* linetypeSeen, bool* colourSeen);
 // Reads the entities of the ENTITIES section (POLYLINE vertices and INSERT attributes into their
-// owners); entities of other types are skipped. Appends to the list; the number read, or -1 on
-// a damaged file (the records read so far stay in the list).
+// owners); entities of other types are skipped. Appends to the list; the number read (0 for a
+// drawing without entities), or -1 on a damaged file or one in a format this module does not
+// read, such as a binary file of two-byte group codes (the records read so far stay in the list).
 int DxfReadEntities(CKDxfFile* file, CKList* list);
 
 // The description and dash lengths of a named linetype of the LTYPE table; false when it is

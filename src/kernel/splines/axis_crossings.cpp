@@ -136,6 +136,63 @@ int EqualRun(const CKBezierSpan& s, bool fromStart) {
     return k;
 }
 
+// The direction of a piece's control values when they rise (1) or fall (-1) throughout, reversals
+// of rounding size allowed: a piece cut at an extreme of y has equal values at that end, which
+// rounding may put a hair the wrong way. 0 when they do neither.
+int NearlyMonotone(const CKBezierSpan& s) {
+    const double slack = 1e-3 * ModelTol();
+    bool up = true, down = true;
+    for (int i = 1; i < s.n; ++i) {
+        const double a = s.control[3 * (i - 1) + 1] / s.control[3 * (i - 1) + 2];
+        const double b = s.control[3 * i + 1] / s.control[3 * i + 2];
+        if (b < a - slack) up = false;
+        if (b > a + slack) down = false;
+    }
+    const double first = s.control[1] / s.control[2];
+    const double last = s.control[3 * (s.n - 1) + 1] / s.control[3 * (s.n - 1) + 2];
+    if (up && last - first > ModelTol()) return 1;
+    if (down && first - last > ModelTol()) return -1;
+    return 0;
+}
+
+// The root of y on a piece whose ends lie on opposite sides: Newton steps kept inside the
+// bracket, halving where a step leaves it, so that a crossing at a small angle is always found.
+bool SolveBracketed(const CKBezierSpan& s, double y0, double* u) {
+    double lo = 0.0, hi = 1.0, x = 0.5;
+    const bool riseFromLo = y0 < 0;
+    if (!Guess(s, 1, 0.0, &x)) x = 0.5;
+    for (int it = 0; it < 200; ++it) {
+        CKPoint d[2];
+        if (!BezierEvaluate(s.control, s.n, s.offset, x, 1, d)) return false;
+        if ((d[0].y < 0) == riseFromLo) lo = x; else hi = x;
+        double next = d[1].y != 0.0 ? x - d[0].y / d[1].y : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        const bool done = std::fabs(next - x) <= 1e-3 * Resolution() || hi - lo <= 1e-3 * Resolution();
+        x = next;
+        if (done) break;
+    }
+    *u = x;
+    return true;
+}
+
+// The parameter inside the piece where y has an extreme (y' = 0), by Newton from the guess.
+bool ExtremeOfY(const CKBezierSpan& s, double guess, double* u) {
+    double x = guess;
+    for (int it = 0; it < 40; ++it) {
+        CKPoint d[3];
+        if (!BezierEvaluate(s.control, s.n, s.offset, x, 2, d) || d[2].y == 0.0) return false;
+        const double next = x - d[1].y / d[2].y;
+        if (!(next > 0.0 && next < 1.0)) return false;
+        const bool done = std::fabs(next - x) <= 1e-4 * Resolution();
+        x = next;
+        if (done) {
+            *u = x;
+            return x > 1e-6 && x < 1 - 1e-6;
+        }
+    }
+    return false;
+}
+
 int Step(const CKBezierSpan& s, int side, CKList* list, int depth) {
     const double mt = ModelTol();
     double min = 0, max = 0, guess = 0.5;
@@ -147,7 +204,16 @@ int Step(const CKBezierSpan& s, int side, CKList* list, int depth) {
     CKPoint S, E;
     const bool haveS = BezierStartPoint(s.control, s.n, s.offset, &S);
     const bool haveE = BezierEndPoint(s.control, s.n, s.offset, &E);
-    if (sign == 1 || sign == -1) {
+    // A piece whose control values all lie within the model tolerance of the axis runs along it.
+    if (sign != -2 && std::fabs(s.offset) <= Resolution() && min >= -mt && max <= mt) {
+        if (haveS && haveE && (SideOk(side, S.x) || SideOk(side, E.x))) {
+            return Record(list, s, 0.0, S, -1) + Record(list, s, 1.0, E, -1);
+        }
+        return 0;
+    }
+    const int dir = sign == -2 ? 0 : (sign != 0 ? sign : NearlyMonotone(s));
+    if (dir == 1 || dir == -1) {
+        // At most one crossing.
         if (haveS && std::fabs(S.y) <= mt) {
             if (!SideOk(side, S.x)) return 0;
             return Record(list, s, 0.0, S, EqualRun(s, true));
@@ -157,8 +223,13 @@ int Step(const CKBezierSpan& s, int side, CKList* list, int depth) {
             return Record(list, s, 1.0, E, EqualRun(s, false));
         }
         if (haveS && haveE) {
-            const bool apart = sign == 1 ? (S.y > mt || E.y < -mt) : (S.y < -mt || E.y > mt);
-            if (apart) return 0;
+            if ((S.y < 0) == (E.y < 0)) return 0;
+            double u;
+            if (!SolveBracketed(s, S.y, &u)) return 0;
+            CKPoint p;
+            if (!BezierPointAt(s.control, s.n, s.offset, u, &p)) return 0;
+            if (!SideOk(side, p.x)) return 0;
+            return Record(list, s, u, p, 1);
         }
         double u;
         if (Solve(s, 1, 0.0, &u)) {
@@ -168,19 +239,23 @@ int Step(const CKBezierSpan& s, int side, CKList* list, int depth) {
             return Record(list, s, u, p, 1);
         }
         guess = u;
+    } else if (sign != -2) {
+        // y turns inside the piece: cut it where y has its extreme, so that the halves are
+        // monotone. Two crossings either side of a shallow dip stay two crossings, however
+        // close; a dip within the model tolerance of the axis ends both halves on it and becomes
+        // one tangency.
+        double u;
+        if (ExtremeOfY(s, guess, &u)) guess = u;
     }
-    if (sign != -2 && max - min <= std::sqrt(mt)) {
-        if (haveS && haveE && std::fabs(S.y) <= mt && (SideOk(side, S.x) || SideOk(side, E.x))) {
-            return Record(list, s, 0.0, S, -1) + Record(list, s, 1.0, E, -1);
-        }
+    if (depth >= kAxisMaxDepth || s.b - s.a <= Resolution()) {
+        if (sign == -2) return 0;
         double u;
         const int k = MultipleRoot(s, 1, 0.0, &u);
         if (k < 1) return 0;
         CKPoint p;
-        if (!BezierPointAt(s.control, s.n, s.offset, u, &p) || !SideOk(side, p.x)) return 0;
+        if (!BezierPointAt(s.control, s.n, s.offset, u, &p) || !SideOk(side, p.x) || std::fabs(p.y) > mt) return 0;
         return Record(list, s, u, p, k);
     }
-    if (depth >= kAxisMaxDepth || s.b - s.a <= Resolution()) return 0;
     auto* halves = static_cast<double*>(MemAlloc(sizeof(double) * 3 * (2 * s.n - 1)));
     if (!halves) return 0;
     BezierSubdivide(s.control, s.n, 3, guess, halves);

@@ -18,6 +18,8 @@ namespace {
 
 // Nesting bound of the halvings; pieces are then far below the model tolerance.
 constexpr int kIntersectMaxDepth = 60;
+// Points at which the gap between two flat pieces is sampled to count the turns of its slope.
+constexpr int kGapSamples = 8;
 
 // A piece of a span during the recursion. `control` points into the caller's buffer.
 struct Piece {
@@ -324,7 +326,7 @@ int OverlapFlat(const Piece& a, const Piece& b, double* uA, double* uB) {
 int Recurse(const Piece& a, const Piece& b, CKList* list, int depth);
 // The y of a turned piece where its x equals `x` (Newton along u from the chord's guess);
 // false when the piece does not reach x.
-bool YAtX(const Piece& p, double x, double* y) {
+bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* at = nullptr) {
     const double dx = p.e.x - p.s.x;
     double u = dx != 0.0 ? (x - p.s.x) / dx : 0.5;
     u = std::fmin(1.0, std::fmax(0.0, u));
@@ -333,6 +335,11 @@ bool YAtX(const Piece& p, double x, double* y) {
         if (!BezierEvaluate(p.control, p.n, p.offset, u, 1, d)) return false;
         if (std::fabs(d[0].x - x) <= ModelTol() * 0.01) {
             *y = d[0].y;
+            if (at) *at = u;
+            if (slope) {
+                if (d[1].x == 0.0) return false;
+                *slope = d[1].y / d[1].x;
+            }
             return true;
         }
         if (std::fabs(d[1].x) <= ModelTol()) return false;
@@ -356,6 +363,54 @@ int GapChange(const Piece& a, const Piece& b) {
     return (g0 < 0) != (g1 < 0) ? 1 : 0;
 }
 
+// Whether the gap between two turned pieces has its extreme inside their common x range (its
+// slope changes sign there, a slope within rounding of zero counting as either sign), or that
+// cannot be told. Near a touch the pieces lie in a band along the other curve several pieces
+// long, and the touch search ends at a piece end of each; only the pair that holds the gap's
+// extreme holds the touch.
+bool GapTurnsInside(const Piece& a, const Piece& b) {
+    const double x0 = std::fmax(std::fmin(a.s.x, a.e.x), std::fmin(b.s.x, b.e.x));
+    const double x1 = std::fmin(std::fmax(a.s.x, a.e.x), std::fmax(b.s.x, b.e.x));
+    double y, sa0, sb0, sa1, sb1;
+    if (!YAtX(a, x0, &y, &sa0) || !YAtX(b, x0, &y, &sb0) || !YAtX(a, x1, &y, &sa1) || !YAtX(b, x1, &y, &sb1)) {
+        return true;
+    }
+    const double g0 = sa0 - sb0, g1 = sa1 - sb1, eps = 1e-3 * Resolution();
+    return (g0 <= eps && g1 >= -eps) || (g0 >= -eps && g1 <= eps);
+}
+
+// The touch of two fine turned pieces whose gap turns inside their common x range: the x where
+// the gap's slope vanishes, by bisection (the derivatives along such short pieces are too small
+// for the multiplicity search to judge). Parameters on both pieces; false when not found.
+bool TouchInside(const Piece& a, const Piece& b, double* ua, double* ub) {
+    double x0 = std::fmax(std::fmin(a.s.x, a.e.x), std::fmin(b.s.x, b.e.x));
+    double x1 = std::fmin(std::fmax(a.s.x, a.e.x), std::fmax(b.s.x, b.e.x));
+    auto slope = [&](double x, double* u, double* v) {
+        double y, sa, sb;
+        if (!YAtX(a, x, &y, &sa, u) || !YAtX(b, x, &y, &sb, v)) return std::nan("");
+        return sa - sb;
+    };
+    const double eps = 1e-3 * Resolution();
+    double u = 0.5, v = 0.5;
+    const double s0 = slope(x0, &u, &v), s1 = slope(x1, &u, &v);
+    if (std::isnan(s0) || std::isnan(s1)) return false;
+    if (std::fabs(s0) <= eps) {
+        slope(x0, &u, &v);
+    } else if (std::fabs(s1) > eps) {
+        if ((s0 < 0) == (s1 < 0)) return false;
+        for (int it = 0; it < 80 && x1 - x0 > 1e-3 * ModelTol(); ++it) {
+            const double xm = 0.5 * (x0 + x1);
+            const double sm = slope(xm, &u, &v);
+            if (std::isnan(sm)) return false;
+            if ((sm < 0) == (s0 < 0)) x0 = xm; else x1 = xm;
+        }
+        if (std::isnan(slope(0.5 * (x0 + x1), &u, &v))) return false;
+    }
+    *ua = u;
+    *ub = v;
+    return true;
+}
+
 // Whether a contact of multiplicity r fits the gap's sign change (odd: a change; even: none).
 // Two crossings close together on nearly flat pieces look like one to the Newton search, but
 // not to this count.
@@ -365,6 +420,93 @@ bool GapSignsAgree(const Piece& a, const Piece& b, int r) {
 }
 
 int FlatChecked(const Piece& a, const Piece& b, CKList* list, int depth);
+
+// The gap between two turned pieces as a function of x over their common x range: gap and its
+// slope at x, and the parameters of the two points there.
+struct GapAt {
+    double gap;
+    double slope;
+    double u;
+    double v;
+};
+
+bool Gap(const Piece& a, const Piece& b, double x, GapAt* g) {
+    double ya, yb, sa, sb;
+    if (!YAtX(a, x, &ya, &sa, &g->u) || !YAtX(b, x, &yb, &sb, &g->v)) return false;
+    g->gap = ya - yb;
+    g->slope = sa - sb;
+    return true;
+}
+
+// Bisection on x between two gap values of opposite sign (of the gap, or of its slope).
+bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlope, GapAt* out) {
+    GapAt g0;
+    if (!Gap(a, b, x0, &g0)) return false;
+    const bool neg0 = (onSlope ? g0.slope : g0.gap) < 0;
+    for (int it = 0; it < 100 && std::fabs(x1 - x0) > 1e-4 * ModelTol(); ++it) {
+        const double xm = 0.5 * (x0 + x1);
+        GapAt gm;
+        if (!Gap(a, b, xm, &gm)) return false;
+        if (((onSlope ? gm.slope : gm.gap) < 0) == neg0) x0 = xm; else x1 = xm;
+    }
+    return Gap(a, b, 0.5 * (x0 + x1), out);
+}
+
+// The crossings of two flat turned pieces read off their gap over x, where it tells them apart
+// from a touch: a gap that turns at most once, with its extreme farther than the model
+// tolerance from zero, crosses zero once on each side of the extreme where the sign changes.
+// The multiplicity search sees two crossings either side of a shallow dip as one contact.
+// Returns the records added, or -1 when the gap does not settle it (a touch or a stretch within
+// the model tolerance, ends on the other piece, a gap turning more than once, pieces that are
+// not graphs over x).
+int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, CKList* list) {
+    const double mt = ModelTol();
+    const double x0 = std::fmax(std::fmin(ta.s.x, ta.e.x), std::fmin(tb.s.x, tb.e.x));
+    const double x1 = std::fmin(std::fmax(ta.s.x, ta.e.x), std::fmax(tb.s.x, tb.e.x));
+    if (!(x1 - x0 > mt)) return -1;
+    GapAt g[kGapSamples + 1];
+    for (int i = 0; i <= kGapSamples; ++i) {
+        if (!Gap(ta, tb, x0 + (x1 - x0) * i / kGapSamples, &g[i])) return -1;
+    }
+    const bool endOn = std::fabs(g[0].gap) <= mt || std::fabs(g[kGapSamples].gap) <= mt;
+    int turns = 0, turnAt = -1;
+    for (int i = 1; i <= kGapSamples; ++i) {
+        if ((g[i].slope < 0) != (g[i - 1].slope < 0)) ++turns, turnAt = i;
+    }
+    // An end within the model tolerance of the other piece has no sign to trust, unless a dip
+    // beyond the tolerance on the far side of the turn shows the crossing between them.
+    if (turns > 1 || (turns == 0 && endOn)) return -1;
+    if (std::fabs(g[0].gap) <= mt && std::fabs(g[kGapSamples].gap) <= mt) return -1;
+    double xs[3] = {x0, x1, x1};
+    GapAt gs[3] = {g[0], g[kGapSamples], g[kGapSamples]};
+    int parts = 1;
+    if (turns == 1) {
+        GapAt e;
+        const double xl = x0 + (x1 - x0) * (turnAt - 1) / kGapSamples, xr = x0 + (x1 - x0) * turnAt / kGapSamples;
+        if (!GapBisect(ta, tb, xl, xr, true, &e) || std::fabs(e.gap) <= mt) return -1;
+        double lo = xl, hi = xr;
+        for (int it = 0; it < 100 && hi - lo > 1e-4 * mt; ++it) {
+            const double xm = 0.5 * (lo + hi);
+            GapAt gm;
+            if (!Gap(ta, tb, xm, &gm)) return -1;
+            if ((gm.slope < 0) == (g[turnAt - 1].slope < 0)) lo = xm; else hi = xm;
+        }
+        xs[1] = 0.5 * (lo + hi);
+        gs[1] = e;
+        parts = 2;
+    }
+    int added = 0;
+    for (int k = 0; k < parts; ++k) {
+        if ((gs[k].gap < 0) == (gs[k + 1].gap < 0)) continue;
+        GapAt r;
+        if (!GapBisect(ta, tb, xs[k], xs[k + 1], false, &r)) return -1;
+        CKPoint pa, pb;
+        if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
+        if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > mt) return -1;
+        added += Add(list, a, r.u, b, r.v, pa, pb, 1);
+    }
+    return added;
+}
 
 int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
     const CKPoint ma = ConeMid(a), mb = ConeMid(b);
@@ -382,6 +524,11 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
     VecRotateCosSin(a.e, c, s, &ta.e);
     VecRotateCosSin(b.s, c, s, &tb.s);
     VecRotateCosSin(b.e, c, s, &tb.e);
+    const int byGap = FlatGapCrossings(ta, tb, a, b, list);
+    if (byGap >= 0) {
+        MemFree(buffer);
+        return byGap;
+    }
     double ua = 0.5, ub = 0.5;
     const int r = FlatStart(ta, tb, &ua, &ub);
     int result = 0;
@@ -402,6 +549,8 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
     };
     if (r > 0 && splittable && !GapSignsAgree(ta, tb, r)) {
         result = splitAndRetry();
+    } else if (r >= 2 && !GapTurnsInside(ta, tb)) {
+        result = 0;
     } else if (r > 0) {
         CKPoint pa, pb;
         if (PointAt(a, ua, &pa) && PointAt(b, ub, &pb) &&
@@ -428,6 +577,12 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
         }
         if (ends == 0 && !(a.dev <= ModelTol() && b.dev <= ModelTol()) && depth < kIntersectMaxDepth) {
             result = splitAndRetry();
+        } else if (ends == 0 && GapTurnsInside(ta, tb) && TouchInside(ta, tb, &ua, &ub)) {
+            CKPoint pa, pb;
+            if (PointAt(a, ua, &pa) && PointAt(b, ub, &pb) &&
+                std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) <= ModelTol()) {
+                result = Add(list, a, ua, b, ub, pa, pb, 2) == 1 ? 1 : 0;
+            }
         }
     }
     MemFree(buffer);
