@@ -59,6 +59,13 @@ void IntersectCurves(const CKCurve* c1, const CKCurve* c2, CPointArray& points, 
 
 int CircleThroughPoints(const CKPoint& p1, const CKPoint& p2, const CKPoint& p3, CKPoint& centre)
 {
+    // A closed run (the end back on the start): the whole circle, its middle point opposite.
+    if (std::fabs(p1.x - p3.x) < kZeroLength && std::fabs(p1.y - p3.y) < kZeroLength) {
+        if (std::hypot(p2.x - p1.x, p2.y - p1.y) < kZeroLength)
+            return 0;
+        centre = { (p1.x + p2.x) / 2, (p1.y + p2.y) / 2 };
+        return 1;
+    }
     CCurveEntity arc;
     arc.SetArcThroughPoints(p1, p2, p3);
     CSegment s;

@@ -99,7 +99,7 @@ int CCurveEntity::SimplifyPolyline(double tolerance)
         }
     }
     int count = segs.GetSize();
-    if (count < startCount && count >= 2) {
+    if (count >= 2) {
         CSegment& first = *segs[0];
         CSegment& last = *segs[count - 1];
         if (!first.arcFlag && !last.arcFlag && Coincide({ first.startX, first.startY }, { last.endX, last.endY })
@@ -290,7 +290,11 @@ double CCurveEntity::CurveArea(const CKCurve* c, bool absolute)
         else
             area += mk;
     }
-    if (!absolute && g <= 0)
+    if (absolute)
+        // Arcs alone (a chord polygon of no area) or arcs that outweigh it may turn the sum
+        // negative; the absolute area is its size whatever the sense.
+        return std::fabs(area);
+    if (g <= 0)
         area = -area;
     return area;
 }
