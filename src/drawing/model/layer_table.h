@@ -61,6 +61,8 @@ class CLayerTable {
 public:
     CLayerTable();
     virtual ~CLayerTable() = default;
+    CLayerTable(CLayerTable&&) = default;
+    CLayerTable& operator=(CLayerTable&&) = default;
 
     int GetCount() const { return static_cast<int>(m_layers.size()); }
     CLayer* GetLayer(int index);
