@@ -351,3 +351,28 @@ TEST(Segments, DisplayCurvesOfRaysAndConstructionLines)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(Segments, PolylineApproximationEndsAtTheCurveEnd)
+{
+    // Whatever number of points the walk writes (batches of ten), the last one is the end.
+    for (int n = 1; n <= 40; ++n) {
+        CCurveEntity e;
+        e.BeginPolyline(0, 0);
+        for (int i = 0; i < n; ++i)
+            e.ArcThroughPoints({ 10.0 * i, 0 }, { 10.0 * i + 5, 0.3 }, { 10.0 * (i + 1), 0 });
+        kernel::CKCurve* poly = CCurveEntity::CurveToPolyline(e.GetCurve(0), 1e-3);
+        ASSERT_NE(poly, nullptr);
+        double x = 0, y = 0;
+        CCurveEntity reader;
+        reader.GetEndPoint(1, x, y, poly);
+        EXPECT_NEAR(x, 10.0 * n, 1e-9) << n;
+        EXPECT_NEAR(y, 0.0, 1e-9) << n;
+        kernel::CurveFree(poly);
+    }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -350,16 +350,13 @@ CKCurve* CCurveEntity::CurveToPolyline(const CKCurve* c, double tolerance)
     CKPoint buffer[kPointBatch];
     CKCurve* poly = nullptr;
     CKPoint previous {};
-    bool firstBatch = true;
     for (int batch = 0; batch < kMaxBatches; ++batch) {
         int count = 0;
         const bool done = CurveToPoints(c, nullptr, &cursor, tolerance, true, buffer, nullptr, kPointBatch, &count);
         for (int i = 0; i < count; ++i) {
             const CKPoint p = buffer[i];
-            if (!firstBatch && i == 0) {
-                previous = p;
-                continue;
-            }
+            // A batch may start by repeating the last point of the one before: that point
+            // falls to the coincidence test below, whatever the walk of the curve type does.
             if (!poly) {
                 poly = CurvePcurveNew(p);
                 if (!poly)
@@ -369,10 +366,14 @@ CKCurve* CCurveEntity::CurveToPolyline(const CKCurve* c, double tolerance)
             }
             previous = p;
         }
-        firstBatch = false;
         if (done || count == 0)
             break;
     }
+    // The kernel's walk can report the end reached with a full batch that stops short of the
+    // end point: the polyline always ends where the curve does.
+    CKPoint end {};
+    if (poly && CurveEndPoint(c, &end) && std::fabs(end.x - previous.x) + std::fabs(end.y - previous.y) > kZeroLength)
+        CurvePcurveAppendLine(poly, end);
     return poly;
 }
 

@@ -197,6 +197,29 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
             const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
             if (std::fabs(Dist(mid, centre) - R) > tolerance)
                 return false;
+            // The chord comes closest to the centre at the foot of the perpendicular from it;
+            // with its ends within the tolerance, that point bounds the whole chord (its middle
+            // alone lets a chord with one end on the circle and the other inside stray up to
+            // an eighth beyond the tolerance).
+            const double dx = P[k + 1].x - P[k].x, dy = P[k + 1].y - P[k].y, len2 = dx * dx + dy * dy;
+            if (len2 > 0) {
+                const double t = ((centre.x - P[k].x) * dx + (centre.y - P[k].y) * dy) / len2;
+                if (t > 0 && t < 1
+                    && std::fabs(Dist(CKPoint { P[k].x + t * dx, P[k].y + t * dy }, centre) - R) > tolerance)
+                    return false;
+            }
+        }
+        // The run must turn one way round the centre: a run that doubles back (both sides of
+        // a sharp trailing edge lying near one large circle) would otherwise become an arc
+        // that leaves the outline.
+        int sense = 0;
+        for (int k = U; k < j; ++k) {
+            const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
+            const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
+            if (s != 0 && sense != 0 && s != sense)
+                return false;
+            if (s != 0)
+                sense = s;
         }
         const double far = Dist(P[j], P[j - 2]);
         return far - Dist(P[j - 1], P[j - 2]) >= kZeroLength && far - Dist(P[j - 1], P[j]) >= kZeroLength;
@@ -212,7 +235,13 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
                 X = j;
             if (X > 0) {
                 if (!Coincide(P[U], P[X])) {
+                    const int count = work.GetSegmentCount();
                     work.ArcThroughPoints(P[U], P[(U + X) / 2], P[X]);
+                    // An arc the kernel refuses (nearly straight) leaves the run as its lines
+                    // rather than a gap in the outline.
+                    if (work.GetSegmentCount() == count)
+                        for (int k = U + 1; k <= X; ++k)
+                            work.LineTo(P[k].x, P[k].y);
                 } else {
                     // A whole circle: two half arcs. Where the program appended nothing (the
                     // middle point straight above or below the start), or where the kernel
