@@ -3,6 +3,7 @@
 
 #include "kernel/curves/curve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -21,12 +22,17 @@ bool IsClosedPolyline(CCurveEntity& e)
 
 bool CVGXCurves::IsChainCandidate(CCurveEntity& e, const CViewExtents* box)
 {
-    if (e.HasMark() || e.kind == 2 || e.kind == 3 || e.kind == 10)
+    if (e.mark > 0 || e.kind == 2 || e.kind == 3 || e.kind == 10)
         return false;
-    if (!e.GetCurve(0))
+    // Lines, arcs and polylines draw their own curve: no derived curve to look up.
+    const CKCurve* c = (e.kind == 1 || e.kind == 4 || e.kind == 6) ? e.curve : e.GetCurve(0);
+    if (!c)
         return false;
-    // The box test first: it is the cheap one, and most entities fail it.
-    if (box && !box->Intersects(e.GetExtents()))
+    // The box test first: it is the cheap one, and most entities fail it (the test of
+    // CViewExtents::Intersects on the curve's box, which is the entity's extents).
+    if (box
+        && !(std::min(box->right, c->box.xmax) - std::max(box->left, c->box.xmin) > -0.0001
+            && std::min(box->top, c->box.ymax) - std::max(box->bottom, c->box.ymin) > -0.0001))
         return false;
     return !e.IsClosed();
 }
