@@ -1,5 +1,6 @@
 #include "drawing/model/vgx_curves.h"
 
+#include "drawing/model/record_stream.h"
 #include "drawing_test_support.h"
 
 #include <stdexcept>
@@ -132,6 +133,38 @@ TEST(VGXCurves, CollectingNeedsADrawingThatDoesNotOwn)
     ASSERT_NE(collector.linked, nullptr);
     EXPECT_EQ(collector.linked->GetSize(), 1);
     collector.RemoveAll();
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(VGXCurves, PointsAddTheirPlaceToTheExtents)
+{
+    CVGXCurves d;
+    d.NewEntity()->SetLine(0, 0, 10, 5, 1);
+    d.NewEntity()->SetPoint(20, 7, 0, 0, 5.0, "", 0.0);
+    const CViewExtents e = d.GetExtents(false);
+    EXPECT_NEAR(e.right, 20.0, 1e-6);
+    EXPECT_NEAR(e.top, 7.0, 1e-6);
+    EXPECT_NEAR(e.left, 0.0, 1e-6);
+}
+
+TEST(PtrArray, DeleteAtClosesTheGap)
+{
+    std::vector<std::unique_ptr<CLayer>> a;
+    for (const char* n : { "a", "b", "c" })
+        a.push_back(std::make_unique<CLayer>(n));
+    a.push_back(nullptr);
+    PtrArrayDeleteAt(a, 1);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1]->name, "c");
+    PtrArrayDeleteAt(a, 2);  // an empty slot
+    PtrArrayDeleteAt(a, 7);  // outside: nothing
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_STREQ(GetVersionTag(), "v1.00");
 }
 
 }  // namespace
