@@ -1,0 +1,285 @@
+// The one element of every drawing: a curve entity of one kind, its style indices, its kernel
+// geometry, the derived display curve and the kind data.
+//
+// Kinds: 0 empty, 1 line, 2 construction line, 3 ray, 4 arc (a polyline of one arc segment),
+// 5 circle, 6 polyline of lines and arcs, 7 spline, 8 ellipse, 9 elliptical arc, 10 point,
+// 11 four-corner shape, 12 closed profile, 13..28 the text, annotation and reference kinds.
+// Kind data is held here for kinds 7, 9, 10 and 11; the other kinds' data and the extra record
+// arrive with their owners (empty slots until then).
+//
+// Units: drawing units (millimetres), angles in radians counter-clockwise, y up. The drawing
+// tolerance is DrawingTolerance() (0.02); 1e-7 for zero lengths and equal points; the kernel's
+// model tolerance where the kernel's is named.
+//
+// Ownership: the entity owns its curves (kernel curves, freed with CurveFree) and records.
+// Not copyable by value: CopyFrom makes the deep copy.
+#pragma once
+
+#include "drawing/model/segment.h"
+#include "drawing/model/view_extents.h"
+#include "kernel/curves/kernel_records.h"
+#include "shared/geometry/point_array.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+class CVGXCurves;
+
+// Flags.
+inline constexpr std::int16_t kEntitySelected = 0x01;
+inline constexpr std::int16_t kEntityDrawn = 0x02;
+inline constexpr std::int16_t kEntityTangentHandles = 0x04;
+inline constexpr std::int16_t kEntityGrips = 0x08;
+inline constexpr std::int16_t kEntityChanged = 0x10;
+inline constexpr std::int16_t kEntityHighlighted = 0x20;
+
+// Kind data base: each record is owned by its entity and deep-copied with it.
+class CKindData {
+public:
+    virtual ~CKindData() = default;
+    virtual std::unique_ptr<CKindData> Clone() const = 0;
+};
+
+class CSplineData : public CKindData {
+public:
+    CPointArray fitPoints;
+    std::int32_t hasEndTangents = 0;
+    std::int32_t closed = 0;
+    double startTx = 0.0, startTy = 0.0, endTx = 0.0, endTy = 0.0;
+    std::unique_ptr<CKindData> Clone() const override { return std::make_unique<CSplineData>(*this); }
+};
+
+class CEllipticalArcData : public CKindData {
+public:
+    double startAngle = 0.0;
+    double endAngle = 0.0;
+    std::unique_ptr<CKindData> Clone() const override { return std::make_unique<CEllipticalArcData>(*this); }
+};
+
+class CPointData : public CKindData {
+public:
+    std::int32_t showSymbol = 0;
+    std::int32_t fixedSize = 0;
+    double size = 5.0;
+    std::string symbolName;
+    double symbolAngle = 0.0;
+    // The size in drawing units at which the point was last drawn; 0 until it is drawn.
+    double currentSize = 0.0;
+    std::unique_ptr<CKindData> Clone() const override { return std::make_unique<CPointData>(*this); }
+};
+
+class CCornerShapeData : public CKindData {
+public:
+    CPointArray corners;
+    // Stored and copied unchanged; its meaning belongs to the drawing database.
+    std::int32_t value = 0;
+    // Setbacks along the x sides of corners 0..3, then along their y sides.
+    double setbacks[8] = { 0, 0, 0, 0, 0, 0, 0, 0 };
+    std::unique_ptr<CKindData> Clone() const override { return std::make_unique<CCornerShapeData>(*this); }
+};
+
+// Slots filled by the drawing database.
+class CEntityExtra {
+public:
+    virtual ~CEntityExtra() = default;
+};
+class CDrawRecordList {
+public:
+    virtual ~CDrawRecordList() = default;
+};
+
+// The record of SetEllipticalArc.
+struct CEllipticalArcRecord {
+    double cx = 0.0, cy = 0.0, a = 0.0, b = 0.0, rotation = 0.0;
+    double startAngle = 0.0, endAngle = 0.0;
+    bool startIsParametric = false;
+    bool endIsParametric = false;
+};
+
+// The record of SetCornerShape.
+struct CCornerShapeRecord {
+    CPointArray corners;
+    std::int32_t value = 0;
+    double setbacks[8] = { 0, 0, 0, 0, 0, 0, 0, 0 };
+};
+
+// Angles: into low .. low + 2 pi, and into low .. high (low itself when the range is empty);
+// an angle outside -100 .. 100 (or not finite) becomes 0.
+double WrapAngleFrom(double angle, double low);
+double WrapAngleIntoRange(double angle, double low, double high);
+// The arc's start, middle and end points.
+void ArcPoints(double cx, double cy, double radius, double startAngle, double sweep, kernel::CKPoint& start,
+               kernel::CKPoint& middle, kernel::CKPoint& end);
+// A polyline's first vertex, other curves' start point.
+bool CurveGetStart(const kernel::CKCurve* curve, kernel::CKPoint& out);
+// A polyline's last vertex (false for one without a segment), other curves' end point.
+bool CurveGetEnd(const kernel::CKCurve* curve, kernel::CKPoint& out);
+kernel::CKCurve* PCurveStartAt(double x, double y);
+kernel::CKCurve* PCurveAddPoint(kernel::CKCurve* curve, double x, double y);
+// The intersection points of two curves (types 0 to 7) appended with pen flag 1.
+void IntersectCurves(const kernel::CKCurve* c1, const kernel::CKCurve* c2, CPointArray& points, bool extended);
+// 1 and the centre of the circle through three points; 0 when none.
+int CircleThroughPoints(const kernel::CKPoint& p1, const kernel::CKPoint& p2, const kernel::CKPoint& p3,
+                        kernel::CKPoint& centre);
+
+// The point settings PlacePointsAlong takes from its point style (a new rendering context's).
+struct CPointStyle {
+    int showSymbol = 0;
+    int fixedSize = 0;
+    double size = 1.0;
+    std::string symbolName;
+    double angle = 0.0;
+    bool followDirection = true;
+};
+
+class CCurveEntity {
+public:
+    explicit CCurveEntity(std::int32_t entityId = -1);
+    virtual ~CCurveEntity();
+    CCurveEntity(const CCurveEntity&) = delete;
+    CCurveEntity& operator=(const CCurveEntity&) = delete;
+
+    // ---- record ----
+    std::int32_t id = -1;
+    std::int16_t kind = 0;
+    std::int16_t layer = 0;
+    std::int16_t lineStyle = -1;
+    std::int16_t lineWeight = -1;
+    std::int16_t color = -1;
+    float scale = 1.0f;
+    kernel::CKCurve* curve = nullptr;
+    kernel::CKCurve* displayCurve = nullptr;
+    std::unique_ptr<CDrawRecordList> drawRecords;
+    std::int16_t flags = 0;
+    std::unique_ptr<CKindData> kindData;
+    std::unique_ptr<CEntityExtra> extra;
+    CPointArray points;
+    std::int16_t mark = 0;
+    CPointArray points2;
+
+    // ---- lifecycle ----
+    void Reset(bool clearId, bool resetStyle);
+    void ResetStyle();
+    CCurveEntity& CopyFrom(const CCurveEntity& source);
+    void FreeGeometry();
+    void FreeDisplayCurve();
+    void FreeCachedObjects();
+    void Invalidate();
+    bool SetChanged(bool on);
+
+    int GetKind() const { return kind; }
+    std::int16_t GetLayer() const { return layer; }
+    void SetLayer(std::int16_t l) { layer = l; }
+    int IsKind2or3() const { return (kind == 2 || kind == 3) ? 1 : 0; }
+    int HasMark() const { return mark > 0 ? 1 : 0; }
+    bool SetShowTangentHandles(bool on);
+    int SetColor(int index);
+    int IsSelectedUnmarked() const { return ((flags & kEntitySelected) && mark <= 0) ? 1 : 0; }
+    int IsGripSelected() const { return (IsSelectedUnmarked() && (flags & kEntityGrips)) ? 1 : 0; }
+    void SetSelected(bool on, int mode);
+    int MatchesKindMask(std::uint32_t mask) const;
+    CViewExtents GetExtents();
+    int IsClosed();
+
+    CSplineData* Spline() const { return kind == 7 ? dynamic_cast<CSplineData*>(kindData.get()) : nullptr; }
+    CEllipticalArcData* EllipticalArc() const
+    {
+        return kind == 9 ? dynamic_cast<CEllipticalArcData*>(kindData.get()) : nullptr;
+    }
+    CPointData* Point() const { return kind == 10 ? dynamic_cast<CPointData*>(kindData.get()) : nullptr; }
+    CCornerShapeData* CornerShape() const
+    {
+        return kind == 11 ? dynamic_cast<CCornerShapeData*>(kindData.get()) : nullptr;
+    }
+
+    // ---- builders ----
+    void BeginPolyline(double x, double y);
+    kernel::CKCurve* BeginPolylineReserve(double x, double y, int n);
+    void LineTo(double x, double y) { AppendPoint(kernel::CKPoint { x, y }); }
+    void AppendPoint(kernel::CKPoint point);
+    void ArcThroughPoints(kernel::CKPoint start, kernel::CKPoint middle, kernel::CKPoint end);
+    void ArcTo(double cx, double cy, double radius, double startAngle, double sweep, int direction, int reversed);
+    void ArcToSegment(const CSegment& segment, int reversed);
+    void AppendSegment(const CSegment& segment);
+    void SetLinePoints(double x1, double y1, double x2, double y2);
+    void SetLine(double x1, double y1, double x2, double y2, int lineKind);
+    void SetCenteredLine(double cx, double cy, double angle, double halfLength);
+    void SetLineAtAngle(double x, double y, double angle, double length);
+    void SetArc(double cx, double cy, double radius, double startAngle, double sweep);
+    void SetArcFromSegment(const CSegment& segment);
+    void SetArcEntity(double cx, double cy, double radius, double startAngle, double sweep, int direction);
+    int SetArcThroughPoints(kernel::CKPoint start, kernel::CKPoint middle, kernel::CKPoint end);
+    int SetArcCenterStartEnd(kernel::CKPoint start, kernel::CKPoint centre, kernel::CKPoint end, int direction);
+    int SetArcCenterStartSweep(kernel::CKPoint start, kernel::CKPoint centre, double sweep);
+    void SetSector(double cx, double cy, double radius, double startAngle, double sweep);
+    void SetCircle(double cx, double cy, double radius);
+    void SetEllipse(double cx, double cy, double a, double b, double rotation);
+    void SetEllipticalArc(const CEllipticalArcRecord& record);
+    int SetSpline(CPointArray* pointList);
+    int SetClosedSpline(CPointArray* pointList);
+    int SetSplineWithEnds(CPointArray* pointList, double tx0, double ty0, double tx1, double ty1);
+    void SetPoint(double x, double y, int showSymbol, int fixedSize, double size, const std::string& symbolName,
+                  double angle);
+    int SetCornerShape(const CCornerShapeRecord& record);
+    int SetRectangle(double x, double y, double width, double height, double r, double t);
+    int SetCornerBlend(kernel::CKPoint a, kernel::CKPoint v, kernel::CKPoint c, kernel::CKPoint w, double setbackA,
+                       double setbackC);
+
+    // ---- segments, end points, display curves ----
+    int GetSegmentCount(const kernel::CKCurve* c = nullptr);
+    int GetSegment(CSegment& out, int i, bool wantMid, const kernel::CKCurve* c = nullptr);
+    int GetSegments(CSegmentArray& array, bool wantMid, const kernel::CKCurve* c = nullptr);
+    int GetPolylineVertices(CPointArray& out, const kernel::CKCurve* c = nullptr);
+    int GetEndPoint(int which, double& outX, double& outY, const kernel::CKCurve* c = nullptr);
+    int GetEndPointRec(int which, CPenPoint& out, const kernel::CKCurve* c = nullptr);
+    int GetEndPointXY(int which, double xy[2], const kernel::CKCurve* c = nullptr);
+    int GetEndTangent(int which, double& outTx, double& outTy, const kernel::CKCurve* c = nullptr);
+    int GetEndAngle(int which, double& outAngle, const kernel::CKCurve* c = nullptr);
+    static void AppendCurveToPolyline(const kernel::CKCurve* c, kernel::CKCurve* polyline);
+    kernel::CKCurve* GetCurve(int which);
+    kernel::CKCurve* TakeCurve();
+    void SetCurve(kernel::CKCurve* c, bool copy, int newKind);
+    kernel::CKCurve* TakeDisplayCurve();
+    void RestoreDisplayCurve(kernel::CKCurve* c);
+    static void UpdateCurveBox(kernel::CKCurve* c);
+    static kernel::CKCurve* CurveToPolyline(const kernel::CKCurve* c, double tolerance);
+    static kernel::CKCurve* ApproximateByPolyline(kernel::CKCurve* c);
+    kernel::CKCurve* BuildDisplayCurve(const kernel::CKCurve* c = nullptr);
+    kernel::CKCurve* BuildCornerShapeCurve();
+
+    // ---- queries ----
+    void IntersectWith(CCurveEntity& other, CPointArray& pointsOut, bool extended);
+    int ExtendPolylineEnds(CCurveEntity& source, double length);
+    void Reverse(kernel::CKCurve* c = nullptr);
+    void ReverseEntity();
+    kernel::CKCurve* ReversedCurveCopy(const kernel::CKCurve* c);
+    int ProjectPoint(double x, double y, double& outX, double& outY, double& outAngle,
+                     const kernel::CKCurve* c = nullptr);
+    int PointAtLength(double d, double& outX, double& outY, double& outAngle, const kernel::CKCurve* c = nullptr);
+    void SetLongLine(double px, double py, double qx, double qy, double margin);
+    int PerpendicularFoot(double px, double py, double qx, double qy, double& outX, double& outY);
+    int ContainsPoint(double x, double y);
+    static int CurveContainsPoint(const kernel::CKCurve* c, double x, double y);
+    int DivideIntoPoints(CPointArray& out, int n);
+    int PlacePointsAlong(CVGXCurves& target, int n, const CPointStyle& pointStyle = CPointStyle());
+    double GetLength();
+
+    // ---- simplification and arc fitting ----
+    int IsStraightPolyline(const kernel::CKCurve* c = nullptr);
+    int SimplifyPolyline(double tolerance);
+    int SimplifyProfile(double tolerance);
+    void FitArcs(double tolerance, kernel::CKCurve* c = nullptr, bool force = false);
+
+    // ---- area and orientation of a pcurve ----
+    static double CurveArea(const kernel::CKCurve* c, bool absolute);
+    static bool IsCounterClockwise(const kernel::CKCurve* c);
+
+private:
+    kernel::CKCurve* FitArcsCurve(double tolerance, const kernel::CKCurve* c, bool force);
+    int SplineFrom(CPointArray* pointList, int variant, double tx0, double ty0, double tx1, double ty1);
+};
+
+}  // namespace velmora

@@ -1,0 +1,180 @@
+// The drawing: an ordered, owning array of curve entities with its tables, extents and units.
+//
+// Entity ids rise with the index (lastId + 1 at each creation); lookups go by binary search on
+// the ids with a linear scan when the order was broken. Extents are world rectangles
+// (millimetres); print sheets (kind 28) keep their own. The line-style and hatch-pattern tables
+// hold named entries only, found or added by name when one drawing is appended to another; the
+// text-style, dimension-style and block tables, the plain records and the print sheets belong
+// to the drawing database.
+//
+// `busy` is raised by a writer for the length of its entity loop through CBusyScope, which
+// lowers it however the loop ends; removals never wait on it (everything runs on one thread).
+#pragma once
+
+#include "drawing/model/curve_entity.h"
+#include "drawing/model/layer_table.h"
+#include "drawing/model/view_extents.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class CLineStyle {
+public:
+    explicit CLineStyle(std::string styleName = {}) : name(std::move(styleName)) {}
+    virtual ~CLineStyle() = default;
+    std::string name;
+};
+
+// A hatch or fill pattern of the style table.
+class CStyle {
+public:
+    explicit CStyle(std::string styleName = {}) : name(std::move(styleName)) {}
+    virtual ~CStyle() = default;
+    std::string name;
+};
+
+// Named entries in order; names compared exactly, as the drawing copy compares them.
+template <typename T>
+class CNamedTable {
+public:
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    T* GetAt(int i) const
+    {
+        return i >= 0 && i < GetCount() ? m_entries[static_cast<std::size_t>(i)].get() : nullptr;
+    }
+    int Find(const std::string& name) const
+    {
+        for (int i = 0; i < GetCount(); ++i)
+            if (m_entries[static_cast<std::size_t>(i)]->name == name)
+                return i;
+        return -1;
+    }
+    int Add(const T& entry)
+    {
+        m_entries.push_back(std::make_unique<T>(entry));
+        return GetCount() - 1;
+    }
+    void RemoveAll() { m_entries.clear(); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_entries;
+};
+
+using CLineStyleTable = CNamedTable<CLineStyle>;
+using CStyleTable = CNamedTable<CStyle>;
+
+class CVGXCurves {
+public:
+    CVGXCurves();
+    // A drawing on the tables of `other` (block definitions).
+    explicit CVGXCurves(CVGXCurves& other);
+    virtual ~CVGXCurves();
+    CVGXCurves(const CVGXCurves&) = delete;
+    CVGXCurves& operator=(const CVGXCurves&) = delete;
+
+    int GetSize() const { return static_cast<int>(m_entities.size()); }
+    CCurveEntity* GetAt(int i) const { return m_entities[static_cast<std::size_t>(i)]; }
+
+    void SetVersion() { version = "V0.03"; }
+    std::string GetVersion() const { return version; }
+
+    // ---- ids ----
+    std::int32_t GetLastId() const { return lastId; }
+    void ResetLastId();
+    CCurveEntity* FindById(std::int32_t id) const;
+    int IndexOfId(std::int32_t id) const;
+
+    // ---- creation ----
+    int AddEmptyEntity();
+    CCurveEntity* NewEntity();
+    int NewEntityWithStyle(std::int16_t layer, int color, std::int16_t lineStyle, std::int16_t lineWeight, double scale,
+                           const kernel::CKCurve* curve);
+    // layer -999 keeps the copied layer, -998 takes the current one; an index outside the
+    // layer table becomes 0.
+    int AddEntityCopy(const CCurveEntity& entity, int layer);
+    // Only a drawing that does not own its entities collects (-1 otherwise, or when full).
+    int CollectEntity(CCurveEntity* entity, bool copy);
+    void AppendDrawing(CVGXCurves& source);
+    void CopyFrom(CVGXCurves& source);
+
+    // ---- removal ----
+    void RemoveAll();
+    void RemoveAt(int index);
+    void RemoveById(std::int32_t id);
+    void RemoveLast();
+
+    // ---- marks and counts ----
+    void MarkEntity(std::int32_t id, std::int16_t value, std::deque<std::int32_t>& idList);
+    int CountUnmarked() const;
+    int CountSelected() const;
+
+    // ---- extents ----
+    CViewExtents GetExtents(bool withSheets);
+    void RecalcExtents();
+    void AddToExtents(CCurveEntity& entity);
+
+    // ---- tables and units ----
+    CLayerTable* GetLayerTable() const { return layers; }
+    CLineStyleTable* GetLineStyleTable() const { return lineStyles; }
+    CStyleTable* GetStyleTable() const { return styles; }
+    CLayer* GetLayer(int index) const;
+    CLayer* GetEntityLayer(const CCurveEntity* entity) const;
+    int FindOrAddStyle(const CStyle& record);
+    int FindOrAddLineStyle(const CLineStyle* lineStyle);
+    int FindOrAddLayer(const CLayer& layer, const CLineStyleTable* sourceLineStyles);
+    double ConvertUnits(double value, double divisor) const;
+
+    // ---- chaining ----
+    void ChainEntities(double tolerance);
+    void FindChainNeighbours(double tolerance, const CViewExtents& box, int index, int& startIdx, int& startEnd,
+                             int& endIdx, int& endEnd);
+    void AppendToChain(CCurveEntity& chain, CCurveEntity& neighbour, bool prepend, bool reverseNeighbour);
+    void SortClosedPolylines();
+    void KeepClosedPolylines();
+
+    // Raises `busy` for a writer's entity loop and lowers it when the scope ends.
+    class CBusyScope {
+    public:
+        explicit CBusyScope(CVGXCurves& drawing) : m_drawing(drawing) { m_drawing.busy = 1; }
+        ~CBusyScope() { m_drawing.busy = 0; }
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+
+    private:
+        CVGXCurves& m_drawing;
+    };
+
+    // ---- fields ----
+    std::int32_t lastId = 0;
+    CViewExtents extents;
+    CViewExtents sheetExtents;
+    std::int32_t unusedA = -1;
+    std::int32_t busy = 0;
+    std::int32_t unusedB = 0;
+    double drawingScale = 1.0;
+    std::string unitName = "millimeter";
+    std::string unitAbbreviation = "mm";
+    double unitFactor = 1.0;
+    double unitDivisor = 1.0;
+    CViewExtents limits;
+    std::uint8_t unusedByte = 1;
+    std::int32_t sharedTables = 0;
+    std::int32_t notOwner = 0;
+    std::int32_t collectLimit = 0;
+    CLayerTable* layers = nullptr;
+    CLineStyleTable* lineStyles = nullptr;
+    CStyleTable* styles = nullptr;
+    std::unique_ptr<CVGXCurves> linked;
+    std::string version = "V0.03";
+
+private:
+    bool IsChainCandidate(CCurveEntity& e, const CViewExtents* box);
+    std::vector<CCurveEntity*> m_entities;
+};
+
+}  // namespace velmora
