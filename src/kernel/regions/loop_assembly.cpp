@@ -1,0 +1,396 @@
+#include "kernel/regions/loop_assembly.h"
+
+#include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/region_booleans.h"
+
+#include <cmath>
+
+namespace velmora::kernel {
+
+namespace {
+
+CKEdge* EdgeAt(CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
+CKLoop* LoopAt(CKNode* n) { return static_cast<CKLoop*>(NodeData(n)); }
+
+bool CurveEnds(const CKCurve* c, CKPoint* p, CKPoint* q) { return CurveStartPoint(c, p) && CurveEndPoint(c, q); }
+
+CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.edge->loop : nullptr; }
+
+// Inside in the plain geometric sense, whatever the loop's orientation.
+bool PointInsideLoop(const CKLoop* loop, CKPoint p) {
+    const int code = LoopClassifyPoint(loop, p);
+    return LoopOrientation(loop) == 0 ? code == 0 : code == 1;
+}
+
+bool EntryInOrder(const void* pa, const void* pb) {
+    const auto* a = static_cast<const CKLoopEntry*>(pa);
+    const auto* b = static_cast<const CKLoopEntry*>(pb);
+    const double m = ModelTol();
+    if (std::fabs(a->extreme - b->extreme) > m) return a->extreme > b->extreme;
+    const double sa = LoopSignedArea(EntryLoop(a)), sb = LoopSignedArea(EntryLoop(b));
+    if (std::fabs(std::fabs(sa) - std::fabs(sb)) > m) return sa > sb;
+    return a->counterClockwise != 0;
+}
+
+}  // namespace
+
+CKNode* CurvesNearestEnd(const CKList* curves, CKPoint start, CKPoint end, CKPoint* curveStart, CKPoint* curveEnd,
+                         double* distance, int* code) {
+    CKNode* best = nullptr;
+    double bestD = 0.0;
+    int bestCode = -1;
+    CKPoint bestP{}, bestQ{};
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+        CKPoint p, q;
+        if (!CurveEnds(static_cast<CKCurve*>(NodeData(n)), &p, &q)) continue;
+        double d = PointDistance(end, p);
+        int c = 10;
+        double x = PointDistance(end, q);
+        if (x < d) d = x, c = 11;
+        x = PointDistance(start, p);
+        if (x < d) d = x, c = 0;
+        x = PointDistance(start, q);
+        if (x < d) d = x, c = 1;
+        if (!best || d < bestD) {
+            best = n;
+            bestD = d;
+            bestCode = c;
+            bestP = p;
+            bestQ = q;
+            if (d == 0.0) break;  // nothing later can be nearer, and the first of equals wins
+        }
+    }
+    if (best) {
+        if (curveStart) *curveStart = bestP;
+        if (curveEnd) *curveEnd = bestQ;
+        if (distance) *distance = bestD;
+        if (code) *code = bestCode;
+    }
+    return best;
+}
+
+CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail) {
+    if (!loop || !curve) return nullptr;
+    if (!loop->edges) loop->edges = ListNew();
+    if (!loop->edges) return nullptr;
+    CKEdge* edge = EdgeNew(loop, curve, sense);
+    if (!edge) return nullptr;
+    edge->junctionClass = junctionClass;
+    const bool empty = ListCount(loop->edges) == 0;
+    if (!ListAdd(loop->edges, edge, atTail ? 0 : 1)) {
+        edge->curve = nullptr;
+        EdgeFree(edge);
+        return nullptr;
+    }
+    if (empty) loop->box = curve->box; else BoxUnion(&loop->box, &curve->box);
+    LoopUpdateClosed(loop);
+    return edge;
+}
+
+CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end, const CKPoint* curveStart,
+                     const CKPoint* curveEnd, int code, double tolerance) {
+    if (!loop || !curve || !start || !end) return nullptr;
+    const double tol = tolerance > ModelTol() ? tolerance : ModelTol();
+    CKPoint p, q;
+    if (curveStart && curveEnd) {
+        p = *curveStart;
+        q = *curveEnd;
+    } else if (!CurveEnds(curve, &p, &q)) {
+        return nullptr;
+    }
+    CKEdge* edge = nullptr;
+    if (ListCount(loop->edges) == 0) {
+        *start = p;
+        *end = q;
+        edge = LoopAddCurveEdge(loop, curve, 1, 0, true);
+    } else {
+        if (code == -1) {
+            if (PointDistance(*end, p) <= tol) code = 10;
+            else if (PointDistance(*end, q) <= tol) code = 11;
+            else if (PointDistance(*start, p) <= tol) code = 0;
+            else if (PointDistance(*start, q) <= tol) code = 1;
+            else return nullptr;
+        }
+        switch (code) {
+        case 10: *end = q; edge = LoopAddCurveEdge(loop, curve, 1, 0, true); break;
+        case 11: *end = p; edge = LoopAddCurveEdge(loop, curve, -1, 0, true); break;
+        case 0: *start = q; edge = LoopAddCurveEdge(loop, curve, -1, 0, false); break;
+        case 1: *start = p; edge = LoopAddCurveEdge(loop, curve, 1, 0, false); break;
+        default: return nullptr;
+        }
+    }
+    if (edge) loop->closed = PointDistance(*start, *end) <= tol;
+    return edge;
+}
+
+CKEdge* LoopAddCurveAuto(CKLoop* loop, CKCurve* curve, double tolerance) {
+    if (!loop) return nullptr;
+    if (!loop->edges) loop->edges = ListNew();
+    CKPoint s{}, e{};
+    if (ListCount(loop->edges) > 0 && (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e))) return nullptr;
+    return LoopAddCurve(loop, curve, &s, &e, nullptr, nullptr, -1, tolerance);
+}
+
+void LoopAddEdge(CKLoop* loop, CKEdge* edge, bool atHead) {
+    if (!loop || !edge) return;
+    if (!loop->edges) loop->edges = ListNew();
+    if (!loop->edges) return;
+    const bool empty = ListCount(loop->edges) == 0;
+    ListAdd(loop->edges, edge, atHead ? 1 : 0);
+    edge->loop = loop;
+    if (edge->curve) {
+        if (empty) loop->box = edge->curve->box; else BoxUnion(&loop->box, &edge->curve->box);
+    }
+    LoopUpdateClosed(loop);
+}
+
+void LoopInsertEdge(CKLoop* loop, CKNode* node, CKEdge* edge, bool before) {
+    if (!loop || !edge) return;
+    if (!loop->edges) loop->edges = ListNew();
+    if (!loop->edges) return;
+    const bool empty = ListCount(loop->edges) == 0;
+    if (before) ListInsertBefore(loop->edges, node, edge); else ListInsertAfter(loop->edges, node, edge);
+    edge->loop = loop;
+    if (edge->curve) {
+        if (empty) loop->box = edge->curve->box; else BoxUnion(&loop->box, &edge->curve->box);
+    }
+    LoopUpdateClosed(loop);
+}
+
+void LoopDissolve(CKLoop* loop, CKList* curves) {
+    if (!loop) return;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = EdgeAt(n);
+        if (e->curve && curves && ListAppend(curves, e->curve)) e->curve = nullptr;
+    }
+    LoopFree(loop);
+}
+
+void RegionDissolve(CKRegion* region, CKList* curves) {
+    if (!region) return;
+    for (CKNode* n = ListHead(region->loops); n; n = NodeNext(n)) LoopDissolve(LoopAt(n), curves);
+    ListClear(region->loops);
+    RegionFree(region);
+}
+
+CKLoop* LoopFromCurves(CKRegion* region, CKList* curves, CKCurve* first, double tolerance) {
+    CKList* edges = ListNew();
+    if (!edges) return nullptr;
+    CKLoop* loop = LoopNew(region, edges);
+    if (!loop) {
+        ListFree(edges);
+        return nullptr;
+    }
+    if (!first) first = static_cast<CKCurve*>(ListFirstData(curves));
+    CKPoint S{}, E{};
+    if (first && LoopAddCurve(loop, first, &S, &E, nullptr, nullptr, -1, tolerance)) ListRemoveData(curves, first);
+    while (ListCount(loop->edges) > 0 && PointDistance(S, E) > tolerance && ListCount(curves) > 0) {
+        CKPoint p, q;
+        double d;
+        int code;
+        CKNode* n = CurvesNearestEnd(curves, S, E, &p, &q, &d, &code);
+        if (!n || d > tolerance) break;
+        auto* c = static_cast<CKCurve*>(NodeData(n));
+        if (!LoopAddCurve(loop, c, &S, &E, &p, &q, code, tolerance)) break;
+        ListRemoveNode(curves, n);
+    }
+    if (ListCount(loop->edges) == 0) {
+        LoopFree(loop);
+        return nullptr;
+    }
+    // The assembly's own tolerance decides closure; matching the ends keeps that verdict.
+    const uint8_t closed = loop->closed;
+    LoopMatchEnds(loop, tolerance);
+    loop->closed = closed;
+    if (ListCount(loop->edges) == 0) {
+        LoopFree(loop);
+        return nullptr;
+    }
+    return loop;
+}
+
+CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool dissolveOpen, double tolerance) {
+    CKList* loops = ListNew();
+    if (!loops || !curves) return loops;
+    CurvesPrepare(curves);
+    if (first && !ListFind(curves, first)) first = nullptr;
+    CKList* open = ListNew();
+    if (!open) {
+        ListFree(loops);
+        return nullptr;
+    }
+    while (ListCount(curves) > 0) {
+        const int32_t before = ListCount(curves);
+        CKLoop* loop = LoopFromCurves(region, curves, first, tolerance);
+        first = nullptr;
+        if (!loop) {
+            if (ListCount(curves) == before) break;  // memory ran short: stop with what was made
+            continue;
+        }
+        ListAppend(loop->closed ? loops : open, loop);
+    }
+    for (CKNode* n = ListHead(open); n; n = NodeNext(n)) {
+        if (dissolveOpen) LoopDissolve(LoopAt(n), curves); else ListAppend(loops, LoopAt(n));
+    }
+    ListFree(open);
+    return loops;
+}
+
+CKLoop* LoopFromCurve(CKRegion* region, const CKCurve* curve) {
+    if (!curve || curve->type != kCurvePcurve) return nullptr;
+    CKList* segments = CurvePcurveExplode(curve, nullptr);
+    if (!segments) return nullptr;
+    CKLoop* loop = LoopFromCurves(region, segments, nullptr, 10.0 * ModelTol());
+    ListFreeWith(segments, CurveFreeElement);
+    return loop;
+}
+
+void LoopSortOuterFirst(CKList* loops) {
+    CKNode* best = nullptr;
+    double bestX = 0.0;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const double x = LoopExtremePoint(LoopAt(n), nullptr);
+        if (!best || x > bestX) {
+            best = n;
+            bestX = x;
+        }
+    }
+    if (!best) return;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) LoopOrient(LoopAt(n), n == best);
+    ListMoveToHead(loops, best);
+}
+
+CKRegion* RegionFromCurves(CKList* curves, CKCurve* first, double tolerance) {
+    CKList* loops = LoopsFromCurves(nullptr, curves, first, false, tolerance);
+    if (!loops) return nullptr;
+    if (ListCount(loops) == 0) {
+        ListFree(loops);
+        return nullptr;
+    }
+    LoopSortOuterFirst(loops);
+    CKLoop* outer = LoopAt(ListHead(loops));
+    for (CKNode* n = NodeNext(ListHead(loops)); n;) {
+        CKNode* next = NodeNext(n);
+        CKPoint mid;
+        if (!LoopMidPoint(LoopAt(n), &mid, nullptr) || LoopClassifyPoint(outer, mid) != 0) {
+            LoopDissolve(LoopAt(n), curves);
+            ListRemoveNode(loops, n);
+        }
+        n = next;
+    }
+    CKRegion* region = RegionNew(loops);
+    if (!region) ListFreeWith(loops, LoopFreeElement);
+    return region;
+}
+
+CKList* LoopEntriesSorted(const CKList* loops) {
+    CKList* entries = ListNew();
+    if (!entries) return nullptr;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        CKLoop* loop = LoopAt(n);
+        if (!LoopUpdateClosed(loop)) continue;
+        auto* entry = static_cast<CKLoopEntry*>(MemAlloc(sizeof(CKLoopEntry)));
+        if (!entry) break;
+        entry->extreme = LoopExtremePoint(loop, &entry->position);
+        entry->counterClockwise = LoopOrientation(loop) == 0;
+        entry->outermost = 0;
+        if (!entry->position.edge || !ListAppend(entries, entry)) MemFree(entry);
+    }
+    ListSortBubble(entries, EntryInOrder);
+    return entries;
+}
+
+CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
+    if (!out) out = ListNew();
+    if (!out || !loops) return out;
+    CKList* entries = LoopEntriesSorted(loops);
+    if (!entries) return out;
+    while (ListCount(entries) > 0) {
+        auto* head = static_cast<CKLoopEntry*>(ListFirstData(entries));
+        CKLoop* outer = EntryLoop(head);
+        const bool headCcw = head->counterClockwise != 0;
+        ListRemoveHead(entries);
+        MemFree(head);
+        ListRemoveData(loops, outer);
+        if (keepOrientation && !headCcw) {
+            LoopFree(outer);
+            continue;
+        }
+        if (!keepOrientation) LoopOrient(outer, true);
+        CKList* group = ListNew();
+        if (!group) {
+            LoopFree(outer);
+            break;
+        }
+        ListAppend(group, outer);
+        if (!keepOrientation) {
+            for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
+                auto* e = static_cast<CKLoopEntry*>(NodeData(n));
+                CKPoint s;
+                e->outermost = 1;
+                if (!LoopStartPoint(EntryLoop(e), &s)) continue;
+                for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
+                    if (o == n) continue;
+                    if (PointInsideLoop(EntryLoop(static_cast<CKLoopEntry*>(NodeData(o))), s)) {
+                        e->outermost = 0;
+                        break;
+                    }
+                }
+            }
+        }
+        for (CKNode* n = ListHead(entries); n;) {
+            CKNode* next = NodeNext(n);
+            auto* e = static_cast<CKLoopEntry*>(NodeData(n));
+            CKLoop* loop = EntryLoop(e);
+            CKPoint s;
+            const bool candidate = e->extreme >= outer->box.xmin && (keepOrientation ? !e->counterClockwise : e->outermost != 0);
+            if (candidate && LoopStartPoint(loop, &s)) {
+                const int code = LoopClassifyPoint(outer, s);
+                if (code == 0 || code == 2) {
+                    if (!keepOrientation) LoopOrient(loop, false);
+                    ListRemoveData(loops, loop);
+                    ListAppend(group, loop);
+                    ListRemoveNode(entries, n);
+                    MemFree(e);
+                }
+            }
+            n = next;
+        }
+        CKRegion* region = RegionNew(group);
+        if (!region || !ListAppend(out, region)) {
+            if (region) RegionFree(region); else ListFreeWith(group, LoopFreeElement);
+        }
+    }
+    ListFreeWith(entries, MemFree);
+    return out;
+}
+
+CKList* LoopsGroupIntoRegions(CKList* loops, CKList* out) { return LoopsGroup(loops, out, false); }
+
+CKList* RegionsFromCurves(CKList* curves, CKCurve* first, double tolerance, CKList* out) {
+    CKList* loops = LoopsFromCurves(nullptr, curves, first, false, tolerance);
+    if (!loops) return nullptr;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+        if (LoopAt(n)->closed) LoopOrient(LoopAt(n), true);
+    if (!out) out = ListNew();
+    if (!out) {
+        ListFreeWith(loops, LoopFreeElement);
+        return nullptr;
+    }
+    LoopsGroupIntoRegions(loops, out);
+    if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
+    ListFreeWith(loops, LoopFreeElement);
+    return out;
+}
+
+}  // namespace velmora::kernel

@@ -1,0 +1,434 @@
+#include "kernel/regions/region_split.h"
+
+#include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/region_booleans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace velmora::kernel {
+
+namespace {
+
+CKEdge* EdgeAt(CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
+CKLoop* LoopAt(CKNode* n) { return static_cast<CKLoop*>(NodeData(n)); }
+CKCut* CutAt(CKNode* n) { return static_cast<CKCut*>(NodeData(n)); }
+
+bool IsLineOrArc(const CKCurve* c) { return c && (c->type == kCurveLine || c->type == kCurveArc); }
+
+CKCurve* CurveThrough(const CKCurve* like, CKPoint s, CKPoint m, CKPoint e) {
+    if (like->type == kCurveLine) return CurveLineFromPoints(s, e);
+    return CurveArcThreePoints(s, m, e);
+}
+
+// Rebuilds a line or arc edge with new curve end points (in curve direction), keeping its mid
+// point for an arc. Curves that are closed or of other types are left as they are.
+bool EdgeRebuild(CKEdge* edge, const CKPoint* curveStart, const CKPoint* curveMid, const CKPoint* curveEnd) {
+    CKCurve* c = edge ? edge->curve : nullptr;
+    if (!IsLineOrArc(c) || CurveIsClosed(c)) return false;
+    CKPoint s, m, e;
+    if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !CurveMidPoint(c, &m)) return false;
+    const CKPoint ns = curveStart ? *curveStart : s, nm = curveMid ? *curveMid : m, ne = curveEnd ? *curveEnd : e;
+    if (ns.x == s.x && ns.y == s.y && ne.x == e.x && ne.y == e.y && nm.x == m.x && nm.y == m.y) return true;
+    CKCurve* rebuilt = CurveThrough(c, ns, nm, ne);
+    if (!rebuilt) return false;
+    EdgeSetCurve(edge, rebuilt);
+    return true;
+}
+
+CKPoint CurvePointAtValue(const CKCurve* c, double value) {
+    CKParam t{value, 0};
+    ParamSyncByType(c, &t);
+    CKPoint p{};
+    CurveEvaluate(c, &t, 0, &p);
+    return p;
+}
+
+bool CutInOrder(const void* pa, const void* pb) {
+    const auto* a = static_cast<const CKCut*>(pa);
+    const auto* b = static_cast<const CKCut*>(pb);
+    const double r = Resolution();
+    if (a->t < b->t - r) return true;
+    if (b->t < a->t - r) return false;
+    return a->kind == 1;
+}
+
+bool HitInOrder(const void* pa, const void* pb) {
+    return static_cast<const CKIntersection*>(pa)->t1.value < static_cast<const CKIntersection*>(pb)->t1.value;
+}
+
+}  // namespace
+
+// ---- Cut records ----
+
+CKCut* CutNew(int32_t kind, CKEdge* edge, CKEdge* other, double t, double u, CKPoint point) {
+    auto* cut = static_cast<CKCut*>(MemAlloc(sizeof(CKCut)));
+    if (!cut) return nullptr;
+    std::memset(cut, 0, sizeof(CKCut));
+    cut->kind = kind;
+    cut->edge = edge;
+    cut->other = other;
+    cut->t = t;
+    cut->u = u;
+    cut->tLast = -1.0;
+    cut->uLast = -1.0;
+    cut->point = point;
+    cut->pointLast = point;
+    return cut;
+}
+
+void CutFree(CKCut* cut) {
+    while (cut) {
+        CKCut* next = cut->next;
+        MemFree(cut);
+        cut = next;
+    }
+}
+
+CKCut* CutChainLast(CKCut* cut) {
+    while (cut && cut->next) cut = cut->next;
+    return cut;
+}
+
+void CutChainAppend(CKCut* cut, CKCut* tail) {
+    if (cut && tail) CutChainLast(cut)->next = tail;
+}
+
+CKEdgeCuts* EdgeCutsNew(CKEdge* edge) {
+    auto* cuts = static_cast<CKEdgeCuts*>(MemAlloc(sizeof(CKEdgeCuts)));
+    if (!cuts) return nullptr;
+    cuts->edge = edge;
+    cuts->cuts = ListNew();
+    if (!cuts->cuts) {
+        MemFree(cuts);
+        return nullptr;
+    }
+    return cuts;
+}
+
+void EdgeCutsFree(CKEdgeCuts* cuts) {
+    if (!cuts) return;
+    for (CKNode* n = ListHead(cuts->cuts); n; n = NodeNext(n)) CutFree(CutAt(n));
+    ListFree(cuts->cuts);
+    MemFree(cuts);
+}
+
+CKList* EdgeCutsFromEdges(const CKList* edges) {
+    CKList* out = ListNew();
+    if (!out) return nullptr;
+    for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) {
+        CKEdgeCuts* cuts = EdgeCutsNew(EdgeAt(n));
+        if (cuts && !ListAppend(out, cuts)) EdgeCutsFree(cuts);
+    }
+    return out;
+}
+
+void EdgeCutsAddHits(CKEdgeCuts* cuts, CKEdge* other, double tolerance) {
+    CKEdge* edge = cuts ? cuts->edge : nullptr;
+    if (!edge || !other || !edge->curve || !other->curve) return;
+    if (!BoxesOverlap(&edge->curve->box, &other->curve->box)) return;
+    CKList* hits = ListNew();
+    if (!hits) return;
+    {
+        ResolutionScope widened(tolerance);
+        CurveIntersect(edge->curve, other->curve, hits);
+    }
+    for (CKNode* n = ListHead(hits); n && NodeNext(n);) {
+        CKNode* next = NodeNext(n);
+        auto* x = static_cast<CKIntersection*>(NodeData(n));
+        auto* y = static_cast<CKIntersection*>(NodeData(next));
+        if (PointDistance(x->point, y->point) < tolerance) {
+            MemFree(x);
+            ListRemoveNode(hits, n);
+        }
+        n = next;
+    }
+    CKPoint s, e;
+    CurveStartPoint(edge->curve, &s);
+    CurveEndPoint(edge->curve, &e);
+    const int count = ListCount(hits);
+    CKCut* cut = nullptr;
+    if (count == 1) {
+        auto* x = static_cast<CKIntersection*>(ListFirstData(hits));
+        if (PointDistance(x->point, s) < tolerance || PointDistance(x->point, e) < tolerance)
+            cut = CutNew(1, edge, other, x->t1.value, x->t2.value, x->point);
+    } else if (count == 2) {
+        auto* lo = static_cast<CKIntersection*>(ListFirstData(hits));
+        auto* hi = static_cast<CKIntersection*>(ListLastData(hits));
+        if (lo->kind == -2 && hi->kind == -2) {
+            if (hi->t1.value < lo->t1.value) std::swap(lo, hi);
+            const bool loNear = PointDistance(lo->point, s) < tolerance, hiNear = PointDistance(hi->point, e) < tolerance;
+            if (loNear && hiNear) {
+                cut = CutNew(2, edge, other, lo->t1.value, lo->t2.value, lo->point);
+                if (cut) {
+                    cut->tLast = hi->t1.value;
+                    cut->uLast = hi->t2.value;
+                    cut->pointLast = hi->point;
+                }
+            } else if (hiNear) {
+                cut = CutNew(1, edge, other, hi->t1.value, hi->t2.value, hi->point);
+            } else if (loNear) {
+                cut = CutNew(1, edge, other, lo->t1.value, lo->t2.value, lo->point);
+            }
+        }
+    }
+    // More than two meeting points of one pair is beyond what snapping can settle: the pair is
+    // left alone.
+    if (cut && !ListAppend(cuts->cuts, cut)) CutFree(cut);
+    ListFreeWith(hits, MemFree);
+}
+
+void EdgeCutsAgainstLoop(CKEdgeCuts* cuts, const CKLoop* loop, double tolerance) {
+    if (!cuts || !loop) return;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) EdgeCutsAddHits(cuts, EdgeAt(n), tolerance);
+}
+
+void EdgeCutsMerge(CKEdgeCuts* cuts, double tolerance) {
+    if (!cuts || ListCount(cuts->cuts) < 2) return;
+    ListSortBubble(cuts->cuts, CutInOrder);
+    CKNode* n = ListHead(cuts->cuts);
+    while (n && NodeNext(n)) {
+        CKNode* m = NodeNext(n);
+        CKCut* r = CutAt(n);
+        CKCut* s = CutAt(m);
+        if (r->kind == 1 && (s->kind == 1 || s->kind == 2) && PointDistance(r->point, s->point) < tolerance) {
+            CutFree(r);
+            ListRemoveNode(cuts->cuts, n);
+            n = m;
+        } else if (r->kind == 2 && s->kind == 2 && PointDistance(CutChainLast(r)->pointLast, s->point) < tolerance) {
+            ListRemoveNode(cuts->cuts, m);
+            CutChainAppend(r, s);
+        } else if (r->kind == 2 && s->kind == 1 && PointDistance(CutChainLast(r)->pointLast, s->point) < tolerance) {
+            CutFree(s);
+            ListRemoveNode(cuts->cuts, m);
+        } else {
+            n = m;
+        }
+    }
+}
+
+bool EdgeSnapToTouch(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
+    CKEdge* edge = cuts->edge;
+    if (!IsLineOrArc(edge->curve) || !cut->other || !cut->other->curve) return false;
+    CKPoint s, e;
+    CurveStartPoint(edge->curve, &s);
+    CurveEndPoint(edge->curve, &e);
+    const CKPoint q = CurvePointAtValue(cut->other->curve, cut->u);
+    if (PointDistance(s, cut->point) < tolerance) return EdgeRebuild(edge, &q, nullptr, nullptr);
+    if (PointDistance(e, cut->point) < tolerance) return EdgeRebuild(edge, nullptr, nullptr, &q);
+    return EdgeRebuild(edge, nullptr, &q, nullptr);
+}
+
+bool EdgeSnapToOverlap(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
+    (void)tolerance;
+    CKEdge* edge = cuts->edge;
+    if (!IsLineOrArc(edge->curve) || !cut->other || !cut->other->curve) return false;
+    CKPoint s, e, m;
+    CurveStartPoint(edge->curve, &s);
+    CurveEndPoint(edge->curve, &e);
+    CurveMidPoint(edge->curve, &m);
+    const double c = PointDistance(s, e);
+    if (c <= 0.0) return false;
+    const double h = std::min(10.0 * Resolution() / c, 0.05);
+    const CKCut* last = CutChainLast(const_cast<CKCut*>(cut));
+    const double l = PointDistance(cut->point, last->pointLast);
+    if (l < (1.0 - h) * c || l > (1.0 + h) * c) return false;
+    const CKPoint ns = CurvePointAtValue(cut->other->curve, cut->u);
+    CKPoint f = m;
+    CKParam ft;
+    CurveProjectPoint(cut->other->curve, m, &ft, &f);
+    const CKPoint ne = last->other && last->other->curve ? CurvePointAtValue(last->other->curve, last->uLast) : e;
+    return EdgeRebuild(edge, &ns, &f, &ne);
+}
+
+void EdgeCutsSnap(CKEdgeCuts* cuts, double tolerance) {
+    if (!cuts) return;
+    for (CKNode* n = ListHead(cuts->cuts); n; n = NodeNext(n)) {
+        if (CutAt(n)->kind == 1) EdgeSnapToTouch(cuts, CutAt(n), tolerance);
+        else EdgeSnapToOverlap(cuts, CutAt(n), tolerance);
+    }
+}
+
+void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance) {
+    if (!edges || !loop) return;
+    CKList* all = EdgeCutsFromEdges(edges);
+    if (!all) return;
+    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) EdgeCutsAgainstLoop(static_cast<CKEdgeCuts*>(NodeData(n)), loop, tolerance);
+    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) {
+        auto* cuts = static_cast<CKEdgeCuts*>(NodeData(n));
+        EdgeCutsMerge(cuts, tolerance);
+        EdgeCutsSnap(cuts, tolerance);
+    }
+    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) EdgeCutsFree(static_cast<CKEdgeCuts*>(NodeData(n)));
+    ListFree(all);
+}
+
+// ---- Short edges and vertices ----
+
+void RegionRemoveShortEdges(CKRegion* region) {
+    if (!region) return;
+    const double shortLength = 100.0 * Resolution();
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
+        CKLoop* loop = LoopAt(l);
+        if (ListCount(loop->edges) < 2) continue;
+        const bool closed = LoopUpdateClosed(loop);
+        CKEdge* previous = closed ? LoopLastEdge(loop) : nullptr;
+        for (CKNode* n = ListHead(loop->edges); n;) {
+            CKEdge* e = EdgeAt(n);
+            CKNode* next = NodeNext(n);
+            if (!e->curve || CurveLength(e->curve) >= shortLength || ListCount(loop->edges) < 2) {
+                previous = e;
+                n = next;
+                continue;
+            }
+            if (previous == e) previous = nullptr;
+            EdgeFree(e);
+            ListRemoveNode(loop->edges, n);
+            CKNode* after = next ? next : (closed ? ListHead(loop->edges) : nullptr);
+            if (after && previous && EdgeAt(after) != previous) {
+                CurvesMatchEnds(previous->curve, previous->sense == 1 ? 1 : -1, EdgeAt(after)->curve,
+                                EdgeAt(after)->sense == 1 ? 1 : -1);
+                previous = EdgeAt(after);
+                n = next ? NodeNext(next) : nullptr;  // the joined edge is not tested itself
+            } else {
+                previous = nullptr;
+                n = next;
+            }
+        }
+        LoopUpdateBox(loop);
+    }
+}
+
+bool EdgeSetStartPoint(CKEdge* edge, CKPoint point) {
+    if (!edge) return false;
+    return edge->sense == 1 ? EdgeRebuild(edge, &point, nullptr, nullptr) : EdgeRebuild(edge, nullptr, nullptr, &point);
+}
+
+bool EdgeSetEndPoint(CKEdge* edge, CKPoint point) {
+    if (!edge) return false;
+    return edge->sense == 1 ? EdgeRebuild(edge, nullptr, nullptr, &point) : EdgeRebuild(edge, &point, nullptr, nullptr);
+}
+
+bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double tolerance) {
+    CKPoint v;
+    if (!previous || !edge || !region || !EdgeStartPoint(edge, &v)) return false;
+    bool moved = false;
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            CKPoint w;
+            if (!EdgeStartPoint(EdgeAt(n), &w) || PointDistance(v, w) >= tolerance) continue;
+            EdgeSetEndPoint(previous, w);
+            EdgeSetStartPoint(edge, w);
+            moved = true;
+        }
+    }
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            CKEdge* c = EdgeAt(n);
+            if (!c->curve || !BoxContainsPoint(&c->curve->box, v, tolerance)) continue;
+            CKParam t;
+            CKPoint foot;
+            if (!EdgeProjectPoint(c, v, &t, &foot)) continue;
+            if (t.value < c->curve->start.value || t.value > c->curve->end.value) continue;
+            if (PointDistance(foot, v) >= tolerance) continue;
+            EdgeSetEndPoint(previous, foot);
+            EdgeSetStartPoint(edge, foot);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void RegionSnapVertices(CKSplit* split, CKRegion* other) {
+    if (!split || !split->region || !other) return;
+    const double tolerance = Resolution();
+    for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l)) {
+        CKLoop* loop = LoopAt(l);
+        const bool closed = LoopUpdateClosed(loop);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            CKEdge* previous = NodePrev(n) ? EdgeAt(NodePrev(n)) : (closed ? LoopLastEdge(loop) : nullptr);
+            if (previous && previous != EdgeAt(n)) EdgePairSnapVertex(previous, EdgeAt(n), other, tolerance);
+        }
+        LoopUpdateBox(loop);
+    }
+}
+
+// ---- Cutting ----
+
+bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList* pieces) {
+    if (!curve || !pieces) return false;
+    ListSortBubble(hits, HitInOrder);
+    const double minimum = 10.0 * Resolution();
+    bool ok = true;
+    CKParam from = curve->start;
+    auto emit = [&](const CKParam* to) {
+        CKCurve* copy = CurveCopyTrimmed(curve, &from, to);
+        if (!copy) return;
+        if (CurveLength(copy) > minimum) {
+            CKPiece* piece = PieceNew(edge, copy);
+            if (piece && ListAppend(pieces, piece)) return;
+            MemFree(piece);
+            ok = false;
+        }
+        CurveFree(copy);
+    };
+    for (CKNode* n = ListHead(hits); n; n = NodeNext(n)) {
+        const auto* x = static_cast<const CKIntersection*>(NodeData(n));
+        if (x->t1.value <= from.value || x->t1.value >= curve->end.value) continue;
+        emit(&x->t1);
+        from = x->t1;
+    }
+    emit(nullptr);
+    return ok;
+}
+
+bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces) {
+    if (!edge || !edge->curve || !region) return false;
+    CKList* hits = ListNew();
+    if (!hits) return false;
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n))
+            if (EdgeAt(n)->curve) CurveIntersect(edge->curve, EdgeAt(n)->curve, hits);
+    const bool ok = PiecesFromCutCurve(edge, edge->curve, hits, pieces);
+    ListFreeWith(hits, MemFree);
+    return ok;
+}
+
+bool SplitRegions(CKSplit* a, CKSplit* b) {
+    if (!a || !b || !a->region || !b->region) return false;
+    CKRegion* A = a->region;
+    CKRegion* B = b->region;
+    RegionRemoveShortEdges(A);
+    RegionRemoveShortEdges(B);
+    const double snap = 10.0 * Resolution();
+    CKLoop* outerA = static_cast<CKLoop*>(ListFirstData(A->loops));
+    CKLoop* outerB = static_cast<CKLoop*>(ListFirstData(B->loops));
+    if (outerA && outerB) {
+        LoopSnapEdges(outerB->edges, outerA, snap);
+        LoopSnapEdges(outerA->edges, outerB, snap);
+        LoopUpdateBox(outerA);
+        LoopUpdateBox(outerB);
+    }
+    RegionSnapVertices(a, B);
+    RegionSnapVertices(b, A);
+    bool ok = true;
+    for (CKNode* l = ListHead(A->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) ok = PieceCutEdge(EdgeAt(n), B, a->unclassified) && ok;
+    for (CKNode* l = ListHead(B->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) ok = PieceCutEdge(EdgeAt(n), A, b->unclassified) && ok;
+    return ok;
+}
+
+}  // namespace velmora::kernel
