@@ -228,6 +228,10 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
         CKNode* next = NodeNext(n);
         CKPiece* piece = PieceAt(n);
         const CKCurve* c = piece->curve;
+        if (!c) {
+            ok = false;
+            break;
+        }
         int code = 3;
         for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
             CKParam t{c->start.value + f * (c->end.value - c->start.value), 0};
