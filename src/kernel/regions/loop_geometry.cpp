@@ -460,7 +460,16 @@ bool CurveSetEndPoint(CKCurve* curve, CKPoint point) {
 
 bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     if (!IsLineOrArc(c1) || !IsLineOrArc(c2)) return false;
-    if (c1->type == kCurveLine && c2->type == kCurveLine) {
+    // Lines at a clear angle meet at their carriers' crossing. Nearly straight on, the kernel's
+    // join would put the joint on the chord from the first's start to the second's end, moving a
+    // vertex of a fine polyline by the whole sagitta for a gap of a rounding error: such lines,
+    // and every pair with an arc, meet half-way between the two ends instead.
+    CKPoint u1, u2;
+    const bool clearAngle = c1->type == kCurveLine && c2->type == kCurveLine &&
+                            VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
+                            VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
+                            std::fabs(VecCross(u1, u2)) > 0.001;
+    if (clearAngle) {
         const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
         const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
         const bool ok = LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
@@ -468,7 +477,6 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
         CurveUpdateBox(c2);
         return ok;
     }
-    // With an arc the two ends meet half-way; the gaps met here are within the joining tolerance.
     CKPoint p1, p2, joint;
     if (!(sense1 == 1 ? CurveEndPoint(c1, &p1) : CurveStartPoint(c1, &p1))) return false;
     if (!(sense2 == 1 ? CurveStartPoint(c2, &p2) : CurveEndPoint(c2, &p2))) return false;

@@ -54,6 +54,28 @@ bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double nea
     return left && right && ahead;
 }
 
+// The ray's crossing with one line, by the rules of RayPass. The curve kernel takes lines within
+// about 1e-4 rad of parallel for parallel, which loses the crossings of a ray with the nearly
+// level sides of a flat surface: the carriers are intersected here without that threshold.
+int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double near, double window, int* count) {
+    const auto* line = static_cast<const CKLine*>(curve->geometry);
+    const CKPoint d{line->end.x - line->start.x, line->end.y - line->start.y};
+    const CKPoint w{point.x - line->start.x, point.y - line->start.y};
+    const double denom = d.x * s - d.y * c;  // d x dir
+    const double across = w.x * s - w.y * c;  // (P - start) x dir
+    const double scale = std::fabs(d.x) + std::fabs(d.y);
+    if (std::fabs(denom) <= 1e-15 * scale) return std::fabs(across) <= near ? -1 : 0;
+    const double t = across / denom;
+    const double t0 = curve->start.value, t1 = curve->end.value;
+    if (t < t0 - window || t > t1 + window) return 0;
+    const CKPoint x{line->start.x + t * d.x, line->start.y + t * d.y};
+    if ((x.x - point.x) * c + (x.y - point.y) * s < -near) return 0;
+    if (PointDistance(x, point) < near) return 2;
+    if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) return -1;
+    ++*count;
+    return 0;
+}
+
 // One pass of the ray from the point in direction (c, s): 0 decided (count written), 2 on a
 // curve, -1 ambiguous.
 int RayPass(const CKList* curves, CKPoint point, const CKCurve* ray, double c, double s, bool axis, int* count) {
@@ -69,6 +91,11 @@ int RayPass(const CKList* curves, CKPoint point, const CKCurve* ray, double c, d
         if (axis) {
             if (curve->box.xmax < point.x - near || curve->box.ymin > point.y + near || curve->box.ymax < point.y - near) continue;
         } else if (!BoxMeetsRay(curve->box, point, c, s, near)) {
+            continue;
+        }
+        if (curve->type == kCurveLine) {
+            const int k = LineRayPass(curve, point, c, s, near, window, count);
+            if (k != 0) result = k;
             continue;
         }
         ListFreeWith(hits, MemFree);

@@ -56,6 +56,18 @@ CKPoint CurvePointAtValue(const CKCurve* c, double value) {
     return p;
 }
 
+// The point of the other curve a snapped end goes to: the foot of the end on that curve, found at
+// the resolution in force. The cut's own parameter comes from the widened intersection and may
+// be off by far more than the resolution; an end already on the other curve then stays put.
+CKPoint SnapTarget(const CKCurve* other, double u, CKPoint end) {
+    CKParam t;
+    CKPoint foot;
+    if (CurveProjectPoint(other, end, &t, &foot) && t.value >= other->start.value - Resolution() &&
+        t.value <= other->end.value + Resolution())
+        return foot;
+    return CurvePointAtValue(other, u);
+}
+
 bool CutInOrder(const void* pa, const void* pb) {
     const auto* a = static_cast<const CKCut*>(pa);
     const auto* b = static_cast<const CKCut*>(pb);
@@ -225,9 +237,15 @@ bool EdgeSnapToTouch(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
     CKPoint s, e;
     CurveStartPoint(edge->curve, &s);
     CurveEndPoint(edge->curve, &e);
-    const CKPoint q = CurvePointAtValue(cut->other->curve, cut->u);
-    if (PointDistance(s, cut->point) < tolerance) return EdgeRebuild(edge, &q, nullptr, nullptr);
-    if (PointDistance(e, cut->point) < tolerance) return EdgeRebuild(edge, nullptr, nullptr, &q);
+    if (PointDistance(s, cut->point) < tolerance) {
+        const CKPoint q = SnapTarget(cut->other->curve, cut->u, s);
+        return EdgeRebuild(edge, &q, nullptr, nullptr);
+    }
+    if (PointDistance(e, cut->point) < tolerance) {
+        const CKPoint q = SnapTarget(cut->other->curve, cut->u, e);
+        return EdgeRebuild(edge, nullptr, nullptr, &q);
+    }
+    const CKPoint q = SnapTarget(cut->other->curve, cut->u, cut->point);
     return EdgeRebuild(edge, nullptr, &q, nullptr);
 }
 
@@ -245,11 +263,11 @@ bool EdgeSnapToOverlap(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
     const CKCut* last = CutChainLast(const_cast<CKCut*>(cut));
     const double l = PointDistance(cut->point, last->pointLast);
     if (l < (1.0 - h) * c || l > (1.0 + h) * c) return false;
-    const CKPoint ns = CurvePointAtValue(cut->other->curve, cut->u);
+    const CKPoint ns = SnapTarget(cut->other->curve, cut->u, s);
     CKPoint f = m;
     CKParam ft;
     CurveProjectPoint(cut->other->curve, m, &ft, &f);
-    const CKPoint ne = last->other && last->other->curve ? CurvePointAtValue(last->other->curve, last->uLast) : e;
+    const CKPoint ne = last->other && last->other->curve ? SnapTarget(last->other->curve, last->uLast, e) : e;
     return EdgeRebuild(edge, &ns, &f, &ne);
 }
 
@@ -394,13 +412,52 @@ bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList
     return ok;
 }
 
+// The crossing of two line pieces that the curve kernel passes over: it takes lines within about
+// 1e-4 rad of parallel for parallel, so the crossings of two nearly level sides (the flat lower
+// surfaces of two sections) would go uncut. Only interior crossings, apart by more than the
+// model tolerance at the ends, are taken here.
+bool NearlyParallelLinesCross(const CKCurve* a, const CKCurve* b, CKList* hits) {
+    const auto* la = static_cast<const CKLine*>(a->geometry);
+    const auto* lb = static_cast<const CKLine*>(b->geometry);
+    const CKPoint da{la->end.x - la->start.x, la->end.y - la->start.y};
+    const CKPoint db{lb->end.x - lb->start.x, lb->end.y - lb->start.y};
+    const double denom = da.x * db.y - da.y * db.x;
+    if (denom == 0.0) return false;
+    const CKPoint e{lb->start.x - la->start.x, lb->start.y - la->start.y};
+    const double t = (e.x * db.y - e.y * db.x) / denom, u = (e.x * da.y - e.y * da.x) / denom;
+    const double r = Resolution();
+    if (t <= a->start.value + r || t >= a->end.value - r || u <= b->start.value + r || u >= b->end.value - r) return false;
+    // Both ends of each piece must lie clearly on opposite sides of the other's carrier.
+    auto side = [](const CKLine* l, CKPoint d, CKPoint p) { return d.x * (p.y - l->start.y) - d.y * (p.x - l->start.x); };
+    const CKPoint a0{la->start.x + a->start.value * da.x, la->start.y + a->start.value * da.y};
+    const CKPoint a1{la->start.x + a->end.value * da.x, la->start.y + a->end.value * da.y};
+    const CKPoint b0{lb->start.x + b->start.value * db.x, lb->start.y + b->start.value * db.y};
+    const CKPoint b1{lb->start.x + b->end.value * db.x, lb->start.y + b->end.value * db.y};
+    const double m = ModelTol(), na = std::hypot(da.x, da.y), nb = std::hypot(db.x, db.y);
+    const double s0 = side(lb, db, a0) / nb, s1 = side(lb, db, a1) / nb, s2 = side(la, da, b0) / na, s3 = side(la, da, b1) / na;
+    if (!(s0 * s1 < 0 && s2 * s3 < 0)) return false;
+    if (std::fabs(s0) <= m || std::fabs(s1) <= m || std::fabs(s2) <= m || std::fabs(s3) <= m) return false;
+    CKParam ta{t, 0}, tb{u, 0};
+    ParamSyncByType(a, &ta);
+    ParamSyncByType(b, &tb);
+    const CKPoint x{la->start.x + t * da.x, la->start.y + t * da.y};
+    return IntersectionAdd(hits, ta, tb, x, 0.0, 1, 0);
+}
+
 bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces) {
     if (!edge || !edge->curve || !region) return false;
     CKList* hits = ListNew();
     if (!hits) return false;
-    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
-        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n))
-            if (EdgeAt(n)->curve) CurveIntersect(edge->curve, EdgeAt(n)->curve, hits);
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            const CKCurve* other = EdgeAt(n)->curve;
+            if (!other) continue;
+            const int found = CurveIntersect(edge->curve, other, hits);
+            if (found == 0 && edge->curve->type == kCurveLine && other->type == kCurveLine &&
+                BoxesOverlap(&edge->curve->box, &other->box))
+                NearlyParallelLinesCross(edge->curve, other, hits);
+        }
+    }
     const bool ok = PiecesFromCutCurve(edge, edge->curve, hits, pieces);
     ListFreeWith(hits, MemFree);
     return ok;
