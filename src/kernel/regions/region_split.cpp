@@ -237,20 +237,22 @@ bool EdgeSnapToTouch(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
     CKPoint s, e;
     CurveStartPoint(edge->curve, &s);
     CurveEndPoint(edge->curve, &e);
+    // The intersection behind a cut is found with the model tolerance widened as much as the
+    // resolution: a point is only moved when its target lies within the snapping tolerance.
     if (PointDistance(s, cut->point) < tolerance) {
         const CKPoint q = SnapTarget(cut->other->curve, cut->u, s);
-        return EdgeRebuild(edge, &q, nullptr, nullptr);
+        return PointDistance(q, s) <= tolerance && EdgeRebuild(edge, &q, nullptr, nullptr);
     }
     if (PointDistance(e, cut->point) < tolerance) {
         const CKPoint q = SnapTarget(cut->other->curve, cut->u, e);
-        return EdgeRebuild(edge, nullptr, nullptr, &q);
+        return PointDistance(q, e) <= tolerance && EdgeRebuild(edge, nullptr, nullptr, &q);
     }
+    CKPoint m;
     const CKPoint q = SnapTarget(cut->other->curve, cut->u, cut->point);
-    return EdgeRebuild(edge, nullptr, &q, nullptr);
+    return CurveMidPoint(edge->curve, &m) && PointDistance(q, m) <= tolerance && EdgeRebuild(edge, nullptr, &q, nullptr);
 }
 
 bool EdgeSnapToOverlap(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
-    (void)tolerance;
     CKEdge* edge = cuts->edge;
     if (!IsLineOrArc(edge->curve) || !cut->other || !cut->other->curve) return false;
     CKPoint s, e, m;
@@ -268,6 +270,7 @@ bool EdgeSnapToOverlap(CKEdgeCuts* cuts, const CKCut* cut, double tolerance) {
     CKParam ft;
     CurveProjectPoint(cut->other->curve, m, &ft, &f);
     const CKPoint ne = last->other && last->other->curve ? SnapTarget(last->other->curve, last->uLast, e) : e;
+    if (PointDistance(ns, s) > tolerance || PointDistance(ne, e) > tolerance || PointDistance(f, m) > tolerance) return false;
     return EdgeRebuild(edge, &ns, &f, &ne);
 }
 
@@ -371,7 +374,11 @@ bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double
 
 void RegionSnapVertices(CKSplit* split, CKRegion* other) {
     if (!split || !split->region || !other) return;
-    const double tolerance = Resolution();
+    // The curve kernel takes a curve end within the model tolerance of another curve to lie on
+    // it and moves the intersection there; a vertex left between the resolution and the model
+    // tolerance would then be cut at two points that the rebuild cannot join. Such vertices are
+    // moved onto the other region as well.
+    const double tolerance = std::max(Resolution(), ModelTol());
     for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l)) {
         CKLoop* loop = LoopAt(l);
         const bool closed = LoopUpdateClosed(loop);
@@ -391,9 +398,15 @@ bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList
     const double minimum = 10.0 * Resolution();
     bool ok = true;
     CKParam from = curve->start;
-    auto emit = [&](const CKParam* to) {
+    const CKPoint* fromPoint = nullptr;
+    // Each piece ends exactly at the crossing's point, the one both operands' pieces share, so
+    // that the rebuild joins them whatever the two parameters give on their own.
+    auto emit = [&](const CKParam* to, const CKPoint* toPoint) {
         CKCurve* copy = CurveCopyTrimmed(curve, &from, to);
         if (!copy) return;
+        CKPoint p;
+        if (fromPoint && CurveStartPoint(copy, &p) && PointDistance(p, *fromPoint) > 0.0) CurveSetStartPoint(copy, *fromPoint);
+        if (toPoint && CurveEndPoint(copy, &p) && PointDistance(p, *toPoint) > 0.0) CurveSetEndPoint(copy, *toPoint);
         if (CurveLength(copy) > minimum) {
             CKPiece* piece = PieceNew(edge, copy);
             if (piece && ListAppend(pieces, piece)) return;
@@ -405,10 +418,11 @@ bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList
     for (CKNode* n = ListHead(hits); n; n = NodeNext(n)) {
         const auto* x = static_cast<const CKIntersection*>(NodeData(n));
         if (x->t1.value <= from.value || x->t1.value >= curve->end.value) continue;
-        emit(&x->t1);
+        emit(&x->t1, &x->point);
         from = x->t1;
+        fromPoint = &x->point;
     }
-    emit(nullptr);
+    emit(nullptr, nullptr);
     return ok;
 }
 
@@ -444,20 +458,75 @@ bool NearlyParallelLinesCross(const CKCurve* a, const CKCurve* b, CKList* hits) 
     return IntersectionAdd(hits, ta, tb, x, 0.0, 1, 0);
 }
 
+// Whether two line pieces lie on one line within ten resolutions: the curve kernel calls lines
+// collinear as soon as one piece's start lies on the other's carrier and their directions agree
+// to about 1e-4 rad, and reports overlap ends far from one of the two pieces.
+bool LinesTrulyCollinear(const CKCurve* a, const CKCurve* b) {
+    const auto* la = static_cast<const CKLine*>(a->geometry);
+    const auto* lb = static_cast<const CKLine*>(b->geometry);
+    const double tol = 10.0 * Resolution();
+    auto off = [](const CKLine* l, CKPoint p) {
+        const CKPoint d{l->end.x - l->start.x, l->end.y - l->start.y};
+        const double n = std::hypot(d.x, d.y);
+        return n > 0 ? std::fabs(d.x * (p.y - l->start.y) - d.y * (p.x - l->start.x)) / n : 0.0;
+    };
+    CKPoint a0, a1, b0, b1;
+    CurveStartPoint(a, &a0);
+    CurveEndPoint(a, &a1);
+    CurveStartPoint(b, &b0);
+    CurveEndPoint(b, &b1);
+    return off(lb, a0) <= tol && off(lb, a1) <= tol && off(la, b0) <= tol && off(la, b1) <= tol;
+}
+
+// The one meeting point of two line pieces that are not collinear, ends included.
+void LinePiecesMeet(const CKCurve* a, const CKCurve* b, CKList* hits) {
+    const auto* la = static_cast<const CKLine*>(a->geometry);
+    const auto* lb = static_cast<const CKLine*>(b->geometry);
+    const CKPoint da{la->end.x - la->start.x, la->end.y - la->start.y};
+    const CKPoint db{lb->end.x - lb->start.x, lb->end.y - lb->start.y};
+    const double denom = da.x * db.y - da.y * db.x;
+    if (denom == 0.0) return;
+    const CKPoint e{lb->start.x - la->start.x, lb->start.y - la->start.y};
+    const double t = (e.x * db.y - e.y * db.x) / denom, u = (e.x * da.y - e.y * da.x) / denom;
+    const double r = Resolution();
+    if (t < a->start.value - r || t > a->end.value + r || u < b->start.value - r || u > b->end.value + r) return;
+    CKParam ta{std::clamp(t, a->start.value, a->end.value), 0}, tb{std::clamp(u, b->start.value, b->end.value), 0};
+    ParamSyncByType(a, &ta);
+    ParamSyncByType(b, &tb);
+    const CKPoint x{la->start.x + ta.value * da.x, la->start.y + ta.value * da.y};
+    IntersectionAdd(hits, ta, tb, x, 0.0, 1, 0);
+}
+
+// The crossings where two edges' curves cut each other, appended to `hits`; false when memory ran
+// out. Line pairs mend what the curve kernel gives near parallel (see above).
+bool CutHits(const CKCurve* ca, const CKCurve* cb, CKList* hits) {
+    CKList* pair = ListNew();
+    if (!pair) return false;
+    const int found = CurveIntersect(ca, cb, pair);
+    if (ca->type == kCurveLine && cb->type == kCurveLine) {
+        bool overlap = false;
+        for (CKNode* n = ListHead(pair); n; n = NodeNext(n)) overlap = overlap || static_cast<CKIntersection*>(NodeData(n))->kind < 0;
+        if (found == 0) {
+            NearlyParallelLinesCross(ca, cb, pair);
+        } else if (overlap && !LinesTrulyCollinear(ca, cb)) {
+            ListFreeWith(pair, MemFree);
+            pair = ListNew();
+            if (!pair) return false;
+            LinePiecesMeet(ca, cb, pair);
+        }
+    }
+    ListConcat(hits, pair);
+    ListFree(pair);
+    return true;
+}
+
 bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces) {
     if (!edge || !edge->curve || !region) return false;
     CKList* hits = ListNew();
     if (!hits) return false;
-    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
-        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
-            const CKCurve* other = EdgeAt(n)->curve;
-            if (!other) continue;
-            const int found = CurveIntersect(edge->curve, other, hits);
-            if (found == 0 && edge->curve->type == kCurveLine && other->type == kCurveLine &&
-                BoxesOverlap(&edge->curve->box, &other->box))
-                NearlyParallelLinesCross(edge->curve, other, hits);
-        }
-    }
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n))
+            if (EdgeAt(n)->curve && BoxesOverlap(&edge->curve->box, &EdgeAt(n)->curve->box)) CutHits(edge->curve, EdgeAt(n)->curve, hits);
     const bool ok = PiecesFromCutCurve(edge, edge->curve, hits, pieces);
     ListFreeWith(hits, MemFree);
     return ok;
@@ -480,11 +549,58 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     }
     RegionSnapVertices(a, B);
     RegionSnapVertices(b, A);
-    bool ok = true;
+    // Every pair of edges is intersected once and both operands are cut at the same points.
+    std::vector<CKEdge*> edgesA, edgesB;
     for (CKNode* l = ListHead(A->loops); l; l = NodeNext(l))
-        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) ok = PieceCutEdge(EdgeAt(n), B, a->unclassified) && ok;
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) edgesA.push_back(EdgeAt(n));
     for (CKNode* l = ListHead(B->loops); l; l = NodeNext(l))
-        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) ok = PieceCutEdge(EdgeAt(n), A, b->unclassified) && ok;
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) edgesB.push_back(EdgeAt(n));
+    std::vector<CKList*> hitsA(edgesA.size()), hitsB(edgesB.size());
+    bool ok = true;
+    for (auto& h : hitsA) ok = (h = ListNew()) && ok;
+    for (auto& h : hitsB) ok = (h = ListNew()) && ok;
+    CKList* pair = ListNew();
+    if (ok && pair) {
+        for (size_t i = 0; i < edgesA.size(); ++i) {
+            const CKCurve* ca = edgesA[i]->curve;
+            if (!ca) continue;
+            for (size_t j = 0; j < edgesB.size(); ++j) {
+                const CKCurve* cb = edgesB[j]->curve;
+                if (!cb || !BoxesOverlap(&ca->box, &cb->box)) continue;
+                if (!CutHits(ca, cb, pair)) ok = false;
+                for (CKNode* n = ListHead(pair); n; n = NodeNext(n)) {
+                    auto* x = static_cast<CKIntersection*>(NodeData(n));
+                    auto* y = static_cast<CKIntersection*>(MemAlloc(sizeof(CKIntersection)));
+                    if (!y) {
+                        ok = false;
+                        continue;
+                    }
+                    *y = *x;
+                    y->t1 = x->t2;
+                    y->t2 = x->t1;
+                    ListAppend(hitsA[i], x);
+                    ListAppend(hitsB[j], y);
+                    n->data = nullptr;
+                }
+                ListFreeWith(pair, MemFree);
+                pair = ListNew();
+                if (!pair) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (!pair) break;
+        }
+        for (size_t i = 0; i < edgesA.size(); ++i)
+            if (edgesA[i]->curve) ok = PiecesFromCutCurve(edgesA[i], edgesA[i]->curve, hitsA[i], a->unclassified) && ok;
+        for (size_t j = 0; j < edgesB.size(); ++j)
+            if (edgesB[j]->curve) ok = PiecesFromCutCurve(edgesB[j], edgesB[j]->curve, hitsB[j], b->unclassified) && ok;
+    } else {
+        ok = false;
+    }
+    ListFreeWith(pair, MemFree);
+    for (CKList* h : hitsA) ListFreeWith(h, MemFree);
+    for (CKList* h : hitsB) ListFreeWith(h, MemFree);
     return ok;
 }
 
