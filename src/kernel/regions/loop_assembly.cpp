@@ -14,6 +14,7 @@
 #include "kernel/regions/region_booleans.h"
 
 #include <cmath>
+#include <vector>
 
 namespace velmora::kernel {
 
@@ -219,6 +220,83 @@ CKLoop* LoopFromCurves(CKRegion* region, CKList* curves, CKCurve* first, double 
     return loop;
 }
 
+namespace {
+
+// A curve of the list with its end points, worked out once for the whole assembly.
+struct LooseCurve {
+    CKCurve* curve;
+    CKNode* node;
+    CKPoint p;
+    CKPoint q;
+    bool free;
+};
+
+// LoopFromCurves over the prepared curves: the same growth, the same end codes and ties, without
+// evaluating every curve's ends again for each step.
+CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, CKCurve* first,
+                 double tolerance) {
+    CKList* edges = ListNew();
+    if (!edges) return nullptr;
+    CKLoop* loop = LoopNew(region, edges);
+    if (!loop) {
+        ListFree(edges);
+        return nullptr;
+    }
+    auto take = [&](LooseCurve& item) {
+        item.free = false;
+        ListRemoveNode(curves, item.node);
+        --*left;
+    };
+    LooseCurve* start = nullptr;
+    for (LooseCurve& item : items) {
+        if (item.free && (!first || item.curve == first)) {
+            start = &item;
+            break;
+        }
+    }
+    CKPoint S{}, E{};
+    if (start && LoopAddCurve(loop, start->curve, &S, &E, &start->p, &start->q, -1, tolerance)) take(*start);
+    while (ListCount(loop->edges) > 0 && PointDistance(S, E) > tolerance && *left > 0) {
+        LooseCurve* best = nullptr;
+        double bestD = 0.0;
+        int bestCode = -1;
+        for (LooseCurve& item : items) {
+            if (!item.free) continue;
+            double d = PointDistance(E, item.p);
+            int c = 10;
+            double x = PointDistance(E, item.q);
+            if (x < d) d = x, c = 11;
+            x = PointDistance(S, item.p);
+            if (x < d) d = x, c = 0;
+            x = PointDistance(S, item.q);
+            if (x < d) d = x, c = 1;
+            if (!best || d < bestD) {
+                best = &item;
+                bestD = d;
+                bestCode = c;
+                if (d == 0.0) break;
+            }
+        }
+        if (!best || bestD > tolerance) break;
+        if (!LoopAddCurve(loop, best->curve, &S, &E, &best->p, &best->q, bestCode, tolerance)) break;
+        take(*best);
+    }
+    if (ListCount(loop->edges) == 0) {
+        LoopFree(loop);
+        return nullptr;
+    }
+    const uint8_t closed = loop->closed;
+    LoopMatchEnds(loop, tolerance);
+    loop->closed = closed;
+    if (ListCount(loop->edges) == 0) {
+        LoopFree(loop);
+        return nullptr;
+    }
+    return loop;
+}
+
+}  // namespace
+
 CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool dissolveOpen, double tolerance) {
     CKList* loops = ListNew();
     if (!loops || !curves) return loops;
@@ -229,12 +307,19 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         ListFree(loops);
         return nullptr;
     }
-    while (ListCount(curves) > 0) {
-        const int32_t before = ListCount(curves);
-        CKLoop* loop = LoopFromCurves(region, curves, first, tolerance);
+    std::vector<LooseCurve> items;
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+        LooseCurve item{static_cast<CKCurve*>(NodeData(n)), n, {}, {}, true};
+        // A curve without ends takes part in no loop and stays in the caller's list.
+        if (item.curve && CurveEnds(item.curve, &item.p, &item.q)) items.push_back(item);
+    }
+    size_t left = items.size();
+    while (left > 0) {
+        const size_t before = left;
+        CKLoop* loop = GrowLoop(region, curves, items, &left, first, tolerance);
         first = nullptr;
         if (!loop) {
-            if (ListCount(curves) == before) break;  // memory ran short: stop with what was made
+            if (left == before) break;  // memory ran short: stop with what was made
             continue;
         }
         ListAppend(loop->closed ? loops : open, loop);

@@ -342,34 +342,59 @@ bool EdgeSetEndPoint(CKEdge* edge, CKPoint point) {
     return edge->sense == 1 ? EdgeRebuild(edge, nullptr, nullptr, &point) : EdgeRebuild(edge, &point, nullptr, nullptr);
 }
 
-bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double tolerance) {
-    CKPoint v;
-    if (!previous || !edge || !region || !EdgeStartPoint(edge, &v)) return false;
-    bool moved = false;
+namespace {
+
+// The other region's edges with their start points, taken once for all the joints snapped onto
+// it (the other region does not change meanwhile).
+struct SnapIndex {
+    std::vector<CKEdge*> edges;
+    std::vector<CKPoint> starts;
+};
+
+SnapIndex SnapIndexOf(const CKRegion* region) {
+    SnapIndex index;
     for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
             CKPoint w;
-            if (!EdgeStartPoint(EdgeAt(n), &w) || PointDistance(v, w) >= tolerance) continue;
-            EdgeSetEndPoint(previous, w);
-            EdgeSetStartPoint(edge, w);
-            moved = true;
+            if (!EdgeStartPoint(EdgeAt(n), &w)) continue;
+            index.edges.push_back(EdgeAt(n));
+            index.starts.push_back(w);
         }
     }
-    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
-        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
-            CKEdge* c = EdgeAt(n);
-            if (!c->curve || !BoxContainsPoint(&c->curve->box, v, tolerance)) continue;
-            CKParam t;
-            CKPoint foot;
-            if (!EdgeProjectPoint(c, v, &t, &foot)) continue;
-            if (t.value < c->curve->start.value || t.value > c->curve->end.value) continue;
-            if (PointDistance(foot, v) >= tolerance) continue;
-            EdgeSetEndPoint(previous, foot);
-            EdgeSetStartPoint(edge, foot);
-            moved = true;
-        }
+    return index;
+}
+
+bool SnapJoint(CKEdge* previous, CKEdge* edge, const SnapIndex& index, double tolerance) {
+    CKPoint v;
+    if (!previous || !edge || !EdgeStartPoint(edge, &v)) return false;
+    bool moved = false;
+    const double tol2 = tolerance * tolerance;
+    for (const CKPoint& w : index.starts) {
+        const double dx = v.x - w.x, dy = v.y - w.y;
+        if (dx * dx + dy * dy >= tol2 || PointDistance(v, w) >= tolerance) continue;
+        EdgeSetEndPoint(previous, w);
+        EdgeSetStartPoint(edge, w);
+        moved = true;
+    }
+    for (CKEdge* c : index.edges) {
+        if (!c->curve || !BoxContainsPoint(&c->curve->box, v, tolerance)) continue;
+        CKParam t;
+        CKPoint foot;
+        if (!EdgeProjectPoint(c, v, &t, &foot)) continue;
+        if (t.value < c->curve->start.value || t.value > c->curve->end.value) continue;
+        if (PointDistance(foot, v) >= tolerance) continue;
+        EdgeSetEndPoint(previous, foot);
+        EdgeSetStartPoint(edge, foot);
+        moved = true;
     }
     return moved;
+}
+
+}  // namespace
+
+bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double tolerance) {
+    if (!region) return false;
+    return SnapJoint(previous, edge, SnapIndexOf(region), tolerance);
 }
 
 void RegionSnapVertices(CKSplit* split, CKRegion* other) {
@@ -379,12 +404,13 @@ void RegionSnapVertices(CKSplit* split, CKRegion* other) {
     // tolerance would then be cut at two points that the rebuild cannot join. Such vertices are
     // moved onto the other region as well.
     const double tolerance = std::max(Resolution(), ModelTol());
+    const SnapIndex index = SnapIndexOf(other);
     for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l)) {
         CKLoop* loop = LoopAt(l);
         const bool closed = LoopUpdateClosed(loop);
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
             CKEdge* previous = NodePrev(n) ? EdgeAt(NodePrev(n)) : (closed ? LoopLastEdge(loop) : nullptr);
-            if (previous && previous != EdgeAt(n)) EdgePairSnapVertex(previous, EdgeAt(n), other, tolerance);
+            if (previous && previous != EdgeAt(n)) SnapJoint(previous, EdgeAt(n), index, tolerance);
         }
         LoopUpdateBox(loop);
     }
