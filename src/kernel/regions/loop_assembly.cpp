@@ -260,15 +260,17 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         LooseCurve* best = nullptr;
         double bestD = 0.0;
         int bestCode = -1;
+        // Squared distances order the candidates as the distances do.
+        auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
         for (LooseCurve& item : items) {
             if (!item.free) continue;
-            double d = PointDistance(E, item.p);
+            double d = d2(E, item.p);
             int c = 10;
-            double x = PointDistance(E, item.q);
+            double x = d2(E, item.q);
             if (x < d) d = x, c = 11;
-            x = PointDistance(S, item.p);
+            x = d2(S, item.p);
             if (x < d) d = x, c = 0;
-            x = PointDistance(S, item.q);
+            x = d2(S, item.q);
             if (x < d) d = x, c = 1;
             if (!best || d < bestD) {
                 best = &item;
@@ -277,7 +279,7 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
                 if (d == 0.0) break;
             }
         }
-        if (!best || bestD > tolerance) break;
+        if (!best || std::sqrt(bestD) > tolerance) break;
         if (!LoopAddCurve(loop, best->curve, &S, &E, &best->p, &best->q, bestCode, tolerance)) break;
         take(*best);
     }

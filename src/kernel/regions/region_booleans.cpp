@@ -14,7 +14,9 @@
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_split.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <initializer_list>
 
 namespace velmora::kernel {
@@ -76,18 +78,51 @@ int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double 
     return 0;
 }
 
+// The curves a classification runs over, and for the pass along +x the curves whose y range
+// (widened by `margin`) holds a given y: rows of a grid over y, each in list order.
+struct RayIndex {
+    std::vector<const CKCurve*> curves;
+    double lo = 0.0, height = 1.0;
+    std::vector<std::vector<int>> rows;
+
+    RayIndex(const CKList* list, double margin) {
+        for (CKNode* n = ListHead(list); n; n = NodeNext(n))
+            if (NodeData(n)) curves.push_back(static_cast<const CKCurve*>(NodeData(n)));
+        if (curves.empty()) return;
+        double hi = curves[0]->box.ymax;
+        lo = curves[0]->box.ymin;
+        for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
+        lo -= margin;
+        hi += margin;
+        const int cells = static_cast<int>(curves.size());
+        height = hi > lo ? (hi - lo) / cells : 1.0;
+        rows.resize(cells);
+        for (int i = 0; i < cells; ++i)
+            for (int r = Row(curves[i]->box.ymin - margin); r <= Row(curves[i]->box.ymax + margin); ++r) rows[r].push_back(i);
+    }
+    int Row(double y) const {
+        if (!(y >= lo)) return 0;
+        return std::min(static_cast<int>((y - lo) / height), static_cast<int>(rows.size()) - 1);
+    }
+    const std::vector<int>* RowOf(double y) const {
+        if (rows.empty() || !(y >= lo) || !(y <= lo + height * rows.size())) return nullptr;
+        return &rows[Row(y)];
+    }
+};
+
 // One pass of the ray from the point in direction (c, s): 0 decided (count written), 2 on a
-// curve, -1 ambiguous.
-int RayPass(const CKList* curves, CKPoint point, const CKCurve* ray, double c, double s, bool axis, int* count) {
+// curve, -1 ambiguous. `subset` (indices into the curves) limits the pass along +x.
+int RayPass(const std::vector<const CKCurve*>& curves, const std::vector<int>* subset, CKPoint point, double c,
+            double s, bool axis, int* count) {
     const double r = Resolution();
     const double near = 10.0 * r, window = 100.0 * r;
     *count = 0;
-    CKList* hits = ListNew();
-    if (!hits) return -1;
+    CKList* hits = nullptr;
+    CKCurve* ray = nullptr;
     int result = 0;
-    for (CKNode* n = ListHead(curves); n && result == 0; n = NodeNext(n)) {
-        const auto* curve = static_cast<const CKCurve*>(NodeData(n));
-        if (!curve) continue;
+    const size_t n = subset ? subset->size() : curves.size();
+    for (size_t i = 0; i < n && result == 0; ++i) {
+        const CKCurve* curve = curves[subset ? (*subset)[i] : i];
         if (axis) {
             if (curve->box.xmax < point.x - near || curve->box.ymin > point.y + near || curve->box.ymax < point.y - near) continue;
         } else if (!BoxMeetsRay(curve->box, point, c, s, near)) {
@@ -98,9 +133,13 @@ int RayPass(const CKList* curves, CKPoint point, const CKCurve* ray, double c, d
             if (k != 0) result = k;
             continue;
         }
+        if (!ray) ray = CurveLineFromVector(point, CKPoint{10.0 * c, 10.0 * s});
         ListFreeWith(hits, MemFree);
         hits = ListNew();
-        if (!hits) return -1;
+        if (!hits || !ray) {
+            result = -1;
+            break;
+        }
         if (CurveIntersectByType(curve, ray, hits) < 0) {
             result = -1;
             break;
@@ -127,7 +166,30 @@ int RayPass(const CKList* curves, CKPoint point, const CKCurve* ray, double c, d
         }
     }
     ListFreeWith(hits, MemFree);
+    CurveFree(ray);
     return result;
+}
+
+int ClassifyIndexed(const RayIndex& index, CKPoint point) {
+    if (index.curves.empty()) return 1;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return 3;
+    static const std::vector<int> none;
+    // Turning the ray the other way is turning every curve about the point: the same test
+    // without copying the curves.
+    for (int turn = 0; turn <= kRayTurnLimit; ++turn) {
+        const double angle = -turn * kRayTurn;
+        const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
+        const std::vector<int>* subset = nullptr;
+        if (turn == 0 && !index.rows.empty()) {
+            subset = index.RowOf(point.y);
+            if (!subset) subset = &none;
+        }
+        int count = 0;
+        const int k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
+        if (k == 2) return 2;
+        if (k == 0) return count % 2 ? 0 : 1;
+    }
+    return 3;
 }
 
 CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
@@ -188,21 +250,7 @@ CKList* RegionIntersect(CKRegion* a, CKRegion* b, CKList* out) { return RegionBo
 
 int CurvesClassifyPoint(const CKList* curves, CKPoint point) {
     if (ListCount(curves) == 0) return 1;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return 3;
-    // Turning the ray the other way is turning every curve about the point: the same test
-    // without copying the curves.
-    for (int turn = 0; turn <= kRayTurnLimit; ++turn) {
-        const double angle = -turn * kRayTurn;
-        const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
-        CKCurve* ray = CurveLineFromVector(point, CKPoint{10.0 * c, 10.0 * s});
-        if (!ray) return 3;
-        int count = 0;
-        const int k = RayPass(curves, point, ray, c, s, turn == 0, &count);
-        CurveFree(ray);
-        if (k == 2) return 2;
-        if (k == 0) return count % 2 ? 0 : 1;
-    }
-    return 3;
+    return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution()), point);
 }
 
 int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve) {
@@ -250,6 +298,7 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     // curves serves every sample point.
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
+    const RayIndex index(boundary, 20.0 * Resolution());
     bool ok = true;
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
@@ -268,7 +317,7 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
                 ok = false;
                 break;
             }
-            code = CurvesClassifyPoint(boundary, p);
+            code = ClassifyIndexed(index, p);
             if (code != 3) break;
         }
         if (!ok) break;

@@ -81,6 +81,38 @@ bool HitInOrder(const void* pa, const void* pb) {
     return static_cast<const CKIntersection*>(pa)->t1.value < static_cast<const CKIntersection*>(pb)->t1.value;
 }
 
+// For each box of `a`, the indices of the boxes of `b` that overlap it within `margin`, in
+// ascending order: a grid over x stands in for the test of every pair, with the same outcome.
+std::vector<std::vector<int>> BoxCandidates(const std::vector<CKBox>& a, const std::vector<CKBox>& b, double margin) {
+    std::vector<std::vector<int>> out(a.size());
+    if (a.empty() || b.empty()) return out;
+    double lo = b[0].xmin, hi = b[0].xmax;
+    for (const CKBox& x : b) lo = std::min(lo, x.xmin), hi = std::max(hi, x.xmax);
+    const int cells = std::max<int>(1, static_cast<int>(b.size()));
+    const double width = hi > lo ? (hi - lo) / cells : 1.0;
+    auto cell = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - lo) / width)), 0, cells - 1); };
+    std::vector<std::vector<int>> grid(cells);
+    for (int j = 0; j < static_cast<int>(b.size()); ++j)
+        for (int c = cell(b[j].xmin - margin); c <= cell(b[j].xmax + margin); ++c) grid[c].push_back(j);
+    std::vector<int> seen(b.size(), -1);
+    for (int i = 0; i < static_cast<int>(a.size()); ++i) {
+        if (a[i].xmax + margin < lo || a[i].xmin - margin > hi) continue;
+        for (int c = cell(a[i].xmin - margin); c <= cell(a[i].xmax + margin); ++c) {
+            for (int j : grid[c]) {
+                if (seen[j] == i) continue;
+                seen[j] = i;
+                if (BoxesOverlapMargin(&a[i], &b[j], margin)) out[i].push_back(j);
+            }
+        }
+        std::sort(out[i].begin(), out[i].end());
+    }
+    return out;
+}
+
+CKBox CurveBoxOr(const CKEdge* e) {
+    return e->curve ? e->curve->box : CKBox{1.0, 1.0, -1.0, -1.0};
+}
+
 }  // namespace
 
 // ---- Cut records ----
@@ -286,7 +318,18 @@ void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance) {
     if (!edges || !loop) return;
     CKList* all = EdgeCutsFromEdges(edges);
     if (!all) return;
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) EdgeCutsAgainstLoop(static_cast<CKEdgeCuts*>(NodeData(n)), loop, tolerance);
+    // Every pair whose boxes can meet, in the order of the loop's edges for each edge.
+    std::vector<CKEdge*> others;
+    std::vector<CKBox> mine, theirs;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        others.push_back(EdgeAt(n));
+        theirs.push_back(CurveBoxOr(EdgeAt(n)));
+    }
+    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) mine.push_back(CurveBoxOr(static_cast<CKEdgeCuts*>(NodeData(n))->edge));
+    const auto candidates = BoxCandidates(mine, theirs, 2.0 * ModelTol());
+    size_t i = 0;
+    for (CKNode* n = ListHead(all); n; n = NodeNext(n), ++i)
+        for (int j : candidates[i]) EdgeCutsAddHits(static_cast<CKEdgeCuts*>(NodeData(n)), others[j], tolerance);
     for (CKNode* n = ListHead(all); n; n = NodeNext(n)) {
         auto* cuts = static_cast<CKEdgeCuts*>(NodeData(n));
         EdgeCutsMerge(cuts, tolerance);
@@ -349,18 +392,39 @@ namespace {
 struct SnapIndex {
     std::vector<CKEdge*> edges;
     std::vector<CKPoint> starts;
+    std::vector<CKBox> boxes;
+    // A grid over x of the edges' boxes: the edges a point can come near, in list order.
+    double lo = 0.0, width = 1.0;
+    std::vector<std::vector<int>> grid;
+
+    int Cell(double x) const {
+        return std::clamp(static_cast<int>(std::floor((x - lo) / width)), 0, static_cast<int>(grid.size()) - 1);
+    }
 };
 
-SnapIndex SnapIndexOf(const CKRegion* region) {
+SnapIndex SnapIndexOf(const CKRegion* region, double tolerance) {
     SnapIndex index;
     for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
             CKPoint w;
-            if (!EdgeStartPoint(EdgeAt(n), &w)) continue;
+            if (!EdgeStartPoint(EdgeAt(n), &w) || !EdgeAt(n)->curve) continue;
             index.edges.push_back(EdgeAt(n));
             index.starts.push_back(w);
+            CKBox box = EdgeAt(n)->curve->box;
+            BoxExtend(&box, w);
+            index.boxes.push_back(box);
         }
     }
+    if (index.edges.empty()) return index;
+    double hi = index.boxes[0].xmax;
+    index.lo = index.boxes[0].xmin;
+    for (const CKBox& b : index.boxes) index.lo = std::min(index.lo, b.xmin), hi = std::max(hi, b.xmax);
+    const int cells = static_cast<int>(index.edges.size());
+    index.width = hi > index.lo ? (hi - index.lo) / cells : 1.0;
+    index.grid.resize(cells);
+    for (int j = 0; j < cells; ++j)
+        for (int c = index.Cell(index.boxes[j].xmin - tolerance); c <= index.Cell(index.boxes[j].xmax + tolerance); ++c)
+            index.grid[c].push_back(j);
     return index;
 }
 
@@ -368,15 +432,19 @@ bool SnapJoint(CKEdge* previous, CKEdge* edge, const SnapIndex& index, double to
     CKPoint v;
     if (!previous || !edge || !EdgeStartPoint(edge, &v)) return false;
     bool moved = false;
+    if (index.grid.empty()) return false;
+    const std::vector<int>& near = index.grid[index.Cell(v.x)];
     const double tol2 = tolerance * tolerance;
-    for (const CKPoint& w : index.starts) {
+    for (int j : near) {
+        const CKPoint w = index.starts[j];
         const double dx = v.x - w.x, dy = v.y - w.y;
         if (dx * dx + dy * dy >= tol2 || PointDistance(v, w) >= tolerance) continue;
         EdgeSetEndPoint(previous, w);
         EdgeSetStartPoint(edge, w);
         moved = true;
     }
-    for (CKEdge* c : index.edges) {
+    for (int j : near) {
+        CKEdge* c = index.edges[j];
         if (!c->curve || !BoxContainsPoint(&c->curve->box, v, tolerance)) continue;
         CKParam t;
         CKPoint foot;
@@ -394,7 +462,7 @@ bool SnapJoint(CKEdge* previous, CKEdge* edge, const SnapIndex& index, double to
 
 bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double tolerance) {
     if (!region) return false;
-    return SnapJoint(previous, edge, SnapIndexOf(region), tolerance);
+    return SnapJoint(previous, edge, SnapIndexOf(region, tolerance), tolerance);
 }
 
 void RegionSnapVertices(CKSplit* split, CKRegion* other) {
@@ -404,7 +472,7 @@ void RegionSnapVertices(CKSplit* split, CKRegion* other) {
     // tolerance would then be cut at two points that the rebuild cannot join. Such vertices are
     // moved onto the other region as well.
     const double tolerance = std::max(Resolution(), ModelTol());
-    const SnapIndex index = SnapIndexOf(other);
+    const SnapIndex index = SnapIndexOf(other, tolerance);
     for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l)) {
         CKLoop* loop = LoopAt(l);
         const bool closed = LoopUpdateClosed(loop);
@@ -587,10 +655,14 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     for (auto& h : hitsB) ok = (h = ListNew()) && ok;
     CKList* pair = ListNew();
     if (ok && pair) {
+        std::vector<CKBox> boxesA, boxesB;
+        for (CKEdge* e : edgesA) boxesA.push_back(CurveBoxOr(e));
+        for (CKEdge* e : edgesB) boxesB.push_back(CurveBoxOr(e));
+        const auto candidates = BoxCandidates(boxesA, boxesB, 2.0 * ModelTol());
         for (size_t i = 0; i < edgesA.size(); ++i) {
             const CKCurve* ca = edgesA[i]->curve;
             if (!ca) continue;
-            for (size_t j = 0; j < edgesB.size(); ++j) {
+            for (int j : candidates[i]) {
                 const CKCurve* cb = edgesB[j]->curve;
                 if (!cb || !BoxesOverlap(&ca->box, &cb->box)) continue;
                 if (!CutHits(ca, cb, pair)) ok = false;
