@@ -14,6 +14,8 @@
 #include "kernel/regions/region_booleans.h"
 
 #include <cmath>
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::kernel {
@@ -28,9 +30,15 @@ bool CurveEnds(const CKCurve* c, CKPoint* p, CKPoint* q) { return CurveStartPoin
 CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.edge->loop : nullptr; }
 
 // Inside in the plain geometric sense, whatever the loop's orientation.
-bool PointInsideLoop(const CKLoop* loop, CKPoint p) {
-    const int code = LoopClassifyPoint(loop, p);
-    return LoopOrientation(loop) == 0 ? code == 0 : code == 1;
+bool PointInsideLoop(const CKLoopEntry* entry, CKPoint p) {
+    const CKLoop* loop = EntryLoop(entry);
+    CKList* curves = ListNew();
+    if (!curves) return false;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+        if (EdgeAt(n)->curve) ListAppend(curves, EdgeAt(n)->curve);
+    const int code = CurvesClassifyPoint(curves, p);
+    ListFree(curves);
+    return code == 0;
 }
 
 bool EntryInOrder(const void* pa, const void* pb) {
@@ -38,7 +46,7 @@ bool EntryInOrder(const void* pa, const void* pb) {
     const auto* b = static_cast<const CKLoopEntry*>(pb);
     const double m = ModelTol();
     if (std::fabs(a->extreme - b->extreme) > m) return a->extreme > b->extreme;
-    const double sa = LoopSignedArea(EntryLoop(a)), sb = LoopSignedArea(EntryLoop(b));
+    const double sa = a->area, sb = b->area;
     if (std::fabs(std::fabs(sa) - std::fabs(sb)) > m) return sa > sb;
     return a->counterClockwise != 0;
 }
@@ -233,8 +241,33 @@ struct LooseCurve {
 
 // LoopFromCurves over the prepared curves: the same growth, the same end codes and ties, without
 // evaluating every curve's ends again for each step.
+// The curves' ends in cells at least the tolerance wide: every end within the tolerance of a
+// point lies in the point's cell or a neighbour.
+struct EndGrid {
+    double cell;
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+
+    static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
+    int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell)); }
+    bool Usable(CKPoint p) const {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x / cell) < 1e9 && std::fabs(p.y / cell) < 1e9;
+    }
+    void Add(CKPoint p, int item) {
+        std::vector<int>& v = cells[Key(Index(p.x), Index(p.y))];
+        if (v.empty() || v.back() != item) v.push_back(item);
+    }
+    void Near(CKPoint p, std::vector<int>& out) const {
+        const int64_t ix = Index(p.x), iy = Index(p.y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = cells.find(Key(ix + dx, iy + dy));
+                if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+    }
+};
+
 CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, CKCurve* first,
-                 double tolerance) {
+                 double tolerance, const EndGrid* grid) {
     CKList* edges = ListNew();
     if (!edges) return nullptr;
     CKLoop* loop = LoopNew(region, edges);
@@ -262,7 +295,18 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         int bestCode = -1;
         // Squared distances order the candidates as the distances do.
         auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
-        for (LooseCurve& item : items) {
+        // Only curves with an end within the tolerance can continue the loop: with a grid, those
+        // are looked at in list order, else every curve.
+        std::vector<int> near;
+        if (grid) {
+            grid->Near(E, near);
+            grid->Near(S, near);
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+        }
+        const size_t count = grid ? near.size() : items.size();
+        for (size_t k = 0; k < count; ++k) {
+            LooseCurve& item = items[grid ? near[k] : k];
             if (!item.free) continue;
             double d = d2(E, item.p);
             int c = 10;
@@ -316,9 +360,18 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         if (item.curve && CurveEnds(item.curve, &item.p, &item.q)) items.push_back(item);
     }
     size_t left = items.size();
+    EndGrid grid{std::max(tolerance, ModelTol()) * 1.01, {}};
+    bool gridUsable = items.size() > 16;
+    for (size_t i = 0; gridUsable && i < items.size(); ++i) {
+        gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
+        if (gridUsable) {
+            grid.Add(items[i].p, static_cast<int>(i));
+            grid.Add(items[i].q, static_cast<int>(i));
+        }
+    }
     while (left > 0) {
         const size_t before = left;
-        CKLoop* loop = GrowLoop(region, curves, items, &left, first, tolerance);
+        CKLoop* loop = GrowLoop(region, curves, items, &left, first, tolerance, gridUsable ? &grid : nullptr);
         first = nullptr;
         if (!loop) {
             if (left == before) break;  // memory ran short: stop with what was made
@@ -389,7 +442,8 @@ CKList* LoopEntriesSorted(const CKList* loops) {
         auto* entry = static_cast<CKLoopEntry*>(MemAlloc(sizeof(CKLoopEntry)));
         if (!entry) break;
         entry->extreme = LoopExtremePoint(loop, &entry->position);
-        entry->counterClockwise = LoopOrientation(loop) == 0;
+        entry->area = LoopSignedArea(loop);
+        entry->counterClockwise = std::fabs(entry->area) > ModelTol() && entry->area > 0;
         entry->outermost = 0;
         if (!entry->position.edge || !ListAppend(entries, entry)) MemFree(entry);
     }
@@ -428,7 +482,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
                 if (!LoopStartPoint(EntryLoop(e), &s)) continue;
                 for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
                     if (o == n) continue;
-                    if (PointInsideLoop(EntryLoop(static_cast<CKLoopEntry*>(NodeData(o))), s)) {
+                    if (PointInsideLoop(static_cast<CKLoopEntry*>(NodeData(o)), s)) {
                         e->outermost = 0;
                         break;
                     }

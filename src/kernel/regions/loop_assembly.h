@@ -21,6 +21,7 @@ struct CKLoopEntry {
     CKEdgePos position;    // where it lies
     uint8_t counterClockwise;
     uint8_t outermost;
+    double area;           // the loop's signed area when the entry was made
 };
 
 CKList* RegionsFromCurves(CKList* curves, CKCurve* first, double tolerance, CKList* out);

@@ -85,10 +85,11 @@ struct RayIndex {
     double lo = 0.0, height = 1.0;
     std::vector<std::vector<int>> rows;
 
-    RayIndex(const CKList* list, double margin) {
+    // Without rows for a single point: the grid pays off over many points only.
+    RayIndex(const CKList* list, double margin, bool withRows) {
         for (CKNode* n = ListHead(list); n; n = NodeNext(n))
             if (NodeData(n)) curves.push_back(static_cast<const CKCurve*>(NodeData(n)));
-        if (curves.empty()) return;
+        if (curves.empty() || !withRows) return;
         double hi = curves[0]->box.ymax;
         lo = curves[0]->box.ymin;
         for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
@@ -250,7 +251,7 @@ CKList* RegionIntersect(CKRegion* a, CKRegion* b, CKList* out) { return RegionBo
 
 int CurvesClassifyPoint(const CKList* curves, CKPoint point) {
     if (ListCount(curves) == 0) return 1;
-    return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution()), point);
+    return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution(), false), point);
 }
 
 int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve) {
@@ -298,7 +299,7 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     // curves serves every sample point.
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
-    const RayIndex index(boundary, 20.0 * Resolution());
+    const RayIndex index(boundary, 20.0 * Resolution(), true);
     bool ok = true;
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
