@@ -367,6 +367,17 @@ TEST_F(RegionAssemblyTest, DegenerateInputGivesEmptyResults) {
     ListFree(empty);
 
     const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CKList* odd = ListNew();
+    for (CKCurve* c : {CurveLineFromPoints({0, 0}, {1, 0}), CurveLineFromPoints({1, 0}, {1, 0}),
+                       CurveLineFromPoints({1, 0}, {nan, 1}), CurveLineFromPoints({inf, 0}, {0, 0})})
+        if (c) ListAppend(odd, c);
+    CKList* none = RegionsFromCurves(odd, nullptr, 1e-7, nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ListCount(none), 0);
+    ListFree(none);
+    ListFreeWith(odd, CurveFreeElement);
+
     CKRegion* a = PolygonRegion(Rect(0, 0, 1, 1));
     CKRegion* collapsed = PolygonRegion({{2, 2}, {2, 2}, {2, 2}});
     CKRegion* wild = PolygonRegion({{0, 0}, {inf, 0}, {0, 1}});
@@ -377,9 +388,9 @@ TEST_F(RegionAssemblyTest, DegenerateInputGivesEmptyResults) {
             FreeRegions(out);
         }
     }
-    CKList* none = RegionUnion(nullptr, a, nullptr);
-    EXPECT_EQ(ListCount(none), 0);
-    ListFree(none);
+    CKList* nothing = RegionUnion(nullptr, a, nullptr);
+    EXPECT_EQ(ListCount(nothing), 0);
+    ListFree(nothing);
     RegionFree(a);
     RegionFree(collapsed);
     RegionFree(wild);
