@@ -11,6 +11,7 @@
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_positions.h"
 #include "kernel/regions/region_booleans.h"
 
 #include <algorithm>
@@ -700,6 +701,228 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     for (CKList* h : hitsA) ListFreeWith(h, MemFree);
     for (CKList* h : hitsB) ListFreeWith(h, MemFree);
     return ok;
+}
+
+// ---- Further snapping and bridging ----
+
+namespace {
+
+void MoveJoint(CKEdge* previous, CKEdge* edge, CKPoint to) {
+    EdgeSetEndPoint(previous, to);
+    EdgeSetStartPoint(edge, to);
+}
+
+// The first edge of the loops whose interior (away from its ends) holds the foot of the point
+// nearer than the tolerance; the foot's parameter and point.
+CKEdge* InteriorFoot(const CKList* loops, CKPoint v, double tolerance, CKParam* t, CKPoint* foot) {
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            CKEdge* c = EdgeAt(n);
+            if (!c->curve || !BoxContainsPoint(&c->curve->box, v, tolerance)) continue;
+            if (!EdgeProjectPoint(c, v, t, foot) || CurveParamAtEnd(c->curve, t->value)) continue;
+            if (t->value < c->curve->start.value || t->value > c->curve->end.value) continue;
+            if (PointDistance(*foot, v) < tolerance) return c;
+        }
+    }
+    return nullptr;
+}
+
+bool RunsAlong(const CKEdge* e, const CKCurve* c, double tolerance) {
+    CKPoint m;
+    return EdgeMidPoint(e, &m) && CurveLocatePoint(c, m, 0.1 * tolerance, nullptr, nullptr);
+}
+
+// Where an edge crosses c inside both: the parameters on the edge's curve and on c.
+bool InteriorCrossing(const CKEdge* e, const CKCurve* c, CKParam* te, CKParam* tc) {
+    CKList* hits = ListNew();
+    if (!hits) return false;
+    CutHits(e->curve, c, hits);
+    const CKIntersection* x = HitsFindInterior(hits, e->curve, c);
+    // The joint lies within the model tolerance of c here, which the curve kernel and the cut
+    // mending both leave to the snapping: two lines are met exactly.
+    if (!x && e->curve->type == kCurveLine && c->type == kCurveLine) {
+        LinePiecesMeet(e->curve, c, hits);
+        x = HitsFindInterior(hits, e->curve, c);
+    }
+    if (x) {
+        *te = x->t1;
+        *tc = x->t2;
+    }
+    ListFreeWith(hits, MemFree);
+    return x != nullptr;
+}
+
+bool TryBridge(CKEdge* previous, CKEdge* edge, CKEdge* c, double tolerance, CKList* out) {
+    const bool prevAlong = RunsAlong(previous, c->curve, tolerance), edgeAlong = RunsAlong(edge, c->curve, tolerance);
+    CKParam tp{}, up{}, te{}, ue{};
+    CKPoint p;
+    if (prevAlong) {
+        if (!EdgeStartPoint(previous, &p) || !CurveProjectPoint(c->curve, p, &up, nullptr)) return false;
+    } else if (!InteriorCrossing(previous, c->curve, &tp, &up)) {
+        return false;
+    }
+    if (edgeAlong) {
+        if (!EdgeEndPoint(edge, &p) || !CurveProjectPoint(c->curve, p, &ue, nullptr)) return false;
+    } else if (!InteriorCrossing(edge, c->curve, &te, &ue)) {
+        return false;
+    }
+    CKEdge* first = prevAlong ? nullptr : EdgeCopyTrimmed(previous, nullptr, &tp);
+    CKEdge* last = edgeAlong ? nullptr : EdgeCopyTrimmed(edge, &te, nullptr);
+    const bool forward = up.value <= ue.value;
+    CKEdge* part = EdgeCopy(c);
+    if (part) {
+        part->sense = forward ? 1 : -1;
+        CKParam lo = forward ? up : ue, hi = forward ? ue : up;
+        ParamSyncByType(part->curve, &lo);
+        ParamSyncByType(part->curve, &hi);
+        CurveSetStart(part->curve, lo);
+        CurveSetEnd(part->curve, hi);
+        part->loop = c->loop;
+    }
+    CKEdge* pieces[3] = {first, part, last};
+    bool any = false;
+    CKEdge* kept = nullptr;
+    for (CKEdge* e : pieces) {
+        if (!e) continue;
+        if (EdgeLength(e, nullptr, nullptr) < tolerance) {
+            EdgeFree(e);
+            continue;
+        }
+        if (kept) EdgePairJoin(kept, e);
+        ListAppend(out, e);
+        kept = e;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+bool CurveParamAtEnd(const CKCurve* curve, double t) {
+    if (!curve) return false;
+    const double r = Resolution();
+    return std::fabs(t - curve->start.value) <= r || std::fabs(t - curve->end.value) <= r;
+}
+
+CKIntersection* HitsFindInterior(const CKList* hits, const CKCurve* c1, const CKCurve* c2) {
+    for (CKNode* n = ListHead(hits); n; n = NodeNext(n)) {
+        auto* x = static_cast<CKIntersection*>(NodeData(n));
+        if (x->kind > 0 && x->kind % 2 == 1 && !CurveParamAtEnd(c1, x->t1.value) && !CurveParamAtEnd(c2, x->t2.value)) return x;
+    }
+    return nullptr;
+}
+
+bool EdgePairSnapToVertex(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance) {
+    CKPoint v, ps, ee;
+    if (!previous || !edge || !EdgeStartPoint(edge, &v) || !EdgeStartPoint(previous, &ps) || !EdgeEndPoint(edge, &ee)) return false;
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            CKPoint w;
+            if (!EdgeStartPoint(EdgeAt(n), &w) || PointDistance(v, w) >= tolerance) continue;
+            if (PointDistance(w, ps) < tolerance || PointDistance(w, ee) < tolerance) continue;
+            if (w.x == v.x && w.y == v.y) return false;
+            MoveJoint(previous, edge, w);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RegionsSnapVerticesOnce(CKList* loops, const CKList* other, double tolerance) {
+    bool moved = false;
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        CKLoop* loop = LoopAt(l);
+        const bool closed = LoopUpdateClosed(loop);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            CKEdge* previous = NodePrev(n) ? EdgeAt(NodePrev(n)) : (closed ? LoopLastEdge(loop) : nullptr);
+            if (previous && previous != EdgeAt(n)) moved = EdgePairSnapToVertex(previous, EdgeAt(n), other, tolerance) || moved;
+        }
+        LoopUpdateBox(loop);
+    }
+    return moved;
+}
+
+bool EdgePairSnapNearest(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance) {
+    CKPoint v;
+    if (!previous || !edge || !EdgeStartPoint(edge, &v)) return false;
+    bool found = false;
+    double best = tolerance;
+    CKPoint target{};
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            CKEdge* c = EdgeAt(n);
+            CKPoint w, foot;
+            CKParam t;
+            if (EdgeStartPoint(c, &w) && PointDistance(v, w) < best) {
+                best = PointDistance(v, w);
+                target = w;
+                found = true;
+            }
+            if (c->curve && EdgeProjectPoint(c, v, &t, &foot) && t.value >= c->curve->start.value &&
+                t.value <= c->curve->end.value && PointDistance(v, foot) < best) {
+                best = PointDistance(v, foot);
+                target = foot;
+                found = true;
+            }
+        }
+    }
+    if (found && (target.x != v.x || target.y != v.y)) MoveJoint(previous, edge, target);
+    return found;
+}
+
+bool EdgePairBridge(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance, CKList* out) {
+    CKPoint v, foot;
+    CKParam t;
+    if (!previous || !edge || !out || !previous->curve || !edge->curve || !EdgeStartPoint(edge, &v)) return false;
+    CKEdge* c = InteriorFoot(loops, v, tolerance, &t, &foot);
+    if (!c) return false;
+    if (TryBridge(previous, edge, c, tolerance, out)) return true;
+    MoveJoint(previous, edge, foot);
+    return TryBridge(previous, edge, c, tolerance, out);
+}
+
+bool RegionsBridgeGaps(CKList* loops, const CKList* other, double tolerance) {
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        CKLoop* loop = LoopAt(l);
+        const bool closed = LoopUpdateClosed(loop);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            CKNode* pn = NodePrev(n) ? NodePrev(n) : (closed ? ListTail(loop->edges) : nullptr);
+            if (!pn || pn == n) continue;
+            CKList* out = ListNew();
+            if (!out) return false;
+            if (!EdgePairBridge(EdgeAt(pn), EdgeAt(n), other, tolerance, out)) {
+                ListFreeWith(out, EdgeFreeElement);
+                continue;
+            }
+            // The re-routing takes the place of the two edges.
+            for (CKNode* e = ListHead(out); e; e = NodeNext(e)) {
+                EdgeAt(e)->loop = loop;
+                ListInsertBefore(loop->edges, n, NodeData(e));
+            }
+            EdgeFree(EdgeAt(pn));
+            EdgeFree(EdgeAt(n));
+            ListRemoveNode(loop->edges, pn);
+            ListRemoveNode(loop->edges, n);
+            ListFree(out);
+            LoopUpdateBox(loop);
+            LoopUpdateClosed(loop);
+            return true;
+        }
+    }
+    return false;
+}
+
+int RegionsBridgeAll(CKList* loops, const CKList* other) {
+    const double tolerance = 100.0 * Resolution();
+    int rounds = 0;
+    // Each round may move joints that the next round bridges again: a bound keeps a pair of loops
+    // that never settles from holding the caller for ever.
+    while (rounds < kBridgeRoundLimit) {
+        RegionsSnapVerticesOnce(loops, other, tolerance);
+        if (!RegionsBridgeGaps(loops, other, tolerance)) break;
+        ++rounds;
+    }
+    return rounds;
 }
 
 }  // namespace velmora::kernel

@@ -57,4 +57,18 @@ bool EdgeSnapToOverlap(CKEdgeCuts* cuts, const CKCut* cut, double tolerance);
 bool EdgeSetStartPoint(CKEdge* edge, CKPoint point);
 bool EdgeSetEndPoint(CKEdge* edge, CKPoint point);
 
+// Further snapping and bridging of joints onto other loops (lists of CKLoop*); the booleans do
+// not use them.
+bool EdgePairSnapToVertex(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance);
+bool RegionsSnapVerticesOnce(CKList* loops, const CKList* other, double tolerance);
+bool EdgePairSnapNearest(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance);
+bool CurveParamAtEnd(const CKCurve* curve, double t);
+CKIntersection* HitsFindInterior(const CKList* hits, const CKCurve* c1, const CKCurve* c2);
+bool EdgePairBridge(CKEdge* previous, CKEdge* edge, const CKList* loops, double tolerance, CKList* out);
+bool RegionsBridgeGaps(CKList* loops, const CKList* other, double tolerance);
+// Rounds of snapping and bridging with 100 x resolution until one re-routes nothing, at most
+// kBridgeRoundLimit of them; the number of rounds that re-routed.
+inline constexpr int kBridgeRoundLimit = 64;
+int RegionsBridgeAll(CKList* loops, const CKList* other);
+
 }  // namespace velmora::kernel

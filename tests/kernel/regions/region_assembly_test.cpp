@@ -354,6 +354,40 @@ TEST_F(RegionAssemblyTest, SubtractingAListConsumesIt) {
     RegionFree(plate);
 }
 
+TEST_F(RegionAssemblyTest, BridgingReroutesAJointAlongTheOtherLoopAndStops) {
+    // A shallow dent whose tip lies 50 resolutions below the top side of the other loop: its two
+    // sides cross that side 0.28 apart, and the stretch between goes along it.
+    const double r = Resolution();
+    CKLoop* dent = test::PolygonLoop({{-3, 1e-5}, {1, -50 * r}, {3, 1e-5}, {0, 2}});
+    CKLoop* base = test::PolygonLoop(Rect(-5, -3, 5, 0));
+    CKList* loops = ListNew();
+    ListAppend(loops, dent);
+    CKList* other = ListNew();
+    ListAppend(other, base);
+    const double before = LoopSignedArea(dent);
+    EXPECT_EQ(RegionsBridgeAll(loops, other), 1);
+    EXPECT_TRUE(LoopUpdateClosed(dent));
+    EXPECT_EQ(ListCount(dent->edges), 5);
+    for (CKNode* n = ListHead(dent->edges); n; n = NodeNext(n)) {
+        CKPoint p;
+        EdgeStartPoint(static_cast<CKEdge*>(NodeData(n)), &p);
+        EXPECT_GE(p.y, -1e-12);
+    }
+    EXPECT_NEAR(LoopSignedArea(dent), before, 1e-6);
+
+    // Two sides that meet again at the tip when the stretch between is too short: the rounds
+    // change nothing, and the bound ends them.
+    CKLoop* tip = test::PolygonLoop({{0, 2}, {-1, 1}, {1, -20 * r}, {3, 1}});
+    CKList* tips = ListNew();
+    ListAppend(tips, tip);
+    EXPECT_EQ(RegionsBridgeAll(tips, other), kBridgeRoundLimit);
+    EXPECT_TRUE(LoopUpdateClosed(tip));
+    EXPECT_EQ(RegionsBridgeAll(other, loops), 0);
+    ListFreeWith(tips, LoopFreeElement);
+    ListFreeWith(loops, LoopFreeElement);
+    ListFreeWith(other, LoopFreeElement);
+}
+
 TEST_F(RegionAssemblyTest, DegenerateInputGivesEmptyResults) {
     CKList* empty = ListNew();
     CKList* r = RegionsFromCurves(empty, nullptr, 1e-7, nullptr);
