@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velmora::kernel {
 
@@ -440,8 +441,30 @@ double LoopExtremePoint(const CKLoop* loop, CKEdgePos* out) {
 
 // ---- Dispatchers ----
 
+namespace {
+
+// An arc whose range leaves the record's first half-turn (parameters above 1) cannot be refitted
+// through its record: it becomes the arc through the new ends and its old mid point.
+bool ArcRebuildThrough(CKCurve* curve, const CKPoint* newStart, const CKPoint* newEnd) {
+    CKPoint s, m, e;
+    if (!CurveStartPoint(curve, &s) || !CurveMidPoint(curve, &m) || !CurveEndPoint(curve, &e)) return false;
+    CKCurve* fresh = CurveArcThreePoints(newStart ? *newStart : s, m, newEnd ? *newEnd : e);
+    if (!fresh) return false;
+    std::swap(curve->geometry, fresh->geometry);
+    std::swap(curve->start, fresh->start);
+    std::swap(curve->end, fresh->end);
+    std::swap(curve->box, fresh->box);
+    CurveFree(fresh);
+    return true;
+}
+
+bool ArcWithinRecord(const CKCurve* curve) { return curve->end.value <= 1.0; }
+
+}  // namespace
+
 bool CurveSetStartPoint(CKCurve* curve, CKPoint point) {
     if (!IsLineOrArc(curve)) return false;
+    if (curve->type == kCurveArc && !ArcWithinRecord(curve)) return ArcRebuildThrough(curve, &point, nullptr);
     const double s = curve->start.value, t = curve->end.value;
     const bool ok = curve->type == kCurveLine ? LineMoveStartPoint(LineOf(curve), point, s, t)
                                                : ArcMoveStartPoint(ArcOf(curve), point, s, t);
@@ -451,6 +474,7 @@ bool CurveSetStartPoint(CKCurve* curve, CKPoint point) {
 
 bool CurveSetEndPoint(CKCurve* curve, CKPoint point) {
     if (!IsLineOrArc(curve)) return false;
+    if (curve->type == kCurveArc && !ArcWithinRecord(curve)) return ArcRebuildThrough(curve, nullptr, &point);
     const double s = curve->start.value, t = curve->end.value;
     const bool ok = curve->type == kCurveLine ? LineMoveEndPoint(LineOf(curve), point, s, t)
                                                : ArcMoveEndPoint(ArcOf(curve), point, s, t);

@@ -500,8 +500,9 @@ bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList
         CKCurve* copy = CurveCopyTrimmed(curve, &from, to);
         if (!copy) return;
         CKPoint p;
-        if (fromPoint && CurveStartPoint(copy, &p) && PointDistance(p, *fromPoint) > 0.0) CurveSetStartPoint(copy, *fromPoint);
-        if (toPoint && CurveEndPoint(copy, &p) && PointDistance(p, *toPoint) > 0.0) CurveSetEndPoint(copy, *toPoint);
+        const bool movable = copy->type == kCurveLine || copy->type == kCurveArc;
+        if (movable && fromPoint && CurveStartPoint(copy, &p) && PointDistance(p, *fromPoint) > 0.0) CurveSetStartPoint(copy, *fromPoint);
+        if (movable && toPoint && CurveEndPoint(copy, &p) && PointDistance(p, *toPoint) > 0.0) CurveSetEndPoint(copy, *toPoint);
         if (CurveLength(copy) > minimum) {
             CKPiece* piece = PieceNew(edge, copy);
             if (piece && ListAppend(pieces, piece)) return;

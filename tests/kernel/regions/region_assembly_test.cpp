@@ -337,6 +337,27 @@ TEST_F(RegionAssemblyTest, ListUnionMergesOverlapsAndKeepsApartWhatOnlyBoxesShar
     ListFree(list);
 }
 
+TEST_F(RegionAssemblyTest, AWholeCircleEdgeIsCutAcrossItsSeam) {
+    // One full-circle edge (parameters 0 .. 2) crossed by a square on both sides of its seam.
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveCircleNew({0, 0}, 2.0), 1));
+    CKLoop* loop = LoopNew(nullptr, edges);
+    LoopOrient(loop, true);
+    CKRegion* disc = RegionFromLoop(loop);
+    CKRegion* square = PolygonRegion(Rect(1, -1, 4, 1));
+    CKList* d = RegionSubtract(disc, square, nullptr);
+    // The square covers x 1 .. 2 of the disc, |y| up to 1 or to the circle.
+    auto under = [](double x) { return 0.5 * (x * std::sqrt(4 - x * x) + 4 * std::asin(x / 2)); };
+    const double r3 = std::sqrt(3.0);
+    const double covered = 2 * (r3 - 1) + 2 * (under(2) - under(r3));
+    ASSERT_EQ(ListCount(d), 1);
+    EXPECT_NEAR(ListArea(d), 4 * kPi - covered, 1e-9);
+    EXPECT_EQ(RegionLastStatus(), 0u);
+    FreeRegions(d);
+    RegionFree(disc);
+    RegionFree(square);
+}
+
 TEST_F(RegionAssemblyTest, SubtractingAListConsumesIt) {
     CKRegion* plate = PolygonRegion(Rect(0, 0, 10, 4));
     CKList* holes = ListNew();
