@@ -30,15 +30,24 @@ bool CurveEnds(const CKCurve* c, CKPoint* p, CKPoint* q) { return CurveStartPoin
 CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.edge->loop : nullptr; }
 
 // Inside in the plain geometric sense, whatever the loop's orientation.
-bool PointInsideLoop(const CKLoopEntry* entry, CKPoint p) {
-    const CKLoop* loop = EntryLoop(entry);
+// Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
+// against `other` in the plain geometric sense, whatever the orientation. Loops that touch each
+// other at a vertex may start there: then the first edge mid point off the other loop decides.
+int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
     CKList* curves = ListNew();
-    if (!curves) return false;
-    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+    if (!curves) return 3;
+    for (CKNode* n = ListHead(other->edges); n; n = NodeNext(n))
         if (EdgeAt(n)->curve) ListAppend(curves, EdgeAt(n)->curve);
-    const int code = CurvesClassifyPoint(curves, p);
+    CKPoint p;
+    int code = LoopStartPoint(loop, &p) ? CurvesClassifyPoint(curves, p) : 3;
+    for (CKNode* n = ListHead(loop->edges); n && code == 2; n = NodeNext(n)) {
+        CKPoint m;
+        if (!EdgeMidPoint(EdgeAt(n), &m)) continue;
+        const int k = CurvesClassifyPoint(curves, m);
+        if (k != 2) code = k;
+    }
     ListFree(curves);
-    return code == 0;
+    return code;
 }
 
 bool EntryInOrder(const void* pa, const void* pb) {
@@ -320,10 +329,46 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
                 best = &item;
                 bestD = d;
                 bestCode = c;
-                if (d == 0.0) break;
             }
         }
         if (!best || std::sqrt(bestD) > tolerance) break;
+        // Several curves meeting the same end of the loop: a vertex where the outline touches
+        // itself. The first of them could cross over to the far side and trace one lobe the wrong
+        // way round; the next curve round the vertex from the one the loop arrived on never does.
+        {
+            const bool atEnd = bestCode >= 10;
+            const CKPoint X = atEnd ? E : S;
+            const double tol2 = tolerance * tolerance;
+            CKPoint along;
+            const bool haveAlong = atEnd ? EdgeEndTangent(LoopLastEdge(loop), &along) : EdgeStartTangent(LoopFirstEdge(loop), &along);
+            const CKPoint back = atEnd ? VecNegate(along) : along;
+            int meeting = 0;
+            double bestTurn = 0.0;
+            LooseCurve* pick = nullptr;
+            int pickCode = bestCode;
+            for (size_t k = 0; haveAlong && k < count; ++k) {
+                LooseCurve& item = items[grid ? near[k] : k];
+                if (!item.free) continue;
+                const double dp = d2(X, item.p), dq = d2(X, item.q);
+                if (std::min(dp, dq) > tol2) continue;
+                ++meeting;
+                const bool fromStart = dp <= dq;
+                CKPoint out;
+                if (!(fromStart ? CurveStartTangent(item.curve, &out) : CurveEndTangent(item.curve, &out))) continue;
+                if (!fromStart) out = VecNegate(out);
+                const double ccw = VecAngleBetween(back, out);
+                const double turn = atEnd ? ccw : (ccw > 0.0 ? kTwoPi - ccw : kTwoPi);
+                if (!pick || turn < bestTurn) {
+                    pick = &item;
+                    bestTurn = turn;
+                    pickCode = atEnd ? (fromStart ? 10 : 11) : (fromStart ? 0 : 1);
+                }
+            }
+            if (meeting > 1 && pick) {
+                best = pick;
+                bestCode = pickCode;
+            }
+        }
         if (!LoopAddCurve(loop, best->curve, &S, &E, &best->p, &best->q, bestCode, tolerance)) break;
         take(*best);
     }
@@ -477,12 +522,10 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
         if (!keepOrientation) {
             for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
                 auto* e = static_cast<CKLoopEntry*>(NodeData(n));
-                CKPoint s;
                 e->outermost = 1;
-                if (!LoopStartPoint(EntryLoop(e), &s)) continue;
                 for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
                     if (o == n) continue;
-                    if (PointInsideLoop(static_cast<CKLoopEntry*>(NodeData(o)), s)) {
+                    if (LoopSideOf(EntryLoop(e), EntryLoop(static_cast<CKLoopEntry*>(NodeData(o)))) == 0) {
                         e->outermost = 0;
                         break;
                     }
@@ -496,7 +539,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             CKPoint s;
             const bool candidate = e->extreme >= outer->box.xmin && (keepOrientation ? !e->counterClockwise : e->outermost != 0);
             if (candidate && LoopStartPoint(loop, &s)) {
-                const int code = LoopClassifyPoint(outer, s);
+                const int code = LoopSideOf(loop, outer);
                 if (code == 0 || code == 2) {
                     if (!keepOrientation) LoopOrient(loop, false);
                     ListRemoveData(loops, loop);

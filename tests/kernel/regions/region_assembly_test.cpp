@@ -171,6 +171,32 @@ TEST_F(RegionAssemblyTest, EndCodesAndTheirTieOrder) {
     LoopFree(loop);
 }
 
+TEST_F(RegionAssemblyTest, AVertexWhereTheOutlineTouchesItselfIsNotCrossed) {
+    // Two triangles meeting at the origin. When the chain arrives there, the first curve of the
+    // list would lead across to the far side and trace the left triangle the wrong way round.
+    const CKPoint v{0, 0};
+    CKList* curves = Curves({CurveLineFromPoints({1, -1}, {1, 1}), CurveLineFromPoints({1, 1}, v),
+                             CurveLineFromPoints({-1, -1}, v), CurveLineFromPoints(v, {-1, 1}),
+                             CurveLineFromPoints({-1, 1}, {-1, -1}), CurveLineFromPoints(v, {1, -1})});
+    CKList* regions = RegionsFromCurves(curves, nullptr, 1e-7, nullptr);
+    EXPECT_NEAR(ListArea(regions), 2.0, 1e-12);
+    for (CKNode* n = ListHead(regions); n; n = NodeNext(n))
+        EXPECT_GT(LoopSignedArea(test::LoopIn(static_cast<CKRegion*>(NodeData(n)), 0)), 0.0);
+    FreeRegions(regions);
+    ListFree(curves);
+
+    // A loop that touches the outer one at a vertex is not taken for a hole by that vertex.
+    CKList* touching = SquareCurves(0, 0, 4, 4);
+    CKList* inner = Curves({CurveLineFromPoints({0, 2}, {2, 1}), CurveLineFromPoints({2, 1}, {2, 3}),
+                            CurveLineFromPoints({2, 3}, {0, 2})});
+    ListConcat(touching, inner);
+    ListFree(inner);
+    regions = RegionsFromCurves(touching, nullptr, 1e-7, nullptr);
+    EXPECT_NEAR(ListArea(regions), 16.0 - 2.0, 1e-12);
+    FreeRegions(regions);
+    ListFreeWith(touching, CurveFreeElement);
+}
+
 TEST_F(RegionAssemblyTest, OnlyPolylinesMakeALoopOfTheirOwn) {
     CKCurve* line = CurveLineFromPoints({0, 0}, {1, 0});
     EXPECT_EQ(LoopFromCurve(nullptr, line), nullptr);

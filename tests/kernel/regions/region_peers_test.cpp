@@ -113,7 +113,9 @@ Ours Describe(const CKList* regions) {
         int i = 0;
         for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l), ++i) {
             auto* loop = static_cast<CKLoop*>(NodeData(l));
-            if (LoopOrientation(loop) != (i == 0 ? 0 : 1)) o.oriented = false;
+            // By the sign of the area: a sliver below the model tolerance has no orientation code.
+            const double area = LoopSignedArea(loop);
+            if (i == 0 ? !(area > 0) : !(area < 0)) o.oriented = false;
             for (CKNode* e = ListHead(loop->edges); e; e = NodeNext(e)) {
                 CKPoint p;
                 if (EdgeStartPoint(static_cast<CKEdge*>(NodeData(e)), &p)) o.vertices.push_back(p);
@@ -335,6 +337,58 @@ TEST_F(RegionPeersTest, RandomPolygonBooleansAgreeWithGeosAndClipper) {
                 ADD_FAILURE() << "seed " << seed << " round " << round << " op " << op << ": area " << mine << " GEOS "
                               << total << " Clipper " << clip.area << ", regions " << ours.parts.size() << " GEOS "
                               << parts.size() << " Clipper " << clip.outers << ", holes " << holes << " Clipper " << clip.holes;
+                failed = true;
+            }
+            FreeRegions(got);
+            RegionFree(ra);
+            RegionFree(rb);
+        }
+        if (failed) DumpCase(seed, round, a, b);
+    }
+}
+
+// Vertices on a half-millimetre grid: shared vertices, sides along each other and outlines that
+// touch themselves at a vertex. Where a result touches itself, one outline with a pinch and two
+// outlines meeting at a point are the same set, and the three libraries split it differently:
+// the areas and orientations are compared, not the counts.
+TEST_F(RegionPeersTest, RandomPolygonsOnACoarseGridAgreeInArea) {
+    const unsigned seed = 20292;
+    std::printf("coarse polygon seed %u\n", seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> uc(-3.0, 3.0);
+    std::uniform_int_distribution<int> un(3, 24);
+    auto coarse = [](const Ring& r) {
+        Ring o;
+        for (CKPoint p : r) {
+            p = {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2};
+            if (o.empty() || o.back().x != p.x || o.back().y != p.y) o.push_back(p);
+        }
+        if (o.size() > 1 && o.front().x == o.back().x && o.front().y == o.back().y) o.pop_back();
+        return o;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const Ring a = coarse(RandomStar(rng, {0, 0}, un(rng), 2.0, 10.0));
+        const Ring b = coarse(RandomStar(rng, {std::round(uc(rng)), std::round(uc(rng))}, un(rng), 2.0, 10.0));
+        if (a.size() < 3 || b.size() < 3) continue;
+        Geos::Geom ga = geos_.Polygon(a), gb = geos_.Polygon(b);
+        if (!geos_.Valid(ga.get()) || !geos_.Valid(gb.get())) continue;
+        const ClipperLib::Paths pa{test::ClipperPath(a)}, pb{test::ClipperPath(b)};
+        bool failed = false;
+        for (int op = 0; op < 3; ++op) {
+            CKRegion* ra = test::PolygonRegion(a);
+            CKRegion* rb = test::PolygonRegion(b);
+            CKList* got = op == 0 ? RegionUnion(ra, rb, nullptr) : op == 1 ? RegionSubtract(ra, rb, nullptr) : RegionIntersect(ra, rb, nullptr);
+            Geos::Geom want = op == 0 ? geos_.Union(ga.get(), gb.get()) : op == 1 ? geos_.Difference(ga.get(), gb.get()) : geos_.Intersection(ga.get(), gb.get());
+            const test::ClipperResult clip = test::ClipperRun(
+                op == 0 ? ClipperLib::ctUnion : op == 1 ? ClipperLib::ctDifference : ClipperLib::ctIntersection, pa, pb);
+            const Ours ours = Describe(got);
+            double mine = 0.0;
+            for (const auto& p : ours.parts) mine += p.area;
+            const double total = geos_.Area(want.get());
+            if (std::fabs(mine - total) > 1e-6 * std::max(total, 1.0) || std::fabs(mine - clip.area) > 1e-5 * std::max(total, 1.0) ||
+                !ours.oriented) {
+                ADD_FAILURE() << "seed " << seed << " round " << round << " op " << op << ": area " << mine << " GEOS " << total
+                              << " Clipper " << clip.area;
                 failed = true;
             }
             FreeRegions(got);
