@@ -1,0 +1,529 @@
+#include "kernel/regions/loop_geometry.h"
+
+#include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/edge_joins.h"
+#include "kernel/curves/edge_queries.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_positions.h"
+#include "kernel/regions/region_booleans.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace velmora::kernel {
+
+namespace {
+
+CKLine* LineOf(const CKCurve* c) { return static_cast<CKLine*>(c->geometry); }
+CKArc* ArcOf(const CKCurve* c) { return static_cast<CKArc*>(c->geometry); }
+bool IsLineOrArc(const CKCurve* c) { return c && (c->type == kCurveLine || c->type == kCurveArc); }
+
+CKEdge* EdgeAt(CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
+
+}  // namespace
+
+// ---- Cleaning and chaining ----
+
+double LoopMatchEnds(CKLoop* loop, double tolerance) {
+    if (!loop || (loop->flags & kLoopEndsMatched)) return 0.0;
+    const double gap = EdgesMatchEnds(loop->edges, tolerance);
+    loop->flags |= kLoopEndsMatched;
+    LoopUpdateBox(loop);
+    LoopUpdateClosed(loop);
+    return gap;
+}
+
+double EdgesMatchEnds(CKList* edges, double tolerance) {
+    EdgesCleanShort(edges, tolerance);
+    double largest = 0.0;
+    for (CKNode* n = ListHead(edges); n && NodeNext(n); n = NodeNext(n)) {
+        const double gap = EdgePairJoin(EdgeAt(n), EdgeAt(NodeNext(n)));
+        if (gap > largest) largest = gap;
+    }
+    if (ListCount(edges) > 1) {
+        CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+        CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+        CKPoint e, s;
+        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && PointDistance(e, s) <= tolerance) {
+            const double gap = EdgePairJoin(last, first);
+            if (gap > largest) largest = gap;
+        }
+    }
+    return largest;
+}
+
+double EdgePairJoin(CKEdge* e1, CKEdge* e2) {
+    CKPoint a, b;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return 0.0;
+    const double gap = PointDistance(a, b);
+    if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
+    return gap;
+}
+
+void EdgesCleanShort(CKList* edges, double tolerance) {
+    if (ListCount(edges) < 2) return;
+    CKNode* n = ListHead(edges);
+    while (n) {
+        CKNode* next = NodeNext(n);
+        if (next && EdgesMergeable(EdgeAt(n), EdgeAt(next), tolerance) && EdgesMerge(EdgeAt(n), EdgeAt(next))) {
+            EdgeFree(EdgeAt(next));
+            ListRemoveNode(edges, next);
+            continue;
+        }
+        if (ListCount(edges) > 1 && EdgeIsShort(EdgeAt(n), tolerance)) {
+            EdgeFree(EdgeAt(n));
+            ListRemoveNode(edges, n);
+        }
+        n = next;
+    }
+}
+
+bool EdgesMergeable(const CKEdge* e1, const CKEdge* e2, double tolerance) {
+    if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
+    if (CurveLength(e1->curve) > tolerance && CurveLength(e2->curve) > tolerance) return false;
+    const CKCurve* c1 = e1->curve;
+    const CKCurve* c2 = e2->curve;
+    if (c1->type != c2->type || !IsLineOrArc(c1)) return false;
+    if (c1->type == kCurveArc) {
+        CKPoint m1, m2;
+        if (!CurveArcCentre(c1, &m1) || !CurveArcCentre(c2, &m2)) return false;
+        if (PointDistance(m1, m2) >= tolerance) return false;
+        if (std::fabs(CurveArcRadius(c1) - CurveArcRadius(c2)) >= tolerance) return false;
+    }
+    CKPoint p1, p2, t1, t2;
+    if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPointTangent(e2, &p2, &t2)) return false;
+    if (PointDistance(p1, p2) >= tolerance) return false;
+    if (!VecNormalise(t1, &t1) || !VecNormalise(t2, &t2)) return false;
+    return 1.0 - VecDot(t1, t2) < kMergeCosineTolerance && std::fabs(VecCross(t1, t2)) < kMergeSineTolerance;
+}
+
+bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {
+    if (!e1 || !e2 || !e1->curve || !e2->curve || e1->curve->type != e2->curve->type) return false;
+    CKPoint s, e;
+    if (!EdgeStartPoint(e1, &s) || !EdgeEndPoint(e2, &e)) return false;
+    CKCurve* merged = nullptr;
+    if (e1->curve->type == kCurveLine) {
+        merged = CurveLineFromPoints(s, e);
+    } else if (e1->curve->type == kCurveArc) {
+        const CKEdge* longer = CurveLength(e1->curve) >= CurveLength(e2->curve) ? e1 : e2;
+        CKPoint m;
+        if (!EdgeMidPoint(longer, &m)) return false;
+        merged = CurveArcThreePoints(s, m, e);
+    }
+    if (!merged) return false;
+    EdgeSetCurve(e1, merged);
+    e1->sense = 1;
+    return true;
+}
+
+bool EdgeIsShort(const CKEdge* edge, double tolerance) {
+    return edge && IsLineOrArc(edge->curve) && CurveShorterThan(edge->curve, tolerance);
+}
+
+bool EdgesChain(CKList* input, double tolerance, CKList* output) {
+    if (!input || !output) return false;
+    if (tolerance < ModelTol()) tolerance = ModelTol();
+    if (ListCount(input) == 0) return true;
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(input));
+    ListRemoveHead(input);
+    ListAppend(output, first);
+    CKPoint S, E;
+    EdgeStartPoint(first, &S);
+    EdgeEndPoint(first, &E);
+    while (ListCount(input) > 0) {
+        CKNode* best = nullptr;
+        int bestKind = 0;
+        double bestD = 0.0;
+        for (CKNode* n = ListHead(input); n; n = NodeNext(n)) {
+            CKPoint A, B;
+            if (!EdgeStartPoint(EdgeAt(n), &A) || !EdgeEndPoint(EdgeAt(n), &B)) continue;
+            const double d[4] = {PointDistance(E, A), PointDistance(E, B), PointDistance(S, A), PointDistance(S, B)};
+            const int kinds[4] = {10, 11, 0, 1};
+            int k = 0;
+            for (int i = 1; i < 4; ++i)
+                if (d[i] < d[k]) k = i;
+            if (!best || d[k] < bestD) {
+                best = n;
+                bestD = d[k];
+                bestKind = kinds[k];
+            }
+        }
+        if (!best || bestD > tolerance) return false;
+        CKEdge* edge = EdgeAt(best);
+        ListRemoveNode(input, best);
+        if (bestKind == 11 || bestKind == 0) edge->sense = edge->sense == 1 ? -1 : 1;
+        if (bestKind >= 10) {
+            ListAppend(output, edge);
+            EdgeEndPoint(edge, &E);
+        } else {
+            ListAdd(output, edge, 1);
+            EdgeStartPoint(edge, &S);
+        }
+    }
+    return true;
+}
+
+bool LoopTryClose(CKLoop* loop, double tolerance) {
+    if (!loop || ListCount(loop->edges) == 0 || loop->closed) return true;
+    CKPoint s, e;
+    LoopStartPoint(loop, &s);
+    LoopEndPoint(loop, &e);
+    bool closed = false;
+    if (PointDistance(s, e) <= tolerance) closed = EdgesTrimToMeet(LoopLastEdge(loop), LoopFirstEdge(loop), s, e, tolerance);
+    loop->closed = closed;
+    return closed;
+}
+
+bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tolerance) {
+    if (!e1 || !e2 || !e1->curve || !e2->curve) return false;
+    CKList* hits = ListNew();
+    if (!hits) return false;
+    const int n = CurveIntersectByType(e1->curve, e2->curve, hits);
+    const CKParam end1 = EdgeEndParam(e1), start2 = EdgeStartParam(e2);
+    CKIntersection* best = nullptr;
+    double bestScore = 0.0;
+    for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) {
+        auto* x = static_cast<CKIntersection*>(NodeData(node));
+        const double score = std::fabs(x->t1.value - end1.value) + std::fabs(x->t2.value - start2.value);
+        if (!best || score < bestScore) {
+            best = x;
+            bestScore = score;
+        }
+    }
+    if (best && PointDistance(best->point, p1) <= tolerance && PointDistance(best->point, p2) <= tolerance) {
+        EdgeSetParams(e1, nullptr, &best->t1);
+        EdgeSetParams(e2, &best->t2, nullptr);
+    }
+    const bool any = n > 0 && best;
+    ListFreeWith(hits, MemFree);
+    return any;
+}
+
+bool CurvesPrepare(CKList* curves) {
+    bool changed = false;
+    const double m = ModelTol();
+    for (CKNode* n = ListHead(curves); n;) {
+        auto* c = static_cast<CKCurve*>(NodeData(n));
+        CKNode* next = NodeNext(n);
+        if (c && c->type == kCurveArc && std::fabs(c->start.value) <= m && std::fabs(c->end.value - 2.0) <= m) {
+            CKCurve* half = CurveCopy(c);
+            if (half) {
+                CurveSetEndValue(half, 1.0);
+                CKCurve* rest = CurveArcComplement(half);
+                if (rest) {
+                    CurveCopyUserWord(c, half);
+                    CurveCopyUserWord(c, rest);
+                    n->data = half;
+                    ListInsertAfter(curves, n, rest);
+                    CurveFree(c);
+                    changed = true;
+                } else {
+                    CurveFree(half);
+                }
+            }
+        } else if (c && c->type == kCurvePcurve) {
+            const int count = CurvePcurveVertexCount(c);
+            CKNode* at = n;
+            bool placed = false;
+            for (int i = 0; i + 1 < count; ++i) {
+                CKCurve* seg = CurvePcurveSegmentCurve(c, i);
+                if (!seg) continue;
+                CurveCopyUserWord(c, seg);
+                if (!placed) {
+                    n->data = seg;
+                    placed = true;
+                } else {
+                    at = ListInsertAfter(curves, at, seg);
+                }
+            }
+            if (placed) {
+                CurveFree(c);
+            } else {
+                ListRemoveNode(curves, n);
+                CurveFree(c);
+            }
+            changed = true;
+        }
+        n = next;
+    }
+    return changed;
+}
+
+void EdgeSetCurve(CKEdge* edge, CKCurve* curve) {
+    if (!edge) return;
+    if (edge->curve && curve) CurveCopyUserWord(edge->curve, curve);
+    CurveFree(edge->curve);
+    edge->curve = curve;
+}
+
+void LoopUpdateBox(CKLoop* loop) {
+    if (!loop || ListCount(loop->edges) == 0) return;
+    CKPoint s;
+    if (LoopStartPoint(loop, &s)) BoxFromPoint(s, &loop->box);
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+        if (EdgeAt(n)->curve) BoxUnion(&loop->box, &EdgeAt(n)->curve->box);
+}
+
+// ---- Orientation and area ----
+
+int LoopOrientation(const CKLoop* loop) {
+    if (!loop || !loop->closed || ListCount(loop->edges) == 0) return 2;
+    const double a = LoopSignedArea(loop);
+    if (std::fabs(a) <= ModelTol()) return 2;
+    return a > 0 ? 0 : 1;
+}
+
+void LoopOrient(CKLoop* loop, bool counterClockwise) {
+    const int o = LoopOrientation(loop);
+    if (o == 2) return;
+    if ((o == 0) != counterClockwise) LoopReverse(loop);
+}
+
+void LoopReverse(CKLoop* loop) {
+    if (!loop || ListCount(loop->edges) == 0) return;
+    ListReverse(loop->edges);
+    // Junction data belongs to the joint after an edge: after the reversal that joint follows
+    // the edge's new successor, so the data moves one place along, classes 1 and 3 exchanged.
+    CKEdge* first = EdgeAt(ListHead(loop->edges));
+    const int32_t firstClass = first->junctionClass;
+    int32_t firstData[4];
+    std::memcpy(firstData, first->junction, sizeof firstData);
+    auto swapClass = [](int32_t c) { return c == 1 ? 3 : c == 3 ? 1 : c; };
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = EdgeAt(n);
+        e->sense = e->sense == 1 ? -1 : 1;
+        if (NodeNext(n)) {
+            CKEdge* f = EdgeAt(NodeNext(n));
+            e->junctionClass = swapClass(f->junctionClass);
+            std::memcpy(e->junction, f->junction, sizeof e->junction);
+        } else {
+            e->junctionClass = swapClass(firstClass);
+            std::memcpy(e->junction, firstData, sizeof e->junction);
+        }
+    }
+    if (loop->links) ListReverse(loop->links);
+}
+
+double CurveAreaTerm(const CKCurve* curve, CKPoint reference) {
+    if (!curve) return 0.0;
+    if (curve->type == kCurveLine) return LineSignedArea(LineOf(curve), curve->start.value, curve->end.value, &reference);
+    if (curve->type == kCurveArc) return ArcSignedArea(ArcOf(curve), curve->start.value, curve->end.value, &reference);
+    return 0.0;
+}
+
+double EdgeAreaTerm(const CKEdge* edge, CKPoint reference) {
+    if (!edge) return 0.0;
+    const double a = CurveAreaTerm(edge->curve, reference);
+    return edge->sense == 1 ? a : -a;
+}
+
+double LoopSignedArea(const CKLoop* loop) {
+    if (!loop) return 0.0;
+    const CKPoint m = BoxCentre(&loop->box);
+    double area = 0.0;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) area += EdgeAreaTerm(EdgeAt(n), m);
+    return area;
+}
+
+double LoopListArea(const CKList* loops) {
+    double area = 0.0;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) area += LoopSignedArea(static_cast<CKLoop*>(NodeData(n)));
+    return area;
+}
+
+double RegionArea(const CKRegion* region) { return region ? LoopListArea(region->loops) : 0.0; }
+
+// ---- Classification and extremes ----
+
+int LoopClassifyPoint(const CKLoop* loop, CKPoint point) {
+    if (!loop || ListCount(loop->edges) == 0) return 3;
+    CKList* curves = ListNew();
+    if (!curves) return 3;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+        if (EdgeAt(n)->curve) ListAppend(curves, EdgeAt(n)->curve);
+    int code = CurvesClassifyPoint(curves, point);
+    ListFree(curves);
+    if (LoopOrientation(loop) != 0 && code < 2) code = 1 - code;
+    return code;
+}
+
+int CurveRayCrossingsDir(const CKCurve* curve, CKPoint point, bool onFlag, double c, double s) {
+    if (!IsLineOrArc(curve)) return 0;
+    if (curve->type == kCurveLine)
+        return LineRayCrossingsTurned(LineOf(curve), curve->start.value, curve->end.value, point, c, s, onFlag);
+    return ArcRayCrossingsTurned(ArcOf(curve), curve->start.value, curve->end.value, point, c, s, onFlag);
+}
+
+int CurveRayCrossings(const CKCurve* curve, CKPoint point, bool onFlag) {
+    if (!IsLineOrArc(curve)) return 0;
+    const double m = ModelTol();
+    if (point.x > curve->box.xmax + m || point.y < curve->box.ymin - m || point.y > curve->box.ymax + m) return 0;
+    if (curve->type == kCurveLine) return LineRayCrossings(LineOf(curve), curve->start.value, curve->end.value, point, onFlag);
+    return ArcRayCrossings(ArcOf(curve), curve->start.value, curve->end.value, point, onFlag);
+}
+
+int RegionClassifyPointRays(const CKRegion* region, CKPoint point) {
+    if (!region) return 3;
+    auto pass = [&](bool turned, double c, double s, int* count) {
+        *count = 0;
+        for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
+            for (CKNode* n = ListHead(static_cast<CKLoop*>(NodeData(l))->edges); n; n = NodeNext(n)) {
+                const CKCurve* curve = EdgeAt(n)->curve;
+                const int k = turned ? CurveRayCrossingsDir(curve, point, true, c, s) : CurveRayCrossings(curve, point, true);
+                if (k < 0) return k;
+                *count += k;
+            }
+        }
+        return 0;
+    };
+    int count = 0;
+    int k = pass(false, 1, 0, &count);
+    if (k == -1) return 2;
+    if (k == 0) return count % 2 ? 0 : 1;
+    for (double step = kHalfPi; step > FineTol(); step *= 0.51) {
+        for (double a = step; a < kTwoPi - FineTol(); a += step) {
+            k = pass(true, std::cos(a), std::sin(a), &count);
+            if (k == -1) return 2;
+            if (k == 0) return count % 2 ? 0 : 1;
+        }
+    }
+    return 3;
+}
+
+int LoopSidePoint(const CKLoop* loop, CKPoint point) {
+    if (!loop) return 3;
+    if (loop->closed) return LoopClassifyPoint(loop, point);
+    CKEdgePos pos;
+    CKPoint foot, t;
+    if (!LoopNearestPoint(loop, point, true, &pos, &foot) || !EdgeTangentAt(pos.edge, &pos.param, &t)) return 3;
+    const double m = ModelTol();
+    if (std::fabs(point.x - foot.x) <= m && std::fabs(point.y - foot.y) <= m) return 2;
+    return VecCross(VecSub(point, foot), t) > 0 ? 1 : 0;
+}
+
+bool CurveExtremeX(const CKCurve* curve, double* bestX, CKParam* param) {
+    if (!IsLineOrArc(curve) || !bestX) return false;
+    double t = 0.0;
+    const bool better = curve->type == kCurveLine
+                            ? LineRightmostPoint(LineOf(curve), curve->start.value, curve->end.value, bestX, &t)
+                            : ArcRightmostPoint(ArcOf(curve), curve->start.value, curve->end.value, bestX, &t);
+    if (better && param) {
+        *param = CKParam{t, 0};
+        ParamSyncByType(curve, param);
+    }
+    return better;
+}
+
+double LoopExtremePoint(const CKLoop* loop, CKEdgePos* out) {
+    CKEdge* first = LoopFirstEdge(loop);
+    CKPoint s;
+    if (!first || !EdgeStartPoint(first, &s)) return 0.0;
+    double best = s.x;
+    CKEdgePos pos{first, EdgeStartParam(first)};
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = EdgeAt(n);
+        if (!e->curve || !(e->curve->box.xmax > best)) continue;
+        CKParam t;
+        if (CurveExtremeX(e->curve, &best, &t)) pos = CKEdgePos{e, t};
+    }
+    if (out) *out = pos;
+    return best;
+}
+
+// ---- Dispatchers ----
+
+namespace {
+
+// An arc whose range leaves the record's first half-turn (parameters above 1) cannot be refitted
+// through its record: it becomes the arc through the new ends and its old mid point.
+bool ArcRebuildThrough(CKCurve* curve, const CKPoint* newStart, const CKPoint* newEnd) {
+    CKPoint s, m, e;
+    if (!CurveStartPoint(curve, &s) || !CurveMidPoint(curve, &m) || !CurveEndPoint(curve, &e)) return false;
+    CKCurve* fresh = CurveArcThreePoints(newStart ? *newStart : s, m, newEnd ? *newEnd : e);
+    if (!fresh) return false;
+    std::swap(curve->geometry, fresh->geometry);
+    std::swap(curve->start, fresh->start);
+    std::swap(curve->end, fresh->end);
+    std::swap(curve->box, fresh->box);
+    CurveFree(fresh);
+    return true;
+}
+
+bool ArcWithinRecord(const CKCurve* curve) { return curve->end.value <= 1.0; }
+
+}  // namespace
+
+bool CurveSetStartPoint(CKCurve* curve, CKPoint point) {
+    if (!IsLineOrArc(curve)) return false;
+    if (curve->type == kCurveArc && !ArcWithinRecord(curve)) return ArcRebuildThrough(curve, &point, nullptr);
+    const double s = curve->start.value, t = curve->end.value;
+    const bool ok = curve->type == kCurveLine ? LineMoveStartPoint(LineOf(curve), point, s, t)
+                                               : ArcMoveStartPoint(ArcOf(curve), point, s, t);
+    CurveUpdateBox(curve);
+    return ok;
+}
+
+bool CurveSetEndPoint(CKCurve* curve, CKPoint point) {
+    if (!IsLineOrArc(curve)) return false;
+    if (curve->type == kCurveArc && !ArcWithinRecord(curve)) return ArcRebuildThrough(curve, nullptr, &point);
+    const double s = curve->start.value, t = curve->end.value;
+    const bool ok = curve->type == kCurveLine ? LineMoveEndPoint(LineOf(curve), point, s, t)
+                                               : ArcMoveEndPoint(ArcOf(curve), point, s, t);
+    CurveUpdateBox(curve);
+    return ok;
+}
+
+bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
+    if (!IsLineOrArc(c1) || !IsLineOrArc(c2)) return false;
+    // Lines at a clear angle meet at their carriers' crossing. Nearly straight on, the kernel's
+    // join would put the joint on the chord from the first's start to the second's end, moving a
+    // vertex of a fine polyline by the whole sagitta for a gap of a rounding error: such lines,
+    // and every pair with an arc, meet half-way between the two ends instead.
+    CKPoint u1, u2;
+    const bool clearAngle = c1->type == kCurveLine && c2->type == kCurveLine &&
+                            VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
+                            VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
+                            std::fabs(VecCross(u1, u2)) > 0.001;
+    if (clearAngle) {
+        const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
+        const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
+        const bool ok = LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
+        CurveUpdateBox(c1);
+        CurveUpdateBox(c2);
+        return ok;
+    }
+    CKPoint p1, p2, joint;
+    if (!(sense1 == 1 ? CurveEndPoint(c1, &p1) : CurveStartPoint(c1, &p1))) return false;
+    if (!(sense2 == 1 ? CurveStartPoint(c2, &p2) : CurveEndPoint(c2, &p2))) return false;
+    PointMid(p1, p2, &joint);
+    const bool ok1 = sense1 == 1 ? CurveSetEndPoint(c1, joint) : CurveSetStartPoint(c1, joint);
+    const bool ok2 = sense2 == 1 ? CurveSetStartPoint(c2, joint) : CurveSetEndPoint(c2, joint);
+    return ok1 && ok2;
+}
+
+bool CurveShorterThan(const CKCurve* curve, double tolerance) {
+    if (!IsLineOrArc(curve)) return false;
+    if (curve->type == kCurveLine) return LineIsShort(LineOf(curve), curve->start.value, curve->end.value, tolerance);
+    return CurveLength(curve) <= tolerance;
+}
+
+double CurveExtent(const CKCurve* curve) {
+    if (!IsLineOrArc(curve)) return -1.0;
+    if (curve->type == kCurveLine) return LineSizeMeasure(LineOf(curve), curve->start.value, curve->end.value);
+    return ArcSizeMeasure(ArcOf(curve), curve->start.value, curve->end.value);
+}
+
+bool EdgeProjectPoint(const CKEdge* edge, CKPoint point, CKParam* param, CKPoint* foot) {
+    return edge && edge->curve && CurveProjectPoint(edge->curve, point, param, foot);
+}
+
+}  // namespace velmora::kernel

@@ -1,0 +1,62 @@
+// Loop and edge geometry: cleaning a chain of edges (short edges removed, mergeable neighbours
+// merged, consecutive ends made to coincide), chaining loose edges by nearest ends, closing a
+// nearly closed loop, orientation by signed area, reversal, point classification, the extreme
+// point and the line/arc dispatchers these rest on.
+//
+// Classification codes: 0 inside, 1 outside, 2 on the boundary, 3 undecided. Orientation codes:
+// 0 counter-clockwise, 1 clockwise, 2 open or degenerate. Merging compares the unit tangents at
+// the joint with 1e-6 on one minus the cosine and 0.01 degree on the sine.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
+#pragma once
+
+#include "kernel/regions/region_records.h"
+
+namespace velmora::kernel {
+
+inline constexpr double kMergeSineTolerance = 0.000174532925199433;
+inline constexpr double kMergeCosineTolerance = 1e-6;
+
+// Cleaning and chaining.
+double LoopMatchEnds(CKLoop* loop, double tolerance);
+double EdgesMatchEnds(CKList* edges, double tolerance);
+double EdgePairJoin(CKEdge* e1, CKEdge* e2);
+void EdgesCleanShort(CKList* edges, double tolerance);
+bool EdgesMergeable(const CKEdge* e1, const CKEdge* e2, double tolerance);
+bool EdgesMerge(CKEdge* e1, const CKEdge* e2);
+bool EdgeIsShort(const CKEdge* edge, double tolerance);
+bool EdgesChain(CKList* input, double tolerance, CKList* output);
+bool LoopTryClose(CKLoop* loop, double tolerance);
+bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tolerance);
+bool CurvesPrepare(CKList* curves);
+void EdgeSetCurve(CKEdge* edge, CKCurve* curve);
+void LoopUpdateBox(CKLoop* loop);
+
+// Orientation, area.
+int LoopOrientation(const CKLoop* loop);
+void LoopOrient(CKLoop* loop, bool counterClockwise);
+void LoopReverse(CKLoop* loop);
+double CurveAreaTerm(const CKCurve* curve, CKPoint reference);
+double EdgeAreaTerm(const CKEdge* edge, CKPoint reference);
+double LoopSignedArea(const CKLoop* loop);
+double LoopListArea(const CKList* loops);
+double RegionArea(const CKRegion* region);
+
+// Point classification and extreme point.
+int LoopClassifyPoint(const CKLoop* loop, CKPoint point);
+int RegionClassifyPointRays(const CKRegion* region, CKPoint point);
+int LoopSidePoint(const CKLoop* loop, CKPoint point);
+int CurveRayCrossings(const CKCurve* curve, CKPoint point, bool onFlag);
+int CurveRayCrossingsDir(const CKCurve* curve, CKPoint point, bool onFlag, double c, double s);
+double LoopExtremePoint(const CKLoop* loop, CKEdgePos* out);
+bool CurveExtremeX(const CKCurve* curve, double* bestX, CKParam* param);
+
+// Line and arc dispatchers.
+bool CurveSetStartPoint(CKCurve* curve, CKPoint point);
+bool CurveSetEndPoint(CKCurve* curve, CKPoint point);
+bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2);
+bool CurveShorterThan(const CKCurve* curve, double tolerance);
+double CurveExtent(const CKCurve* curve);
+bool EdgeProjectPoint(const CKEdge* edge, CKPoint point, CKParam* param, CKPoint* foot);
+
+}  // namespace velmora::kernel

@@ -1,0 +1,535 @@
+#include "kernel/regions/region_booleans.h"
+
+#include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/region_split.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <initializer_list>
+
+namespace velmora::kernel {
+
+namespace {
+
+uint32_t g_status = 0;
+int g_depth = 0;
+
+CKRegion* RegionAt(CKNode* n) { return static_cast<CKRegion*>(NodeData(n)); }
+CKPiece* PieceAt(CKNode* n) { return static_cast<CKPiece*>(NodeData(n)); }
+
+// Clears the status when the outermost operation starts; nested calls add to it.
+class StatusScope {
+public:
+    StatusScope() {
+        if (g_depth++ == 0) g_status = 0;
+    }
+    ~StatusScope() { --g_depth; }
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+};
+
+enum class Op { Union, Subtract, Intersect };
+
+// Whether the box can reach the half-line from the point in direction (c, s).
+bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double near) {
+    const CKPoint corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmin, box.ymax}, {box.xmax, box.ymax}};
+    bool left = false, right = false, ahead = false;
+    for (const CKPoint& q : corners) {
+        const double dx = q.x - point.x, dy = q.y - point.y;
+        const double across = dx * s - dy * c;
+        if (across <= near) left = true;
+        if (across >= -near) right = true;
+        if (dx * c + dy * s >= -near) ahead = true;
+    }
+    return left && right && ahead;
+}
+
+// The ray's crossing with one line, by the rules of RayPass. The curve kernel takes lines within
+// about 1e-4 rad of parallel for parallel, which loses the crossings of a ray with the nearly
+// level sides of a flat surface: the carriers are intersected here without that threshold.
+int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double near, double window, int* count) {
+    const auto* line = static_cast<const CKLine*>(curve->geometry);
+    const CKPoint d{line->end.x - line->start.x, line->end.y - line->start.y};
+    const CKPoint w{point.x - line->start.x, point.y - line->start.y};
+    const double denom = d.x * s - d.y * c;  // d x dir
+    const double across = w.x * s - w.y * c;  // (P - start) x dir
+    const double scale = std::fabs(d.x) + std::fabs(d.y);
+    if (std::fabs(denom) <= 1e-15 * scale) return std::fabs(across) <= near ? -1 : 0;
+    const double t = across / denom;
+    const double t0 = curve->start.value, t1 = curve->end.value;
+    if (t < t0 - window || t > t1 + window) return 0;
+    const CKPoint x{line->start.x + t * d.x, line->start.y + t * d.y};
+    if ((x.x - point.x) * c + (x.y - point.y) * s < -near) return 0;
+    if (PointDistance(x, point) < near) return 2;
+    if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) return -1;
+    ++*count;
+    return 0;
+}
+
+// The curves a classification runs over, and for the pass along +x the curves whose y range
+// (widened by `margin`) holds a given y: rows of a grid over y, each in list order.
+struct RayIndex {
+    std::vector<const CKCurve*> curves;
+    double lo = 0.0, height = 1.0;
+    std::vector<std::vector<int>> rows;
+
+    // Without rows for a single point: the grid pays off over many points only.
+    RayIndex(const CKList* list, double margin, bool withRows) {
+        for (CKNode* n = ListHead(list); n; n = NodeNext(n))
+            if (NodeData(n)) curves.push_back(static_cast<const CKCurve*>(NodeData(n)));
+        if (curves.empty() || !withRows) return;
+        double hi = curves[0]->box.ymax;
+        lo = curves[0]->box.ymin;
+        for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
+        lo -= margin;
+        hi += margin;
+        const int cells = static_cast<int>(curves.size());
+        height = hi > lo ? (hi - lo) / cells : 1.0;
+        rows.resize(cells);
+        for (int i = 0; i < cells; ++i)
+            for (int r = Row(curves[i]->box.ymin - margin); r <= Row(curves[i]->box.ymax + margin); ++r) rows[r].push_back(i);
+    }
+    int Row(double y) const {
+        if (!(y >= lo)) return 0;
+        return std::min(static_cast<int>((y - lo) / height), static_cast<int>(rows.size()) - 1);
+    }
+    const std::vector<int>* RowOf(double y) const {
+        if (rows.empty() || !(y >= lo) || !(y <= lo + height * rows.size())) return nullptr;
+        return &rows[Row(y)];
+    }
+};
+
+// One pass of the ray from the point in direction (c, s): 0 decided (count written), 2 on a
+// curve, -1 ambiguous. `subset` (indices into the curves) limits the pass along +x.
+int RayPass(const std::vector<const CKCurve*>& curves, const std::vector<int>* subset, CKPoint point, double c,
+            double s, bool axis, int* count) {
+    const double r = Resolution();
+    const double near = 10.0 * r, window = 100.0 * r;
+    *count = 0;
+    CKList* hits = nullptr;
+    CKCurve* ray = nullptr;
+    int result = 0;
+    const size_t n = subset ? subset->size() : curves.size();
+    for (size_t i = 0; i < n && result == 0; ++i) {
+        const CKCurve* curve = curves[subset ? (*subset)[i] : i];
+        if (axis) {
+            if (curve->box.xmax < point.x - near || curve->box.ymin > point.y + near || curve->box.ymax < point.y - near) continue;
+        } else if (!BoxMeetsRay(curve->box, point, c, s, near)) {
+            continue;
+        }
+        if (curve->type == kCurveLine) {
+            const int k = LineRayPass(curve, point, c, s, near, window, count);
+            if (k != 0) result = k;
+            continue;
+        }
+        if (!ray) ray = CurveLineFromVector(point, CKPoint{10.0 * c, 10.0 * s});
+        ListFreeWith(hits, MemFree);
+        hits = ListNew();
+        if (!hits || !ray) {
+            result = -1;
+            break;
+        }
+        if (CurveIntersectByType(curve, ray, hits) < 0) {
+            result = -1;
+            break;
+        }
+        for (CKNode* h = ListHead(hits); h; h = NodeNext(h)) {
+            const auto* x = static_cast<const CKIntersection*>(NodeData(h));
+            if (x->kind <= 0 || x->kind % 2 == 0) {
+                result = -1;
+                break;
+            }
+            const double t = x->t1.value, t0 = curve->start.value, t1 = curve->end.value;
+            if (t < t0 - window || t > t1 + window) continue;
+            const double ahead = (x->point.x - point.x) * c + (x->point.y - point.y) * s;
+            if (ahead < -near) continue;
+            if (PointDistance(x->point, point) < near) {
+                result = 2;
+                break;
+            }
+            if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) {
+                result = -1;
+                break;
+            }
+            ++*count;
+        }
+    }
+    ListFreeWith(hits, MemFree);
+    CurveFree(ray);
+    return result;
+}
+
+int ClassifyIndexed(const RayIndex& index, CKPoint point) {
+    if (index.curves.empty()) return 1;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return 3;
+    static const std::vector<int> none;
+    // Turning the ray the other way is turning every curve about the point: the same test
+    // without copying the curves.
+    for (int turn = 0; turn <= kRayTurnLimit; ++turn) {
+        const double angle = -turn * kRayTurn;
+        const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
+        const std::vector<int>* subset = nullptr;
+        if (turn == 0 && !index.rows.empty()) {
+            subset = index.RowOf(point.y);
+            if (!subset) subset = &none;
+        }
+        int count = 0;
+        const int k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
+        if (k == 2) return 2;
+        if (k == 0) return count % 2 ? 0 : 1;
+    }
+    return 3;
+}
+
+CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (!out || !a || !b) return out;
+    CKSplit* sa = SplitNew(a);
+    CKSplit* sb = SplitNew(b);
+    CKList* curves = ListNew();
+    if (!sa || !sb || !curves) {
+        RegionStatusAdd(kRegionStatusFailed);
+    } else {
+        if (!SplitRegions(sa, sb)) RegionStatusAdd(kRegionStatusFailed);
+        if (!SplitClassifyEdges(sa, sb) || !SplitClassifyEdges(sb, sa)) RegionStatusAdd(kRegionStatusFailed);
+        if (ListCount(sa->unclassified) + ListCount(sb->unclassified) > 0) RegionStatusAdd(kRegionStatusUnpartnered);
+        switch (op) {
+        case Op::Union:
+            PiecesTakeCurves(sa->outside, curves);
+            PiecesTakeCurves(sb->outside, curves);
+            PiecesTakeCurves(sa->same, curves);
+            break;
+        case Op::Subtract:
+            PiecesTakeCurves(sa->outside, curves);
+            PiecesTakeCurves(sb->inside, curves);
+            PiecesTakeCurves(sa->opposite, curves);
+            break;
+        case Op::Intersect:
+            PiecesTakeCurves(sa->inside, curves);
+            PiecesTakeCurves(sb->inside, curves);
+            PiecesTakeCurves(sa->same, curves);
+            break;
+        }
+        if (!RegionsFromCurves(curves, nullptr, 10.0 * Resolution(), out)) RegionStatusAdd(kRegionStatusFailed);
+    }
+    ListFreeWith(curves, CurveFreeElement);
+    SplitFree(sa);
+    SplitFree(sb);
+    return out;
+}
+
+void FreeRegionsIn(CKList* list) {
+    for (CKNode* n = ListHead(list); n; n = NodeNext(n)) RegionFree(RegionAt(n));
+    ListClear(list);
+}
+
+}  // namespace
+
+uint32_t RegionLastStatus() { return g_status; }
+void RegionStatusClear() { g_status = 0; }
+void RegionStatusAdd(uint32_t bits) { g_status |= bits; }
+
+ResolutionScope::ResolutionScope(double resolution) : m_saved(KernelGetResolution()) { KernelSetResolution(resolution); }
+ResolutionScope::~ResolutionScope() { KernelSetResolution(m_saved); }
+
+CKList* RegionUnion(CKRegion* a, CKRegion* b, CKList* out) { return RegionBoolean(a, b, out, Op::Union); }
+CKList* RegionSubtract(CKRegion* a, CKRegion* b, CKList* out) { return RegionBoolean(a, b, out, Op::Subtract); }
+CKList* RegionIntersect(CKRegion* a, CKRegion* b, CKList* out) { return RegionBoolean(a, b, out, Op::Intersect); }
+
+int CurvesClassifyPoint(const CKList* curves, CKPoint point) {
+    if (ListCount(curves) == 0) return 1;
+    return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution(), false), point);
+}
+
+int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve) {
+    (void)curve;
+    CKList* curves = SplitCollectCurves(split);
+    const int code = CurvesClassifyPoint(curves, point);
+    ListFree(curves);
+    return code;
+}
+
+CKNode* SplitFindBoundaryPartner(const CKPiece* piece, const CKList* pieces, int* same) {
+    if (!piece || !piece->curve) return nullptr;
+    CKParam mid;
+    CurveMidParam(piece->curve, &mid);
+    CKPoint p, t;
+    if (!CurveEvaluate(piece->curve, &mid, 0, &p) || !CurveTangentAt(piece->curve, &mid, &t)) return nullptr;
+    if (piece->source && piece->source->sense == -1) t = VecNegate(t);
+    const double tol = 200.0 * Resolution();
+    CKNode* best = nullptr;
+    double bestD = 1.0;
+    for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
+        const CKPiece* q = PieceAt(n);
+        if (!q->curve || !BoxContainsPoint(&q->curve->box, p, tol)) continue;
+        double d = 0.0;
+        CKParam u;
+        if (CurveLocatePoint(q->curve, p, tol, &u, &d) && d < bestD) {
+            best = n;
+            bestD = d;
+        }
+    }
+    if (!best) return nullptr;
+    const CKPiece* q = PieceAt(best);
+    CKParam u;
+    CKPoint tq;
+    if (!CurveLocatePoint(q->curve, p, tol, &u, nullptr) || !CurveTangentAt(q->curve, &u, &tq)) return nullptr;
+    if (q->source && q->source->sense == -1) tq = VecNegate(tq);
+    if (same) *same = VecDot(t, tq) > 0 ? 1 : 0;
+    return best;
+}
+
+bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
+    if (!split || !other) return false;
+    ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
+    // The other split's pieces only move between its lists while this runs: one list of their
+    // curves serves every sample point.
+    CKList* boundary = SplitCollectCurves(other);
+    if (!boundary) return false;
+    const RayIndex index(boundary, 20.0 * Resolution(), true);
+    bool ok = true;
+    for (CKNode* n = ListHead(split->unclassified); n;) {
+        CKNode* next = NodeNext(n);
+        CKPiece* piece = PieceAt(n);
+        const CKCurve* c = piece->curve;
+        if (!c) {
+            ok = false;
+            break;
+        }
+        int code = 3;
+        for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
+            CKParam t{c->start.value + f * (c->end.value - c->start.value), 0};
+            ParamSyncByType(c, &t);
+            CKPoint p;
+            if (!CurveEvaluate(c, &t, 0, &p)) {
+                ok = false;
+                break;
+            }
+            code = ClassifyIndexed(index, p);
+            if (code != 3) break;
+        }
+        if (!ok) break;
+        if (code == 0) {
+            ListRemoveNode(split->unclassified, n);
+            ListAppend(split->inside, piece);
+        } else if (code == 1) {
+            ListRemoveNode(split->unclassified, n);
+            ListAppend(split->outside, piece);
+        } else if (code == 2) {
+            int same = 0;
+            CKNode* partner = SplitFindBoundaryPartner(piece, other->unclassified, &same);
+            if (partner) {
+                CKPiece* q = PieceAt(partner);
+                if (next == partner) next = NodeNext(next);
+                ListRemoveNode(other->unclassified, partner);
+                ListRemoveNode(split->unclassified, n);
+                ListAppend(same ? split->same : split->opposite, piece);
+                ListAppend(same ? other->same : other->opposite, q);
+            }
+        } else {
+            RegionStatusAdd(kRegionStatusUndecided);
+        }
+        n = next;
+    }
+    ListFree(boundary);
+    return ok;
+}
+
+CKList* RegionUnionIntoList(CKRegion* region, CKList* running, CKList* scratch) {
+    if (!running) return running;
+    CKList* fresh = scratch ? scratch : ListNew();
+    if (!fresh) return running;
+    CKNode* head = ListHead(running);
+    if (head) {
+        RegionUnion(region, RegionAt(head), fresh);
+        for (CKNode* n = NodeNext(head); n; n = NodeNext(n)) {
+            CKRegion* copy = RegionCopy(RegionAt(n));
+            if (copy) ListAppend(fresh, copy); else RegionStatusAdd(kRegionStatusFailed);
+        }
+    } else {
+        CKRegion* copy = RegionCopy(region);
+        if (copy) ListAppend(fresh, copy);
+    }
+    FreeRegionsIn(running);
+    ListConcat(running, fresh);
+    if (!scratch) ListFree(fresh);
+    return running;
+}
+
+CKList* RegionUnionList(const CKRegion* region, CKList* list, CKList* out) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (!out || !region) return out;
+    CKList* running = ListNew();
+    CKRegion* first = RegionCopy(region);
+    if (!running || !first) {
+        RegionFree(first);
+        ListFree(running);
+        return out;
+    }
+    ListAppend(running, first);
+    for (CKNode* n = ListHead(list); n; n = NodeNext(n)) RegionUnionIntoList(RegionAt(n), running, nullptr);
+    ListConcat(out, running);
+    ListFree(running);
+    return out;
+}
+
+CKList* RegionIntersectEach(CKRegion* region, CKList* list, CKList* out) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    for (CKNode* n = ListHead(list); n && out; n = NodeNext(n)) RegionIntersect(region, RegionAt(n), out);
+    return out;
+}
+
+CKList* RegionIntersectAll(CKList* list, CKList* out) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (!out || ListCount(list) == 0) return out;
+    CKList* running = ListNew();
+    CKRegion* first = RegionCopy(RegionAt(ListHead(list)));
+    if (!running || !first) {
+        RegionFree(first);
+        ListFree(running);
+        return out;
+    }
+    ListAppend(running, first);
+    for (CKNode* n = NodeNext(ListHead(list)); n && ListCount(running) > 0; n = NodeNext(n)) {
+        CKList* scratch = ListNew();
+        if (!scratch) break;
+        for (CKNode* r = ListHead(running); r; r = NodeNext(r)) RegionIntersect(RegionAt(n), RegionAt(r), scratch);
+        FreeRegionsIn(running);
+        ListConcat(running, scratch);
+        ListFree(scratch);
+    }
+    ListConcat(out, running);
+    ListFree(running);
+    return out;
+}
+
+CKList* RegionSubtractFromList(CKRegion* r, CKList* running, CKList* scratch) {
+    if (!running) return running;
+    CKList* fresh = scratch ? scratch : ListNew();
+    if (!fresh) return running;
+    for (CKNode* n = ListHead(running); n; n = NodeNext(n)) RegionSubtract(RegionAt(n), r, fresh);
+    FreeRegionsIn(running);
+    ListConcat(running, fresh);
+    if (!scratch) ListFree(fresh);
+    return running;
+}
+
+CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (!out || !region) return out;
+    CKList* running = ListNew();
+    CKRegion* first = RegionCopy(region);
+    if (!running || !first) {
+        RegionFree(first);
+        ListFree(running);
+        return out;
+    }
+    ListAppend(running, first);
+    for (CKNode* n = ListHead(list); n && ListCount(running) > 0; n = NodeNext(n)) RegionSubtractFromList(RegionAt(n), running, nullptr);
+    ListConcat(out, running);
+    ListFree(running);
+    return out;
+}
+
+CKList* RegionSubtractList(const CKRegion* region, CKList* list, CKList* out) {
+    StatusScope status;
+    CKList* merged = RegionListUnion(list, nullptr);
+    out = RegionSubtractEach(region, merged, out);
+    ListFreeWith(merged, RegionFreeElement);
+    return out;
+}
+
+CKList* LoopSubtractRegions(CKLoop* loop, CKList* list, CKList* out) {
+    StatusScope status;
+    CKRegion* temporary = RegionFromLoop(loop);
+    if (!temporary) {
+        RegionStatusAdd(kRegionStatusFailed);
+        return out ? out : ListNew();
+    }
+    out = RegionSubtractList(temporary, list, out);
+    RegionRelease(temporary);
+    return out;
+}
+
+CKList* LoopSubtractLoops(CKLoop* loop, CKList* loops, CKList* out) {
+    StatusScope status;
+    CKList* regions = ListNew();
+    if (!regions) return out ? out : ListNew();
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        CKRegion* r = RegionFromLoop(static_cast<CKLoop*>(NodeData(n)));
+        if (r) ListAppend(regions, r);
+    }
+    ListClear(loops);
+    out = LoopSubtractRegions(loop, regions, out);
+    ListFreeWith(regions, RegionFreeElement);
+    return out;
+}
+
+CKList* RegionListUnion(CKList* list, CKList* out) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (!out || !list) return out;
+    // Results that split into several regions could feed the loop for ever; a bound on the
+    // rounds moves what is left out as it stands.
+    int rounds = 4 * ListCount(list) + 16;
+    while (ListCount(list) > 1 && rounds-- > 0) {
+        ListSortBubble(list, [](const void* a, const void* b) {
+            return RegionEdgeCount(static_cast<const CKRegion*>(a)) < RegionEdgeCount(static_cast<const CKRegion*>(b));
+        });
+        CKNode* rn = ListHead(list);
+        CKRegion* r = RegionAt(rn);
+        bool merged = false;
+        for (CKNode* sn = NodeNext(rn); sn; sn = NodeNext(sn)) {
+            CKRegion* s = RegionAt(sn);
+            auto* lr = static_cast<CKLoop*>(ListFirstData(r->loops));
+            auto* ls = static_cast<CKLoop*>(ListFirstData(s->loops));
+            if (!lr || !ls || !BoxesOverlap(&lr->box, &ls->box)) continue;
+            CKList* scratch = ListNew();
+            if (!scratch) break;
+            RegionUnion(r, s, scratch);
+            const int32_t n = ListCount(scratch);
+            if (n == 2) {
+                ListFreeWith(scratch, RegionFreeElement);
+                continue;
+            }
+            if (n == 0) {
+                ListFree(scratch);
+                continue;
+            }
+            // Every region of the union goes on: keeping only the first would drop outline.
+            ListRemoveNode(list, sn);
+            ListRemoveNode(list, rn);
+            RegionFree(r);
+            RegionFree(s);
+            for (CKNode* x = ListTail(scratch); x; x = NodePrev(x)) ListAdd(list, NodeData(x), 1);
+            ListFree(scratch);
+            merged = true;
+            break;
+        }
+        if (!merged) {
+            ListRemoveNode(list, rn);
+            ListAppend(out, r);
+        }
+    }
+    ListConcat(out, list);
+    return out;
+}
+
+}  // namespace velmora::kernel
