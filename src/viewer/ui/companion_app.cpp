@@ -108,6 +108,7 @@ bool CQuarnelApp::OnInit()
         if (!m_frame->OpenDocumentFile(path))
             Trace("quarnel-open-failed " + path);
     } else {
+        wxBusyCursor wait;
         m_document->OnNewDocument();
     }
     // Maximised; where no window manager acts on the request the frame covers the work area.

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -170,7 +171,12 @@ const std::string& CMainFrame::PaneText(int pane) const
 
 bool CMainFrame::OpenDocumentFile(const std::string& path)
 {
-    if (!m_app.Document().OnOpenDocument(path))
+    bool opened;
+    {
+        wxBusyCursor wait;
+        opened = m_app.Document().OnOpenDocument(path);
+    }
+    if (!opened)
         return false;
     m_history->AddFileToHistory(wxString::FromUTF8(path));
     m_app.Profile().SaveRecentFiles(*m_history);
