@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <sys/stat.h>
 
 namespace velmora {
@@ -209,8 +210,8 @@ private:
             std::string_view rest;
             if (!Find("outer loop", rest))
                 return SolidResult::Broken;
-            CSceneTriangle t;
-            for (CVector3* v : {&t.V1, &t.V2, &t.V3}) {
+            CVector3 t[3];
+            for (CVector3* v : {&t[0], &t[1], &t[2]}) {
                 if (!Find("vertex ", rest) || !ParseThree(rest, *v))
                     return SolidResult::Broken;
                 if (!Finite(*v)) {
@@ -224,7 +225,7 @@ private:
                 m_refusal = Refusal::TooLarge;
                 return SolidResult::Broken;
             }
-            solid.Triangles.push_back(t);
+            solid.AddTriangle(t[0], t[1], t[2]);
         }
     }
 
@@ -239,7 +240,7 @@ size_t TriangleCount(const std::vector<std::unique_ptr<CStlSolid>>& solids)
 {
     size_t n = 0;
     for (const auto& s : solids)
-        n += s->Triangles.size();
+        n += s->TriangleCount();
     return n;
 }
 
@@ -366,7 +367,7 @@ int CStlImporter::ReadBinary(std::FILE* file, std::uint32_t count, const std::st
     const auto signedCount = static_cast<std::int32_t>(count);
     if (signedCount > 0) {
         try {
-            solid->Triangles.reserve(static_cast<size_t>(signedCount));
+            solid->Vertices.reserve(3 * static_cast<size_t>(signedCount));
         } catch (const std::bad_alloc&) {
             return kMsgStlTooLarge;
         }
@@ -381,13 +382,10 @@ int CStlImporter::ReadBinary(std::FILE* file, std::uint32_t count, const std::st
                 const unsigned char* f = buffer.data() + 50 * i + 12;
                 float v[9];
                 std::memcpy(v, f, sizeof v);
-                CSceneTriangle t;
-                t.V1 = {v[0], v[1], v[2]};
-                t.V2 = {v[3], v[4], v[5]};
-                t.V3 = {v[6], v[7], v[8]};
-                if (!Finite(t.V1) || !Finite(t.V2) || !Finite(t.V3))
-                    return kMsgStlNotANumber;
-                solid->Triangles.push_back(t);
+                for (float c : v)
+                    if (!std::isfinite(c))
+                        return kMsgStlNotANumber;
+                solid->AddTriangle({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
             }
             left -= n;
         }
@@ -406,13 +404,12 @@ void CStlImporter::AddToScene(CScene3D& scene)
         auto list = std::make_unique<CSceneFacetList>();
         list->Colour = kStlImportColour;
         list->PrimitiveType = CSceneFacetList::TriangleList;
-        list->Points.reserve(solid->Triangles.size() * 3);
-        for (const CSceneTriangle& t : solid->Triangles) {
-            list->Points.push_back(t.V1);
-            list->Points.push_back(t.V3);
-            list->Points.push_back(t.V2);
-        }
-        // Give the solid's memory back before the next one grows the scene.
+        // The points are the solid's vertices with the second and third of every triangle
+        // swapped: turned in place and handed over, never copied.
+        std::vector<CVector3>& points = solid->Vertices;
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            std::swap(points[i + 1], points[i + 2]);
+        list->Points = std::move(points);
         solid.reset();
         group.FacetLists.push_back(std::move(list));
     }

@@ -22,15 +22,25 @@
 
 namespace velmora {
 
+// A named solid: its triangles as three vertices each, in file order (V1, V2, V3). Only the
+// vertices of a triangle are kept, so that a large file costs the scene no more than its points.
 class CStlSolid {
 public:
     std::string Name;  // UTF-8
-    std::vector<CSceneTriangle> Triangles;  // only the vertices are used
+    std::vector<CVector3> Vertices;
+
+    size_t TriangleCount() const { return Vertices.size() / 3; }
+    void AddTriangle(const CVector3& v1, const CVector3& v2, const CVector3& v3)
+    {
+        Vertices.push_back(v1);
+        Vertices.push_back(v2);
+        Vertices.push_back(v3);
+    }
 };
 
 class CStlImporter {
 public:
-    // Most triangles one file may bring (each takes 144 bytes in the scene).
+    // Most triangles one file may bring (each takes 72 bytes in the scene).
     static constexpr size_t kMaxTriangles = 16'000'000;
 
     std::vector<std::unique_ptr<CStlSolid>> Solids;

@@ -250,7 +250,7 @@ TEST_F(StlTest, FormIsDecidedByTheContent)
         std::vector<size_t> counts;
         std::vector<std::string> names;
         for (const auto& s : importer.Solids) {
-            counts.push_back(s->Triangles.size());
+            counts.push_back(s->TriangleCount());
             names.push_back(s->Name);
         }
         EXPECT_EQ(counts, c.triangles);
@@ -288,13 +288,13 @@ TEST_F(StlTest, TextSolidsEndWhereTheirEndLineIs)
         ASSERT_TRUE(importer.Read(dir / "t.stl"));
         std::vector<size_t> counts;
         for (const auto& s : importer.Solids)
-            counts.push_back(s->Triangles.size());
+            counts.push_back(s->TriangleCount());
         EXPECT_EQ(counts, c.triangles);
     }
     dir.Write("v.stl", cases.back().text);
     CStlImporter importer;
     ASSERT_TRUE(importer.Read(dir / "v.stl"));
-    EXPECT_EQ(importer.Solids[0]->Triangles[0].V3, (CVector3{7, 8, 9}));
+    EXPECT_EQ(importer.Solids[0]->Vertices[2], (CVector3{7, 8, 9}));
 }
 
 TEST_F(StlTest, FilesThatAreNotWhatTheyClaimAreRefusedWithAMessage)
