@@ -3,6 +3,8 @@
 #include "platform/string_table.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -47,20 +49,30 @@ int DefaultLanguageCode(std::string_view locale)
     return kCompanionEnglish;
 }
 
+namespace {
+
+// $XDG_CONFIG_HOME, else ~/.config with the home folder from the environment or, without one,
+// from the user database (never a shared folder such as /tmp).
+std::filesystem::path ConfigBase()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::filesystem::path(home) / ".config";
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return std::filesystem::path(pw->pw_dir) / ".config";
+    return {};
+}
+
+}  // namespace
+
 std::filesystem::path ApplicationDataFolder()
 {
-    std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            return {};
-        base = std::filesystem::path(home) / ".config";
-    }
+    std::filesystem::path base = ConfigBase();
     std::error_code ec;
-    return std::filesystem::is_directory(base, ec) ? base : std::filesystem::path();
+    return !base.empty() && std::filesystem::is_directory(base, ec) ? base : std::filesystem::path();
 }
 
 std::filesystem::path CompanionUserFolder(const CCompanionValues& values)
@@ -86,14 +98,9 @@ std::filesystem::path CompanionSettingsFile(const std::filesystem::path& userFol
 
 std::filesystem::path CompanionProfileFile(const CCompanionValues& values)
 {
-    std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
-    }
+    std::filesystem::path base = ConfigBase();
+    if (base.empty())
+        return {};
     return base / values.company / (values.title + ".conf");
 }
 

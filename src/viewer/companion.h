@@ -40,7 +40,7 @@ std::filesystem::path CompanionUserFolder(const CCompanionValues& values);
 std::filesystem::path CompanionSettingsFile(const std::filesystem::path& userFolder,
                                             const std::filesystem::path& programFolder,
                                             const std::string& executableName);
-// The profile file: <config>/<company>/<title>.conf.
+// The profile file: <config>/<company>/<title>.conf (empty when the user has no home folder).
 std::filesystem::path CompanionProfileFile(const CCompanionValues& values);
 
 std::string CompanionHelpBook(const CCompanionValues& values, int code);

@@ -138,6 +138,15 @@ TEST_F(QuarnelProgram, ShellKeepsItsFoldersCaptionAndPanes)
     EXPECT_EQ(Lines(r.err, "quarnel-exit").size(), 1u);
 }
 
+TEST_F(QuarnelProgram, WithoutAnApplicationDataFolderSettingsStayBesideTheProgram)
+{
+    dir.Write("not-a-folder", "x");
+    ProgramResult r = Start({}, {{"XDG_CONFIG_HOME", (dir / "not-a-folder").string()}});
+    EXPECT_EQ(Lines(r.err, "quarnel-settings "), std::vector<std::string>{(bin / "quarnel.INI").string()});
+    EXPECT_EQ(Lines(r.err, "quarnel-scene ").size(), 1u);
+    EXPECT_EQ(dir.Read("not-a-folder"), "x");
+}
+
 TEST_F(QuarnelProgram, LanguageDefaultsFromTheLocale)
 {
     struct Case {
