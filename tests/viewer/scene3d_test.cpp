@@ -157,6 +157,33 @@ TEST_F(SceneTest, EveryCutOfTheRecordIsRefusedAndChangesNothing)
     EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgDamagedFile});
 }
 
+TEST_F(SceneTest, EveryChangedByteEitherReadsWholeOrChangesNothing)
+{
+    const std::string good = OneGroupScene();
+    // A changed version string that still reads is written back as our own.
+    auto inVersion = [&](size_t i) {
+        for (size_t at = good.find("v1.00"); at != std::string::npos; at = good.find("v1.00", at + 1))
+            if (i >= at && i < at + 5)
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (unsigned char value : {0x00, 0x7f, 0x80, 0xff}) {
+            std::string bad = good;
+            bad[i] = char(value);
+            CScene3D s = FullScene();
+            std::string before = Bytes(s);
+            CByteReader in(bad);
+            if (s.Read(in, "")) {
+                // A record that still parses is taken as it is.
+                EXPECT_EQ(Bytes(s), inVersion(i) ? good : bad) << i;
+            } else {
+                EXPECT_EQ(Bytes(s), before) << i;
+            }
+        }
+    }
+}
+
 TEST_F(SceneTest, HostileCountsAndLengthsAreRefusedBeforeAnythingIsAllocated)
 {
     struct Case {
