@@ -1,0 +1,232 @@
+#include "viewer/ui/companion_app.h"
+
+#include "platform/fault_report.h"
+#include "platform/process.h"
+#include "platform/program_folder.h"
+#include "platform/reporter.h"
+#include "platform/shared_block.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+#include "viewer/ui/companion_profile.h"
+#include "viewer/ui/companion_reporter.h"
+#include "viewer/ui/main_frame.h"
+#include "viewer/viewer_messages.h"
+
+#include <wx/aboutdlg.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <system_error>
+
+namespace velmora {
+
+namespace {
+
+void TestAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
+                       const wxString& msg)
+{
+    std::fprintf(stderr, "velmora-assert %s:%d %s %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                 cond.utf8_str().data(), msg.utf8_str().data());
+}
+
+std::filesystem::path OwnExecutable()
+{
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
+}
+
+}  // namespace
+
+CQuarnelApp::CQuarnelApp(const CCompanionValues& values) : m_values(values) {}
+
+CQuarnelApp::~CQuarnelApp() = default;
+
+void CQuarnelApp::Trace(const std::string& line) const
+{
+    if (!m_testMode)
+        return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool CQuarnelApp::OnInit()
+{
+    std::string program = ToLowerAscii(m_values.title);
+    InstallFaultHandlers(program.c_str());
+    // The toolkit has set the user's locale: numbers in files need the "C" one.
+    ForceNumericCLocale();
+    m_testMode = std::getenv("VELMORA_TEST_ANSWERS") != nullptr;
+    if (m_testMode) {
+        wxSetAssertHandler(TestAssertHandler);
+        m_reporter = std::make_unique<CCompanionTraceReporter>();
+    } else {
+        m_reporter = std::make_unique<CCompanionBoxReporter>(m_values.title);
+    }
+    SetReporter(m_reporter.get());
+
+    // The profile under the company key, then the language code (Italian by default only for the
+    // Italian locales of Italy and Switzerland).
+    m_profile = std::make_unique<CCompanionProfile>(CompanionProfileFile(m_values));
+    m_languageCode =
+        m_profile->GetProfileInt("Impostazioni", "CodiceLingua", DefaultLanguageCode(SystemLocaleName()));
+    // Catalogs come from the program's own folder only.
+    m_programFolder = ExecutableFolder();
+    ApplyCompanionStrings(m_values, m_programFolder, m_languageCode);
+    SetAppName(wxString::FromUTF8(m_values.title));
+    SetAppDisplayName(wxString::FromUTF8(LoadString(57344)));
+
+    m_userFolder = CompanionUserFolder(m_values);
+    m_settings = std::make_unique<CIniFile>(CompanionSettingsFile(m_userFolder, m_programFolder, ExecutableBaseName()));
+    m_helpFile = m_programFolder / CompanionHelpBook(m_values, m_languageCode);
+    Trace("quarnel-language " + std::to_string(m_languageCode));
+    Trace("quarnel-settings " + m_settings->GetFileName().string());
+
+    std::string block = SharedBlockName(kQuarnelBlockBase);
+    if (const char* testBlock = std::getenv("VELMORA_TEST_BLOCK"); m_testMode && testBlock)
+        block = testBlock;
+    m_document = std::make_unique<CQuarnelDoc>(block);
+
+    m_frame = new CMainFrame(*this);
+    m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == m_frame)
+            m_frame = nullptr;
+        e.Skip();
+    });
+    SetTopWindow(m_frame);
+    // The standard command line: a file name opens that file, none reads the scene block.
+    if (argc > 1) {
+        std::string path = argv[1].utf8_string();
+        if (!m_frame->OpenDocumentFile(path))
+            Trace("quarnel-open-failed " + path);
+    } else {
+        wxBusyCursor wait;
+        m_document->OnNewDocument();
+    }
+    // Maximised; where no window manager acts on the request the frame covers the work area.
+    m_frame->SetSize(wxDisplay(m_frame).GetClientArea());
+    m_frame->Maximize(true);
+    m_frame->Show(true);
+    Trace("quarnel-scene groups=" + std::to_string(m_document->Scene().Groups.size()) +
+          " path=" + m_document->GetPathName().string());
+    StartTestHooks();
+    return true;
+}
+
+void CQuarnelApp::StartTestHooks()
+{
+    if (const char* ms = std::getenv("VELMORA_AUTOCLOSE_MS")) {
+        m_autoClose.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_frame)
+                m_frame->Close(true);
+        });
+        m_autoClose.StartOnce(std::max(1, std::atoi(ms)));
+    }
+    if (!m_testMode)
+        return;
+    CallAfter([this] {
+        if (!m_frame)
+            return;
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        Trace("quarnel-caption " + m_frame->GetTitle().utf8_string());
+        Trace("quarnel-panes " + m_frame->GetStatusBar()->GetStatusText(1).utf8_string() + "|" +
+              m_frame->GetStatusBar()->GetStatusText(2).utf8_string());
+        std::string tools;
+        for (int id : {int(wxID_EXIT), int(wxID_OPEN), int(wxID_SAVE), int(wxID_PREVIEW), int(wxID_PRINT),
+                       int(kCmdTransparency), int(kCmdGroupsVisibility)})
+            tools += m_frame->GetToolBar()->GetToolEnabled(id) ? "1" : "0";
+        Trace("quarnel-tools " + tools);
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        for (int id : {int(kCmdEnglish), int(kCmdItalian)}) {
+            wxMenuItem* item = bar->FindItem(id);
+            Trace("quarnel-menu " + item->GetItemLabelText().utf8_string() + " checked=" +
+                  (item->IsChecked() ? "1" : "0") + " enabled=" + (item->IsEnabled() ? "1" : "0"));
+        }
+    });
+    if (const char* saveAs = std::getenv("VELMORA_TEST_SAVE_AS")) {
+        std::string path = saveAs;
+        CallAfter([this, path] {
+            if (m_frame)
+                Trace(std::string("quarnel-saved ") + (m_frame->SaveDocumentAs(path) ? "1" : "0"));
+        });
+    }
+    if (const char* commands = std::getenv("VELMORA_TEST_COMMANDS")) {
+        std::string list = commands;
+        CallAfter([this, list] {
+            std::stringstream ss(list);
+            std::string item;
+            while (m_frame && std::getline(ss, item, ',')) {
+                int command = ParseLeadingInt(item);
+                Trace("quarnel-command " + std::to_string(command));
+                wxCommandEvent e(wxEVT_MENU, command >= 32768 ? CommandId(command) : command);
+                if (command == 57664)
+                    e.SetId(wxID_ABOUT);
+                m_frame->GetEventHandler()->ProcessEvent(e);
+            }
+        });
+    }
+}
+
+void CQuarnelApp::SetLanguage(int code)
+{
+    if (code == m_languageCode)
+        return;
+    m_profile->WriteProfileInt("Impostazioni", "CodiceLingua", code);
+    // The program's own executable with an argument vector: no search path, no shell.
+    SpawnRequest restart;
+    restart.program = OwnExecutable();
+    restart.unsetEnv = {"VELMORA_TEST_COMMANDS", "VELMORA_TEST_SAVE_AS"};
+    restart.tag = "restart";
+    SpawnResult started = restart.program.empty() ? SpawnResult{} : SpawnProcess(restart);
+    Trace("quarnel-restart " + std::string(started.pid > 0 ? "started" : "failed"));
+    if (started.pid > 0)
+        ForgetProcess(started.pid);
+    if (m_frame)
+        m_frame->Close(true);
+}
+
+void CQuarnelApp::ShowHelpContents()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m_helpFile, ec)) {
+        ReportError(kMsgNoHelpBook, m_helpFile.string().c_str());
+        return;
+    }
+    if (!m_help) {
+        m_help = std::make_unique<wxHtmlHelpController>();
+        if (!m_help->AddBook(wxFileName(wxString::FromUTF8(m_helpFile.string())))) {
+            m_help.reset();
+            ReportError(kMsgNoHelpBook, m_helpFile.string().c_str());
+            return;
+        }
+    }
+    m_help->Display(wxString::FromUTF8(m_values.helpTopic));
+}
+
+void CQuarnelApp::ShowAbout()
+{
+    wxAboutDialogInfo info;
+    info.SetName(wxString::FromUTF8(LoadString(57344)));
+    info.SetDescription("The 3D viewer of the Velmora suite: wing moulds and STL files.");
+    wxAboutBox(info, m_frame);
+}
+
+int CQuarnelApp::OnExit()
+{
+    m_autoClose.Stop();
+    m_help.reset();
+    m_profile.reset();
+    Trace("quarnel-exit");
+    SetReporter(nullptr);
+    return wxApp::OnExit();
+}
+
+}  // namespace velmora

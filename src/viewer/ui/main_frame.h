@@ -1,0 +1,64 @@
+// The companions' single-document frame: tool bar, menu, a status bar with the message pane and
+// the two panes the view fills (59142, the device description; 59143, the frame rate), and the
+// caption that shows the program's title alone, never the document's name.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <string>
+
+class wxFileHistory;
+
+namespace velmora {
+
+class CQuarnelApp;
+
+// The toolkit's id of a command of the program's own (32768 and up, which the toolkit's menus do
+// not take); the standard commands use the toolkit's own ids.
+constexpr int CommandId(int command)
+{
+    return command - 32768 + 10000;
+}
+
+enum CompanionCommand {
+    kCmdOptionsBackground = CommandId(32803),
+    kCmdEnglish = CommandId(32811),
+    kCmdItalian = CommandId(32812),
+    kCmdHelpContents = CommandId(32813),
+    kCmdGroupsVisibility = CommandId(32814),
+    kCmdTransparency = CommandId(32816),
+    kCmdWireframe = CommandId(32818),
+    kCmdImportStl = CommandId(32819),
+};
+
+inline constexpr int kPaneDevice = 59142;
+inline constexpr int kPaneFrameRate = 59143;
+
+class CMainFrame : public wxFrame {
+public:
+    explicit CMainFrame(CQuarnelApp& app);
+
+    // For panes 59142 and 59143 the pane shows " <text>"; other ids are ignored.
+    void SetPaneString(int pane, const std::string& text);
+    const std::string& PaneText(int pane) const;
+
+    // The file commands, also reached by the tests without their dialogs.
+    bool OpenDocumentFile(const std::string& path);
+    bool SaveDocumentAs(const std::string& path);
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    void OnOpen(wxCommandEvent&);
+    void OnSave(wxCommandEvent&);
+    void OnSaveAs(wxCommandEvent&);
+    void OnRecentFile(wxCommandEvent&);
+    void OnClose(wxCloseEvent&);
+
+    CQuarnelApp& m_app;
+    std::string m_deviceText;
+    std::string m_frameRateText;
+    wxFileHistory* m_history = nullptr;
+};
+
+}  // namespace velmora
