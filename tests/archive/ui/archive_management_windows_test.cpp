@@ -9,6 +9,7 @@
 #include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_confronto.h"
 #include "archive/ui/dial_dati_profilo.h"
+#include "archive/ui/dial_scegli_profilo.h"
 #include "archive/ui/section_list_ctrl.h"
 #include "archive_corpus.h"
 #include "shared/database/table_polari_coordinate.h"
@@ -200,6 +201,16 @@ TEST_F(ManagementWindows, PreviewCardWithTwoStoredPolars)
     Shot(list, "polars.png");
     list->Destroy();
     card->Destroy();
+
+    // The picker's preview button shows the card of its selected row.
+    {
+        CDialScegliProfilo picker(nullptr, &m_db);
+        picker.Show();
+        Flush();
+        EXPECT_FALSE(Control<wxButton>(&picker, CDialScegliProfilo::kIdPreviewDialog)->IsEnabled());
+        Select(picker.Browser(), {0});
+        EXPECT_TRUE(Control<wxButton>(&picker, CDialScegliProfilo::kIdPreviewDialog)->IsEnabled());
+    }
 
     auto* none = new CDialAnteprimaProfilo("Not in the archive", &m_db, nullptr);
     none->Show();
