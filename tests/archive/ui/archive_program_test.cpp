@@ -334,5 +334,44 @@ TEST_F(ArchiveProgram, PreviewCardDataDialogAndComparisonThroughTheMenu)
     EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
 }
 
+
+// The real program's .dat import through the file chooser: one file typed as its path; the
+// reader's message with the stored name, and the list filtered on the new section with its row
+// selected. VELMORA_IMPORT_SHOT, when set, names a screenshot taken with the chooser up.
+TEST_F(ArchiveProgram, OneFileImportedThroughTheFileChooserIsShownSelected)
+{
+    const fs::path file = SharedTestDataDir() / "airfoils" / "aerosandbox_uiuc" / "mh32.dat";
+    std::string script = OpenArchive();
+    script += "xdotool key alt+i d\n"
+              "o=$(xdotool search --sync --onlyvisible --name '^(Seleziona un file|Select a file)$' | head -1)\n"
+              "sleep 0.8\n"
+              "xdotool windowfocus --sync $o\n"
+              "xdotool key ctrl+l\n"
+              "sleep 0.3\n"
+              "xdotool type '" + file.string() + "'\n"
+              "sleep 0.3\n";
+    if (const char* shot = std::getenv("VELMORA_IMPORT_SHOT"))
+        script += std::string("import -window root '") + shot + "'\n";
+    script += "xdotool key Return\n"
+              "sleep 1\n"
+              "xdotool windowfocus --sync $a\n";
+    script += CloseAll();
+    const ProgramResult r = Drive(script);
+    const Names stored = Column("SELECT [Nome] FROM [Velmora] ORDER BY [Id] DESC LIMIT 1");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], "MH 32  8.7%~1");
+    EXPECT_EQ(Lines(r.err, "velmora-archive-imported "), (std::vector<std::string>{"1 of 1"})) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-message "),
+              (std::vector<std::string>{"62517 information: Profilo inserito in Archivio con nome 'MH 32  8.7%~1'"}))
+        << r.err;
+    const std::vector<Names> lists = Lists(r.err);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back(), Column("SELECT [Nome] FROM [Velmora] WHERE [Nome] LIKE '%8.7\\%~1%' ESCAPE '\\' "
+                                   "ORDER BY [Nome]"));
+    const auto selections = Lines(r.err, "velmora-archive-selection 1 ");
+    ASSERT_FALSE(selections.empty()) << r.err;
+    EXPECT_EQ(Unescape(selections.back().substr(selections.back().find("\tname ") + 6)), stored[0]);
+}
+
 }  // namespace
 }  // namespace velmora::test
