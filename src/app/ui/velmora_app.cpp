@@ -282,6 +282,8 @@ bool CVelmoraApp::CreateMainFrame()
     m_frame = new CMainFrame(m_docManager, "Velmora");
     m_frame->RestoreBarState(*m_profile);
     SetTopWindow(m_frame);
+    // The archive's dialogs open their windows (the comparison) through the application.
+    SetDocumentOpener([this] { OpenRequestedDocument(); });
     return true;
 }
 

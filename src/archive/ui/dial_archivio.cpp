@@ -1,6 +1,11 @@
 #include "archive/ui/dial_archivio.h"
 
 #include "archive/ui/archive_trace.h"
+#include "archive/ui/dial_anteprima_profilo.h"
+#include "archive/ui/dial_confronto.h"
+#include "archive/ui/dial_dati_profilo.h"
+#include "platform/reporter.h"
+#include "shared/ui/folder_browser.h"
 #include "archive/ui/section_list_ctrl.h"
 #include "platform/string_table.h"
 #include "shared/database/database.h"
@@ -10,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -99,6 +105,8 @@ CDialArchivio::CDialArchivio(wxWindow* parent, CDatabase* database)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(); });
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnReminder(); });
     m_browser.m_onSelectionChanged = [this] { UpdateSelectionState(); };
+    // A double click (or Enter on a row) shows the preview card.
+    m_browser.List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnCommand(32899); });
 
     // The opening list: the filter applied last, with its criteria.
     m_browser.ApplyLastFilter();
@@ -210,11 +218,141 @@ void CDialArchivio::OnCommand(int id)
     const int n = m_browser.SelectedCount();
     if (!IsArchiveCommandEnabled(id, n, m_flags))
         return;  // routed here; its window comes with its own part of the program
+    if (const auto kind = ImportKindOf(id)) {
+        OnImport(*kind);
+        return;
+    }
+    if (const auto kind = ExportKindOf(id)) {
+        OnExport(*kind);
+        return;
+    }
+    CDatabase* db = m_browser.Database();
+    const std::string name = GetSelectedName();
     switch (id) {
     case 32797: RunXFoilSettingsDialog(this); break;
     case 32928: OnRestoreAllTips(); break;
+    case 32894: AfterStore(RunSectionData(this, std::string(), db)); break;
+    case 32896:
+        if (!name.empty())
+            AfterStore(RunSectionData(this, name, db));
+        break;
+    case 32897:
+        if (!name.empty())
+            AfterStore(DuplicateSection(name, db));
+        break;
+    case 32898: DeleteSelected(); break;
+    case 32899: OnPreview(); break;
+    case 32913: {
+        std::vector<std::string> names;
+        GetSelectedNames(names);
+        RunCompare(this, names, db);
+        break;
+    }
+    case 32917:
+        if (!name.empty()) {
+            wxBusyCursor wait;
+            AfterStore(NormaliseSection(name, db));
+        }
+        break;
+    case 32924: OnNormaliseOnImport(); break;
     default: break;
     }
+}
+
+void CDialArchivio::AfterStore(const std::string& name)
+{
+    if (!name.empty())
+        ShowSection(name);
+}
+
+void CDialArchivio::OnPreview()
+{
+    const std::string name = GetSelectedName();
+    if (name.empty())
+        return;
+    {
+        CDialAnteprimaProfilo card(name, m_browser.Database(), nullptr);
+        card.ShowModal();
+    }
+    m_browser.List()->SetFocus();
+}
+
+void CDialArchivio::OnNormaliseOnImport()
+{
+    CArchivioSettings& settings = m_browser.Filters().m_settings;
+    settings.normalise = settings.normalise == 1 ? 0 : 1;
+    UpdateSelectionState();
+    settings.SaveNormalise();
+}
+
+void CDialArchivio::OnImport(SectionFileKind kind)
+{
+    const SectionFileFormat& format = FileFormat(kind);
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), U8(format.pattern), U8(FileDialogFilter(kind)),
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::filesystem::path> files;
+    for (const wxString& p : paths)
+        files.emplace_back(p.utf8_string());
+    ImportFiles(kind, files);
+}
+
+void CDialArchivio::ImportFiles(SectionFileKind kind, const std::vector<std::filesystem::path>& files)
+{
+    const ImportResult r =
+        ImportSectionFiles(kind, files, m_browser.Filters().m_settings.normalise == 1, m_browser.Database());
+    ArchiveTrace("velmora-archive-imported " + std::to_string(r.stored) + " of " + std::to_string(files.size()));
+    if (files.size() == 1 && r.stored == 1)
+        ShowSection(r.lastName);
+}
+
+void CDialArchivio::OnExport(SectionFileKind kind)
+{
+    std::vector<std::string> names;
+    const int n = GetSelectedNames(names);
+    const SectionFileFormat& format = FileFormat(kind);
+    if (n == 1) {
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), U8(ProposedFileName(names[0], format.extension)),
+                            U8(FileDialogFilter(kind)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+            return;
+        ExportSelected(kind, std::filesystem::path(dialog.GetPath().utf8_string()));
+    } else if (n > 1 && kind != SectionFileKind::Txt) {
+        const std::string folder = BrowseForFolder();
+        if (!folder.empty())
+            ExportSelected(kind, std::filesystem::path(folder));
+    }
+}
+
+void CDialArchivio::ExportSelected(SectionFileKind kind, const std::filesystem::path& target)
+{
+    std::vector<std::string> names;
+    const int n = GetSelectedNames(names);
+    wxBusyCursor wait;
+    if (n == 1) {
+        // The file dialog gives the name as typed: the extension goes on when it has none.
+        std::filesystem::path file = target;
+        if (!file.has_extension())
+            file += FileFormat(kind).extension;
+        const bool ok = ExportSection(kind, names[0], file, m_browser.Database());
+        ArchiveTrace(std::string("velmora-archive-exported ") + (ok ? "1" : "0"));
+    } else if (n > 1 && kind != SectionFileKind::Txt) {
+        const auto written = ExportSections(kind, names, target, m_browser.Database());
+        ArchiveTrace("velmora-archive-exported " + std::to_string(written.size()));
+    }
+}
+
+void CDialArchivio::DeleteSelected()
+{
+    if (ReportMessage(MessageKind::Question, MessageButtons::YesNo, 63049) != Answer::Yes)
+        return;
+    std::vector<std::string> names;
+    GetSelectedNames(names);
+    DeleteSections(names, m_browser.Database());
+    m_browser.ApplyLastFilter();
 }
 
 void CDialArchivio::OnAssistantToggled()
@@ -261,7 +399,8 @@ void CDialArchivio::OnCharHook(wxKeyEvent& event)
         return;
     }
     if (key == WXK_DELETE && focus == m_browser.List()) {
-        OnCommand(32898);
+        // The key asks even with no row selected.
+        DeleteSelected();
         return;
     }
     event.Skip();

@@ -10,11 +10,13 @@
 #pragma once
 
 #include "archive/archive_commands.h"
+#include "archive/archive_management.h"
 #include "archive/ui/archive_browser.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +72,20 @@ public:
     // A command of the menu or of a button (the command id, as the menu table names it).
     void OnCommand(int id);
 
+    // What the import and export commands do once their file dialogs have answered: the
+    // imports store every file that reads (one file: the list then shows it selected); an
+    // export writes the one selected section to `target`, or several into the folder `target`.
+    void ImportFiles(SectionFileKind kind, const std::vector<std::filesystem::path>& files);
+    void ExportSelected(SectionFileKind kind, const std::filesystem::path& target);
+    // "Ne sei sicuro ?", then every selected section goes; the list is filtered again.
+    void DeleteSelected();
+
 private:
+    void OnImport(SectionFileKind kind);
+    void OnExport(SectionFileKind kind);
+    void OnNormaliseOnImport();
+    void OnPreview();
+    void AfterStore(const std::string& name);
     void OnAssistantToggled();
     void OnRestoreAllTips();
     void OnReminder();

@@ -1,6 +1,7 @@
 #include "archive/ui/dial_scegli_profilo.h"
 
 #include "archive/ui/archive_trace.h"
+#include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/section_list_ctrl.h"
 #include "shared/database/database.h"
 
@@ -47,6 +48,13 @@ CDialScegliProfilo::CDialScegliProfilo(wxWindow* parent, CDatabase* database)
     top->Add(right, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 8);
 
     Bind(wxEVT_CHAR_HOOK, &CDialScegliProfilo::OnCharHook, this);
+    m_previewDialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        const std::string name = m_browser.GetSelectedName();
+        if (name.empty())
+            return;
+        CDialAnteprimaProfilo card(name, m_browser.Database(), this);
+        card.ShowModal();
+    });
     m_browser.m_onSelectionChanged = [this] { UpdateSelectionState(); };
     // No reminder here, whatever filter is active.
     m_browser.ApplyLastFilter();
@@ -64,8 +72,7 @@ void CDialScegliProfilo::UpdateSelectionState()
 {
     const bool selected = m_browser.SelectedCount() > 0;
     m_ok->Enable(selected);
-    // The section preview window is not part of the program yet: its button stays disabled.
-    m_previewDialog->Enable(false);
+    m_previewDialog->Enable(selected);
     DrawPreview();
     m_browser.WriteControls();
     ArchiveTrace("velmora-picker-selection " + m_browser.GetSelectedName());

@@ -255,5 +255,123 @@ TEST_F(ArchiveProgram, OpensWithTheLastFilterAndTheReminderListsEverythingOnYes)
     EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("ArchivioVelmora", "Filtro", "?"), "");
 }
 
+
+// The management windows of the real program, through the archive dialog's menu: the preview
+// card of a selected section, its data dialog, and the comparison, confirmed, which writes its
+// settings and hands the window request to the application. VELMORA_CARD_SHOT, VELMORA_DATA_SHOT
+// and VELMORA_COMPARE_SHOT, when set, name screenshots taken with each window up.
+TEST_F(ArchiveProgram, PreviewCardDataDialogAndComparisonThroughTheMenu)
+{
+    auto shot = [](const char* variable) {
+        const char* file = std::getenv(variable);
+        return file ? std::string("sleep 0.3\nimport -window root '") + file + "'\n" : std::string();
+    };
+    std::string script = OpenArchive();
+    script += "xdotool key shift+Tab shift+Tab\n"
+              "xdotool type naca\n"
+              "xdotool key Return\n"
+              "sleep 0.5\n"
+              "xdotool key Tab Tab Down\n"
+              "sleep 0.5\n"
+              // "&Gestione", "&Anteprima profilo selezionato".
+              "xdotool key alt+g a\n"
+              "c=$(xdotool search --sync --onlyvisible --name '^Anteprima profilo$' | head -1)\n"
+              "sleep 0.5\n" +
+              shot("VELMORA_CARD_SHOT") +
+              "xdotool windowfocus --sync $c\n"
+              "xdotool key Escape\n"
+              "sleep 0.5\n"
+              "xdotool windowfocus --sync $a\n"
+              // "&Modifica profilo selezionato".
+              "xdotool key alt+g m\n"
+              "e=$(xdotool search --sync --onlyvisible --name '^Dati profilo$' | head -1)\n"
+              "sleep 0.5\n" +
+              shot("VELMORA_DATA_SHOT") +
+              "xdotool windowfocus --sync $e\n"
+              "xdotool key Escape\n"
+              "sleep 0.5\n"
+              "xdotool windowfocus --sync $a\n"
+              // "C&onfronta velmora....", confirmed with Enter.
+              "xdotool key alt+g o\n"
+              "k=$(xdotool search --sync --onlyvisible --name '^Confronto di velmora :$' | head -1)\n"
+              "sleep 0.5\n" +
+              shot("VELMORA_COMPARE_SHOT") +
+              "xdotool windowfocus --sync $k\n"
+              "xdotool key Return\n"
+              "sleep 1\n"
+              "xdotool windowfocus --sync $a\n";
+    script += CloseAll();
+    const ProgramResult r = Drive(script);
+
+    // A row of the name filter was selected.
+    const auto selections = Lines(r.err, "velmora-archive-selection 1 ");
+    ASSERT_FALSE(selections.empty()) << r.err;
+    const Names naca = {Unescape(selections[0].substr(selections[0].find("\tname ") + 6))};
+    const Names filtered = Column("SELECT [Nome] FROM [Velmora] WHERE [Nome] LIKE '%naca%' ORDER BY [Nome]");
+    EXPECT_NE(std::find(filtered.begin(), filtered.end(), naca[0]), filtered.end()) << naca[0];
+    const std::string id = Column("SELECT [Id] FROM [Velmora] WHERE [Nome] = '" + naca[0] + "'").at(0);
+    const auto cards = Lines(r.err, "velmora-card ");
+    ASSERT_EQ(cards.size(), 1u) << r.err;
+    EXPECT_EQ(cards[0], id + " polars=0\tname " + ArchiveTraceText(naca[0]));
+    const auto data = Lines(r.err, "velmora-data-open ");
+    ASSERT_EQ(data.size(), 1u) << r.err;
+    CProfilo shown;
+    ASSERT_TRUE(shown.LoadByName(naca[0], false, &m_db));
+    EXPECT_EQ(data[0], std::to_string(shown.m_upper.GetSize()) + " " + std::to_string(shown.m_lower.GetSize()) +
+                           "\tname " + ArchiveTraceText(naca[0]));
+    EXPECT_TRUE(Lines(r.err, "velmora-data-stored").empty());  // Escape stores nothing
+    // One selected section: it alone takes part, in the first row.
+    const auto compare = Lines(r.err, "velmora-compare ");
+    ASSERT_EQ(compare.size(), 1u) << r.err;
+    EXPECT_EQ(compare[0].substr(0, compare[0].find(' ')), id + ":1");
+    const CIniFile ini(bin / "velmora.INI");
+    EXPECT_EQ(ini.GetString("Confronta", "NomeProfilo0", ""), naca[0]);
+    EXPECT_EQ(ini.GetInt("Confronta", "Checked1", 1), 0);
+    EXPECT_EQ(ini.GetString("Confronta", "SpessoreLinea", ""), "0.2000");
+    // The comparison window is open when the program ends: the question about open documents.
+    EXPECT_EQ(Lines(r.err, "velmora-message "), (std::vector<std::string>{
+        "62925 question: Hai dei documenti aperti, sei sicuro di voler uscire?"})) << r.err;
+    EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
+}
+
+
+// The real program's .dat import through the file chooser: one file typed as its path; the
+// reader's message with the stored name, and the list filtered on the new section with its row
+// selected. VELMORA_IMPORT_SHOT, when set, names a screenshot taken with the chooser up.
+TEST_F(ArchiveProgram, OneFileImportedThroughTheFileChooserIsShownSelected)
+{
+    const fs::path file = SharedTestDataDir() / "airfoils" / "aerosandbox_uiuc" / "mh32.dat";
+    std::string script = OpenArchive();
+    script += "xdotool key alt+i d\n"
+              "o=$(xdotool search --sync --onlyvisible --name '^(Seleziona un file|Select a file)$' | head -1)\n"
+              "sleep 0.8\n"
+              "xdotool windowfocus --sync $o\n"
+              "xdotool key ctrl+l\n"
+              "sleep 0.3\n"
+              "xdotool type '" + file.string() + "'\n"
+              "sleep 0.3\n";
+    if (const char* shot = std::getenv("VELMORA_IMPORT_SHOT"))
+        script += std::string("import -window root '") + shot + "'\n";
+    script += "xdotool key Return\n"
+              "sleep 1\n"
+              "xdotool windowfocus --sync $a\n";
+    script += CloseAll();
+    const ProgramResult r = Drive(script);
+    const Names stored = Column("SELECT [Nome] FROM [Velmora] ORDER BY [Id] DESC LIMIT 1");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], "MH 32  8.7%~1");
+    EXPECT_EQ(Lines(r.err, "velmora-archive-imported "), (std::vector<std::string>{"1 of 1"})) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-message "),
+              (std::vector<std::string>{"62517 information: Profilo inserito in Archivio con nome 'MH 32  8.7%~1'"}))
+        << r.err;
+    const std::vector<Names> lists = Lists(r.err);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back(), Column("SELECT [Nome] FROM [Velmora] WHERE [Nome] LIKE '%8.7\\%~1%' ESCAPE '\\' "
+                                   "ORDER BY [Nome]"));
+    const auto selections = Lines(r.err, "velmora-archive-selection 1 ");
+    ASSERT_FALSE(selections.empty()) << r.err;
+    EXPECT_EQ(Unescape(selections.back().substr(selections.back().find("\tname ") + 6)), stored[0]);
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -110,7 +110,8 @@ TEST_F(ArchiveWindows, ArchiveDialogListSelectionMenuAndPreview)
     EXPECT_TRUE(bar->GetMenu(3)->FindItemByPosition(1)->IsEnabled());
     EXPECT_TRUE(Control<wxButton>(d, 1022)->IsEnabled());
     EXPECT_FALSE(Control<wxButton>(d, 1006)->IsEnabled());  // the rib print comes with its window
-    EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32896)));  // routed, its window not there yet
+    EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32896)));
+    EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32970)));  // routed, its window not there yet
     ASSERT_NE(b.Preview()->Section(), nullptr);
     EXPECT_EQ(b.Preview()->Section()->m_name, m_naca);
     EXPECT_EQ(Control<wxStaticText>(d, 1108)->GetLabel().utf8_string(), PreviewFigures(*b.Preview()->Section()));
