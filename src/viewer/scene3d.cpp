@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -123,12 +124,24 @@ bool ReadMesh(RecordReader& r, CSceneMesh& m)
     if (!r.Version() || !r.Int(m.Colour) || !r.Int(m.TwoSided) || !r.Int(m.Layer) || !r.Version() ||
         !r.Count(count, kTriangleBytes))
         return false;
+    // A mould mesh holds millions of triangles: each is taken as one block of 72 bytes (the count
+    // was checked against the bytes left above) rather than through nine checked reads.
     m.Triangles.reserve(static_cast<size_t>(count));
+    unsigned char raw[kTriangleBytes];
     for (std::int32_t i = 0; i < count; ++i) {
-        CSceneTriangle t;
-        if (!r.Vector(t.V1) || !r.Vector(t.V2) || !r.Vector(t.V3))
+        if (!r.In().ReadBytes(raw, kTriangleBytes))
             return false;
-        m.Triangles.push_back(t);
+        double v[9];
+        for (int k = 0; k < 9; ++k) {
+            std::uint64_t u = 0;
+            for (int b = 7; b >= 0; --b)
+                u = (u << 8) | raw[8 * k + b];
+            v[k] = std::bit_cast<double>(u);
+        }
+        CSceneTriangle& t = m.Triangles.emplace_back();
+        t.V1 = { v[0], v[1], v[2] };
+        t.V2 = { v[3], v[4], v[5] };
+        t.V3 = { v[6], v[7], v[8] };
     }
     return true;
 }
@@ -363,7 +376,7 @@ bool CScene3D::ReadFile(const std::filesystem::path& path)
     }
     // The file is parsed where it lies: mapped, not copied.
     const size_t size = static_cast<size_t>(st.st_size);
-    void* view = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    void* view = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
     int mapErrno = errno;
     close(fd);
     if (view == MAP_FAILED) {
