@@ -162,8 +162,12 @@ TEST_F(PolarRunner, ProgressOfThreePolars)
     folder.MakeFakeSolver(kWritingSolver);
     folder.store.Set("Polari", "Checked2", "1");
     folder.store.Set("Polari", "Value2", "200000");
+    // A row left without a Reynolds number is no polar.
+    folder.store.Set("Polari", "Checked3", "1");
+    folder.store.Set("Polari", "Value3", "0");
     CGenerazionePolari runner;
     ASSERT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_EQ(Headers(), 3);
     EXPECT_EQ(ui.polarPercents, (std::vector<int>{0, 16, 33, 49, 66, 82}));
     ASSERT_EQ(ui.texts.size(), 6u);
     EXPECT_EQ(ui.texts[0], "Sto elaborando la prima parte della polare n.1 di 3.");

@@ -1,5 +1,7 @@
 #include "xfoil/polars/polar_runner.h"
 
+#include "xfoil/polars/polar_setup.h"
+
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
@@ -92,17 +94,6 @@ CPolarRunUi* SetPolarRunUi(CPolarRunUi* ui)
     return previous;
 }
 
-std::vector<PolarRequestRow> LoadType1Rows()
-{
-    std::vector<PolarRequestRow> rows(20);
-    const CSettingsStore* s = CurrentSettingsStore();
-    for (int i = 0; i < 20; ++i) {
-        rows[i].checked = s ? s->GetInt("Polari", StrFormat("Checked%i", i), 1) : 1;
-        rows[i].re = s ? s->GetInt("Polari", StrFormat("Value%i", i), DefaultReynolds(i)) : DefaultReynolds(i);
-    }
-    return rows;
-}
-
 CGenerazionePolari::CGenerazionePolari() = default;
 
 CGenerazionePolari::~CGenerazionePolari()
@@ -157,19 +148,20 @@ int CGenerazionePolari::RunForSection(const std::string& name, int force)
         return 0;
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
-    const std::vector<PolarRequestRow> rows = LoadType1Rows();
-    m_polarCount = static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const PolarRequestRow& r) {
-        return r.checked && r.re >= kMinPolarReynolds;
-    }));
+    CDialPolariTipo1 setup;
+    setup.LoadSettings();
+    // Rows without a Reynolds number (below 1000) are no polar.
+    auto wanted = [&](int i) { return setup.Checked[i] && setup.Value[i] >= kMinPolarReynolds; };
+    m_polarCount = 0;
+    for (int i = 0; i < kPolarRows; ++i)
+        m_polarCount += wanted(i) ? 1 : 0;
     m_polarIndex = 0;
     int result = 1;
-    for (const PolarRequestRow& row : rows) {
-        if (!result)
-            break;
-        if (!row.checked || row.re < kMinPolarReynolds)
+    for (int i = 0; i < kPolarRows && result; ++i) {
+        if (!wanted(i))
             continue;
         ++m_polarIndex;
-        result = RunPolar(settings, section, row.re, 1, nullptr, force, 0, 1);
+        result = RunPolar(settings, section, setup.Value[i], 1, nullptr, force, 0, 1);
     }
     return result;
 }

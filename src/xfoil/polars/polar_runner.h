@@ -82,13 +82,6 @@ struct PolarXFoilRun {
     int seconds = 0;
 };
 
-// The [Polari] rows the runner reads for a section: Reynolds numbers and check flags.
-struct PolarRequestRow {
-    int checked = 0;
-    int re = 0;
-};
-std::vector<PolarRequestRow> LoadType1Rows();
-
 class CGenerazionePolari {
 public:
     CGenerazionePolari();
