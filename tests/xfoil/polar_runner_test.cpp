@@ -146,7 +146,7 @@ TEST_F(PolarRunner, StoresOnePolarPerReynoldsWithTheStartOnce)
     ASSERT_EQ(again.RunForSection(sectionName, 0), 1);
     EXPECT_EQ(again.m_computed, 0);
     EXPECT_EQ(Runs(), 4);
-    EXPECT_EQ(ui.shows, 2);
+    EXPECT_EQ(ui.shows, 1);  // one progress window for the request
     ASSERT_EQ(again.RunForSection(sectionName, 1), 1);
     EXPECT_EQ(again.m_computed, 2);
     EXPECT_EQ(Runs(), 8);
@@ -179,7 +179,7 @@ TEST_F(PolarRunner, AMissingPolarFileFailsThePolarAndStopsTheRequest)
     folder.MakeFakeSolver("cat XFoil.cmd >> ../../scripts.log\n");
     CGenerazionePolari runner;
     EXPECT_EQ(runner.RunForSection(sectionName, 0), 0);
-    EXPECT_EQ(Runs(), 1);  // the other sweep and the other polar are not run
+    EXPECT_EQ(Runs(), 4);  // side by side; the later polar is not stored after the failure
     EXPECT_EQ(Headers(), 0);
     EXPECT_EQ(Points(), 0);
     EXPECT_TRUE(HasText("Re = 100000"));
@@ -200,7 +200,7 @@ TEST_F(PolarRunner, ASolverDyingBySignalFailsItsPolarNamingSectionAndRe)
     EXPECT_EQ(runner.m_computed, 1);
     EXPECT_EQ(Headers(), 1);
     EXPECT_EQ(Number("SELECT Re FROM PolariHeader"), 100);
-    EXPECT_EQ(Runs(), 2);  // the third polar is never started
+    // Side by side the third polar may have run: after the failure it is not stored.
     EXPECT_TRUE(HasText(sectionName));
     EXPECT_TRUE(HasText("Re = 500000"));
     EXPECT_TRUE(HasText("segnale 11"));
@@ -291,9 +291,9 @@ TEST_F(PolarRunner, StopEndsTheSolverAtOnceAndStoresNothing)
     CGenerazionePolari runner;
     EXPECT_EQ(runner.RunForSection(sectionName, 0), 0);
     EXPECT_LT(Clock::now() - stoppedAt, std::chrono::seconds(1));
-    EXPECT_EQ(Runs(), 1);
+    EXPECT_LE(Runs(), 4);
     EXPECT_EQ(Headers(), 0);
-    EXPECT_TRUE(RunningChildren("xfoil").empty());
+    EXPECT_TRUE(RunningChildren("xfoil").empty());  // STOP ends every run of the request
     EXPECT_FALSE(HasText("non calcolata"));  // the user asked for it: no message
 }
 

@@ -17,9 +17,9 @@
 namespace velmora {
 namespace {
 
-// Keeps what every run had and made (XFoil-<n>.cmd, a-<n>.dat, Dati-<n>.pol in the program
-// folder), around the real solver.
-const char* kKeepingWrapper = R"(n=$(ls ../.. | grep -c '^XFoil-')
+// Keeps what every run had and made (XFoil-<Re>-<d>.cmd, a-<Re>-<d>.dat, Dati-<Re>-<d>.pol in the
+// program folder, d 0 for the upward sweep), around the real solver.
+const char* kKeepingWrapper = R"(n=$(sed -n 's/^VISC //p' XFoil.cmd)-$(grep -c '^ASEQ 2.00 -' XFoil.cmd)
 cp XFoil.cmd ../../XFoil-$n.cmd
 cp a.dat ../../a-$n.dat
 xfoil
@@ -85,16 +85,16 @@ TEST_F(PolarRunnerXFoil, Naca2412AtTwoReynoldsNumbers)
     for (int polar = 0; polar < 2; ++polar) {
         const int re = polar == 0 ? 100000 : 500000;
         SCOPED_TRACE(re);
-        const std::string up = folder.Read(StrFormat("XFoil-%i.cmd", 2 * polar));
-        const std::string down = folder.Read(StrFormat("XFoil-%i.cmd", 2 * polar + 1));
+        const std::string up = folder.Read(StrFormat("XFoil-%i-0.cmd", re));
+        const std::string down = folder.Read(StrFormat("XFoil-%i-1.cmd", re));
         EXPECT_NE(up.find("ASEQ 2.00 13.00 0.10\n"), std::string::npos);
         EXPECT_NE(down.find("ASEQ 2.00 -8.00 -0.10\n"), std::string::npos);
         EXPECT_NE(up.find(StrFormat("VISC %i\n", re)), std::string::npos);
 
-        std::vector<PolarFilePoint> expected = ReadPolarPoints(folder.Read(StrFormat("Dati-%i.pol", 2 * polar)));
+        std::vector<PolarFilePoint> expected = ReadPolarPoints(folder.Read(StrFormat("Dati-%i-0.pol", re)));
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(expected.front().alpha, 2.0);
-        std::vector<PolarFilePoint> lower = ReadPolarPoints(folder.Read(StrFormat("Dati-%i.pol", 2 * polar + 1)));
+        std::vector<PolarFilePoint> lower = ReadPolarPoints(folder.Read(StrFormat("Dati-%i-1.pol", re)));
         ASSERT_FALSE(lower.empty());
         ASSERT_EQ(lower.front().alpha, 2.0);
         expected.insert(expected.end(), lower.begin() + 1, lower.end());
@@ -113,20 +113,22 @@ TEST_F(PolarRunnerXFoil, Naca2412AtTwoReynoldsNumbers)
 
     // The script the program wrote, run by hand on the same section file, gives the same file.
     test::TempDir byHand;
-    std::filesystem::copy_file(folder / "a-1.dat", byHand / "a.dat");
+    std::filesystem::copy_file(folder / "a-100000-1.dat", byHand / "a.dat");
     test::ProgramRun run;
     run.program = "/bin/sh";
-    run.args = {"-c", "xfoil < \"$0\" > XFoil.out", (folder / "XFoil-1.cmd").string()};
+    run.args = {"-c", "xfoil < \"$0\" > XFoil.out", (folder / "XFoil-100000-1.cmd").string()};
     run.workingDir = byHand.Path();
     run.env = {{"LD_PRELOAD", XFoilPreloadLibrary().string()}};
     const test::ProgramResult result = test::RunProgram(run);
-    EXPECT_EQ(byHand.Read("Dati.pol"), folder.Read("Dati-1.pol"));
+    EXPECT_EQ(byHand.Read("Dati.pol"), folder.Read("Dati-100000-1.pol"));
 
     // A second request starts no solver.
     CGenerazionePolari again;
     EXPECT_EQ(again.RunForSection(sectionName, 0), 1);
     EXPECT_EQ(again.m_computed, 0);
-    EXPECT_FALSE(std::filesystem::exists(folder / "XFoil-4.cmd"));
+    std::filesystem::remove(folder / "XFoil-100000-0.cmd");
+    EXPECT_EQ(again.RunForSection(sectionName, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "XFoil-100000-0.cmd"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "xfoil/xfoil_settings.h"
 
 #include <algorithm>
+#include <thread>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -155,14 +156,162 @@ int CGenerazionePolari::RunForSection(const std::string& name, int force)
     m_polarCount = 0;
     for (int i = 0; i < kPolarRows; ++i)
         m_polarCount += wanted(i) ? 1 : 0;
+    std::vector<int> res;
+    for (int i = 0; i < kPolarRows; ++i)
+        if (wanted(i))
+            res.push_back(setup.Value[i]);
+    return RunForSectionSideBySide(settings, section, res, force);
+}
+
+int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings, const CProfilo& section,
+                                                const std::vector<int>& res, int force)
+{
+    // The polars to compute, each sweep in a run folder of its own (both write Dati.pol).
+    struct Polar {
+        int index = 0;  // 1-based among the requested ones
+        int re = 0;
+        std::unique_ptr<CXFoilRunFolder> folders[2];
+        SweepJob jobs[2];
+        bool sweep[2] = {false, false};
+    };
+    std::vector<std::unique_ptr<Polar>> polars;
     m_polarIndex = 0;
-    int result = 1;
-    for (int i = 0; i < kPolarRows && result; ++i) {
-        if (!wanted(i))
-            continue;
+    for (int re : res) {
         ++m_polarIndex;
-        result = RunPolar(settings, section, setup.Value[i], 1, nullptr, force, 0, 1);
+        CTablePolariHeader header(g_pDatabase);
+        if (!settings.Rielabora && !force && header.PolarExists(section.m_id, re, 1, nullptr))
+            continue;
+        auto p = std::make_unique<Polar>();
+        p->index = m_polarIndex;
+        p->re = re;
+        polars.push_back(std::move(p));
     }
+    if (polars.empty())
+        return 1;
+
+    double startAngle = RoundHalf(section.m_maxCamber);
+    const PolarSweepAngles angles = PolarSweepAnglesFor(startAngle, settings.RangeAlfa);
+    const double ends[2] = {angles.upper, angles.lower};
+    const bool wantSweep[2] = {angles.start < angles.upper, angles.start > angles.lower};
+    std::vector<SweepJob*> jobs;
+    int result = 1;
+    for (size_t k = 0; k < polars.size() && result; ++k) {
+        Polar& p = *polars[k];
+        for (int part = 0; part < 2 && result; ++part) {
+            if (!wantSweep[part])
+                continue;
+            std::string error;
+            int code = 0;
+            p.folders[part] = CXFoilRunFolder::Create(&error, &code);
+            if (!p.folders[part]) {
+                ReportStartProblem(code, error);
+                result = 0;
+                break;
+            }
+            CProfilo copy = section;
+            if (!copy.WriteDatFile(*p.folders[part] / kPolarSectionFile, false) ||
+                !PrepareScript(settings, *p.folders[part], section.m_id, p.re, angles.start, ends[part], nullptr)) {
+                result = 0;
+                break;
+            }
+            p.sweep[part] = true;
+            SweepJob& job = p.jobs[part];
+            job.folder = p.folders[part].get();
+            job.polar = static_cast<int>(k);
+            job.part = part;
+            job.steps = SweepStepCount(angles.start, ends[part], settings.PassoAlfa);
+            jobs.push_back(&job);
+        }
+    }
+    if (!result) {
+        for (auto& p : polars)
+            for (auto& f : p->folders)
+                if (f)
+                    f->Finish(false);
+        return 0;
+    }
+
+    ShowProgress();
+    // Progress follows the first sweep in row order that has not ended.
+    size_t reported = 0;
+    auto report = [&]() {
+        size_t frontier = 0;
+        while (frontier < jobs.size() && jobs[frontier]->done)
+            ++frontier;
+        for (; reported <= frontier && reported < jobs.size(); ++reported) {
+            m_part = jobs[reported]->part;
+            SetPolarProgress(polars[jobs[reported]->polar]->index, m_polarCount, m_part);
+            m_steps = jobs[reported]->steps;
+            SetSweepProgress(0, m_steps);
+        }
+    };
+    report();
+    // The first polar in row order that failed: nothing after it is stored, so what comes after
+    // is not worth running.
+    size_t failedPolar = polars.size();
+    auto onDone = [&](SweepJob& job) {
+        if (!job.run.finished && static_cast<size_t>(job.polar) < failedPolar) {
+            failedPolar = static_cast<size_t>(job.polar);
+            for (SweepJob* other : jobs)
+                if (static_cast<size_t>(other->polar) >= failedPolar && other != &job)
+                    other->skip = true;
+        }
+        report();
+    };
+    // Each request ends what earlier ones left running, never its own runs.
+    CloseXFoilProcesses();
+    const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
+    RunJobs(settings, jobs, 0, parallel, onDone);
+
+    int longest = 0;
+    for (SweepJob* job : jobs)
+        longest = std::max(longest, job->run.seconds);
+    if (longest > 10 && (settings.PassoAlfa < 0.5 || settings.Iterazioni > 10) && g_ui && !m_stop &&
+        g_ui->AskFasterSettings()) {
+        settings.PassoAlfa = 0.5;
+        settings.Iterazioni = 10;
+        settings.m_typeIndex = settings.Type - 1;
+        settings.SaveSettings();
+    }
+
+    // Stored in row order, exactly as one run after the other would store them.
+    for (auto& pp : polars) {
+        Polar& p = *pp;
+        bool ok = result != 0;
+        PolarXFoilRun failedRun;
+        for (int part = 0; part < 2 && ok; ++part)
+            if (p.sweep[part] && !p.jobs[part].run.finished) {
+                ok = false;
+                failedRun = p.jobs[part].run;
+            }
+        long id = -1;
+        if (ok) {
+            CTablePolariHeader header(g_pDatabase);
+            id = header.SavePolar(section.m_id, p.re, 1, nullptr);
+            m_storedAlphas.clear();
+            ok = id >= 0;
+            for (int part = 0; part < 2 && ok; ++part)
+                if (p.sweep[part] && !StorePoints(id, *p.folders[part])) {
+                    ok = false;
+                    failedRun = p.jobs[part].run;
+                    failedRun.finished = true;
+                }
+            if (!ok && id >= 0) {
+                g_pDatabase->SafeExecuteSQL("DELETE FROM [PolariCoordinate] WHERE [Fk_Id_Polare] = ?", {id});
+                header.DeleteById(id);
+            }
+        }
+        if (ok)
+            ++m_computed;
+        else if (result && !m_stop && !failedRun.stopped)
+            ReportPolarFailure(section, p.re, failedRun);
+        for (int part = 0; part < 2; ++part)
+            if (p.folders[part])
+                p.folders[part]->Finish(ok || (result == 0 && !p.jobs[part].run.started));
+        if (!ok)
+            result = 0;
+    }
+    CloseProgress();
     return result;
 }
 
@@ -308,20 +457,11 @@ void CGenerazionePolari::ReportPolarFailure(const CProfilo& section, int re, con
                          why.c_str()));
 }
 
-int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder, long sectionId,
-                                    long headerId, long re, double start, double end,
-                                    const CPolarConditions* conditions, int unattended, PolarXFoilRun* run)
+bool CGenerazionePolari::PrepareScript(const CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
+                                       long sectionId, long re, double start, double end,
+                                       const CPolarConditions* conditions)
 {
-    *run = PolarXFoilRun{};
-    if (m_stop) {
-        run->stopped = true;
-        return 0;
-    }
     std::error_code ec;
-    std::filesystem::remove(folder / kPolarResultFile, ec);
-    m_steps = SweepStepCount(start, end, settings.PassoAlfa);
-    SetSweepProgress(0, m_steps);
-
     std::string transition, geometry;
     double nCrit, mach;
     if (conditions) {
@@ -353,7 +493,7 @@ int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFo
         // A template that cannot be filled leaves no script: the solver must not run.
         if (!file.Write()) {
             ReportFileException(tpl.string(), FileCauseFromErrno(EINVAL));
-            return 0;
+            return false;
         }
     } else {
         std::ofstream out(script, std::ios::binary | std::ios::trunc);
@@ -362,9 +502,28 @@ int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFo
         if (!out) {
             ReportFileException(script.string(), FileCauseFromErrno(errno ? errno : EIO));
             std::filesystem::remove(script, ec);
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder, long sectionId,
+                                    long headerId, long re, double start, double end,
+                                    const CPolarConditions* conditions, int unattended, PolarXFoilRun* run)
+{
+    *run = PolarXFoilRun{};
+    if (m_stop) {
+        run->stopped = true;
+        return 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove(folder / kPolarResultFile, ec);
+    m_steps = SweepStepCount(start, end, settings.PassoAlfa);
+    SetSweepProgress(0, m_steps);
+
+    if (!PrepareScript(settings, folder, sectionId, re, start, end, conditions))
+        return 0;
     CTablePolariCoordinate points(g_pDatabase);
     const int result = RunAndReadResults(settings, folder, points, headerId, unattended, run);
     SetSweepProgress(m_steps, m_steps);
@@ -385,147 +544,231 @@ int CGenerazionePolari::RunAndReadResults(CDialImpostazioniXFoil& settings, cons
         settings.m_typeIndex = settings.Type - 1;
         settings.SaveSettings();
     }
+    (void)points;
+    return StorePoints(headerId, folder) ? 1 : 0;
+}
+
+bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folder)
+{
+    CTablePolariCoordinate points(g_pDatabase);
     std::string text;
     if (!ReadWholeFile(folder / kPolarResultFile, &text))
-        return 0;
+        return false;
     const std::vector<PolarFilePoint> read = ReadPolarPoints(text);
     CDatabaseTransaction transaction(*g_pDatabase);
     if (!transaction.Started())
-        return 0;
+        return false;
     for (const PolarFilePoint& p : read) {
         // Both sweeps begin at the start angle: it is stored once.
         const std::optional<int> code = polar_encoding::EncodeAlfa(p.alpha);
         if (code && std::find(m_storedAlphas.begin(), m_storedAlphas.end(), *code) != m_storedAlphas.end())
             continue;
         if (!points.AddPoint(headerId, p.alpha, p.cl, p.cd, p.cm))
-            return 0;
+            return false;
         if (code)
             m_storedAlphas.push_back(*code);
     }
-    return transaction.Commit() ? 1 : 0;
+    return transaction.Commit();
 }
 
 PolarXFoilRun CGenerazionePolari::RunXFoil(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
                                            int unattended)
 {
-    PolarXFoilRun run;
     CloseXFoilProcesses();
+    SweepJob job;
+    job.folder = &folder;
+    job.steps = m_steps;
+    std::vector<SweepJob*> jobs{&job};
+    RunJobs(settings, jobs, unattended, 1, {});
+    return job.run;
+}
+
+bool CGenerazionePolari::StartJob(CDialImpostazioniXFoil& settings, SweepJob& job)
+{
+    job.started = true;
     const std::filesystem::path batch = XFoilBatchFile();
     if (access(batch.c_str(), R_OK) != 0) {
         ReportFileException(batch.string(), FileCauseFromErrno(errno));
-        return run;
+        return false;
     }
     SpawnRequest request;
     std::string error;
-    if (!MakeXFoilRequest(settings, batch, folder, {}, &request, &error)) {
+    if (!MakeXFoilRequest(settings, batch, *job.folder, {}, &request, &error)) {
         ReportStartProblem(ENOENT, error);
-        return run;
+        return false;
     }
     // xf.sh redirects the solver itself; what the shell may say goes to XFoil.out too.
     request.in = StdStream::Null();
-    request.out = StdStream::AppendTo(folder / "XFoil.out");
+    request.out = StdStream::AppendTo(*job.folder / "XFoil.out");
     request.err = StdStream::Stdout();
-    const auto begin = Clock::now();
+    job.begin = Clock::now();
     const SpawnResult started = SpawnProcess(request);
     if (started.pid <= 0) {
         ReportStartProblem(started.error, started.errorText);
-        return run;
+        return false;
     }
-    run.started = true;
+    job.pid = started.pid;
+    job.run.started = true;
     XFoilBatchProcessId = started.pid;
+    const RunTimes times = RunTimesOf(settings);
+    job.nextCheck = job.begin + times.startup + times.check;
+    job.deadline = job.begin + times.total;
+    return true;
+}
 
-    const std::filesystem::path polarFile = folder / kPolarResultFile;
-    const std::filesystem::path outputFile = folder / "XFoil.out";
-    RunTimes times = RunTimesOf(settings);
-    // The output files are compared every `check` once the start-up time is over (fixed-time
-    // runs: the run is given `total` instead).
-    auto nextCheck = begin + times.startup + times.check;
-    auto deadline = begin + times.total;
-    auto nextProgress = begin + seconds(1);
-    long long lastPolar = 0, lastOutput = 0;
-    bool end = false;
-    ProcessStatus status;
+void CGenerazionePolari::EndJob(SweepJob& job, bool kill)
+{
+    ProcessStatus status = GetProcessStatus(job.pid);
+    if (kill && !status.ended) {
+        CloseProcess(job.pid, 1000);
+        status = GetProcessStatus(job.pid);
+    }
+    ForgetProcess(job.pid);
+    if (XFoilBatchProcessId == job.pid)
+        XFoilBatchProcessId = 0;
+    job.run.exitCode = status.exitCode;
+    job.run.signal = status.signal;
+    job.run.finished = !kill && status.ended && status.exited && status.exitCode == 0 && !m_stop;
+    if (m_stop)
+        job.run.stopped = true;
+    job.run.seconds = static_cast<int>(std::chrono::duration_cast<seconds>(Clock::now() - job.begin).count());
+    job.running = false;
+    job.done = true;
+}
+
+void CGenerazionePolari::RunJobs(CDialImpostazioniXFoil& settings, std::vector<SweepJob*>& jobs, int unattended,
+                                 size_t parallel, const std::function<void(SweepJob&)>& onDone)
+{
+    auto finish = [&](SweepJob& job, bool kill) {
+        EndJob(job, kill);
+        if (onDone)
+            onDone(job);
+    };
+    auto nextProgress = Clock::now() + seconds(1);
     for (;;) {
-        if (WaitProcess(started.pid, kWaitSlice, &status))
+        // Start what may start, in row order.
+        size_t running = 0;
+        for (SweepJob* job : jobs)
+            running += job->running ? 1 : 0;
+        for (SweepJob* job : jobs) {
+            if (running >= parallel)
+                break;
+            if (job->done || job->running || job->started)
+                continue;
+            if (job->skip || m_stop) {
+                job->done = true;
+                job->run.stopped = m_stop != 0;
+                continue;
+            }
+            if (StartJob(settings, *job)) {
+                job->running = true;
+                ++running;
+            } else {
+                job->done = true;
+                if (onDone)
+                    onDone(*job);
+            }
+        }
+        if (running == 0 && std::all_of(jobs.begin(), jobs.end(), [](const SweepJob* j) { return j->done; }))
             break;
+        if (running == 0)
+            continue;
+
+        // Sleep on the first running solver's end; the others are looked at after.
+        SweepJob* first = *std::find_if(jobs.begin(), jobs.end(), [](const SweepJob* j) { return j->running; });
+        if (WaitProcess(first->pid, kWaitSlice)) {
+            finish(*first, false);
+            continue;
+        }
+        for (SweepJob* job : jobs)
+            if (job->running && job->skip)
+                finish(*job, true);
+        for (SweepJob* job : jobs)
+            if (job->running && GetProcessStatus(job->pid).ended)
+                finish(*job, false);
         if (!Pump())
             m_stop = 1;  // the program is quitting: nothing more is computed
         if (m_stop) {
-            run.stopped = true;
-            end = true;
-            break;
+            for (SweepJob* job : jobs)
+                if (job->running) {
+                    job->run.stopped = true;
+                    finish(*job, true);
+                }
+            continue;
         }
         const auto now = Clock::now();
         if (now >= nextProgress) {
             nextProgress = now + seconds(1);
-            std::string text;
-            if (ReadWholeFile(polarFile, &text))
-                SetSweepProgress(CountPolarRows(text), m_steps);
+            for (SweepJob* job : jobs)
+                if (job->running) {
+                    std::string text;
+                    if (ReadWholeFile(*job->folder / kPolarResultFile, &text))
+                        SetSweepProgress(CountPolarRows(text), job->steps);
+                    break;
+                }
         }
-        bool stalled = false;
-        if (settings.TipoTimeout == 0) {
-            stalled = now >= deadline;
-        } else if (now >= nextCheck) {
-            const long long polar = FileSize(polarFile), output = FileSize(outputFile);
-            stalled = polar == lastPolar && output == lastOutput;
-            lastPolar = polar;
-            lastOutput = output;
-            nextCheck = now + times.check;
-        }
-        if (!stalled)
-            continue;
-        if (unattended || !settings.ChiediConfermaPerKill || !g_ui) {
-            end = true;
-        } else {
-            const bool hadProgress = m_progressShown;
-            CloseProgress();
-            const PolarIntervention answer = g_ui->AskIntervention();
-            if (answer.increase) {
+        for (SweepJob* job : jobs) {
+            if (!job->running || m_stop)
+                continue;
+            bool stalled = false;
+            if (settings.TipoTimeout == 0) {
+                stalled = now >= job->deadline;
+            } else if (now >= job->nextCheck) {
+                const long long polar = FileSize(*job->folder / kPolarResultFile);
+                const long long output = FileSize(*job->folder / "XFoil.out");
+                stalled = polar == job->lastPolar && output == job->lastOutput;
+                job->lastPolar = polar;
+                job->lastOutput = output;
+                job->nextCheck = now + RunTimesOf(settings).check;
+            }
+            if (!stalled)
+                continue;
+            bool end = true;
+            if (!unattended && settings.ChiediConfermaPerKill && g_ui) {
+                const bool hadProgress = m_progressShown;
+                CloseProgress();
+                const PolarIntervention answer = g_ui->AskIntervention();
+                if (answer.increase) {
+                    if (settings.TipoTimeout == 0)
+                        settings.Timeout *= 2;
+                    else
+                        settings.MaxTimeCoord *= 2;
+                }
+                if (!answer.askAgain)
+                    settings.ChiediConfermaPerKill = 0;
+                if (answer.increase || !answer.askAgain) {
+                    settings.m_typeIndex = settings.Type - 1;
+                    settings.SaveSettings();
+                }
+                if (hadProgress) {
+                    const int stop = m_stop;
+                    ShowProgress();
+                    m_stop = stop;
+                    SetPolarProgress(m_polarIndex, m_polarCount, m_part);
+                }
+                end = answer.stop != 0;
+                // The time the user spent on the answer is no stall of the others.
+                const auto after = Clock::now();
+                const RunTimes times = RunTimesOf(settings);
+                for (SweepJob* other : jobs) {
+                    if (!other->running)
+                        continue;
+                    other->nextCheck = after + times.check;
+                    other->lastPolar = FileSize(*other->folder / kPolarResultFile);
+                    other->lastOutput = FileSize(*other->folder / "XFoil.out");
+                    if (other == job || settings.TipoTimeout == 0)
+                        other->deadline = std::max(other->deadline, after + times.total);
+                }
+            }
+            if (end) {
                 if (settings.TipoTimeout == 0)
-                    settings.Timeout *= 2;
+                    job->run.timedOut = true;
                 else
-                    settings.MaxTimeCoord *= 2;
-                settings.m_typeIndex = settings.Type - 1;
-                settings.SaveSettings();
+                    job->run.stalled = true;
+                finish(*job, true);
             }
-            if (!answer.askAgain) {
-                settings.ChiediConfermaPerKill = 0;
-                settings.m_typeIndex = settings.Type - 1;
-                settings.SaveSettings();
-            }
-            if (hadProgress) {
-                const int stop = m_stop;
-                ShowProgress();
-                m_stop = stop;
-                SetPolarProgress(m_polarIndex, m_polarCount, m_part);
-            }
-            end = answer.stop != 0;
-            times = RunTimesOf(settings);
-            deadline = Clock::now() + times.total;
-            nextCheck = Clock::now() + times.check;
-        }
-        if (end) {
-            if (settings.TipoTimeout == 0)
-                run.timedOut = true;
-            else
-                run.stalled = true;
-            break;
         }
     }
-    if (end && !status.ended) {
-        CloseProcess(started.pid, 1000);
-        status = GetProcessStatus(started.pid);
-    }
-    ForgetProcess(started.pid);
-    if (XFoilBatchProcessId == started.pid)
-        XFoilBatchProcessId = 0;
-    run.exitCode = status.exitCode;
-    run.signal = status.signal;
-    run.finished = !end && status.ended && status.exited && status.exitCode == 0 && !m_stop;
-    if (m_stop)
-        run.stopped = true;
-    run.seconds = static_cast<int>(std::chrono::duration_cast<seconds>(Clock::now() - begin).count());
-    return run;
 }
 
 }  // namespace velmora

@@ -20,7 +20,9 @@
 
 #include "xfoil/polars/polar_rules.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +127,31 @@ private:
     int RunAndReadResults(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
                           CTablePolariCoordinate& points, long headerId, int unattended, PolarXFoilRun* run);
     PolarXFoilRun RunXFoil(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder, int unattended);
+
+    // One solver run of a sweep, among others of the same request.
+    struct SweepJob {
+        const CXFoilRunFolder* folder = nullptr;
+        int polar = 0;  // its polar in row order
+        int part = 0;
+        int steps = 0;
+        PolarXFoilRun run;
+        pid_t pid = 0;
+        bool started = false, running = false, done = false, skip = false;
+        std::chrono::steady_clock::time_point begin, nextCheck, deadline;
+        long long lastPolar = 0, lastOutput = 0;
+    };
+    // Runs the jobs, at most `parallel` at a time, in row order, until each has ended; `onDone`
+    // sees every job that ended (and may mark later ones to be skipped or ended).
+    void RunJobs(CDialImpostazioniXFoil& settings, std::vector<SweepJob*>& jobs, int unattended, size_t parallel,
+                 const std::function<void(SweepJob&)>& onDone);
+    bool StartJob(CDialImpostazioniXFoil& settings, SweepJob& job);
+    void EndJob(SweepJob& job, bool kill);
+    // Writes XFoil.cmd of one sweep into the folder; false (reported) when it cannot be written.
+    bool PrepareScript(const CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder, long sectionId, long re,
+                       double start, double end, const CPolarConditions* conditions);
+    int RunForSectionSideBySide(CDialImpostazioniXFoil& settings, const CProfilo& section,
+                                const std::vector<int>& res, int force);
+    bool StorePoints(long headerId, const CXFoilRunFolder& folder);
     bool Pump();
     void ReportPolarFailure(const CProfilo& section, int re, const PolarXFoilRun& run);
 

@@ -77,17 +77,17 @@ void OnModal(std::function<void(T*)> action)
     });
 }
 
-// The progress window as the program shows it, photographed once the sweep is under way.
+// The progress window as the program shows it, photographed once the runs are under way.
 class PhotographedRunUi : public CWxPolarRunUi {
 public:
-    void SetSweepProgress(int percent) override
+    void SetPolarProgress(int percent, const std::string& text) override
     {
-        CWxPolarRunUi::SetSweepProgress(percent);
+        CWxPolarRunUi::SetPolarProgress(percent, text);
         if (Progress() && Progress()->GetWindow()) {
             EXPECT_EQ(Progress()->GetWindow()->GetTitle(), "Elaborazione polari in corso....");
             polarBar = dynamic_cast<wxGauge*>(Progress()->GetWindow()->FindWindow(1173))->GetValue();
         }
-        if (!shot && percent >= 20 && Progress()) {
+        if (!shot && Progress()) {
             shot = true;
             Shot("polar-progress");
         }
