@@ -44,6 +44,7 @@ CPolarRunUi* g_ui = nullptr;
 
 // How often the wait wakes to keep the windows alive and to look at STOP.
 constexpr milliseconds kWaitSlice{50};
+constexpr milliseconds kShortWaitSlice{5};
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string* text)
 {
@@ -286,8 +287,11 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
             }
         long id = -1;
         if (ok) {
+            // Header and points go in at once: one write of the archive, and never a header
+            // without its points.
+            CDatabaseTransaction transaction(*g_pDatabase);
             CTablePolariHeader header(g_pDatabase);
-            id = header.SavePolar(section.m_id, p.re, 1, nullptr);
+            id = transaction.Started() ? header.SavePolar(section.m_id, p.re, 1, nullptr) : -1;
             m_storedAlphas.clear();
             ok = id >= 0;
             for (int part = 0; part < 2 && ok; ++part)
@@ -296,10 +300,10 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
                     failedRun = p.jobs[part].run;
                     failedRun.finished = true;
                 }
-            if (!ok && id >= 0) {
-                g_pDatabase->SafeExecuteSQL("DELETE FROM [PolariCoordinate] WHERE [Fk_Id_Polare] = ?", {id});
-                header.DeleteById(id);
-            }
+            if (ok)
+                ok = transaction.Commit();
+            else
+                transaction.Rollback();
         }
         if (ok)
             ++m_computed;
@@ -676,7 +680,8 @@ void CGenerazionePolari::RunJobs(CDialImpostazioniXFoil& settings, std::vector<S
 
         // Sleep on the first running solver's end; the others are looked at after.
         SweepJob* first = *std::find_if(jobs.begin(), jobs.end(), [](const SweepJob* j) { return j->running; });
-        if (WaitProcess(first->pid, kWaitSlice)) {
+        // With several running, the others' ends are seen only between two sleeps: short ones.
+        if (WaitProcess(first->pid, running > 1 ? kShortWaitSlice : kWaitSlice)) {
             finish(*first, false);
             continue;
         }
