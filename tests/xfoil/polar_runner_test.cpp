@@ -157,6 +157,22 @@ TEST_F(PolarRunner, StoresOnePolarPerReynoldsWithTheStartOnce)
     EXPECT_EQ(Points(), 86);
 }
 
+TEST_F(PolarRunner, TheTemplateMakesTheScriptAndAFailedFillRunsNothing)
+{
+    folder.MakeFakeSolver(kWritingSolver);
+    std::filesystem::copy_file(test::OutputDir() / "ScriptXFoil.cmd", folder / "ScriptXFoil.cmd");
+    CGenerazionePolari runner;
+    ASSERT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_NE(test::ReadFileBytes(folder / "scripts.log").find("ASEQ 2.00 -8.00 0.10\n"), std::string::npos);
+    EXPECT_EQ(Headers(), 2);
+    // A template naming a variable nobody sets: no script, no solver, nothing stored.
+    folder.Write("ScriptXFoil.cmd", "LOAD a.dat\n@~@nessuna@~@\nQUIT\n");
+    CGenerazionePolari again;
+    EXPECT_EQ(again.RunForSection(sectionName, 1), 0);
+    EXPECT_EQ(Runs(), 4);
+    EXPECT_EQ(Headers(), 2);  // the stored polars stay as they were
+}
+
 TEST_F(PolarRunner, ProgressOfThreePolars)
 {
     folder.MakeFakeSolver(kWritingSolver);

@@ -183,6 +183,13 @@ TEST_F(PolarWindows, Type1RulesMessagesAndGenerateWithTheRealSolver)
     EXPECT_EQ(ui.Progress(), nullptr);  // closed with the run
 }
 
+TEST(PolarColours, WindowsColourValues)
+{
+    EXPECT_EQ(ColourFromColorref(0x0000ff), wxColour(255, 0, 0));
+    EXPECT_EQ(ColourFromColorref(0x804020), wxColour(0x20, 0x40, 0x80));
+    EXPECT_EQ(ColorrefFromColour(wxColour(0x20, 0x40, 0x80)), 0x804020);
+}
+
 TEST_F(PolarWindows, NoSectionKeepsTheDialogOpen)
 {
     CDatabase* db = g_pDatabase;
