@@ -432,12 +432,11 @@ int CGenerazionePolari::RunPolar(CDialImpostazioniXFoil& settings, const CProfil
         g_pDatabase->SafeExecuteSQL("DELETE FROM [PolariCoordinate] WHERE [Fk_Id_Polare] = ?", {id});
         header.DeleteById(id);
     }
-    const std::filesystem::path kept = folder->Finish(result != 0);
+    folder->Finish(result != 0);
     if (showProgress)
         CloseProgress();
     if (!result && id >= 0 && !run.stopped && !m_stop)
         ReportPolarFailure(section, re, run);
-    (void)kept;
     return result;
 }
 
