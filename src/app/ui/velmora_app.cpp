@@ -1,6 +1,9 @@
 #include "app/ui/velmora_app.h"
 
 #include "archive/ui/dial_archivio.h"
+#include "archive/ui/dial_scegli_profilo.h"
+#include "xfoil/polars/ui/polar_run_windows.h"
+#include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include "app/core/document_kind.h"
@@ -139,6 +142,17 @@ bool CVelmoraApp::OnInit()
     }
     SetProgramFolder(folder);
     Trace("velmora-folder " + folder.string());
+    // The polar set-ups pick sections in the archive and end in a polar window.
+    InstallPolarRunWindows();
+    SetPolarSetupHooks([](wxWindow* parent) { return PickSection(parent); },
+                       [this](int kind, const std::string& name, long id) {
+                           CDocumentRequest& r = GlobalDocumentRequest();
+                           r.Kind = kind;
+                           r.SectionName = name;
+                           r.SectionId = static_cast<int>(id);
+                           OpenRequestedDocument();
+                           Trace("velmora-open " + std::to_string(kind) + " " + name);
+                       });
 
     m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
     m_startup = std::make_unique<CVelmoraStartup>(*m_profile, *this);
@@ -503,6 +517,8 @@ bool CVelmoraApp::HandleCommand(int id)
     case 57606: DoPrintSetup(); return true;
     case 32975: OnUnitaMisura(); return true;
     case 32797: RunXFoilSettingsDialog(m_frame); return true;
+    case 32796: RunPolariTipo1(m_frame); return true;
+    case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;

@@ -10,6 +10,7 @@
 #include "platform/string_table.h"
 #include "shared/database/database.h"
 #include "shared/ui/dial_assistente.h"
+#include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include <wx/button.h>
@@ -192,6 +193,9 @@ void CDialArchivio::UpdateSelectionState()
     for (int id : ArchiveCommandIds())
         bar->Enable(MenuId(id), IsArchiveCommandEnabled(id, n, flags));
     bar->Check(MenuId(32924), m_browser.Filters().m_settings.normalise == 1);
+    // The type-1 polars: the direct run needs one section, the set-up opens with or without.
+    bar->Enable(MenuId(32909), SelectionAllows(32909, n, flags));
+    bar->Enable(MenuId(32910), true);
     XFoilSubmenuItem()->Enable(XFoilSubmenuEnabled(n));
     m_similar->Enable(SimilarButtonEnabled(n));
     m_ribPrint->Enable(RibPrintButtonEnabled(n));
@@ -216,6 +220,15 @@ void CDialArchivio::UpdateSelectionState()
 void CDialArchivio::OnCommand(int id)
 {
     const int n = m_browser.SelectedCount();
+    if (id == 32909 && n == 1) {
+        RunDirectPolar(GetSelectedName());
+        return;
+    }
+    if (id == 32910) {
+        const std::vector<std::string> names = m_browser.GetSelectedNames();
+        RunPolariTipo1(this, names.empty() ? std::string() : names.front());
+        return;
+    }
     if (!IsArchiveCommandEnabled(id, n, m_flags))
         return;  // routed here; its window comes with its own part of the program
     if (const auto kind = ImportKindOf(id)) {
