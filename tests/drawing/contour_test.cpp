@@ -199,6 +199,27 @@ TEST(ContourOffset, AStraddlingLoopAtTheFirstPointKeepsTheOutline)
     EXPECT_DOUBLE_EQ(c.GetAt(0)->x, c.GetAt(c.GetSize() - 1)->x);
 }
 
+TEST(ContourOffset, ATabAsThickAsTheOffsetGoesAndACuspIsDropped)
+{
+    // Clockwise: a 10 x 10 block with a 1 mm thick tab out to x = 20, offset inwards by 0.5.
+    CContour tab = Make({ { 20, 6 }, { 10, 6 }, { 10, 10 }, { 0, 10 }, { 0, 0 }, { 10, 0 }, { 10, 5 }, { 20, 5 }, { 20, 6 } });
+    tab.Offset(0.5, 0, 1);
+    for (int i = 0; i < tab.GetSize(); ++i)
+        EXPECT_LT(tab.GetAt(i)->x, 10.0) << "point " << i;
+    EXPECT_NEAR(std::fabs(tab.SignedArea()), 9 * 9, 1e-9);
+    // A 0.1 mm edge cut across a right-angled corner: shifted inwards by 1 it would run back
+    // between its corners and sit nearer the outline than 1. The corner becomes one mitre.
+    CContour cusp = Make({ { 0, 0 }, { 0, 10 }, { 9.95, 10 }, { 10, 9.95 }, { 10, 0 }, { 0, 0 } });
+    cusp.Offset(1, 0, 1);
+    double maxX = 0, maxY = 0;
+    for (int i = 0; i < cusp.GetSize(); ++i) {
+        maxX = std::max(maxX, cusp.GetAt(i)->x);
+        maxY = std::max(maxY, cusp.GetAt(i)->y);
+    }
+    EXPECT_NEAR(maxX, 9, 1e-9);
+    EXPECT_NEAR(maxY, 9, 1e-9);
+}
+
 TEST(ContourOffset, KinksGoAlsoForANegativeDistance)
 {
     // An open line with a short hook at (10, 0) .. (10, 0.5): 0.5 is below 2|d| for d = -1.

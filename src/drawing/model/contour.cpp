@@ -362,39 +362,99 @@ void CContour::Offset(double d, int clip, int orient)
     }
     RemoveAll();
 
-    const int m = static_cast<int>(edges.size());
     const double reach = std::fabs(d);
-    for (int k = 0; k < m; ++k) {
-        const Edge& e1 = edges[static_cast<size_t>(k)];
-        const Edge& e2 = edges[static_cast<size_t>((k + 1) % m)];
+    // The points of the corner between two consecutive shifted edges (none, one or two).
+    auto corner = [&](const Edge& e1, const Edge& e2, bool wrapAround, CContourPoint out[2]) -> int {
+        // Running back onto one line: the part between was exactly as thick as the offset takes
+        // away (a tab of thickness 2d), and nothing of it is left.
+        if (&e1 != &e2) {
+            const double ax = e1.x2 - e1.x1, ay = e1.y2 - e1.y1, bx = e2.x2 - e2.x1, by = e2.y2 - e2.y1;
+            const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+            const double side = std::fabs((e2.x1 - e1.x1) * ay - (e2.y1 - e1.y1) * ax) / la;
+            if ((ax * bx + ay * by) < -0.999999 * la * lb && side < 1e-9 && !wrapAround)
+                return 0;
+        }
         if (std::hypot(e2.x1 - e1.x2, e2.y1 - e1.y2) < kMidpointJoin) {
-            AddPoint(0.5 * (e1.x2 + e2.x1), 0.5 * (e1.y2 + e2.y1));
-            continue;
+            out[0] = CContourPoint(0.5 * (e1.x2 + e2.x1), 0.5 * (e1.y2 + e2.y1));
+            return 1;
         }
         CPenPoint crossing;
         if (IntersectSegments(Pen(e1.x1, e1.y1), Pen(e1.x2, e1.y2), Pen(e2.x1, e2.y1), Pen(e2.x2, e2.y2), crossing, 1,
                               0)
             != 0) {
-            AddPoint(crossing.x, crossing.y);
-            continue;
+            out[0] = CContourPoint(crossing.x, crossing.y);
+            return 1;
         }
         // Parallel edges. On an open line the corner after the last edge is the wrap-around one
         // that callers drop, so it keeps its single-point form.
-        if (m < 2 || (m_nClosedLoop == 0 && k == m - 1))
-            continue;
+        if (&e1 == &e2 || wrapAround)
+            return 0;
         const double l1 = std::hypot(e1.x2 - e1.x1, e1.y2 - e1.y1);
         const double l2 = std::hypot(e2.x2 - e2.x1, e2.y2 - e2.y1);
         const double u1x = (e1.x2 - e1.x1) / l1, u1y = (e1.y2 - e1.y1) / l1;
         const double u2x = (e2.x2 - e2.x1) / l2, u2y = (e2.y2 - e2.y1) / l2;
         if (u1x * u2x + u1y * u2y < 0.0) {
             // A spike: the edge runs straight back. Square the tip so that it is not lost.
-            AddPoint(e1.x2 + reach * u1x, e1.y2 + reach * u1y);
-            AddPoint(e2.x1 - reach * u2x, e2.y1 - reach * u2y);
+            out[0] = CContourPoint(e1.x2 + reach * u1x, e1.y2 + reach * u1y);
+            out[1] = CContourPoint(e2.x1 - reach * u2x, e2.y1 - reach * u2y);
         } else {
             // A step between parallel edges: keep both ends.
-            AddPoint(e1.x2, e1.y2);
-            AddPoint(e2.x1, e2.y1);
+            out[0] = CContourPoint(e1.x2, e1.y2);
+            out[1] = CContourPoint(e2.x1, e2.y1);
         }
+        return 2;
+    };
+
+    // A short edge beside a sharp corner comes out of the shift running backwards between its
+    // corners: a cusp that crosses nothing, so no loop removal sees it, yet it lies nearer the
+    // outline than d. Such edges, when they run back less than d, are dropped (not two
+    // neighbours at once) and their neighbours joined directly, until none is left; longer
+    // backward runs are loops, which the loop removal takes.
+    if (m_nClosedLoop != 0) {
+        std::vector<CContourPoint> first, last;
+        std::vector<char> drop;
+        for (int guard = static_cast<int>(edges.size()); guard > 0 && edges.size() >= 3; --guard) {
+            const size_t m = edges.size();
+            first.assign(m, CContourPoint());
+            last.assign(m, CContourPoint());
+            std::vector<int> count(m, 0);
+            for (size_t k = 0; k < m; ++k) {
+                CContourPoint pts[2];
+                count[k] = corner(edges[k], edges[(k + 1) % m], false, pts);
+                first[k] = pts[0];
+                last[k] = count[k] == 2 ? pts[1] : pts[0];
+            }
+            drop.assign(m, 0);
+            bool any = false;
+            for (size_t k = 0; k < m; ++k) {
+                const size_t before = (k + m - 1) % m;
+                if (count[before] == 0 || count[k] == 0 || drop[before] != 0)
+                    continue;
+                const Edge& e = edges[k];
+                const double dot = (first[k].x - last[before].x) * (e.x2 - e.x1) + (first[k].y - last[before].y) * (e.y2 - e.y1);
+                const double back = first[k].DistanceTo(last[before]);
+                if (dot <= 0.0 && back < reach && !(k == m - 1 && drop[0] != 0)) {
+                    drop[k] = 1;
+                    any = true;
+                }
+            }
+            if (!any)
+                break;
+            size_t w = 0;
+            for (size_t k = 0; k < m; ++k)
+                if (drop[k] == 0)
+                    edges[w++] = edges[k];
+            edges.resize(w);
+        }
+    }
+
+    const int m = static_cast<int>(edges.size());
+    for (int k = 0; k < m; ++k) {
+        CContourPoint pts[2];
+        const int n = corner(edges[static_cast<size_t>(k)], edges[static_cast<size_t>((k + 1) % m)],
+                             m_nClosedLoop == 0 && k == m - 1, pts);
+        for (int i = 0; i < n; ++i)
+            AddPointCopy(pts[i]);
     }
 
     if (m_nClosedLoop != 0) {
