@@ -66,6 +66,8 @@ public:
 
     int GetSize() const { return static_cast<int>(m_items.size()); }
     CSheetItem* GetAt(int i) const { return m_items[static_cast<size_t>(i)].item; }
+    // Whether the item at the index was lent (AddShared) rather than made here.
+    bool IsShared(int i) const { return !m_items[static_cast<size_t>(i)].owned; }
     void RemoveAt(int index);
     void RemoveAll();
     int AddNew();
