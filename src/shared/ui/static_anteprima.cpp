@@ -1,13 +1,17 @@
 #include "shared/ui/static_anteprima.h"
 
+#include "platform/device/cairo_device.h"
 #include "platform/string_table.h"
 #include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace velmora {
@@ -24,9 +28,43 @@ const wxColour kHintBlue(0, 0, 255);
 // The old exclusive-or figures showed these colours on the white picture.
 const wxColour kZoomBoxColour(255, 0, 0);
 const wxColour kMeasureColour(0, 0, 255);
-const wxColour kGridColour(192, 192, 192);
-const wxColour kHighlight(255, 0, 0);
-const wxColour kPageOutline(128, 128, 128);
+constexpr CDeviceColor kGridColour { 192, 192, 192 };
+
+PreviewRect ExtentsOf(const CSheetItem& item)
+{
+    const CViewExtents& e = item.m_contours.m_extents;
+    return { e.left, e.bottom, e.right, e.top };
+}
+
+// The selection operations on the page's lent items; each says whether anything changed.
+template <typename F>
+bool ForSelected(CSheetPage& page, F f)
+{
+    bool changed = false;
+    for (int i = 0; i < page.m_items.GetSize(); ++i)
+        if (CSheetItem* it = page.m_items.GetAt(i); it->m_nSelected != 0) {
+            f(*it);
+            changed = true;
+        }
+    return changed;
+}
+
+void SelectAll(CSheetPage& page, bool value)
+{
+    for (int i = 0; i < page.m_items.GetSize(); ++i)
+        page.m_items.GetAt(i)->m_nSelected = value ? 1 : 0;
+}
+
+// The first item (list order) whose contours' extents, placed by its offsets, hold the point.
+CSheetItem* ItemAt(const CSheetPage& page, double x, double y)
+{
+    for (int i = 0; i < page.m_items.GetSize(); ++i) {
+        CSheetItem* it = page.m_items.GetAt(i);
+        if (it->m_contours.m_extents.ContainsPoint(x - it->m_dOffsetX, y - it->m_dOffsetY) != 0)
+            return it;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -118,31 +156,48 @@ void CStaticAnteprima::Paint(wxDC& dc)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
+CViewExtents CStaticAnteprima::ModelMapping() const
+{
+    // device x = (x - xOrigin) * xScale, device y = (y - yOrigin) * yScale
+    return CViewExtents(m_mapping.Scale(), -m_mapping.Scale(), m_mapping.ToWorldX(0), m_mapping.ToWorldY(0));
+}
+
 void CStaticAnteprima::DrawContents(wxDC& dc)
 {
     m_rcClient = ClientDeviceRect();
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    if (m_pItem) {
-        if (m_bFit)
-            m_rcExtents = WidenForFit(m_pItem->Extents());
-        DrawGrid(dc);
-    }
+    if (m_pItem && m_bFit)
+        m_rcExtents = WidenForFit(ExtentsOf(*m_pItem));
     if (m_pPage && m_bFit)
-        m_rcExtents = WidenForFit(m_pPage->m_rcOutline);
+        m_rcExtents = WidenForFit({ 0, 0, m_pPage->m_dWidth, m_pPage->m_dHeight });
     m_mapping = CPreviewMapping(m_rcClient, m_rcExtents);
-    if (m_pItem)
-        DrawItem(dc, *m_pItem, m_mapping, false);
-    if (m_pPage) {
-        const PreviewRect& o = m_pPage->m_rcOutline;
-        dc.SetPen(wxPen(kPageOutline, 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        const wxPoint a(wxRound(m_mapping.ToDeviceX(o.left)), wxRound(m_mapping.ToDeviceY(o.top)));
-        const wxPoint b(wxRound(m_mapping.ToDeviceX(o.right)), wxRound(m_mapping.ToDeviceY(o.bottom)));
-        dc.DrawRectangle(wxRect(a, b));
-        for (const CPreviewItem* it : m_pPage->m_items)
-            DrawItem(dc, *it, m_mapping, true);
+
+    // The picture through the drawing device, then onto the toolkit's device context.
+    if (auto dev = CCairoDevice::CreateImage(std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height()))) {
+        const CViewExtents map = ModelMapping();
+        if (m_pItem) {
+            DrawGrid(*dev);
+            m_pItem->DrawMapped(*dev, map);
+        }
+        if (m_pPage) {
+            m_pPage->m_border.DrawMapped(*dev, map);
+            for (int i = 0; i < m_pPage->m_items.GetSize(); ++i)
+                m_pPage->m_items.GetAt(i)->DrawMapped(*dev, map);
+        }
+        dev->Flush();
+        const CDeviceImage shot = dev->Snapshot();
+        wxImage img(shot.width, shot.height, false);
+        unsigned char* rgb = img.GetData();
+        for (size_t i = 0; i < shot.pixels.size(); ++i) {
+            const std::uint32_t p = shot.pixels[i];
+            rgb[3 * i] = static_cast<unsigned char>((p >> 16) & 0xFF);
+            rgb[3 * i + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
+            rgb[3 * i + 2] = static_cast<unsigned char>(p & 0xFF);
+        }
+        dc.DrawBitmap(wxBitmap(img, 24), m_rcClient.left, m_rcClient.top);
     }
+
     std::string hint = LoadString(kHintId);
     if (m_pPage)
         hint += LoadString(kHintPageId);
@@ -154,37 +209,25 @@ void CStaticAnteprima::DrawContents(wxDC& dc)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
-void CStaticAnteprima::DrawItem(wxDC& dc, const CPreviewItem& item, const CPreviewMapping& map, bool onPage)
-{
-    dc.SetPen(wxPen(onPage && item.m_bHighlight ? kHighlight : *wxBLACK, 1));
-    for (const auto& contour : item.PlacedContours()) {
-        std::vector<wxPoint> pts;
-        pts.reserve(contour.size());
-        for (const auto& p : contour)
-            pts.emplace_back(wxRound(map.ToDeviceX(p.x)), wxRound(map.ToDeviceY(p.y)));
-        if (pts.size() == 1)
-            dc.DrawPoint(pts[0]);
-        else if (pts.size() > 1)
-            dc.DrawLines(static_cast<int>(pts.size()), pts.data());
-    }
-}
-
-void CStaticAnteprima::DrawGrid(wxDC& dc)
+void CStaticAnteprima::DrawGrid(CDrawingDevice& dc)
 {
     if (!m_bGrid || !g_pUnitaMisura)
         return;
     const CPreviewMapping map(m_rcClient, m_rcExtents);
-    dc.SetPen(wxPen(kGridColour, 1, wxPENSTYLE_DOT));
+    const CDevicePen previous = dc.SelectPen({ PenStyle::Dot, 0, kGridColour });
     const double x0 = map.ToWorldX(m_rcClient.left), x1 = map.ToWorldX(m_rcClient.right);
     const double y0 = map.ToWorldY(m_rcClient.bottom), y1 = map.ToWorldY(m_rcClient.top);
     for (double x : GridLines(x0, x1, *g_pUnitaMisura)) {
-        const int px = wxRound(map.ToDeviceX(x));
-        dc.DrawLine(px, m_rcClient.top, px, m_rcClient.bottom);
+        const double px = std::round(map.ToDeviceX(x));
+        dc.MoveTo(CDevicePointD { px, static_cast<double>(m_rcClient.top) });
+        dc.LineTo(CDevicePointD { px, static_cast<double>(m_rcClient.bottom) });
     }
     for (double y : GridLines(y0, y1, *g_pUnitaMisura)) {
-        const int py = wxRound(map.ToDeviceY(y));
-        dc.DrawLine(m_rcClient.left, py, m_rcClient.right, py);
+        const double py = std::round(map.ToDeviceY(y));
+        dc.MoveTo(CDevicePointD { static_cast<double>(m_rcClient.left), py });
+        dc.LineTo(CDevicePointD { static_cast<double>(m_rcClient.right), py });
     }
+    dc.SelectPen(previous);
 }
 
 void CStaticAnteprima::DrawMarkers(wxDC& dc)
@@ -206,8 +249,8 @@ void CStaticAnteprima::DrawMarkers(wxDC& dc)
         dc.DrawText(label, r.x + (r.width - ext.x) / 2, r.y + (r.height - ext.y) / 2);
     };
     draw(m_rcMarkGrid, "#", m_bGrid);
-    draw(m_rcMarkMirrorX, "X", m_pItem->m_bMirrorX);
-    draw(m_rcMarkMirrorY, "Y", m_pItem->m_bMirrorY);
+    draw(m_rcMarkMirrorX, "X", m_pItem->m_nMirrorX != 0);
+    draw(m_rcMarkMirrorY, "Y", m_pItem->m_nMirrorY != 0);
 }
 
 std::string CStaticAnteprima::CursorText() const
@@ -225,16 +268,24 @@ std::string CStaticAnteprima::MeasureText() const
                           m_mapping.ToWorldX(m_ptCurrent.x), m_mapping.ToWorldY(m_ptCurrent.y), *g_pUnitaMisura);
 }
 
-CPreviewItem* CStaticAnteprima::PageItemAt(const wxPoint& p) const
+CSheetItem* CStaticAnteprima::PageItemAt(const wxPoint& p) const
 {
-    return m_pPage ? m_pPage->ItemAt(m_mapping.ToWorldX(p.x), m_mapping.ToWorldY(p.y)) : nullptr;
+    return m_pPage ? ItemAt(*m_pPage, m_mapping.ToWorldX(p.x), m_mapping.ToWorldY(p.y)) : nullptr;
 }
 
 void CStaticAnteprima::PickAt(const wxPoint& p)
 {
-    const double x = m_mapping.ToWorldX(p.x) - m_pItem->m_dOffsetX;
-    const double y = m_mapping.ToWorldY(p.y) - m_pItem->m_dOffsetY;
-    m_nPicked = m_bPickSmallest ? m_pItem->FindSmallestAt(x, y) : m_pItem->FindNearestWithin(x, y, kPickLimitMm);
+    // Back into the item's own coordinates: its offsets off, its mirrors undone.
+    const CViewExtents& e = m_pItem->m_contours.m_extents;
+    double x = m_mapping.ToWorldX(p.x) - m_pItem->m_dOffsetX;
+    double y = m_mapping.ToWorldY(p.y) - m_pItem->m_dOffsetY;
+    if (m_pItem->m_nMirrorX != 0)
+        x = e.right + e.left - x;
+    if (m_pItem->m_nMirrorY != 0)
+        y = e.top + e.bottom - y;
+    const CContourPoint at(x, y);
+    m_nPicked = m_bPickSmallest ? m_pItem->m_contours.FindSmallestAt(at)
+                                : m_pItem->m_contours.FindNearestWithin(at, kPickLimitMm);
 }
 
 void CStaticAnteprima::OnLeftDown(wxMouseEvent& event)
@@ -247,19 +298,19 @@ void CStaticAnteprima::OnLeftDown(wxMouseEvent& event)
             return;
         }
         if (m_rcMarkMirrorX.Contains(p)) {
-            m_pItem->m_bMirrorX = !m_pItem->m_bMirrorX;
+            m_pItem->m_nMirrorX = m_pItem->m_nMirrorX != 0 ? 0 : 1;
             Redraw();
             return;
         }
         if (m_rcMarkMirrorY.Contains(p)) {
-            m_pItem->m_bMirrorY = !m_pItem->m_bMirrorY;
+            m_pItem->m_nMirrorY = m_pItem->m_nMirrorY != 0 ? 0 : 1;
             Redraw();
             return;
         }
     }
     if (m_pPage && event.ControlDown()) {
-        if (CPreviewItem* it = PageItemAt(p)) {
-            it->m_bHighlight = !it->m_bHighlight;
+        if (CSheetItem* it = PageItemAt(p)) {
+            it->m_nSelected = it->m_nSelected != 0 ? 0 : 1;
             Redraw();
         }
     } else if (m_bPickMode && m_pItem && event.ControlDown()) {
@@ -292,9 +343,9 @@ void CStaticAnteprima::OnLeftUp(wxMouseEvent& event)
             m_bFit = false;
             Redraw();
         } else if (m_pPage) {
-            m_pPage->SetAllHighlighted(false);
-            if (CPreviewItem* it = PageItemAt(p))
-                it->m_bHighlight = true;
+            SelectAll(*m_pPage, false);
+            if (CSheetItem* it = PageItemAt(p))
+                it->m_nSelected = 1;
             Redraw();
         } else if (m_bPickMode && m_pItem) {
             PickAt(p);
@@ -319,25 +370,25 @@ void CStaticAnteprima::OnRightDown(wxMouseEvent& event)
 
 void CStaticAnteprima::FlipSelectedX()
 {
-    if (m_pPage && m_pPage->FlipSelectedX())
+    if (m_pPage && ForSelected(*m_pPage, [](CSheetItem& it) { it.m_nMirrorX = it.m_nMirrorX != 0 ? 0 : 1; }))
         Redraw();
 }
 
 void CStaticAnteprima::FlipSelectedY()
 {
-    if (m_pPage && m_pPage->FlipSelectedY())
+    if (m_pPage && ForSelected(*m_pPage, [](CSheetItem& it) { it.m_nMirrorY = it.m_nMirrorY != 0 ? 0 : 1; }))
         Redraw();
 }
 
 void CStaticAnteprima::MoveSelectedX(double dx, bool redraw)
 {
-    if (m_pPage && m_pPage->MoveSelectedX(dx) && redraw)
+    if (m_pPage && ForSelected(*m_pPage, [dx](CSheetItem& it) { it.m_dOffsetX += dx; }) && redraw)
         Redraw();
 }
 
 void CStaticAnteprima::MoveSelectedY(double dy, bool redraw)
 {
-    if (m_pPage && m_pPage->MoveSelectedY(dy) && redraw)
+    if (m_pPage && ForSelected(*m_pPage, [dy](CSheetItem& it) { it.m_dOffsetY += dy; }) && redraw)
         Redraw();
 }
 
@@ -345,21 +396,44 @@ void CStaticAnteprima::SetAllHighlighted(bool value)
 {
     if (!m_pPage)
         return;
-    m_pPage->SetAllHighlighted(value);
+    SelectAll(*m_pPage, value);
     Redraw();
 }
 
 void CStaticAnteprima::RemoveSelected()
 {
-    if (m_pPage && m_pPage->RemoveSelected(m_lstUnplaced))
+    if (!m_pPage)
+        return;
+    bool changed = false;
+    for (int i = 0; i < m_pPage->m_items.GetSize();) {
+        CSheetItem* it = m_pPage->m_items.GetAt(i);
+        // Only a lent item can leave the page: the page would delete one of its own.
+        if (it->m_nSelected == 0 || !m_pPage->m_items.IsShared(i)) {
+            ++i;
+            continue;
+        }
+        m_lstUnplaced.push_back(it);
+        m_pPage->m_items.RemoveAt(i);
+        changed = true;
+    }
+    if (changed)
         Redraw();
 }
 
-void CStaticAnteprima::PlaceUnplaced(int key)
+void CStaticAnteprima::PlaceUnplaced()
 {
-    SetAllHighlighted(false);
-    if (m_pPage && m_pPage->PlaceUnplaced(m_lstUnplaced, key))
-        Redraw();
+    if (!m_pPage)
+        return;
+    SelectAll(*m_pPage, false);
+    for (CSheetItem* it : m_lstUnplaced) {
+        it->m_nSelected = 1;
+        bool onPage = false;
+        for (int i = 0; i < m_pPage->m_items.GetSize() && !onPage; ++i)
+            onPage = m_pPage->m_items.GetAt(i) == it;
+        if (!onPage)
+            m_pPage->m_items.AddShared(it);
+    }
+    Redraw();
 }
 
 }  // namespace velmora

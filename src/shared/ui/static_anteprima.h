@@ -11,13 +11,16 @@
 // The picture is drawn once into a back buffer of the control's first size and kept until
 // Redraw() says the contents changed; the zoom box, the measuring line and the read-outs are
 // drawn over the buffer by the paint handler from the control's state, so they leave no trace.
-// World coordinates are millimetres, y upwards. The items and the page belong to the dialog and
-// must outlive the control's use of them; the page and the unplaced list never own items.
+// World coordinates are millimetres, y upwards. The item and the page are the drawing model's
+// sheet item and page, drawn by their own Draw through the cairo device and picked by their
+// contour lists. They belong to the dialog and must outlive the control's use of them; the page
+// holds the dialog's items as lent ones (AddShared), and only those move to and from the
+// unplaced list, which never owns items either.
 // DrawContents(wxDC&) is the one place that draws the contents.
 #pragma once
 
+#include "drawing/model/sheet_page.h"
 #include "shared/controls/preview_mapping.h"
-#include "shared/controls/preview_page.h"
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -33,9 +36,9 @@ public:
     CStaticAnteprima(wxWindow* parent, wxWindowID id = 1490, const wxPoint& pos = wxDefaultPosition,
                      const wxSize& size = wxDefaultSize);
 
-    CPreviewItem* m_pItem = nullptr;
-    CPreviewPage* m_pPage = nullptr;
-    std::vector<CPreviewItem*> m_lstUnplaced;
+    CSheetItem* m_pItem = nullptr;
+    CSheetPage* m_pPage = nullptr;
+    std::vector<CSheetItem*> m_lstUnplaced;
     bool m_bFit = true;
     PreviewRect m_rcExtents;
     bool m_bPickMode = false;
@@ -63,7 +66,7 @@ public:
     void MoveSelectedY(double dy, bool redraw = true);
     void SetAllHighlighted(bool value);
     void RemoveSelected();
-    void PlaceUnplaced(int key);
+    void PlaceUnplaced();
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
@@ -77,11 +80,12 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void DrawGrid(wxDC& dc);
-    void DrawItem(wxDC& dc, const CPreviewItem& item, const CPreviewMapping& map, bool onPage);
+    void DrawGrid(CDrawingDevice& dc);
     void DrawMarkers(wxDC& dc);
     void PickAt(const wxPoint& p);
-    CPreviewItem* PageItemAt(const wxPoint& p) const;
+    CSheetItem* PageItemAt(const wxPoint& p) const;
+    // The drawing model's form of m_mapping.
+    CViewExtents ModelMapping() const;
     DeviceRect ClientDeviceRect() const;
 
     wxFont m_font;

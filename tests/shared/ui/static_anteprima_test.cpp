@@ -2,6 +2,7 @@
 #include "shared/settings/unita_misura.h"
 
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -10,36 +11,38 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace velmora {
 namespace {
 
-// A section-like outline: upper and lower surface of a symmetric 12 % section, 0..100 mm.
-CPreviewItem SectionOutline()
+double Thickness(double x)
 {
-    CPreviewItem it;
-    for (int i = 0; i <= 40; ++i) {
-        const double x = 100.0 * i / 40;
-        const double t = 0.6 * (0.2969 * std::sqrt(x / 100) - 0.126 * x / 100 - 0.3516 * std::pow(x / 100, 2) +
-                                0.2843 * std::pow(x / 100, 3) - 0.1015 * std::pow(x / 100, 4)) * 100;
-        it.m_points.push_back({x, t, i == 0 ? 0 : 1});
-    }
-    for (int i = 40; i >= 0; --i) {
-        const double x = 100.0 * i / 40;
-        const double t = 0.6 * (0.2969 * std::sqrt(x / 100) - 0.126 * x / 100 - 0.3516 * std::pow(x / 100, 2) +
-                                0.2843 * std::pow(x / 100, 3) - 0.1015 * std::pow(x / 100, 4)) * 100;
-        it.m_points.push_back({x, -t, 1});
-    }
-    return it;
+    return 0.6 * (0.2969 * std::sqrt(x / 100) - 0.126 * x / 100 - 0.3516 * std::pow(x / 100, 2) +
+                  0.2843 * std::pow(x / 100, 3) - 0.1015 * std::pow(x / 100, 4)) * 100;
 }
 
-CPreviewItem Box(double x, double y, double w, double h)
+// A section-like outline: upper and lower surface of a symmetric 12 % section, 0..100 mm.
+void AddSectionOutline(CSheetItem& it)
 {
-    CPreviewItem it;
-    it.m_points = {{x, y, 0}, {x + w, y, 1}, {x + w, y + h, 1}, {x, y + h, 1}, {x, y, 1}};
-    return it;
+    CContour c;
+    for (int i = 0; i <= 40; ++i)
+        c.AddPoint(100.0 * i / 40, Thickness(100.0 * i / 40));
+    for (int i = 40; i >= 0; --i)
+        c.AddPoint(100.0 * i / 40, -Thickness(100.0 * i / 40));
+    it.m_contours.AddCopy(c);
+}
+
+void AddBox(CSheetItem& it, double x, double y, double w, double h)
+{
+    CContour c;
+    for (const auto& [px, py] : { std::pair { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h }, { x, y } })
+        c.AddPoint(px, py);
+    it.m_contours.AddCopy(c);
 }
 
 class Preview : public ::testing::Test {
@@ -87,6 +90,15 @@ protected:
     {
         return img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 60 && img.GetBlue(x, y) < 60;
     }
+    // The sheets' highlight colour (RGB 0, 64, 255), somewhere within a pixel of the point.
+    static bool IsHighlight(const wxImage& img, int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (img.GetBlue(x + dx, y + dy) > 200 && img.GetRed(x + dx, y + dy) < 80 && img.GetGreen(x + dx, y + dy) < 120)
+                    return true;
+        return false;
+    }
     void Mouse(wxEventType type, int x, int y, bool shift = false, bool ctrlKey = false)
     {
         wxMouseEvent e(type);
@@ -121,7 +133,8 @@ protected:
 
 TEST_F(Preview, DrawsASectionFittedWithMargins)
 {
-    CPreviewItem section = SectionOutline();
+    CSheetItem section;
+    AddSectionOutline(section);
     ctrl->m_pItem = &section;
     ctrl->Redraw();
     const wxImage img = Screen();
@@ -141,7 +154,8 @@ TEST_F(Preview, DrawsASectionFittedWithMargins)
 
 TEST_F(Preview, ZoomsIntoADraggedBoxAndRightClickFitsAgain)
 {
-    CPreviewItem section = SectionOutline();
+    CSheetItem section;
+    AddSectionOutline(section);
     ctrl->m_pItem = &section;
     TenPixelsPerMm();
     // A box from (100, 100) to (200, 150) pixels: x 10..20 mm, y from (H-150)/10 to (H-100)/10.
@@ -167,7 +181,8 @@ TEST_F(Preview, ZoomsIntoADraggedBoxAndRightClickFitsAgain)
 
 TEST_F(Preview, TheZoomBoxIsAnOverlayThatLeavesNoTrace)
 {
-    CPreviewItem section = SectionOutline();
+    CSheetItem section;
+    AddSectionOutline(section);
     ctrl->m_pItem = &section;
     ctrl->Redraw();
     Screen();
@@ -187,7 +202,8 @@ TEST_F(Preview, TheZoomBoxIsAnOverlayThatLeavesNoTrace)
 
 TEST_F(Preview, MeasuresBetweenPressAndPointer)
 {
-    CPreviewItem section = SectionOutline();
+    CSheetItem section;
+    AddSectionOutline(section);
     ctrl->m_pItem = &section;
     TenPixelsPerMm();
     // From world (0, 0) (device (0, H)) to (3, 4) mm (device (30, H - 40)).
@@ -206,10 +222,12 @@ TEST_F(Preview, MeasuresBetweenPressAndPointer)
 
 TEST_F(Preview, SelectsItemsOnAPage)
 {
-    CPreviewItem a = Box(10, 10, 50, 50), b = Box(100, 10, 50, 50);
-    CPreviewPage page;
-    page.m_rcOutline = {0, 0, 200, 100};
-    page.m_items = {&a, &b};
+    CSheetItem a, b;
+    AddBox(a, 10, 10, 50, 50);
+    AddBox(b, 100, 10, 50, 50);
+    CSheetPage page(200, 100);
+    page.m_items.AddShared(&a);
+    page.m_items.AddShared(&b);
     ctrl->m_pPage = &page;
     ctrl->Redraw();
     Screen();
@@ -218,38 +236,48 @@ TEST_F(Preview, SelectsItemsOnAPage)
     const int ax = wxRound(m.ToDeviceX(35)), ay = wxRound(m.ToDeviceY(35));
     Mouse(wxEVT_LEFT_DOWN, bx, by);
     Mouse(wxEVT_LEFT_UP, bx, by);
-    EXPECT_TRUE(b.m_bHighlight);
-    EXPECT_FALSE(a.m_bHighlight);
+    EXPECT_TRUE(b.m_nSelected);
+    EXPECT_FALSE(a.m_nSelected);
     Mouse(wxEVT_LEFT_DOWN, ax, ay, false, true);  // Ctrl adds one
-    EXPECT_TRUE(a.m_bHighlight);
-    EXPECT_TRUE(b.m_bHighlight);
+    EXPECT_TRUE(a.m_nSelected);
+    EXPECT_TRUE(b.m_nSelected);
     Mouse(wxEVT_LEFT_UP, ax, ay, false, true);
     const int ex = wxRound(m.ToDeviceX(80)), ey = wxRound(m.ToDeviceY(90));
     Mouse(wxEVT_LEFT_DOWN, ex, ey, false, true);  // Ctrl on empty space: nothing changes
     Mouse(wxEVT_LEFT_UP, ex, ey, false, true);
-    EXPECT_TRUE(a.m_bHighlight && b.m_bHighlight);
-    // A selected item is drawn in red.
+    EXPECT_TRUE(a.m_nSelected && b.m_nSelected);
+    // A selected item is drawn in the highlight colour.
     const wxImage img = Screen();
-    EXPECT_TRUE(IsRed(img, wxRound(m.ToDeviceX(10)), wxRound(m.ToDeviceY(35))));
+    EXPECT_TRUE(IsHighlight(img, wxRound(m.ToDeviceX(10)), wxRound(m.ToDeviceY(35))));
     // A plain click on empty space clears the selection.
     Mouse(wxEVT_LEFT_DOWN, ex, ey);
     Mouse(wxEVT_LEFT_UP, ex, ey);
-    EXPECT_FALSE(a.m_bHighlight || b.m_bHighlight);
+    EXPECT_FALSE(a.m_nSelected || b.m_nSelected);
     // The sheet operations on the selection.
-    a.m_bHighlight = true;
+    a.m_nSelected = 1;
     ctrl->MoveSelectedX(5);
     EXPECT_DOUBLE_EQ(a.m_dOffsetX, 5);
     ctrl->RemoveSelected();
-    EXPECT_EQ(page.m_items.size(), 1u);
+    EXPECT_EQ(page.m_items.GetSize(), 1);
     ASSERT_EQ(ctrl->m_lstUnplaced.size(), 1u);
-    ctrl->PlaceUnplaced(2);
-    EXPECT_EQ(page.m_items.size(), 2u);
-    EXPECT_EQ(a.m_nKey, 2);
+    ctrl->PlaceUnplaced();
+    EXPECT_EQ(page.m_items.GetSize(), 2);
+    EXPECT_EQ(a.m_nSelected, 1);
+    // An item the page made itself never leaves it (the page would delete it).
+    const int own = page.m_items.AddNew();
+    AddBox(*page.m_items.GetAt(own), 160, 60, 20, 20);
+    ctrl->SetAllHighlighted(true);
+    ctrl->RemoveSelected();
+    EXPECT_EQ(page.m_items.GetSize(), 1);
+    const auto& out = ctrl->m_lstUnplaced;
+    EXPECT_NE(std::find(out.begin(), out.end(), &a), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), &b), out.end());
 }
 
 TEST_F(Preview, MarkersToggleGridAndMirrorsButNotInPickMode)
 {
-    CPreviewItem section = SectionOutline();
+    CSheetItem section;
+    AddSectionOutline(section);
     ctrl->m_pItem = &section;
     ctrl->Redraw();
     Screen();  // the first paint places the markers
@@ -259,7 +287,7 @@ TEST_F(Preview, MarkersToggleGridAndMirrorsButNotInPickMode)
     EXPECT_TRUE(ctrl->m_bGrid);
     EXPECT_FALSE(ctrl->m_bZooming);
     Mouse(wxEVT_LEFT_DOWN, mirrorX.x + 5, mirrorX.y + 5);
-    EXPECT_TRUE(section.m_bMirrorX);
+    EXPECT_EQ(section.m_nMirrorX, 1);
     ctrl->m_bPickMode = true;
     Mouse(wxEVT_LEFT_DOWN, grid.x + 5, grid.y + 5);
     EXPECT_TRUE(ctrl->m_bGrid);  // unchanged: the markers are not active in pick mode
@@ -269,9 +297,9 @@ TEST_F(Preview, MarkersToggleGridAndMirrorsButNotInPickMode)
 
 TEST_F(Preview, PicksTheSmallestContourUnderCtrlClick)
 {
-    CPreviewItem item = Box(0, 0, 100, 60);
-    const CPreviewItem hole = Box(20, 20, 20, 20);
-    item.m_points.insert(item.m_points.end(), hole.m_points.begin(), hole.m_points.end());
+    CSheetItem item;
+    AddBox(item, 0, 0, 100, 60);
+    AddBox(item, 20, 20, 20, 20);
     ctrl->m_pItem = &item;
     ctrl->m_bPickMode = true;
     ctrl->Redraw();
@@ -281,6 +309,98 @@ TEST_F(Preview, PicksTheSmallestContourUnderCtrlClick)
     EXPECT_EQ(ctrl->m_nPicked, 1);
     Mouse(wxEVT_LEFT_DOWN, wxRound(m.ToDeviceX(70)), wxRound(m.ToDeviceY(30)), false, true);
     EXPECT_EQ(ctrl->m_nPicked, 0);
+}
+
+// Two 120 mm ribs on a 278 x 203 page, the second mirrored and selected, each with its label.
+void FillRibPage(CSheetPage& page, CSheetItem& first, CSheetItem& second)
+{
+    for (CSheetItem* it : { &first, &second }) {
+        CContour rib;
+        std::ifstream in(test::SharedTestDataDir() / "airfoils/xfoil_runs/e387.dat");
+        std::string name;
+        std::getline(in, name);
+        double x = 0, y = 0;
+        while (in >> x >> y)
+            rib.AddPoint(120 * x, 120 * y);
+        rib.AddPointCopy(*rib.GetAt(0));
+        it->m_contours.AddCopy(rib);
+        AddBox(*it, 30, -2, 4, 6);  // a spar notch
+        CTextLabelParams label;
+        label.text = it == &first ? "R01" : "R02";
+        label.anchor = CContourPoint(10, 30);
+        it->m_labels.AddCopy(CTextLabel(label));
+        page.m_items.AddShared(it);
+    }
+    first.m_dOffsetX = 20;
+    first.m_dOffsetY = 140;
+    second.m_dOffsetX = 140;
+    second.m_dOffsetY = 50;
+    second.m_nMirrorX = 1;
+    second.m_nSelected = 1;
+}
+
+TEST_F(Preview, ShowsASheetPageOfRibsSelectsAndPicks)
+{
+    CSheetPage page;
+    CSheetItem first, second;
+    FillRibPage(page, first, second);
+    ctrl->m_pPage = &page;
+    ctrl->Redraw();
+    wxImage img = Screen();
+    if (const char* shot = std::getenv("VELMORA_PREVIEW_SHOT")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        img.SaveFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    // Fitted to the page widened by 10 %.
+    EXPECT_DOUBLE_EQ(ctrl->m_rcExtents.left, -27.8);
+    EXPECT_DOUBLE_EQ(ctrl->m_rcExtents.right, 278 + 27.8);
+    const CPreviewMapping& m = ctrl->m_mapping;
+    // The border, the first rib's leading edge, the mirrored rib's leading edge (now at its
+    // right end) in the highlight colour.
+    EXPECT_TRUE(IsDark(img, wxRound(m.ToDeviceX(0)), wxRound(m.ToDeviceY(100))));
+    EXPECT_TRUE(IsDark(img, wxRound(m.ToDeviceX(20)), wxRound(m.ToDeviceY(140))));
+    EXPECT_TRUE(IsHighlight(img, wxRound(m.ToDeviceX(140 + 120)), wxRound(m.ToDeviceY(50))));
+    EXPECT_FALSE(IsHighlight(img, wxRound(m.ToDeviceX(140)), wxRound(m.ToDeviceY(50))));
+
+    // Ctrl + click on the first rib adds it to the selection, a plain click selects it alone.
+    const int fx = wxRound(m.ToDeviceX(80)), fy = wxRound(m.ToDeviceY(142));
+    Mouse(wxEVT_LEFT_DOWN, fx, fy, false, true);
+    Mouse(wxEVT_LEFT_UP, fx, fy, false, true);
+    EXPECT_EQ(first.m_nSelected, 1);
+    EXPECT_EQ(second.m_nSelected, 1);
+    Mouse(wxEVT_LEFT_DOWN, fx, fy);
+    Mouse(wxEVT_LEFT_UP, fx, fy);
+    EXPECT_EQ(first.m_nSelected, 1);
+    EXPECT_EQ(second.m_nSelected, 0);
+
+    // A zoom box round the first rib, then the right button fits the page again.
+    Drag(wxRound(m.ToDeviceX(15)), wxRound(m.ToDeviceY(160)), wxRound(m.ToDeviceX(145)), wxRound(m.ToDeviceY(125)));
+    EXPECT_FALSE(ctrl->m_bFit);
+    EXPECT_NEAR(ctrl->m_rcExtents.left, 15, 1.0);
+    EXPECT_NEAR(ctrl->m_rcExtents.right, 145, 1.0);
+    Screen();
+    EXPECT_GT(ctrl->m_mapping.Scale(), 2.5);
+    Mouse(wxEVT_RIGHT_DOWN, 10, 10);
+    Screen();
+    EXPECT_DOUBLE_EQ(ctrl->m_rcExtents.left, -27.8);
+
+    // Picking the mirrored rib's contours: the notch (mirrored to 120 - 34 .. 120 - 30) is the
+    // smallest around a point inside it, the outline elsewhere; nearest within 10 mm.
+    ctrl->m_pPage = nullptr;
+    ctrl->m_pItem = &second;
+    ctrl->m_bPickMode = true;
+    ctrl->Redraw();
+    Screen();
+    const CPreviewMapping& p = ctrl->m_mapping;
+    const double notchX = 140 + 120 - 32;
+    Mouse(wxEVT_LEFT_DOWN, wxRound(p.ToDeviceX(notchX)), wxRound(p.ToDeviceY(50 + 1)), false, true);
+    EXPECT_EQ(ctrl->m_nPicked, 1);
+    Mouse(wxEVT_LEFT_DOWN, wxRound(p.ToDeviceX(140 + 60)), wxRound(p.ToDeviceY(50 + 1)), false, true);
+    EXPECT_EQ(ctrl->m_nPicked, 0);
+    ctrl->m_bPickSmallest = false;
+    Mouse(wxEVT_LEFT_DOWN, wxRound(p.ToDeviceX(notchX)), wxRound(p.ToDeviceY(50 + 4 + 0.3)), false, true);
+    EXPECT_EQ(ctrl->m_nPicked, 1);
 }
 
 }  // namespace
