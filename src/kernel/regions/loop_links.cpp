@@ -1,0 +1,538 @@
+#include "kernel/regions/loop_links.h"
+
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_positions.h"
+
+#include <cmath>
+
+namespace velmora::kernel {
+
+namespace {
+
+CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
+
+bool Near(CKPoint a, CKPoint b, double tol) { return PointDistance(a, b) <= tol; }
+
+bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
+
+bool IsFirstEdge(const CKEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
+bool IsLastEdge(const CKEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
+
+bool BoxesNear(const CKBox& a, const CKBox& b, double tol) {
+    return a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol && a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol;
+}
+
+// Whether two positions on one edge lie in edge direction from t forward to u.
+bool ParamBefore(const CKEdge* e, double t, double u) { return e->sense == 1 ? t < u : t > u; }
+
+void GiveBits(CKEdge* e, int32_t bits) {
+    e->flags |= bits;
+    if (e->partner) e->partner->flags |= bits;
+}
+
+}  // namespace
+
+void LinkSetStatus(CKLink* link, int32_t bits, int32_t mateBits) {
+    if (!link) return;
+    link->status = (link->status & ~kLinkUndecided) | bits;
+    if (mateBits && link->mate) link->mate->status = (link->mate->status & ~kLinkUndecided) | mateBits;
+}
+
+bool LinkTypeStatuses(int32_t type, int32_t* first, int32_t* mate) {
+    int32_t a = 0, b = 0;
+    switch (type) {
+        case 1: a = b = 1; break;
+        case 2:
+        case 16: a = 2 | 16; b = 4 | 8; break;
+        case 4:
+        case 8: a = 4 | 8; b = 2 | 16; break;
+        case 32: a = b = 32; break;
+        case 64: a = b = 64; break;
+        case 128: a = 128; b = 256; break;
+        case 256: a = 256; b = 128; break;
+        default: return false;
+    }
+    if (first) *first = a;
+    if (mate) *mate = b;
+    return true;
+}
+
+CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t type,
+                    const CKPoint* point) {
+    int32_t sa = 0, sb = 0;
+    if (!edge || !edge->loop || !t || !LinkTypeStatuses(type, &sa, &sb)) return nullptr;
+    if (other && (!other->loop || !u)) return nullptr;
+    CKPoint p{};
+    if (point) {
+        p = *point;
+    } else if (!EdgePointAt(edge, t, &p)) {
+        return nullptr;
+    }
+    CKLink* a = LinkNew(edge, t, sa, &p);
+    CKLink* b = other ? LinkNew(other, u, sb, &p) : nullptr;
+    if (!a || (other && !b)) {
+        LinkFree(a);
+        LinkFree(b);
+        return nullptr;
+    }
+    if (!LoopAddLinkOrdered(edge->loop, a)) {
+        LinkFree(a);
+        LinkFree(b);
+        return nullptr;
+    }
+    if (b) {
+        if (!LoopAddLinkOrdered(other->loop, b)) {
+            ListRemoveData(edge->loop->links, a);
+            LinkFree(a);
+            LinkFree(b);
+            return nullptr;
+        }
+        a->mate = b;
+        b->mate = a;
+    }
+    return a;
+}
+
+int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+    if (!e || !f || !hit || !e->curve || !f->curve) return 0;
+    const double r = Resolution(), m = ModelTol();
+    CKPoint es{}, ee{}, fs{}, fe{};
+    EdgeStartPoint(e, &es);
+    EdgeEndPoint(e, &ee);
+    EdgeStartPoint(f, &fs);
+    EdgeEndPoint(f, &fe);
+    const CKPoint p = hit->point;
+    if (e->loop && e->loop == f->loop && e != f) {
+        const double v = 50.0 * r;
+        if (EdgeNext(e) == f && Near(p, ee, v) && Near(p, fs, v)) return 0;
+        if (EdgePrev(e) == f && Near(p, fe, v) && Near(p, es, v)) return 0;
+    }
+    // The offset intersection works on carriers: a hit before the start of f's curve is not on
+    // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
+    if (!general && hit->t2.value < f->curve->start.value - r) return 0;
+    const bool s1 = Near(p, es, m), e1 = Near(p, ee, m), s2 = Near(p, fs, m), e2 = Near(p, fe, m);
+    const bool eFirst = IsFirstEdge(e), eLast = IsLastEdge(e), fFirst = IsFirstEdge(f), fLast = IsLastEdge(f);
+    int32_t type = 1;
+    int localToggle = 0;
+    int* tg = toggle ? toggle : &localToggle;
+    if (hit->kind == -1) {
+        type = 1;
+        *tg = 0;
+    } else if (hit->kind <= 0) {
+        if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+            type = 8;
+            *tg = 0;
+        } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+            type = 2;
+            *tg = 0;
+        } else {
+            CKPoint t1{}, t2{};
+            EdgeTangentAt(e, &hit->t1, &t1);
+            EdgeTangentAt(f, &hit->t2, &t2);
+            const bool same = VecDot(t1, t2) > 0.0;
+            const int before = *tg;
+            *tg = !*tg;
+            const bool second = e->sense == 1 ? before != 0 : *tg != 0;
+            type = same ? (second ? 64 : 32) : (second ? 256 : 128);
+        }
+    } else {
+        *tg = 0;
+        const bool atLoopEnds = (s1 || e1 || s2 || e2) && (eFirst || eLast) && (fFirst || fLast);
+        bool decided = false;
+        if (atLoopEnds) {
+            if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+                type = 4;
+                decided = true;
+            } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+                type = 16;
+                decided = true;
+            }
+        }
+        if (!decided) {
+            CKPoint t1{}, t2{}, u1{}, u2{};
+            if (hit->kind == 1 && !hit->flag && EdgeTangentAt(e, &hit->t1, &t1) && EdgeTangentAt(f, &hit->t2, &t2) &&
+                VecNormalise(t1, &u1) && VecNormalise(t2, &u2)) {
+                const double c = u1.x * u2.y - u1.y * u2.x;
+                type = c > r ? 16 : (c < -r ? 8 : 1);
+            } else {
+                type = 1;
+            }
+        }
+    }
+    return LinkPairNew(e, &hit->t1, f, &hit->t2, type, &p) ? 1 : 0;
+}
+
+int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
+    if (!e || !f || !e->curve || !f->curve) return 0;
+    CKList* hits = ListNew();
+    if (!hits) return 0;
+    const int n = general ? CurveIntersectByType(e->curve, f->curve, hits) : CurveIntersect(e->curve, f->curve, hits);
+    int made = 0;
+    int toggle = 0;
+    if (n > 0) {
+        for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) {
+            const auto* x = static_cast<const CKIntersection*>(NodeData(node));
+            CKNode* next = NodeNext(node);
+            if (x->kind == -2 && next) {
+                const auto* y = static_cast<const CKIntersection*>(NodeData(next));
+                int32_t ta = 128, tb = 256;
+                if (y->t1.value < x->t1.value) std::swap(ta, tb);
+                if (e->sense != 1) std::swap(ta, tb);
+                if (LinkPairNew(e, &x->t1, f, &x->t2, ta, &x->point)) ++made;
+                if (LinkPairNew(e, &y->t1, f, &y->t2, tb, &y->point)) ++made;
+                toggle = 0;
+                node = next;
+                continue;
+            }
+            made += LinkCrossing(e, f, x, adjacency, general, &toggle);
+        }
+    }
+    ListFreeWith(hits, MemFree);
+    return made;
+}
+
+int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
+    if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
+    if (!BoxesNear(a->box, b->box, kLinkJoinFactor * ModelTol())) return 0;
+    int made = 0;
+    for (CKNode* i = ListHead(a->edges); i; i = NodeNext(i)) {
+        auto* e = static_cast<CKEdge*>(NodeData(i));
+        for (CKNode* j = a == b ? i : ListHead(b->edges); j; j = NodeNext(j)) {
+            auto* f = static_cast<CKEdge*>(NodeData(j));
+            made += EdgesLink(e, f, adjacency, general);
+        }
+    }
+    return made;
+}
+
+int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
+    if (!loops) return 0;
+    int made = 0;
+    CKNode* head = ListHead(loops);
+    CKNode* tail = ListTail(loops);
+    for (CKNode* i = head; i; i = NodeNext(i)) {
+        auto* a = static_cast<CKLoop*>(NodeData(i));
+        if (includeSelf) made += LoopsLink(a, a, 0, false);
+        for (CKNode* j = NodeNext(i); j; j = NodeNext(j)) {
+            auto* b = static_cast<CKLoop*>(NodeData(j));
+            int adjacency = j == NodeNext(i) ? 1 : 0;
+            if (i == head && j == tail) {
+                CKPoint s{}, e{};
+                const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
+                if (joined) adjacency |= 2;
+            }
+            made += LoopsLink(a, b, adjacency, false);
+        }
+    }
+    return made;
+}
+
+int LoopListsLink(CKList* list1, CKList* list2) {
+    if (!list1 || !list2) return 0;
+    int made = 0;
+    for (CKNode* i = ListHead(list1); i; i = NodeNext(i))
+        made += LoopLinkWithList(static_cast<CKLoop*>(NodeData(i)), list2);
+    return made;
+}
+
+int LoopLinkWithList(CKLoop* loop, CKList* list) {
+    if (!loop || !list) return 0;
+    int made = 0;
+    for (CKNode* j = ListHead(list); j; j = NodeNext(j)) made += LoopsLink(loop, static_cast<CKLoop*>(NodeData(j)), 0, false);
+    return made;
+}
+
+void LinkDrop(CKLink* link, bool withMate) {
+    if (!link) return;
+    link->status |= kLinkDropped;
+    if (withMate && link->mate) link->mate->status |= kLinkDropped;
+}
+
+void LinkUnmate(CKLink* link) {
+    if (!link) return;
+    if (link->mate) link->mate->mate = nullptr;
+    link->mate = nullptr;
+}
+
+void LoopRemoveDroppedLinks(CKLoop* loop, bool alsoMates) {
+    if (!loop || !loop->links) return;
+    if (alsoMates)
+        for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n))
+            if ((LinkAt(n)->status & kLinkDropped) && LinkAt(n)->mate) LinkAt(n)->mate->status |= kLinkDropped;
+    CKNode* n = ListHead(loop->links);
+    while (n) {
+        CKNode* next = NodeNext(n);
+        CKLink* link = LinkAt(n);
+        if (!(link->status & kLinkDropped)) {
+            n = next;
+            continue;
+        }
+        CKLink* mate = link->mate;
+        const bool mateNext = next && mate && LinkAt(next) == mate;
+        if (mateNext) next = NodeNext(next);
+        if (mate) {
+            mate->mate = nullptr;
+            if (alsoMates) {
+                if (mate->edge && mate->edge->loop) ListRemoveData(mate->edge->loop->links, mate);
+                LinkFree(mate);
+            }
+        }
+        ListRemoveData(loop->links, link);
+        LinkFree(link);
+        n = next;
+    }
+}
+
+bool LinksCoincide(const CKLink* a, const CKLink* b) {
+    if (!a || !b || !a->edge || !b->edge) return false;
+    if (a->edge != b->edge && EdgeNext(a->edge) != b->edge) return false;
+    return PointDistance(a->point, b->point) <= ModelTol();
+}
+
+int LinkWhichToDrop(const CKLink* a, const CKLink* b) {
+    if (a->status & kLinkDropped) return 1;
+    if (b->status & kLinkDropped) return 2;
+    const bool ua = (a->status & kLinkUndecided) != 0, ub = (b->status & kLinkUndecided) != 0;
+    if (!ua) return ub ? 2 : 0;
+    if (!ub) return 1;
+    const CKLink* m = a->mate;
+    const bool mFirst = !m || IsFirstEdge(m->edge), mLast = !m || IsLastEdge(m->edge);
+    if ((IsFirstEdge(a->edge) && mLast) || (IsLastEdge(a->edge) && mFirst)) return 1;
+    return 2;
+}
+
+bool LoopDropCoincidentLinks(CKLoop* loop) {
+    if (!loop || !loop->links) return true;
+    bool changed = false;
+    for (CKNode* n = ListHead(loop->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(NodeNext(n));
+        if (!LinksCoincide(a, b)) continue;
+        const int which = LinkWhichToDrop(a, b);
+        CKLink* d = which == 1 ? a : (which == 2 ? b : nullptr);
+        if (d && !(d->status & kLinkDropped)) {
+            LinkDrop(d, false);
+            changed = true;
+        } else if (d) {
+            changed = true;
+        }
+    }
+    LoopRemoveDroppedLinks(loop, false);
+    return !changed;
+}
+
+bool LoopDropOppositeTouches(CKLoop* loop) {
+    if (!loop || !loop->links) return true;
+    bool changed = false;
+    for (CKNode* n = ListHead(loop->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(NodeNext(n));
+        if ((a->status | b->status) & kLinkDropped) continue;
+        if (!LinksCoincide(a, b)) continue;
+        const bool pair = ((a->status & 64) && (b->status & 32)) || ((a->status & 256) && (b->status & 128));
+        if (!pair) continue;
+        LinkDrop(a, true);
+        LinkDrop(b, true);
+        changed = true;
+    }
+    LoopRemoveDroppedLinks(loop, true);
+    return !changed;
+}
+
+void LoopListCleanLinks(CKList* loops) {
+    if (!loops) return;
+    // Each pass removes at least one link when it reports a change: bounded by the link count.
+    for (bool done = false; !done;) {
+        done = true;
+        for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+            if (!LoopDropCoincidentLinks(static_cast<CKLoop*>(NodeData(n)))) done = false;
+    }
+    for (bool done = false; !done;) {
+        done = true;
+        for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+            if (!LoopDropOppositeTouches(static_cast<CKLoop*>(NodeData(n)))) done = false;
+    }
+}
+
+bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second) {
+    return ((first->status & 8) && (second->status & 2)) || ((first->status & 32) && (second->status & 64));
+}
+
+bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second) {
+    return (first->status & 8) && (second->status & 2);
+}
+
+int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
+    if (!loop || !keep || !pieces) return 0;
+    LoopRemoveDroppedLinks(loop, false);
+    if (!loop->links) return 0;
+    int made = 0;
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        CKNode* nx = NodeNext(n);
+        if (!nx) {
+            if (!loop->closed) break;
+            nx = ListHead(loop->links);
+        }
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(nx);
+        if (a->edge == b->edge && std::fabs(a->param.value - b->param.value) <= Resolution()) continue;
+        if (!keep(a, b)) continue;
+        auto* piece = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+        if (!piece) return made;
+        *piece = CKLinkPiece{a->edge, a->param, b->edge, b->param, a->point, b->point};
+        if (!ListAppend(pieces, piece)) {
+            MemFree(piece);
+            return made;
+        }
+        ++made;
+    }
+    return made;
+}
+
+bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+    if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
+    CKLoop* loop = edge->loop;
+    const double r = Resolution();
+    bool ok = true;
+    // Copies an end edge's part; the edge gets the bits when the part spans it whole.
+    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) {
+        const CKParam s = EdgeStartParam(e), f = EdgeEndParam(e);
+        const CKParam* a = from ? from : &s;
+        const CKParam* b = to ? to : &f;
+        CKEdge* c = EdgeCopyTrimmed(e, a, b);
+        if (c) {
+            c->loop = nullptr;
+            if (!ListAppend(out, c)) {
+                EdgeFree(c);
+                ok = false;
+                return;
+            }
+        }
+        if (std::fabs(a->value - s.value) <= r && std::fabs(b->value - f.value) <= r) GiveBits(e, bits);
+    };
+    if (edge == other) {
+        const bool zero = std::fabs(t->value - u->value) <= r;
+        if (zero && !CurveIsClosed(edge->curve)) return true;
+        if (!zero && ParamBefore(edge, t->value, u->value)) {
+            copyPart(edge, t, u);
+            return ok;
+        }
+        if (ListCount(loop->edges) == 1) {
+            copyPart(edge, t, nullptr);
+            copyPart(edge, nullptr, u);
+            return ok;
+        }
+    }
+    CKNode* node = ListFind(loop->edges, edge);
+    if (!node) return false;
+    copyPart(edge, t, nullptr);
+    const int limit = ListCount(loop->edges);
+    int steps = 0;
+    bool marked = false;
+    for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
+        if (++steps > limit) return false;
+        auto* e = static_cast<CKEdge*>(NodeData(node));
+        if (e == other) {
+            copyPart(e, nullptr, u);
+            return ok && !marked;
+        }
+        if (bits && (e->flags & bits)) {
+            marked = true;
+            continue;
+        }
+        CKEdge* c = EdgeCopy(e);
+        if (!c || !ListAppend(out, c)) {
+            EdgeFree(c);
+            return false;
+        }
+        c->loop = nullptr;
+        GiveBits(e, bits);
+    }
+    return ok;
+}
+
+CKLoop* PiecesTraceOneLoop(CKList* pieces) {
+    if (!pieces || ListCount(pieces) == 0) return nullptr;
+    CKList* edges = ListNew();
+    if (!edges) return nullptr;
+    const double m = ModelTol();
+    auto* piece = static_cast<CKLinkPiece*>(ListFirstData(pieces));
+    ListRemoveHead(pieces);
+    const CKPoint start = piece->firstPoint;
+    bool closed = false;
+    // Every step takes one piece out of the list: bounded by its count.
+    while (piece) {
+        LinkRangeCopyEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges);
+        const CKPoint end = piece->secondPoint;
+        MemFree(piece);
+        piece = nullptr;
+        if (Near(start, end, kLinkJoinFactor * m)) {
+            closed = true;
+            break;
+        }
+        CKNode* best = nullptr;
+        double bestDistance = kLinkJoinFactor * m;
+        for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
+            const double d = PointDistance(static_cast<CKLinkPiece*>(NodeData(n))->firstPoint, end);
+            if (d <= 0.1 * m) {
+                best = n;
+                break;
+            }
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = n;
+            }
+        }
+        if (!best) break;
+        piece = static_cast<CKLinkPiece*>(NodeData(best));
+        ListRemoveNode(pieces, best);
+    }
+    if (ListCount(edges) == 0) {
+        ListFree(edges);
+        return nullptr;
+    }
+    CKLoop* loop = LoopNew(nullptr, edges);
+    if (!loop) {
+        ListFreeWith(edges, EdgeFreeElement);
+        return nullptr;
+    }
+    loop->closed = closed ? 1 : 0;
+    return loop;
+}
+
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
+    if (!out) out = ListNew();
+    if (!out || !pieces) return out;
+    while (ListCount(pieces) > 0) {
+        CKLoop* loop = PiecesTraceOneLoop(pieces);
+        if (!loop) continue;
+        if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
+            LoopFree(loop);
+            continue;
+        }
+        if (!ListAppend(out, loop)) LoopFree(loop);
+    }
+    return out;
+}
+
+CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
+    if (!out) out = ListNew();
+    if (!out) return nullptr;
+    CKList* pieces = ListNew();
+    if (!pieces) return out;
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n))
+        LoopCollectKeptPieces(static_cast<CKLoop*>(NodeData(n)), LinkPieceKeptFirst, pieces);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n))
+        LoopCollectKeptPieces(static_cast<CKLoop*>(NodeData(n)), LinkPieceKeptSecond, pieces);
+    PiecesTraceLoops(pieces, out);
+    ListFreeWith(pieces, MemFree);
+    return out;
+}
+
+}  // namespace velmora::kernel

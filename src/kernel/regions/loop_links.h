@@ -1,0 +1,90 @@
+// Intersection links of loops: where two loops, or two parts of one loop, cross or touch, a pair
+// of links records the crossing on each edge, each pointing to its mate. A loop's links sit in
+// its link list in path order and cut it into pieces; status bits say for the piece before and
+// the piece after each link whether it is kept, and the kept pieces are traced into new loops.
+//
+// Status bits of a link:
+//   1 undecided crossing; 2 / 4 piece before not kept / kept; 8 / 16 piece after not kept / kept;
+//   32 / 64 tangential touch running the same way (first / second of the pair);
+//   128 / 256 overlap start / end (or a touch running opposite ways); 512 dropped.
+// Creation types of LinkPairNew (first link / mate): 1: 1/1; 2, 16: 2+16 / 4+8; 4, 8: 4+8 / 2+16;
+//   32: 32/32; 64: 64/64; 128: 128/256; 256: 256/128.
+// Tolerances: shared vertex 50 x resolution; loop boxes and tracing joins kLinkJoinFactor x
+// model tolerance; immediate match in tracing 0.1 x model tolerance.
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
+#pragma once
+
+#include "kernel/regions/region_records.h"
+
+namespace velmora::kernel {
+
+inline constexpr int32_t kLinkUndecided = 1;
+inline constexpr int32_t kLinkBeforeDropped = 2;
+inline constexpr int32_t kLinkBeforeKept = 4;
+inline constexpr int32_t kLinkAfterDropped = 8;
+inline constexpr int32_t kLinkAfterKept = 16;
+inline constexpr int32_t kLinkTouchSame1 = 32;
+inline constexpr int32_t kLinkTouchSame2 = 64;
+inline constexpr int32_t kLinkOverlapStart = 128;
+inline constexpr int32_t kLinkOverlapEnd = 256;
+inline constexpr int32_t kLinkDropped = 512;
+
+// The factor of the model tolerance for the box test of two loops and the joins of tracing (the
+// offset engine's short-edge factor).
+inline constexpr double kLinkJoinFactor = 100.0;
+
+// A kept piece of a loop between two consecutive links.
+struct CKLinkPiece {
+    CKEdge* firstEdge;
+    CKParam firstParam;
+    CKEdge* secondEdge;
+    CKParam secondParam;
+    CKPoint firstPoint;
+    CKPoint secondPoint;
+};
+
+// Clears bit 1 and ORs the bits in; with non-zero mateBits the same is done to the mate.
+void LinkSetStatus(CKLink* link, int32_t bits, int32_t mateBits);
+// The statuses of a creation type for the first link and its mate; false for an unknown type.
+bool LinkTypeStatuses(int32_t type, int32_t* first, int32_t* mate);
+// A link on edge at t and, when other is given, its mate on other at u, each inserted into its
+// loop's link list in path order. A null point takes the edge's point at t. Returns the first.
+CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t type,
+                    const CKPoint* point);
+
+// Links one intersection of e (first parameter) with f (second). general: the hit comes from the
+// general intersection rather than the offset one. toggle alternates the members of a touch pair
+// along the intersections of one edge pair. Returns 1 when a link pair was made, else 0.
+int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle);
+// The link pairs of every crossing of two edges; adjacency bit 1: e's end meets f's start at the
+// loops' joint, bit 2: e's start meets f's end. Returns the number of pairs made.
+int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general);
+int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general);
+int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain);
+int LoopListsLink(CKList* list1, CKList* list2);
+int LoopLinkWithList(CKLoop* loop, CKList* list);
+
+void LinkDrop(CKLink* link, bool withMate);
+void LinkUnmate(CKLink* link);
+void LoopRemoveDroppedLinks(CKLoop* loop, bool alsoMates);
+bool LinksCoincide(const CKLink* a, const CKLink* b);
+// For two coincident links: 0 keep both, 1 drop a, 2 drop b.
+int LinkWhichToDrop(const CKLink* a, const CKLink* b);
+bool LoopDropCoincidentLinks(CKLoop* loop);
+bool LoopDropOppositeTouches(CKLoop* loop);
+void LoopListCleanLinks(CKList* loops);
+
+using CKLinkKeepFn = bool (*)(const CKLink* first, const CKLink* second);
+// The rules of LoopListsTraceKept: the first list keeps 8-2 and 32-64 pieces, the second 8-2.
+bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second);
+bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second);
+// Removes the loop's dropped links (not their mates), then appends a CKLinkPiece for every
+// consecutive link pair the predicate keeps (round the end of a closed loop as well).
+int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces);
+bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out);
+CKLoop* PiecesTraceOneLoop(CKList* pieces);
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
+CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
+
+}  // namespace velmora::kernel

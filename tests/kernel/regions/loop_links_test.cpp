@@ -1,0 +1,323 @@
+// Link pairs of crossing loops: creation statuses, the crossing types, overlaps, shared vertices,
+// the carrier filter of the offset intersection, cleaning, copying stretches and tracing kept
+// pieces into loops.
+#include "kernel/regions/loop_links.h"
+
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/regions/loop_positions.h"
+#include "regions_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora::kernel::test {
+namespace {
+
+CKLoop* LineLoop(CKPoint a, CKPoint b) {
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(a, b), 1));
+    return LoopNew(nullptr, edges);
+}
+
+CKEdge* EdgeOf(const CKLoop* loop, int i = 0) {
+    CKNode* n = ListHead(loop->edges);
+    while (i-- > 0) n = NodeNext(n);
+    return static_cast<CKEdge*>(NodeData(n));
+}
+
+CKLink* LinkOf(const CKLoop* loop, int i = 0) {
+    CKNode* n = ListHead(loop->links);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKLink*>(NodeData(n)) : nullptr;
+}
+
+void FreeLoops(std::initializer_list<CKLoop*> loops) {
+    for (CKLoop* l : loops) {
+        LoopFreeLinks(l);
+        LoopFree(l);
+    }
+}
+
+TEST(LoopLinks, CreationTypesGiveTheirStatuses) {
+    struct Case {
+        int32_t type, first, mate;
+    } cases[] = {{1, 1, 1},     {2, 18, 12},     {16, 18, 12},    {4, 12, 18},  {8, 12, 18},
+                 {32, 32, 32},  {64, 64, 64},    {128, 128, 256}, {256, 256, 128}};
+    for (const Case& c : cases) {
+        CKLoop* a = LineLoop({0, 0}, {2, 0});
+        CKLoop* b = LineLoop({1, -1}, {1, 1});
+        const CKParam t{0.5, 1}, u{0.5, 1};
+        CKLink* l = LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, c.type, nullptr);
+        ASSERT_NE(l, nullptr) << c.type;
+        EXPECT_EQ(l->status, c.first) << c.type;
+        ASSERT_NE(l->mate, nullptr);
+        EXPECT_EQ(l->mate->status, c.mate) << c.type;
+        EXPECT_EQ(l->mate->mate, l);
+        EXPECT_EQ(l->spare, -1);
+        EXPECT_NEAR(l->point.x, 1.0, 1e-12);
+        FreeLoops({a, b});
+    }
+    CKLoop* a = LineLoop({0, 0}, {2, 0});
+    const CKParam t{0.5, 1};
+    EXPECT_EQ(LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 3, nullptr), nullptr);
+    CKLink* single = LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 1, nullptr);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->mate, nullptr);
+    LinkSetStatus(single, 8, 2);
+    EXPECT_EQ(single->status, 8);
+    FreeLoops({a});
+}
+
+TEST(LoopLinks, RightAngleCrossingTypeFollowsTheTurn) {
+    // The second line turning left of the first gives type 16, turning right type 8.
+    struct Case {
+        CKPoint fs, fe;
+        int32_t first, mate;
+    } cases[] = {{{1, -1}, {1, 1}, 2 | 16, 4 | 8}, {{1, 1}, {1, -1}, 4 | 8, 2 | 16}};
+    for (const Case& c : cases) {
+        CKLoop* a = LineLoop({0, 0}, {2, 0});
+        CKLoop* b = LineLoop(c.fs, c.fe);
+        for (bool general : {false, true}) {
+            EXPECT_EQ(LoopsLink(a, b, 0, general), 1);
+            CKLink* l = LinkOf(a);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->status, c.first);
+            EXPECT_EQ(l->mate->status, c.mate);
+            EXPECT_EQ(l->mate->edge, EdgeOf(b));
+            LinkPairFree(l);
+        }
+        FreeLoops({a, b});
+    }
+}
+
+TEST(LoopLinks, SharedVerticesOfOneLoopGiveNoLinks) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
+    EXPECT_EQ(LoopsLink(sq, sq, 0, false), 0);
+    EXPECT_EQ(ListCount(sq->links), 0);
+    // A bow tie crosses itself once: one pair, both links on the same loop.
+    CKLoop* bow = PolygonLoop({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    EXPECT_EQ(LoopsLink(bow, bow, 0, false), 1);
+    EXPECT_EQ(ListCount(bow->links), 2);
+    FreeLoops({sq, bow});
+}
+
+TEST(LoopLinks, OverlapGivesStartAndEndPairs) {
+    CKLoop* a = LineLoop({0, 0}, {3, 0});
+    CKLoop* b = LineLoop({1, 0}, {5, 0});
+    EXPECT_EQ(LoopsLink(a, b, 0, false), 2);
+    ASSERT_EQ(ListCount(a->links), 2);
+    EXPECT_EQ(LinkOf(a, 0)->status, 128);
+    EXPECT_NEAR(LinkOf(a, 0)->point.x, 1.0, 1e-9);
+    EXPECT_EQ(LinkOf(a, 1)->status, 256);
+    EXPECT_NEAR(LinkOf(a, 1)->point.x, 3.0, 1e-9);
+    EXPECT_EQ(LinkOf(a, 0)->mate->status, 256);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, OffsetHitBeforeTheTrimmedCurveStartGivesNoLink) {
+    // f's curve starts at 0.5 of its line: a carrier hit at u = 0.3 (or -0.3, which a filter at
+    // -s - r would keep) is not on the edge; the general intersection takes hits as they come.
+    CKLoop* a = LineLoop({0, 0}, {2, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 3});
+    CurveSetStartValue(EdgeOf(b)->curve, 0.5);
+    for (double u : {0.3, -0.3, 0.6}) {
+        CKIntersection hit{};
+        hit.point = {1, 0};
+        hit.t1 = {0.5, 1};
+        hit.t2 = {u, 1};
+        hit.kind = 1;
+        int toggle = 0;
+        EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, false, &toggle), u > 0.5 ? 1 : 0) << u;
+        EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1) << u;
+        LoopFreeLinks(a);
+        LoopFreeLinks(b);
+    }
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, TouchesAlternateAlongTheEdgePair) {
+    // Two touches of one edge pair take the first, then the second member of the pair; a
+    // tangential contact of positive kind is an undecided crossing.
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({0, 1}, {4, 1});
+    int toggle = 0;
+    CKIntersection hit{};
+    hit.kind = 0;
+    hit.point = {1, 0};
+    hit.t1 = hit.t2 = {0.25, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    hit.point = {3, 0};
+    hit.t1 = hit.t2 = {0.75, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    EXPECT_EQ(LinkOf(a, 0)->status, 32);
+    EXPECT_EQ(LinkOf(a, 1)->status, 64);
+    hit.kind = 2;
+    hit.point = {2, 0};
+    hit.t1 = hit.t2 = {0.5, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    EXPECT_EQ(LinkOf(a, 1)->status, 1);
+    EXPECT_EQ(toggle, 0);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, WhichOfTwoCoincidentLinksToDrop) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
+    CKEdge* first = EdgeOf(sq, 0);
+    CKEdge* middle = EdgeOf(sq, 1);
+    CKEdge* last = EdgeOf(sq, 3);
+    auto link = [](CKEdge* e, int32_t status) {
+        CKLink* l = LinkNew(e, nullptr, status, nullptr);
+        return l;
+    };
+    struct Case {
+        CKEdge* aEdge;
+        int32_t a;
+        CKEdge* mateEdge;
+        int32_t b;
+        int expected;
+    } cases[] = {
+        {middle, 512, nullptr, 0, 1}, {middle, 0, nullptr, 512, 2}, {middle, 16, nullptr, 1, 2},
+        {middle, 16, nullptr, 8, 0},  {middle, 1, nullptr, 8, 1},   {first, 1, last, 1, 1},
+        {last, 1, first, 1, 1},       {middle, 1, middle, 1, 2},    {first, 1, nullptr, 1, 1},
+    };
+    for (const Case& c : cases) {
+        CKLink* a = link(c.aEdge, c.a);
+        CKLink* b = link(middle, c.b);
+        CKLink* m = c.mateEdge ? link(c.mateEdge, 1) : nullptr;
+        a->mate = m;
+        EXPECT_EQ(LinkWhichToDrop(a, b), c.expected) << c.a << " " << c.b;
+        LinkFree(a);
+        LinkFree(b);
+        LinkFree(m);
+    }
+    FreeLoops({sq});
+}
+
+TEST(LoopLinks, DroppedLinksGoWithTheirMates) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 1});
+    CKLoop* c = LineLoop({3, -1}, {3, 1});
+    LoopsLink(a, b, 0, false);
+    LoopsLink(a, c, 0, false);
+    ASSERT_EQ(ListCount(a->links), 2);
+    LinkDrop(LinkOf(a, 0), false);
+    LoopRemoveDroppedLinks(a, true);
+    EXPECT_EQ(ListCount(a->links), 1);
+    EXPECT_EQ(ListCount(b->links), 0);
+    EXPECT_EQ(ListCount(c->links), 1);
+    LinkDrop(LinkOf(c, 0), false);
+    LoopRemoveDroppedLinks(c, false);
+    EXPECT_EQ(LinkOf(a, 0)->mate, nullptr);
+    FreeLoops({a, b, c});
+}
+
+TEST(LoopLinks, CoincidentUndecidedLinksAreCleaned) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    const CKParam t{0.5, 1};
+    LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 1, nullptr);
+    LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 16, nullptr);
+    CKList* loops = ListNew();
+    ListAppend(loops, a);
+    LoopListCleanLinks(loops);
+    ASSERT_EQ(ListCount(a->links), 1);
+    EXPECT_EQ(LinkOf(a)->status, 2 | 16);
+    ListFree(loops);
+    FreeLoops({a});
+}
+
+TEST(LoopLinks, StretchCopiesRunRoundTheLoop) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 2, 2));
+    const CKParam half{0.5, 1};
+    CKList* out = ListNew();
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 2), &half, EdgeOf(sq, 0), &half, 4, out));
+    EXPECT_EQ(ListCount(out), 3);
+    EXPECT_EQ(EdgeOf(sq, 3)->flags, 4);
+    EXPECT_EQ(EdgeOf(sq, 2)->flags, 0);
+    ListFreeWith(out, EdgeFreeElement);
+    // Edge 3 carries the bits now: the same stretch skips it and reports it.
+    out = ListNew();
+    EXPECT_FALSE(LinkRangeCopyEdges(EdgeOf(sq, 2), &half, EdgeOf(sq, 0), &half, 4, out));
+    EXPECT_EQ(ListCount(out), 2);
+    ListFreeWith(out, EdgeFreeElement);
+    // Backwards on one edge of several: once round.
+    out = ListNew();
+    const CKParam q{0.25, 1}, h{0.75, 1};
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 1), &h, EdgeOf(sq, 1), &q, 0, out));
+    EXPECT_EQ(ListCount(out), 5);
+    ListFreeWith(out, EdgeFreeElement);
+    // A zero stretch on a line copies nothing.
+    out = ListNew();
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 1), &q, EdgeOf(sq, 1), &q, 0, out));
+    EXPECT_EQ(ListCount(out), 0);
+    ListFree(out);
+    FreeLoops({sq});
+}
+
+TEST(LoopLinks, CrossingSquaresTraceTheirCommonSquare) {
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    EXPECT_EQ(LoopsLink(a, b, 0, false), 2);
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    CKList* out = LoopListsTraceKept(l1, l2, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    auto* loop = static_cast<CKLoop*>(ListFirstData(out));
+    EXPECT_TRUE(loop->closed);
+    EXPECT_NEAR(LoopSignedArea(loop), 1.0, 1e-12);
+    EXPECT_EQ(LoopEdgeCount(loop), 4);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(l1);
+    ListFree(l2);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, TracingClosesNearTheStartAndDropsZeroArea) {
+    // A line traced out and back closes on its start with no area: discarded.
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({4, 0}, {0, 0});
+    CKList* pieces = ListNew();
+    auto piece = [&](CKLoop* l, CKPoint s, CKPoint e) {
+        auto* p = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+        *p = CKLinkPiece{EdgeOf(l), {0.0, 1}, EdgeOf(l), {1.0, 1}, s, e};
+        ListAppend(pieces, p);
+    };
+    piece(a, {0, 0}, {4, 0});
+    piece(b, {4, 0}, {0, 0});
+    CKList* out = PiecesTraceLoops(pieces, nullptr);
+    EXPECT_EQ(ListCount(out), 0);
+    EXPECT_EQ(ListCount(pieces), 0);
+    // One piece alone stays an open loop.
+    piece(a, {0, 0}, {4, 0});
+    PiecesTraceLoops(pieces, out);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_FALSE(static_cast<CKLoop*>(ListFirstData(out))->closed);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(pieces);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, DegenerateInputLinksNothing) {
+    EXPECT_EQ(LoopsLink(nullptr, nullptr, 0, false), 0);
+    EXPECT_EQ(LoopListSelfLink(nullptr, true, false), 0);
+    CKList* empty = ListNew();
+    CKLoop* none = LoopNew(nullptr, empty);
+    EXPECT_EQ(LoopsLink(none, none, 0, false), 0);
+    EXPECT_EQ(PiecesTraceOneLoop(nullptr), nullptr);
+    // A spike traced back and forth over itself: links or not, no crash and no hang.
+    CKLoop* spike = PolygonLoop({{0, 0}, {4, 0}, {2, 0}});
+    LoopsLink(spike, spike, 0, false);
+    CKList* loops = ListNew();
+    ListAppend(loops, spike);
+    LoopListCleanLinks(loops);
+    CKList* out = LoopListsTraceKept(loops, nullptr, nullptr);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(loops);
+    FreeLoops({none, spike});
+}
+
+}  // namespace
+}  // namespace velmora::kernel::test
