@@ -8,6 +8,7 @@
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
+#include "kernel/regions/offset_options.h"
 
 #include <cmath>
 
@@ -199,7 +200,7 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
 
 int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
-    if (!BoxesNear(a->box, b->box, kLinkJoinFactor * ModelTol())) return 0;
+    if (!BoxesNear(a->box, b->box, OffsetShortEdgeFactor() * ModelTol())) return 0;
     int made = 0;
     for (CKNode* i = ListHead(a->edges); i; i = NodeNext(i)) {
         auto* e = static_cast<CKEdge*>(NodeData(i));
@@ -472,12 +473,12 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
         const CKPoint end = piece->secondPoint;
         MemFree(piece);
         piece = nullptr;
-        if (Near(start, end, kLinkJoinFactor * m)) {
+        if (Near(start, end, OffsetShortEdgeFactor() * m)) {
             closed = true;
             break;
         }
         CKNode* best = nullptr;
-        double bestDistance = kLinkJoinFactor * m;
+        double bestDistance = OffsetShortEdgeFactor() * m;
         for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
             const double d = PointDistance(static_cast<CKLinkPiece*>(NodeData(n))->firstPoint, end);
             if (d <= 0.1 * m) {

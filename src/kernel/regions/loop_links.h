@@ -9,8 +9,8 @@
 //   128 / 256 overlap start / end (or a touch running opposite ways); 512 dropped.
 // Creation types of LinkPairNew (first link / mate): 1: 1/1; 2, 16: 2+16 / 4+8; 4, 8: 4+8 / 2+16;
 //   32: 32/32; 64: 64/64; 128: 128/256; 256: 256/128.
-// Tolerances: shared vertex 50 x resolution; loop boxes and tracing joins kLinkJoinFactor x
-// model tolerance; immediate match in tracing 0.1 x model tolerance.
+// Tolerances: shared vertex 50 x resolution; loop boxes and tracing joins F x
+// model tolerance (F the offset short-edge factor); immediate match in tracing 0.1 x model tolerance.
 // Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
@@ -29,10 +29,6 @@ inline constexpr int32_t kLinkTouchSame2 = 64;
 inline constexpr int32_t kLinkOverlapStart = 128;
 inline constexpr int32_t kLinkOverlapEnd = 256;
 inline constexpr int32_t kLinkDropped = 512;
-
-// The factor of the model tolerance for the box test of two loops and the joins of tracing (the
-// offset engine's short-edge factor).
-inline constexpr double kLinkJoinFactor = 100.0;
 
 // A kept piece of a loop between two consecutive links.
 struct CKLinkPiece {
