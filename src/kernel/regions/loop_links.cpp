@@ -1,5 +1,7 @@
 #include "kernel/regions/loop_links.h"
 
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
@@ -534,6 +536,48 @@ CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
     PiecesTraceLoops(pieces, out);
     ListFreeWith(pieces, MemFree);
     return out;
+}
+
+void LoopDropDuplicateLinks(CKLoop* loop) {
+    if (!loop || !loop->links) return;
+    constexpr int32_t touch = 32 | 64 | 128 | 256;
+    const double m = ModelTol();
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n))
+        if (LinkAt(n)->status & touch) LinkDrop(LinkAt(n), true);
+    // Forward: links at the place of a touch before them; backward: after them.
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        if (!(LinkAt(n)->status & touch)) continue;
+        for (CKNode* k = NodeNext(n); k; k = NodeNext(k))
+            if (NearXY(LinkAt(k)->point, LinkAt(n)->point, m)) LinkDrop(LinkAt(k), true);
+    }
+    for (CKNode* n = ListTail(loop->links); n; n = NodePrev(n)) {
+        if (!(LinkAt(n)->status & touch)) continue;
+        for (CKNode* k = NodePrev(n); k; k = NodePrev(k))
+            if (NearXY(LinkAt(k)->point, LinkAt(n)->point, m)) LinkDrop(LinkAt(k), true);
+    }
+    LoopRemoveDroppedLinks(loop, true);
+}
+
+int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces) {
+    if (!done || !curve || curve->type != kCurveCorner || !options || options->cornerStyle == 0 || !pieces) return done;
+    CKNode* last = ListTail(pieces);
+    auto* arc = last ? static_cast<CKCurve*>(NodeData(last)) : nullptr;
+    CKPoint points[4];
+    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
+    if (n < 3) return done;
+    CKCurve* lines[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i + 1 < n; ++i) {
+        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
+        if (!lines[i]) {
+            for (CKCurve* c : lines) CurveFree(c);
+            return done;
+        }
+    }
+    last->data = lines[0];
+    for (int i = 1; i + 1 < n; ++i)
+        if (!ListAppend(pieces, lines[i])) CurveFree(lines[i]);
+    CurveFree(arc);
+    return 1;
 }
 
 }  // namespace velmora::kernel

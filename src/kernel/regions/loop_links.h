@@ -15,6 +15,7 @@
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
+#include "kernel/regions/offset_options.h"
 #include "kernel/regions/region_records.h"
 
 namespace velmora::kernel {
@@ -70,6 +71,9 @@ int LinkWhichToDrop(const CKLink* a, const CKLink* b);
 bool LoopDropCoincidentLinks(CKLoop* loop);
 bool LoopDropOppositeTouches(CKLoop* loop);
 void LoopListCleanLinks(CKList* loops);
+// Drops every touch or overlap link (32, 64, 128, 256) and every link at the same place as one,
+// with their mates, and removes them.
+void LoopDropDuplicateLinks(CKLoop* loop);
 
 using CKLinkKeepFn = bool (*)(const CKLink* first, const CKLink* second);
 // The rules of LoopListsTraceKept: the first list keeps 8-2 and 32-64 pieces, the second 8-2.
@@ -82,5 +86,10 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
 CKLoop* PiecesTraceOneLoop(CKList* pieces);
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
+
+// When the offset of a corner curve was made (done) and the options ask for a corner style, the
+// last curve of pieces (the corner arc) becomes the lines of its control polygon (style 1: three
+// points, otherwise four). Returns 1 then, else done.
+int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces);
 
 }  // namespace velmora::kernel

@@ -2,8 +2,10 @@
 // the carrier filter of the offset intersection, cleaning, copying stretches and tracing kept
 // pieces into loops.
 #include "kernel/regions/loop_links.h"
+#include "kernel/regions/loop_probes.h"
 
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/curve_constructors.h"
 #include "kernel/regions/loop_positions.h"
 #include "regions_test_support.h"
 
@@ -297,6 +299,87 @@ TEST(LoopLinks, TracingClosesNearTheStartAndDropsZeroArea) {
     EXPECT_FALSE(static_cast<CKLoop*>(ListFirstData(out))->closed);
     ListFreeWith(out, LoopFreeElement);
     ListFree(pieces);
+    FreeLoops({a, b});
+}
+
+double PolylineLength(const CKList* curves, int* count) {
+    double total = 0.0;
+    *count = 0;
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n), ++*count) {
+        CKPoint a{}, b{};
+        CurveStartPoint(static_cast<CKCurve*>(NodeData(n)), &a);
+        CurveEndPoint(static_cast<CKCurve*>(NodeData(n)), &b);
+        total += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return total;
+}
+
+TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
+    // A quarter arc of radius 1 about (0, 0): style 1 meets where the end tangents meet (two
+    // lines of length 1), style 2 has three lines of total 4 tan(pi / 8); a half circle takes four
+    // points under style 1 as well.
+    CKCurve* corner = CurveCornerNew({0, 0}, {1, 0}, {0, 1});
+    struct Case {
+        bool half;
+        int style, lines;
+        double length;
+    } cases[] = {{false, 1, 2, 2.0}, {false, 2, 3, 4.0 * std::tan(M_PI / 8.0)}, {true, 1, 3, 4.0}, {true, 3, 3, 4.0}};
+    for (const Case& c : cases) {
+        CKCurve* arc = nullptr;
+        if (c.half) {
+            arc = CurveCircleNew({5, 5}, 1.0);
+            CurveSetEndValue(arc, 1.0);
+        } else {
+            arc = CurveArcFromCornerTangents({0, 0}, 1.0, {1, 0}, {0, 1});
+        }
+        ASSERT_NE(arc, nullptr);
+        CKPoint s{}, e{};
+        CurveStartPoint(arc, &s);
+        CurveEndPoint(arc, &e);
+        CKList* pieces = ListNew();
+        ListAppend(pieces, arc);
+        CKOffsetOptions* options = OffsetOptionsSetCornerStyle(nullptr, c.style);
+        EXPECT_EQ(CornerToPolygon(corner, options, 1, pieces), 1);
+        int count = 0;
+        EXPECT_NEAR(PolylineLength(pieces, &count), c.length, 1e-9) << c.style;
+        EXPECT_EQ(count, c.lines);
+        CKPoint s2{}, e2{};
+        CurveStartPoint(static_cast<CKCurve*>(ListFirstData(pieces)), &s2);
+        CurveEndPoint(static_cast<CKCurve*>(ListLastData(pieces)), &e2);
+        EXPECT_NEAR(PointDistance(s, s2) + PointDistance(e, e2), 0.0, 1e-12);
+        if (!c.half && c.style == 1) {
+            CurveEndPoint(static_cast<CKCurve*>(ListFirstData(pieces)), &s2);
+            EXPECT_NEAR(std::hypot(s2.x, s2.y), std::sqrt(2.0), 1e-9);  // the tangents' meeting point
+        }
+        ListFreeWith(pieces, CurveFreeElement);
+        OffsetOptionsFree(options);
+    }
+    // Round corners, an offset not made, or no corner curve leave the pieces alone.
+    CKList* pieces = ListNew();
+    ListAppend(pieces, CurveArcFromCornerTangents({0, 0}, 1.0, {1, 0}, {0, 1}));
+    CKOffsetOptions* round = OffsetOptionsNew();
+    EXPECT_EQ(CornerToPolygon(corner, round, 1, pieces), 1);
+    EXPECT_EQ(CornerToPolygon(corner, nullptr, 0, pieces), 0);
+    round->cornerStyle = 1;
+    EXPECT_EQ(CornerToPolygon(corner, round, 0, pieces), 0);
+    EXPECT_EQ(static_cast<CKCurve*>(ListFirstData(pieces))->type, kCurveArc);
+    EXPECT_EQ(ListCount(pieces), 1);
+    ListFreeWith(pieces, CurveFreeElement);
+    OffsetOptionsFree(round);
+    CurveFree(corner);
+}
+
+TEST(LoopLinks, DuplicatesOfTouchesGoWithThem) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 1});
+    const CKParam t{0.25, 1}, t2{0.75, 1}, u{0.5, 1};
+    LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, 32, nullptr);
+    LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, 16, nullptr);
+    LinkPairNew(EdgeOf(a), &t2, nullptr, nullptr, 16, nullptr);
+    LoopDropDuplicateLinks(a);
+    ASSERT_EQ(ListCount(a->links), 1);
+    EXPECT_NEAR(LinkOf(a)->point.x, 3.0, 1e-12);
+    EXPECT_EQ(ListCount(b->links), 0);
     FreeLoops({a, b});
 }
 
