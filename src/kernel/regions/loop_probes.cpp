@@ -656,6 +656,57 @@ int LoopFillGaps(CKLoop* loop) {
     return added;
 }
 
+bool LoopsJoinAtCorner(CKLoop* a, CKLoop* b, bool rightTurnsOnly) {
+    if (!a || !b || a == b) return false;
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(a->edges));
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(b->edges));
+    if (!last || !first || !last->curve || !first->curve) return false;
+    CKPoint e{}, t1{}, s{}, t2{};
+    if (!LoopEndPointTangent(a, &e, &t1) || !LoopStartPointTangent(b, &s, &t2)) return false;
+    const double r = Resolution(), m = ModelTol();
+    const double c = t1.x * t2.y - t1.y * t2.x;
+    if (rightTurnsOnly && c < -r) return !ApartXY(e, s, m);
+    CKPoint target{};
+    if (std::fabs(c) <= r * (std::fabs(t1.x) + std::fabs(t1.y)) * (std::fabs(t2.x) + std::fabs(t2.y))) {
+        target = {(e.x + s.x) / 2.0, (e.y + s.y) / 2.0};
+    } else {
+        const double k = ((s.x - e.x) * t2.y - (s.y - e.y) * t2.x) / c;
+        target = {e.x + k * t1.x, e.y + k * t1.y};
+    }
+    CKList* xs = ListNew();
+    if (!xs) return false;
+    const CKIntersection* best = nullptr;
+    if (CurveIntersectByType(last->curve, first->curve, xs) > 0) {
+        for (CKNode* n = ListHead(xs); n; n = NodeNext(n)) {
+            const auto* x = static_cast<const CKIntersection*>(NodeData(n));
+            if (!best || PointDistance(x->point, target) < PointDistance(best->point, target)) best = x;
+        }
+    }
+    bool ok = true;
+    if (best) {
+        const CKParam aFrom = EdgeStartParam(last), bTo = EdgeEndParam(first);
+        const CKParam ta = best->t1, tb = best->t2;
+        CKEdge* aHead = EdgeTrimAcrossSeam(last, &aFrom, &ta);
+        if (aHead && aHead != last) {
+            aHead->loop = a;
+            if (!ListInsertBefore(a->edges, ListFind(a->edges, last), aHead)) EdgeFree(aHead);
+        }
+        CKEdge* bHead = EdgeTrimAcrossSeam(first, &tb, &bTo);
+        if (bHead && bHead != first) {
+            bHead->loop = b;
+            if (!ListAdd(b->edges, bHead, 1)) EdgeFree(bHead);
+        }
+    } else {
+        CKEdge* gap = EdgeNew(a, CurveLineFromPoints(e, s), 1);
+        ok = gap && gap->curve && ListAppend(a->edges, gap);
+        if (!ok) EdgeFree(gap);
+    }
+    ListFreeWith(xs, MemFree);
+    LoopUpdateBox(a);
+    LoopUpdateBox(b);
+    return ok;
+}
+
 // ---- per-edge offset distances ----
 
 CKEdgeDistance* EdgeDistanceListFind(const CKList* list, const void* key, double distance, double* found) {

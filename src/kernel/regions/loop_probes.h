@@ -1,7 +1,7 @@
 // Small operations over loops, lists of loops and their edges: flag bits, finding edges by flags
 // or copy origin, moving, turning, mirroring and transforming, ray crossing counts, probing with
 // curves, rays and circles, an interior point, merging collinear lines, cutting a loop into side
-// runs, filling gaps, and the per-edge offset distance lists.
+// runs, filling gaps, joining two loops at a corner, and the per-edge offset distance lists.
 //
 // A loop list is passed by reference (the address of the variable that holds the CKList of
 // loops); a null reference or list makes an operation do nothing (or return null / false).
@@ -104,6 +104,11 @@ bool LoopMergeCollinearPass(CKLoop* loop);
 void LoopMergeCollinear(CKLoop* loop);
 void LoopListMergeCollinear(CKList** list);
 int LoopFillGaps(CKLoop* loop);
+// Joins a's end to b's start: both end edges are trimmed (or extended along their carriers) to
+// their intersection nearest the corner of their end tangents, else a line from a's end to b's
+// start is appended to a. With rightTurnsOnly a left turn joins nothing and the result says
+// whether the ends already meet.
+bool LoopsJoinAtCorner(CKLoop* a, CKLoop* b, bool rightTurnsOnly);
 
 // Per-edge offset distances (lists of CKEdgeDistance*).
 CKEdgeDistance* EdgeDistanceListFind(const CKList* list, const void* key, double distance, double* found);

@@ -228,6 +228,39 @@ TEST(LoopProbes, GapsAreFilledWithLines) {
     LoopFree(l);
 }
 
+CKLoop* OpenLine(CKPoint a, CKPoint b) {
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(a, b), 1));
+    return LoopNew(nullptr, edges);
+}
+
+TEST(LoopProbes, LoopsJoinAtTheirCorner) {
+    struct Case {
+        CKPoint bs, be;
+        bool rightOnly, joined;
+        int aEdges;
+        CKPoint aEnd, bStart;
+    } cases[] = {
+        {{3, -1}, {3, 2}, false, true, 1, {3, 0}, {3, 0}},     // carriers extended to meet
+        {{1, -1}, {1, 2}, true, true, 1, {1, 0}, {1, 0}},      // a left turn, both trimmed
+        {{3, 1}, {3, -2}, true, false, 1, {2, 0}, {3, 1}},     // a right turn refused
+        {{3, 1}, {5, 1}, false, true, 2, {3, 1}, {3, 1}},      // parallel: a line bridges the gap
+    };
+    for (const Case& c : cases) {
+        CKLoop* a = OpenLine({0, 0}, {2, 0});
+        CKLoop* b = OpenLine(c.bs, c.be);
+        EXPECT_EQ(LoopsJoinAtCorner(a, b, c.rightOnly), c.joined);
+        EXPECT_EQ(LoopEdgeCount(a), c.aEdges);
+        CKPoint e{}, s{};
+        LoopEndPoint(a, &e);
+        LoopStartPoint(b, &s);
+        EXPECT_NEAR(PointDistance(e, c.aEnd), 0.0, 1e-9) << c.bs.x << " " << c.bs.y;
+        EXPECT_NEAR(PointDistance(s, c.bStart), 0.0, 1e-9);
+        LoopFree(a);
+        LoopFree(b);
+    }
+}
+
 TEST(LoopProbes, DistanceListsTakeTheLoopSign) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 2, 2));
     CKList* list = nullptr;
