@@ -34,6 +34,11 @@ bool BoxesNear(const CKBox& a, const CKBox& b, double tol) {
 // Whether two positions on one edge lie in edge direction from t forward to u.
 bool ParamBefore(const CKEdge* e, double t, double u) { return e->sense == 1 ? t < u : t > u; }
 
+bool WithinRange(const CKCurve* c, double t) {
+    const double r = Resolution();
+    return t >= c->start.value - r && t <= c->end.value + r;
+}
+
 void GiveBits(CKEdge* e, int32_t bits) {
     e->flags |= bits;
     if (e->partner) e->partner->flags |= bits;
@@ -182,6 +187,8 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
         for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) {
             const auto* x = static_cast<const CKIntersection*>(NodeData(node));
             CKNode* next = NodeNext(node);
+            // The general intersection meets the carriers: a hit off either curve is no crossing.
+            if (general && (!WithinRange(e->curve, x->t1.value) || !WithinRange(f->curve, x->t2.value))) continue;
             if (x->kind == -2 && next) {
                 const auto* y = static_cast<const CKIntersection*>(NodeData(next));
                 int32_t ta = 128, tb = 256;
@@ -578,6 +585,101 @@ int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int do
         if (!ListAppend(pieces, lines[i])) CurveFree(lines[i]);
     CurveFree(arc);
     return 1;
+}
+
+int LoopListClassifyPoint(const CKList* loops, CKPoint point) {
+    const auto* first = static_cast<const CKLoop*>(ListFirstData(loops));
+    if (!first) return 3;
+    if (first->closed) {
+        CKRegion view{const_cast<CKList*>(loops), nullptr, 0};
+        const int code = RegionClassifyPointRays(&view, point);
+        if (LoopOrientation(first) == 1 && code < 2) return 1 - code;
+        return code;
+    }
+    CKEdgePos pos{};
+    CKPoint near{}, tangent{};
+    if (!LoopListNearest(loops, point, true, &pos, &near) || !pos.edge || !EdgeTangentAt(pos.edge, &pos.param, &tangent))
+        return 3;
+    if (NearXY(point, near, ModelTol())) return 2;
+    return VecCross(VecSub(point, near), tangent) > 0.0 ? 1 : 0;
+}
+
+bool EdgeMidPointBetween(const CKEdge* edge, const CKParam* t, const CKParam* u, CKPoint* point) {
+    if (!edge || !t || !u || !point) return false;
+    CKParam mid{(t->value + u->value) / 2.0, (t->index + u->index) / 2};
+    EdgeSyncParam(edge, &mid);
+    return EdgePointAt(edge, &mid, point);
+}
+
+bool LinkPieceMid(const CKLink* a, const CKLink* b, CKPoint* point, CKEdgePos* position) {
+    if (!a || !b || !a->edge || !b->edge) return false;
+    const double r = Resolution();
+    CKEdge* edge = nullptr;
+    CKParam from{}, to{};
+    if (a->edge == b->edge) {
+        if (std::fabs(a->param.value - b->param.value) <= r) return false;
+        edge = a->edge;
+        from = a->param;
+        to = b->param;
+    } else {
+        const CKParam aEnd = EdgeEndParam(a->edge), bStart = EdgeStartParam(b->edge);
+        const bool aAtEnd = std::fabs(a->param.value - aEnd.value) <= r;
+        const bool bAtStart = std::fabs(b->param.value - bStart.value) <= r;
+        if (aAtEnd && bAtStart) {
+            CKEdge* between = EdgeNext(a->edge);
+            if (!between || between == b->edge) return false;
+            edge = between;
+            from = EdgeStartParam(between);
+            to = EdgeEndParam(between);
+        } else if (EdgeLength(a->edge, &a->param, &aEnd) >= EdgeLength(b->edge, &bStart, &b->param)) {
+            edge = a->edge;
+            from = a->param;
+            to = aEnd;
+        } else {
+            edge = b->edge;
+            from = bStart;
+            to = b->param;
+        }
+    }
+    CKParam mid{(from.value + to.value) / 2.0, (from.index + to.index) / 2};
+    EdgeSyncParam(edge, &mid);
+    CKPoint p{};
+    if (!EdgePointAt(edge, &mid, &p)) return false;
+    if (point) *point = p;
+    if (position) *position = CKEdgePos{edge, mid};
+    return true;
+}
+
+void LinkPairClassify(CKLink* a, CKLink* b, const CKList* loops) {
+    if (!a || !b) return;
+    const int32_t sa = a->status, sb = b->status;
+    if (((sa & 8) && (sb & 2)) || ((sa & 16) && (sb & 4)) || ((sa & 32) && (sb & 64)) || ((sa & 128) && (sb & 256)))
+        return;
+    CKPoint mid{};
+    CKEdgePos pos{};
+    if (!LinkPieceMid(a, b, &mid, &pos)) return;
+    switch (LoopListClassifyPoint(loops, mid)) {
+        case 0:
+            LinkSetStatus(a, 8, 0);
+            LinkSetStatus(b, 2, 0);
+            break;
+        case 1:
+            LinkSetStatus(a, 16, 0);
+            LinkSetStatus(b, 4, 0);
+            break;
+        case 2: {
+            CKPoint t{}, u{}, near{};
+            CKEdgePos other{};
+            EdgeTangentAt(pos.edge, &pos.param, &t);
+            if (LoopListNearest(loops, mid, true, &other, &near) && other.edge) EdgeTangentAt(other.edge, &other.param, &u);
+            const bool same = VecDot(t, u) > 0.0;
+            LinkSetStatus(a, same ? 32 : 128, 0);
+            LinkSetStatus(b, same ? 64 : 256, 0);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 }  // namespace velmora::kernel

@@ -75,6 +75,18 @@ void LoopListCleanLinks(CKList* loops);
 // with their mates, and removes them.
 void LoopDropDuplicateLinks(CKLoop* loop);
 
+// A point against a loop list: 0 inside, 1 outside, 2 on it, 3 undecided. A closed first loop
+// classifies by rays (inside and outside swapped for a clockwise first loop); an open one by the
+// side of the nearest position (left of the edge is inside).
+int LoopListClassifyPoint(const CKList* loops, CKPoint point);
+bool EdgeMidPointBetween(const CKEdge* edge, const CKParam* t, const CKParam* u, CKPoint* point);
+// The middle of the piece of a loop from link a to the next link b; false when the piece is empty.
+bool LinkPieceMid(const CKLink* a, const CKLink* b, CKPoint* point, CKEdgePos* position);
+// Classifies the piece between two consecutive links of one loop against a loop list, unless
+// the pair is decided already: inside gives a 8 and b 2, outside a 16 and b 4, on the boundary
+// running the same way a 32 and b 64, running against it a 128 and b 256.
+void LinkPairClassify(CKLink* a, CKLink* b, const CKList* loops);
+
 using CKLinkKeepFn = bool (*)(const CKLink* first, const CKLink* second);
 // The rules of LoopListsTraceKept: the first list keeps 8-2 and 32-64 pieces, the second 8-2.
 bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second);

@@ -277,6 +277,95 @@ TEST(LoopLinks, CrossingSquaresTraceTheirCommonSquare) {
     FreeLoops({a, b});
 }
 
+TEST(LoopLinks, ClassifiedPiecesTraceTheCommonPart) {
+    // Pieces classified against the other loop: the insides of both make the common square;
+    // a third loop sharing A's right side marks that piece as running on the boundary.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    // The general intersection meets the sides' carriers off the squares too: only the two
+    // real crossings are linked.
+    EXPECT_EQ(LoopsLink(a, b, 0, true), 2);
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    struct Side {
+        CKLoop* loop;
+        CKList* against;
+    } sides[] = {{a, l2}, {b, l1}};
+    for (const Side& s : sides) {
+        for (CKNode* n = ListHead(s.loop->links); n; n = NodeNext(n)) static_cast<CKLink*>(NodeData(n))->status = 1;
+        for (CKNode* n = ListHead(s.loop->links); n; n = NodeNext(n)) {
+            CKNode* next = NodeNext(n) ? NodeNext(n) : ListHead(s.loop->links);
+            LinkPairClassify(static_cast<CKLink*>(NodeData(n)), static_cast<CKLink*>(NodeData(next)), s.against);
+        }
+    }
+    EXPECT_EQ(LinkOf(a, 0)->status, 8 | 4);
+    EXPECT_EQ(LinkOf(a, 1)->status, 2 | 16);
+    CKList* out = ListNew();
+    CKList* pieces = ListNew();
+    LoopCollectKeptPieces(a, LinkPieceKeptSecond, pieces);
+    LoopCollectKeptPieces(b, LinkPieceKeptSecond, pieces);
+    PiecesTraceLoops(pieces, out);
+    ListFree(pieces);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(LoopSignedArea(static_cast<CKLoop*>(ListFirstData(out))), 1.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+    // The boundary case and an open list classifying by side.
+    EXPECT_EQ(LoopListClassifyPoint(l1, {1, 1}), 0);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {2, 1}), 2);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {5, 1}), 1);
+    LoopReverse(a);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {1, 1}), 1);  // a clockwise first loop swaps the codes
+    CKLoop* open = LineLoop({0, 0}, {4, 0});
+    CKList* l3 = ListNew();
+    ListAppend(l3, open);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, 1}), 0);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, -1}), 1);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, 0}), 2);
+    EXPECT_EQ(LoopListClassifyPoint(nullptr, {2, 0}), 3);
+    ListFree(l1);
+    ListFree(l2);
+    ListFree(l3);
+    FreeLoops({a, b, open});
+}
+
+TEST(LoopLinks, PieceMiddles) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 4, 4));
+    CKEdge* e0 = EdgeOf(sq, 0);
+    CKEdge* e1 = EdgeOf(sq, 1);
+    CKEdge* e2 = EdgeOf(sq, 2);
+    struct Case {
+        CKEdge* ae;
+        double at;
+        CKEdge* be;
+        double bt;
+        bool ok;
+        CKPoint mid;
+    } cases[] = {
+        {e0, 0.25, e0, 0.75, true, {2, 0}},   // one edge: the mean parameter
+        {e0, 0.5, e0, 0.5, false, {0, 0}},    // an empty piece
+        {e0, 1.0, e2, 0.0, true, {4, 2}},     // end to start: the edge between
+        {e0, 1.0, e1, 0.0, false, {0, 0}},    // adjacent at the vertex: nothing between
+        {e0, 0.25, e1, 0.5, true, {2.5, 0}},  // the longer part, on the first edge
+        {e0, 0.75, e1, 0.75, true, {4, 1.5}}, // the longer part, on the second edge
+    };
+    for (const Case& c : cases) {
+        CKLink* a = LinkNew(c.ae, nullptr, 1, nullptr);
+        CKLink* b = LinkNew(c.be, nullptr, 1, nullptr);
+        a->param = {c.at, 1};
+        b->param = {c.bt, 1};
+        CKPoint p{};
+        EXPECT_EQ(LinkPieceMid(a, b, &p, nullptr), c.ok) << c.at << " " << c.bt;
+        if (c.ok) {
+            EXPECT_NEAR(PointDistance(p, c.mid), 0.0, 1e-12) << c.at << " " << c.bt;
+        }
+        LinkFree(a);
+        LinkFree(b);
+    }
+    FreeLoops({sq});
+}
+
 TEST(LoopLinks, TracingClosesNearTheStartAndDropsZeroArea) {
     // A line traced out and back closes on its start with no area: discarded.
     CKLoop* a = LineLoop({0, 0}, {4, 0});
