@@ -682,4 +682,145 @@ void LinkPairClassify(CKLink* a, CKLink* b, const CKList* loops) {
     }
 }
 
+namespace {
+
+bool EdgeMiddle(const CKEdge* e, CKPoint* point) { return EdgeMidPoint(e, point); }
+
+bool SameEdgeMean(const CKEdge* e, const CKParam* t, const CKParam* u, CKPoint* point) {
+    return EdgeMidPointBetween(e, t, u, point);
+}
+
+}  // namespace
+
+CKLink* LoopFirstLinkPoint(const CKLoop* loop, CKPoint* point) {
+    CKPoint p{};
+    CKLink* result = nullptr;
+    CKEdge* first = loop ? LoopFirstEdge(loop) : nullptr;
+    if (!first) return nullptr;
+    CKNode* head = ListHead(loop->links);
+    if (!head) {
+        LoopStartPoint(loop, &p);
+    } else {
+        CKLink* l = LinkAt(head);
+        const CKParam start = EdgeStartParam(first);
+        if (l->edge != first) {
+            EdgeMiddle(first, &p);
+        } else if (std::fabs(l->param.value - start.value) > Resolution()) {
+            SameEdgeMean(first, &start, &l->param, &p);
+        } else {
+            result = l;
+            CKNode* next = NodeNext(head);
+            if (next && LinkAt(next)->edge == first) {
+                SameEdgeMean(first, &l->param, &LinkAt(next)->param, &p);
+            } else {
+                EdgeMiddle(first, &p);
+            }
+        }
+    }
+    if (point) *point = p;
+    return result;
+}
+
+CKLink* LoopLastLinkPoint(const CKLoop* loop, CKPoint* point) {
+    CKPoint p{};
+    CKLink* result = nullptr;
+    CKEdge* last = loop ? LoopLastEdge(loop) : nullptr;
+    if (!last) return nullptr;
+    CKNode* tail = ListTail(loop->links);
+    if (!tail) {
+        LoopEndPoint(loop, &p);
+    } else {
+        CKLink* l = LinkAt(tail);
+        const CKParam end = EdgeEndParam(last);
+        if (l->edge != last) {
+            EdgeMiddle(last, &p);
+        } else if (std::fabs(l->param.value - end.value) > Resolution()) {
+            SameEdgeMean(last, &l->param, &end, &p);
+        } else {
+            result = l;
+            CKNode* prev = NodePrev(tail);
+            if (prev && LinkAt(prev)->edge == last) {
+                SameEdgeMean(last, &LinkAt(prev)->param, &l->param, &p);
+            } else {
+                EdgeMiddle(last, &p);
+            }
+        }
+    }
+    if (point) *point = p;
+    return result;
+}
+
+namespace {
+
+// The shared form of LoopStartLink (start) and LoopEndLink.
+void LoopEndSideLink(CKLoop* loop, const CKList* loops, bool start) {
+    if (!loop || !LoopFirstEdge(loop)) return;
+    CKPoint p{};
+    CKLink* l = start ? LoopFirstLinkPoint(loop, &p) : LoopLastLinkPoint(loop, &p);
+    if (l) {
+        LinkUnmate(l);
+        l->status &= ~kLinkDropped;
+        if (l->status & (start ? (8 | 16 | 32) : (2 | 4 | 64))) return;
+    }
+    const int code = LoopListClassifyPoint(loops, p);
+    if (code != 0 && code != 1) return;
+    const int32_t bit = start ? (code == 0 ? 8 : 16) : (code == 0 ? 2 : 4);
+    if (l) {
+        LinkSetStatus(l, bit, 0);
+        return;
+    }
+    CKEdge* e = start ? LoopFirstEdge(loop) : LoopLastEdge(loop);
+    const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
+    LinkPairNew(e, &t, nullptr, nullptr, bit, nullptr);
+}
+
+}  // namespace
+
+void LoopStartLink(CKLoop* loop, const CKList* loops) { LoopEndSideLink(loop, loops, true); }
+void LoopEndLink(CKLoop* loop, const CKList* loops) { LoopEndSideLink(loop, loops, false); }
+
+void LoopEndLinks(CKLoop* loop, const CKList* loops) {
+    LoopStartLink(loop, loops);
+    LoopEndLink(loop, loops);
+    if (loops || !loop || ListCount(loop->links) < 2) return;
+    CKLink* first = LinkAt(ListHead(loop->links));
+    CKLink* last = LinkAt(ListTail(loop->links));
+    if (!first->mate && !last->mate) {
+        first->mate = last;
+        last->mate = first;
+    }
+}
+
+void LoopClassifyLinkPairs(CKLoop* loop, const CKList* loops) {
+    if (!loop) return;
+    LoopEndLinks(loop, loops);
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        CKNode* next = NodeNext(n);
+        if (!next) {
+            if (!loop->closed || ListCount(loop->links) < 2) break;
+            next = ListHead(loop->links);
+        }
+        LinkPairClassify(LinkAt(n), LinkAt(next), loops);
+    }
+}
+
+void LoopListsClassifyLinkPairs(CKList* list1, CKList* list2) {
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n)) LoopClassifyLinkPairs(static_cast<CKLoop*>(NodeData(n)), list2);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n)) LoopClassifyLinkPairs(static_cast<CKLoop*>(NodeData(n)), list1);
+}
+
+void LoopListsCleanLinks(CKList* list1, CKList* list2) {
+    LoopListCleanLinks(list1);
+    LoopListCleanLinks(list2);
+    LoopListsClassifyLinkPairs(list1, list2);
+}
+
+void LoopListsLinkAndClassify(CKList* list1, CKList* list2) {
+    if (!list1 || !list2) return;
+    LoopListsLink(list1, list2);
+    LoopListsCleanLinks(list1, list2);
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n)) LoopRemoveDroppedLinks(static_cast<CKLoop*>(NodeData(n)), true);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n)) LoopRemoveDroppedLinks(static_cast<CKLoop*>(NodeData(n)), true);
+}
+
 }  // namespace velmora::kernel

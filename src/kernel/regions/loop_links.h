@@ -87,6 +87,21 @@ bool LinkPieceMid(const CKLink* a, const CKLink* b, CKPoint* point, CKEdgePos* p
 // running the same way a 32 and b 64, running against it a 128 and b 256.
 void LinkPairClassify(CKLink* a, CKLink* b, const CKList* loops);
 
+// A point on the loop's first (last) piece, and the first (last) link when it sits at the loop's
+// start (end), else null; a loop without links gives its start (end) point.
+CKLink* LoopFirstLinkPoint(const CKLoop* loop, CKPoint* point);
+CKLink* LoopLastLinkPoint(const CKLoop* loop, CKPoint* point);
+// Decide the loop's first and last pieces against a loop list, with single links at the loop's
+// ends where none sits there. Without a list, two unmated end links become each other's mates.
+void LoopStartLink(CKLoop* loop, const CKList* loops);
+void LoopEndLink(CKLoop* loop, const CKList* loops);
+void LoopEndLinks(CKLoop* loop, const CKList* loops);
+void LoopClassifyLinkPairs(CKLoop* loop, const CKList* loops);
+void LoopListsClassifyLinkPairs(CKList* list1, CKList* list2);
+void LoopListsCleanLinks(CKList* list1, CKList* list2);
+// Links the two lists, cleans and classifies them and removes the dropped links with their mates.
+void LoopListsLinkAndClassify(CKList* list1, CKList* list2);
+
 using CKLinkKeepFn = bool (*)(const CKLink* first, const CKLink* second);
 // The rules of LoopListsTraceKept: the first list keeps 8-2 and 32-64 pieces, the second 8-2.
 bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second);

@@ -330,6 +330,55 @@ TEST(LoopLinks, ClassifiedPiecesTraceTheCommonPart) {
     FreeLoops({a, b, open});
 }
 
+TEST(LoopLinks, LinkedAndClassifiedListsTraceTheirCommonPart) {
+    // Squares, and a line through a square whose end pieces get single end links.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    LoopListsLinkAndClassify(l1, l2);
+    CKList* out = LoopListsTraceKept(l1, l2, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(LoopSignedArea(static_cast<CKLoop*>(ListFirstData(out))), 1.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+
+    CKLoop* line = LineLoop({-1, 1}, {3, 1});
+    LoopsLink(line, a, 0, false);
+    LoopClassifyLinkPairs(line, l1);
+    ASSERT_EQ(ListCount(line->links), 4);
+    EXPECT_EQ(LinkOf(line, 0)->status, 2 | 16);
+    EXPECT_EQ(LinkOf(line, 0)->mate, nullptr);
+    EXPECT_EQ(LinkOf(line, 3)->status, 4 | 8);
+    CKList* pieces = ListNew();
+    EXPECT_EQ(LoopCollectKeptPieces(line, LinkPieceKeptSecond, pieces), 1);
+    out = PiecesTraceLoops(pieces, nullptr);
+    ListFree(pieces);
+    ASSERT_EQ(ListCount(out), 1);
+    CKPoint s{}, e{};
+    LoopStartPoint(static_cast<CKLoop*>(ListFirstData(out)), &s);
+    LoopEndPoint(static_cast<CKLoop*>(ListFirstData(out)), &e);
+    EXPECT_NEAR(PointDistance(s, {0, 1}) + PointDistance(e, {2, 1}), 0.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+
+    // Without a list the end links are not decided; two unmated ones become mates.
+    CKLoop* bare = LineLoop({0, 0}, {4, 0});
+    const CKParam t0{0.0, 1}, t1{1.0, 1};
+    LinkPairNew(EdgeOf(bare), &t0, nullptr, nullptr, 1, nullptr);
+    LinkPairNew(EdgeOf(bare), &t1, nullptr, nullptr, 1, nullptr);
+    LoopEndLinks(bare, nullptr);
+    EXPECT_EQ(LinkOf(bare, 0)->mate, LinkOf(bare, 1));
+    EXPECT_EQ(LinkOf(bare, 0)->status, 1);
+    // The mutual mates are unmated again before they are decided.
+    LoopEndLinks(bare, l1);
+    EXPECT_EQ(LinkOf(bare, 0)->mate, nullptr);
+    EXPECT_EQ(LinkOf(bare, 1)->mate, nullptr);
+    ListFree(l1);
+    ListFree(l2);
+    FreeLoops({a, b, line, bare});
+}
+
 TEST(LoopLinks, PieceMiddles) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 4, 4));
     CKEdge* e0 = EdgeOf(sq, 0);
