@@ -108,6 +108,35 @@ TEST(LoopProbes, CrossingCountsAndRays) {
     LoopFree(sq);
 }
 
+TEST(LoopProbes, CurvesTrimToTheLoopAndTaggedHits) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 2, 2));
+    // A line through the square from (-1, 1) to (3, 1): its start moves to the last crossing
+    // inside its range, its end to the first.
+    CKCurve* c = CurveLineFromPoints({-1, 1}, {3, 1});
+    ASSERT_TRUE(CurveTrimStartToLoop(c, sq));
+    CKPoint p{};
+    CurveStartPoint(c, &p);
+    EXPECT_NEAR(p.x, 2.0, 1e-12);
+    EXPECT_FALSE(CurveTrimStartToLoop(c, sq));  // the crossing is at its start now
+    CurveFree(c);
+    c = CurveLineFromPoints({-1, 1}, {3, 1});
+    ASSERT_TRUE(CurveTrimEndToLoop(c, sq));
+    CurveEndPoint(c, &p);
+    EXPECT_NEAR(p.x, 0.0, 1e-12);
+    CurveFree(c);
+    CKEdge* probe = EdgeNew(nullptr, CurveLineFromPoints({1, -1}, {1, 3}), 1);
+    CKList* hits = ListNew();
+    EXPECT_EQ(LoopHitsTagged(sq, probe, hits), 2);
+    for (CKNode* n = ListHead(hits); n; n = NodeNext(n)) {
+        auto* h = static_cast<CKHit*>(NodeData(n));
+        EXPECT_EQ(h->second, probe);
+        EXPECT_EQ(h->first->loop, sq);
+    }
+    ListFreeWith(hits, HitFreeElement);
+    EdgeFree(probe);
+    LoopFree(sq);
+}
+
 TEST(LoopProbes, CircleHitsFirstAndLastAlongTheLoop) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 2, 2));
     CKPoint last{}, first{};
