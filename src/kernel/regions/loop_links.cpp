@@ -467,6 +467,21 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
     return ok;
 }
 
+bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
+    if (!piece || !piece->firstEdge) return true;
+    CKLink a{piece->firstPoint, nullptr, piece->firstEdge, piece->firstParam, 0, -1};
+    CKLink b{piece->secondPoint, nullptr, piece->secondEdge, piece->secondParam, 0, -1};
+    CKPoint mid{};
+    if (!LinkPieceMid(&a, &b, &mid, nullptr)) return true;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+        if (loop == piece->firstEdge->loop || !loop->closed || LoopOrientation(loop) != 1) continue;
+        // The classification is by orientation: a clockwise loop's enclosed points answer 1.
+        if (LoopClassifyPoint(loop, mid) == 1) return false;
+    }
+    return true;
+}
+
 CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     if (!pieces || ListCount(pieces) == 0) return nullptr;
     CKList* edges = ListNew();

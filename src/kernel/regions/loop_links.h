@@ -110,6 +110,8 @@ bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second);
 // consecutive link pair the predicate keeps (round the end of a closed loop as well).
 int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces);
 bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out);
+// False when the piece's middle lies inside a clockwise loop of the list other than its own.
+bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops);
 CKLoop* PiecesTraceOneLoop(CKList* pieces);
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);

@@ -379,6 +379,29 @@ TEST(LoopLinks, LinkedAndClassifiedListsTraceTheirCommonPart) {
     FreeLoops({a, b, line, bare});
 }
 
+TEST(LoopLinks, PiecesInsideHoles) {
+    CKLoop* line = LineLoop({0, 0}, {10, 0});
+    CKLoop* hole = PolygonLoop(Reversed(Rect(4, -1, 6, 1)));
+    CKLoop* outer = PolygonLoop(Rect(-5, -5, 15, 5));
+    CKList* loops = ListNew();
+    ListAppend(loops, outer);
+    ListAppend(loops, hole);
+    ListAppend(loops, line);
+    struct Case {
+        double from, to;
+        bool expected;
+    } cases[] = {{0.4, 0.6, false}, {0.0, 0.3, true}, {0.7, 1.0, true}};
+    for (const Case& c : cases) {
+        CKLinkPiece piece{EdgeOf(line), {c.from, 1}, EdgeOf(line), {c.to, 1}, {c.from * 10, 0}, {c.to * 10, 0}};
+        EXPECT_EQ(PieceInsideNoHole(&piece, loops), c.expected) << c.from;
+    }
+    // A piece of the hole itself is not inside its own loop.
+    CKLinkPiece own{EdgeOf(hole), {0.2, 1}, EdgeOf(hole), {0.8, 1}, {}, {}};
+    EXPECT_TRUE(PieceInsideNoHole(&own, loops));
+    ListFree(loops);
+    FreeLoops({line, hole, outer});
+}
+
 TEST(LoopLinks, PieceMiddles) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 4, 4));
     CKEdge* e0 = EdgeOf(sq, 0);
