@@ -838,4 +838,140 @@ void LoopListsLinkAndClassify(CKList* list1, CKList* list2) {
     for (CKNode* n = ListHead(list2); n; n = NodeNext(n)) LoopRemoveDroppedLinks(static_cast<CKLoop*>(NodeData(n)), true);
 }
 
+namespace {
+
+bool AtStart(const CKEdge* e, const CKParam& t) { return std::fabs(t.value - EdgeStartParam(e).value) <= ModelTol(); }
+bool AtEnd(const CKEdge* e, const CKParam& t) { return std::fabs(t.value - EdgeEndParam(e).value) <= ModelTol(); }
+
+// Whether two links of one loop sit at the same place, p before q along the loop.
+bool SamePlace(const CKLink* p, const CKLink* q) {
+    if (p->edge == q->edge) return std::fabs(p->param.value - q->param.value) <= ModelTol();
+    return EdgeNext(p->edge) == q->edge && AtEnd(p->edge, p->param) && AtStart(q->edge, q->param);
+}
+
+bool MeanPoint(const CKEdge* e, const CKParam& t, const CKParam& u, CKPoint* point) {
+    return EdgeMidPointBetween(e, &t, &u, point);
+}
+
+}  // namespace
+
+bool LinkPieceBeforePoint(const CKNode* node, CKPoint* point) {
+    const CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || !l->edge || !l->edge->loop || !point) return false;
+    const CKLoop* loop = l->edge->loop;
+    const CKLink* p = nullptr;
+    for (CKNode* n = NodePrev(node); n && !p; n = NodePrev(n))
+        if (!SamePlace(LinkAt(n), l)) p = LinkAt(n);
+    const bool lAtStart = AtStart(l->edge, l->param);
+    if (p) {
+        CKEdge* le = l->edge;
+        CKParam lt = l->param;
+        if (lAtStart && EdgePrev(le)) {
+            le = EdgePrev(le);
+            lt = EdgeEndParam(le);
+        }
+        CKEdge* pe = p->edge;
+        CKParam pt = p->param;
+        if (AtEnd(pe, pt) && EdgeNext(pe)) {
+            pe = EdgeNext(pe);
+            pt = EdgeStartParam(pe);
+        }
+        if (pe != le) return EdgeStartPoint(le, point);
+        return MeanPoint(le, pt, lt, point);
+    }
+    if (!lAtStart) return MeanPoint(l->edge, EdgeStartParam(l->edge), l->param, point);
+    if (l->edge != LoopFirstEdge(loop)) return EdgeMidPoint(EdgePrev(l->edge), point);
+    if (!loop->closed) return false;
+    CKEdge* last = LoopLastEdge(loop);
+    const CKLink* tail = static_cast<const CKLink*>(ListLastData(loop->links));
+    if (tail && tail != l && tail->edge == last) return MeanPoint(last, tail->param, EdgeEndParam(last), point);
+    return EdgeMidPoint(last, point);
+}
+
+bool LinkPieceAfterPoint(const CKNode* node, CKPoint* point) {
+    const CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || !l->edge || !l->edge->loop || !point) return false;
+    const CKLoop* loop = l->edge->loop;
+    const CKLink* q = nullptr;
+    for (CKNode* n = NodeNext(node); n && !q; n = NodeNext(n))
+        if (!SamePlace(l, LinkAt(n))) q = LinkAt(n);
+    const bool lAtEnd = AtEnd(l->edge, l->param);
+    if (q) {
+        CKEdge* le = l->edge;
+        CKParam lt = l->param;
+        if (lAtEnd && EdgeNext(le)) {
+            le = EdgeNext(le);
+            lt = EdgeStartParam(le);
+        }
+        CKEdge* qe = q->edge;
+        CKParam qt = q->param;
+        if (AtStart(qe, qt) && EdgePrev(qe)) {
+            qe = EdgePrev(qe);
+            qt = EdgeEndParam(qe);
+        }
+        if (qe != le) return EdgeEndPoint(le, point);
+        return MeanPoint(le, lt, qt, point);
+    }
+    if (!lAtEnd) return MeanPoint(l->edge, l->param, EdgeEndParam(l->edge), point);
+    if (l->edge != LoopLastEdge(loop)) return EdgeMidPoint(EdgeNext(l->edge), point);
+    if (!loop->closed) return false;
+    CKEdge* first = LoopFirstEdge(loop);
+    const CKLink* head = static_cast<const CKLink*>(ListFirstData(loop->links));
+    if (head && head != l && head->edge == first) return MeanPoint(first, EdgeStartParam(first), head->param, point);
+    return EdgeMidPoint(first, point);
+}
+
+namespace {
+
+int SideOf(const CKNode* n, const CKList* loops, bool before) {
+    CKPoint p{};
+    if (!(before ? LinkPieceBeforePoint(n, &p) : LinkPieceAfterPoint(n, &p))) return 3;
+    if (loops) return LoopListClassifyPoint(loops, p);
+    const CKLink* mate = LinkAt(n)->mate;
+    if (!mate || !mate->edge || !mate->edge->loop) return 3;
+    return LoopSidePoint(mate->edge->loop, p);
+}
+
+int WalkSides(const CKNode* node, const CKList* loops, bool before) {
+    if (!node) return 3;
+    const CKLink* l = LinkAt(node);
+    const CKList* links = l->edge && l->edge->loop ? l->edge->loop->links : nullptr;
+    if (!links) return 3;
+    // From the node towards one end of the list, then from the other end back to the node.
+    const CKNode* n = node;
+    const int count = ListCount(links);
+    for (int i = 0; i < count && n; ++i) {
+        const int code = SideOf(n, loops, before);
+        if (code == 0 || code == 1) return code;
+        n = before ? (NodePrev(n) ? NodePrev(n) : ListTail(links)) : (NodeNext(n) ? NodeNext(n) : ListHead(links));
+    }
+    return 3;
+}
+
+}  // namespace
+
+int LinkPieceBeforeSide(const CKNode* node, const CKList* loops) { return WalkSides(node, loops, true); }
+int LinkPieceAfterSide(const CKNode* node, const CKList* loops) { return WalkSides(node, loops, false); }
+
+void LoopLinkStatus(CKNode* node, const CKList* loops) {
+    CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || (l->status & kLinkDropped) || !l->edge || !l->edge->loop) return;
+    if (ListCount(l->edge->loop->links) == 1) {
+        LinkDrop(l, true);
+        return;
+    }
+    const int before = (l->status & 2) ? 0 : (l->status & 4) ? 1 : LinkPieceBeforeSide(node, loops);
+    const int after = (l->status & 8) ? 0 : (l->status & 16) ? 1 : LinkPieceAfterSide(node, loops);
+    if (before == 0) l->status |= 2;
+    if (before == 1) l->status |= 4;
+    if (after == 0) l->status |= 8;
+    if (after == 1) l->status |= 16;
+    if (before == after && before <= 2) LinkDrop(l, true);
+}
+
+void LoopClassifyLinks(CKLoop* loop, const CKList* loops) {
+    if (!loop || !loop->links) return;
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) LoopLinkStatus(n, loops);
+}
+
 }  // namespace velmora::kernel

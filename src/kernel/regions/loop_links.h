@@ -102,6 +102,20 @@ void LoopListsCleanLinks(CKList* list1, CKList* list2);
 // Links the two lists, cleans and classifies them and removes the dropped links with their mates.
 void LoopListsLinkAndClassify(CKList* list1, CKList* list2);
 
+// A point on the piece just before (after) the link of the node; false when there is none (the
+// start of an open loop's first edge, the end of its last).
+bool LinkPieceBeforePoint(const CKNode* node, CKPoint* point);
+bool LinkPieceAfterPoint(const CKNode* node, CKPoint* point);
+// The first decided side code (0 inside, 1 outside) of the pieces before (after) the links, from
+// the node round the loop's links; against the list, or without one against each mate's loop.
+// 3 when none decides.
+int LinkPieceBeforeSide(const CKNode* node, const CKList* loops);
+int LinkPieceAfterSide(const CKNode* node, const CKList* loops);
+// Sets the kept bits of one link from the sides of its two pieces; a link between two pieces of
+// one side, or the only link of its loop, is dropped with its mate.
+void LoopLinkStatus(CKNode* node, const CKList* loops);
+void LoopClassifyLinks(CKLoop* loop, const CKList* loops);
+
 using CKLinkKeepFn = bool (*)(const CKLink* first, const CKLink* second);
 // The rules of LoopListsTraceKept: the first list keeps 8-2 and 32-64 pieces, the second 8-2.
 bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second);

@@ -402,6 +402,54 @@ TEST(LoopLinks, PiecesInsideHoles) {
     FreeLoops({line, hole, outer});
 }
 
+TEST(LoopLinks, LinkStatusesFromTheSidesOfTheirPieces) {
+    // Against the other loop's list or, without a list, against each mate's loop: the same
+    // statuses the crossing types give; a link between two pieces of one side is dropped.
+    for (bool withList : {true, false}) {
+        CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+        CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+        CKList* l2 = ListNew();
+        ListAppend(l2, b);
+        ASSERT_EQ(LoopsLink(a, b, 0, false), 2);
+        for (CKNode* n = ListHead(a->links); n; n = NodeNext(n)) static_cast<CKLink*>(NodeData(n))->status = 0;
+        LoopClassifyLinks(a, withList ? l2 : nullptr);
+        EXPECT_EQ(LinkOf(a, 0)->status, 4 | 8);
+        EXPECT_EQ(LinkOf(a, 1)->status, 2 | 16);
+        CKPoint p{};
+        ASSERT_TRUE(LinkPieceBeforePoint(ListHead(a->links), &p));
+        EXPECT_NEAR(PointDistance(p, {2, 0.5}), 0.0, 1e-12);
+        ASSERT_TRUE(LinkPieceAfterPoint(ListHead(a->links), &p));
+        EXPECT_NEAR(PointDistance(p, {2, 2}), 0.0, 1e-12);
+        ListFree(l2);
+        FreeLoops({a, b});
+    }
+    // A square touching the other at a corner from outside: both pieces outside, dropped.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* c = PolygonLoop(Rect(2, 2, 4, 4));
+    CKLoop* line = LineLoop({-1, 1}, {3, 1});
+    const CKParam t{0.5, 1};
+    CKParam u{0.5, 1};
+    LinkPairNew(EdgeOf(line), &t, EdgeOf(a, 1), &u, 1, nullptr);
+    u = {0.75, 1};
+    LinkPairNew(EdgeOf(line), &(u), nullptr, nullptr, 1, nullptr);
+    CKList* lc = ListNew();
+    ListAppend(lc, c);
+    LoopClassifyLinks(line, lc);
+    EXPECT_TRUE(LinkOf(line, 0)->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 0)->mate->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 1)->status & kLinkDropped);
+    LoopRemoveDroppedLinks(line, true);
+    EXPECT_EQ(ListCount(line->links), 0);
+    EXPECT_EQ(ListCount(a->links), 0);
+    // The only link of a loop goes with its mate.
+    LinkPairNew(EdgeOf(line), &t, EdgeOf(a, 1), &u, 16, nullptr);
+    LoopLinkStatus(ListHead(line->links), lc);
+    EXPECT_TRUE(LinkOf(a, 0)->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 0)->status & kLinkDropped);
+    ListFree(lc);
+    FreeLoops({a, c, line});
+}
+
 TEST(LoopLinks, PieceMiddles) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 4, 4));
     CKEdge* e0 = EdgeOf(sq, 0);
