@@ -57,6 +57,10 @@ bool CurveSetEndPoint(CKCurve* curve, CKPoint point);
 bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2);
 bool CurveShorterThan(const CKCurve* curve, double tolerance);
 double CurveExtent(const CKCurve* curve);
+// The control polygon of an arc: start, tangent intersection, end (n = 3, while the bulge's
+// magnitude is below 1 - fine tolerance), else start, two inner points, end. Returns the number of
+// points written (0 for anything but an arc).
+int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points);
 bool EdgeProjectPoint(const CKEdge* edge, CKPoint point, CKParam* param, CKPoint* foot);
 
 }  // namespace velmora::kernel

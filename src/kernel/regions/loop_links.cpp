@@ -1,0 +1,977 @@
+#include "kernel/regions/loop_links.h"
+
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_positions.h"
+#include "kernel/regions/offset_options.h"
+
+#include <cmath>
+
+namespace velmora::kernel {
+
+namespace {
+
+CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
+
+bool Near(CKPoint a, CKPoint b, double tol) { return PointDistance(a, b) <= tol; }
+
+bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
+
+bool IsFirstEdge(const CKEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
+bool IsLastEdge(const CKEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
+
+bool BoxesNear(const CKBox& a, const CKBox& b, double tol) {
+    return a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol && a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol;
+}
+
+// Whether two positions on one edge lie in edge direction from t forward to u.
+bool ParamBefore(const CKEdge* e, double t, double u) { return e->sense == 1 ? t < u : t > u; }
+
+bool WithinRange(const CKCurve* c, double t) {
+    const double r = Resolution();
+    return t >= c->start.value - r && t <= c->end.value + r;
+}
+
+void GiveBits(CKEdge* e, int32_t bits) {
+    e->flags |= bits;
+    if (e->partner) e->partner->flags |= bits;
+}
+
+}  // namespace
+
+void LinkSetStatus(CKLink* link, int32_t bits, int32_t mateBits) {
+    if (!link) return;
+    link->status = (link->status & ~kLinkUndecided) | bits;
+    if (mateBits && link->mate) link->mate->status = (link->mate->status & ~kLinkUndecided) | mateBits;
+}
+
+bool LinkTypeStatuses(int32_t type, int32_t* first, int32_t* mate) {
+    int32_t a = 0, b = 0;
+    switch (type) {
+        case 1: a = b = 1; break;
+        case 2:
+        case 16: a = 2 | 16; b = 4 | 8; break;
+        case 4:
+        case 8: a = 4 | 8; b = 2 | 16; break;
+        case 32: a = b = 32; break;
+        case 64: a = b = 64; break;
+        case 128: a = 128; b = 256; break;
+        case 256: a = 256; b = 128; break;
+        default: return false;
+    }
+    if (first) *first = a;
+    if (mate) *mate = b;
+    return true;
+}
+
+CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t type,
+                    const CKPoint* point) {
+    int32_t sa = 0, sb = 0;
+    if (!edge || !edge->loop || !t || !LinkTypeStatuses(type, &sa, &sb)) return nullptr;
+    if (other && (!other->loop || !u)) return nullptr;
+    CKPoint p{};
+    if (point) {
+        p = *point;
+    } else if (!EdgePointAt(edge, t, &p)) {
+        return nullptr;
+    }
+    CKLink* a = LinkNew(edge, t, sa, &p);
+    CKLink* b = other ? LinkNew(other, u, sb, &p) : nullptr;
+    if (!a || (other && !b)) {
+        LinkFree(a);
+        LinkFree(b);
+        return nullptr;
+    }
+    if (!LoopAddLinkOrdered(edge->loop, a)) {
+        LinkFree(a);
+        LinkFree(b);
+        return nullptr;
+    }
+    if (b) {
+        if (!LoopAddLinkOrdered(other->loop, b)) {
+            ListRemoveData(edge->loop->links, a);
+            LinkFree(a);
+            LinkFree(b);
+            return nullptr;
+        }
+        a->mate = b;
+        b->mate = a;
+    }
+    return a;
+}
+
+int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+    if (!e || !f || !hit || !e->curve || !f->curve) return 0;
+    const double r = Resolution(), m = ModelTol();
+    CKPoint es{}, ee{}, fs{}, fe{};
+    EdgeStartPoint(e, &es);
+    EdgeEndPoint(e, &ee);
+    EdgeStartPoint(f, &fs);
+    EdgeEndPoint(f, &fe);
+    const CKPoint p = hit->point;
+    if (e->loop && e->loop == f->loop && e != f) {
+        const double v = 50.0 * r;
+        if (EdgeNext(e) == f && Near(p, ee, v) && Near(p, fs, v)) return 0;
+        if (EdgePrev(e) == f && Near(p, fe, v) && Near(p, es, v)) return 0;
+    }
+    // The offset intersection works on carriers: a hit before the start of f's curve is not on
+    // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
+    if (!general && hit->t2.value < f->curve->start.value - r) return 0;
+    const bool s1 = Near(p, es, m), e1 = Near(p, ee, m), s2 = Near(p, fs, m), e2 = Near(p, fe, m);
+    const bool eFirst = IsFirstEdge(e), eLast = IsLastEdge(e), fFirst = IsFirstEdge(f), fLast = IsLastEdge(f);
+    int32_t type = 1;
+    int localToggle = 0;
+    int* tg = toggle ? toggle : &localToggle;
+    if (hit->kind == -1) {
+        type = 1;
+        *tg = 0;
+    } else if (hit->kind <= 0) {
+        if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+            type = 8;
+            *tg = 0;
+        } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+            type = 2;
+            *tg = 0;
+        } else {
+            CKPoint t1{}, t2{};
+            EdgeTangentAt(e, &hit->t1, &t1);
+            EdgeTangentAt(f, &hit->t2, &t2);
+            const bool same = VecDot(t1, t2) > 0.0;
+            const int before = *tg;
+            *tg = !*tg;
+            const bool second = e->sense == 1 ? before != 0 : *tg != 0;
+            type = same ? (second ? 64 : 32) : (second ? 256 : 128);
+        }
+    } else {
+        *tg = 0;
+        const bool atLoopEnds = (s1 || e1 || s2 || e2) && (eFirst || eLast) && (fFirst || fLast);
+        bool decided = false;
+        if (atLoopEnds) {
+            if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+                type = 4;
+                decided = true;
+            } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+                type = 16;
+                decided = true;
+            }
+        }
+        if (!decided) {
+            CKPoint t1{}, t2{}, u1{}, u2{};
+            if (hit->kind == 1 && !hit->flag && EdgeTangentAt(e, &hit->t1, &t1) && EdgeTangentAt(f, &hit->t2, &t2) &&
+                VecNormalise(t1, &u1) && VecNormalise(t2, &u2)) {
+                const double c = u1.x * u2.y - u1.y * u2.x;
+                type = c > r ? 16 : (c < -r ? 8 : 1);
+            } else {
+                type = 1;
+            }
+        }
+    }
+    return LinkPairNew(e, &hit->t1, f, &hit->t2, type, &p) ? 1 : 0;
+}
+
+int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
+    if (!e || !f || !e->curve || !f->curve) return 0;
+    CKList* hits = ListNew();
+    if (!hits) return 0;
+    const int n = general ? CurveIntersectByType(e->curve, f->curve, hits) : CurveIntersect(e->curve, f->curve, hits);
+    int made = 0;
+    int toggle = 0;
+    if (n > 0) {
+        for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) {
+            const auto* x = static_cast<const CKIntersection*>(NodeData(node));
+            CKNode* next = NodeNext(node);
+            // The general intersection meets the carriers: a hit off either curve is no crossing.
+            if (general && (!WithinRange(e->curve, x->t1.value) || !WithinRange(f->curve, x->t2.value))) continue;
+            if (x->kind == -2 && next) {
+                const auto* y = static_cast<const CKIntersection*>(NodeData(next));
+                int32_t ta = 128, tb = 256;
+                if (y->t1.value < x->t1.value) std::swap(ta, tb);
+                if (e->sense != 1) std::swap(ta, tb);
+                if (LinkPairNew(e, &x->t1, f, &x->t2, ta, &x->point)) ++made;
+                if (LinkPairNew(e, &y->t1, f, &y->t2, tb, &y->point)) ++made;
+                toggle = 0;
+                node = next;
+                continue;
+            }
+            made += LinkCrossing(e, f, x, adjacency, general, &toggle);
+        }
+    }
+    ListFreeWith(hits, MemFree);
+    return made;
+}
+
+int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
+    if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
+    if (!BoxesNear(a->box, b->box, OffsetShortEdgeFactor() * ModelTol())) return 0;
+    int made = 0;
+    for (CKNode* i = ListHead(a->edges); i; i = NodeNext(i)) {
+        auto* e = static_cast<CKEdge*>(NodeData(i));
+        for (CKNode* j = a == b ? i : ListHead(b->edges); j; j = NodeNext(j)) {
+            auto* f = static_cast<CKEdge*>(NodeData(j));
+            made += EdgesLink(e, f, adjacency, general);
+        }
+    }
+    return made;
+}
+
+int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
+    if (!loops) return 0;
+    int made = 0;
+    CKNode* head = ListHead(loops);
+    CKNode* tail = ListTail(loops);
+    for (CKNode* i = head; i; i = NodeNext(i)) {
+        auto* a = static_cast<CKLoop*>(NodeData(i));
+        if (includeSelf) made += LoopsLink(a, a, 0, false);
+        for (CKNode* j = NodeNext(i); j; j = NodeNext(j)) {
+            auto* b = static_cast<CKLoop*>(NodeData(j));
+            int adjacency = j == NodeNext(i) ? 1 : 0;
+            if (i == head && j == tail) {
+                CKPoint s{}, e{};
+                const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
+                if (joined) adjacency |= 2;
+            }
+            made += LoopsLink(a, b, adjacency, false);
+        }
+    }
+    return made;
+}
+
+int LoopListsLink(CKList* list1, CKList* list2) {
+    if (!list1 || !list2) return 0;
+    int made = 0;
+    for (CKNode* i = ListHead(list1); i; i = NodeNext(i))
+        made += LoopLinkWithList(static_cast<CKLoop*>(NodeData(i)), list2);
+    return made;
+}
+
+int LoopLinkWithList(CKLoop* loop, CKList* list) {
+    if (!loop || !list) return 0;
+    int made = 0;
+    for (CKNode* j = ListHead(list); j; j = NodeNext(j)) made += LoopsLink(loop, static_cast<CKLoop*>(NodeData(j)), 0, false);
+    return made;
+}
+
+void LinkDrop(CKLink* link, bool withMate) {
+    if (!link) return;
+    link->status |= kLinkDropped;
+    if (withMate && link->mate) link->mate->status |= kLinkDropped;
+}
+
+void LinkUnmate(CKLink* link) {
+    if (!link) return;
+    if (link->mate) link->mate->mate = nullptr;
+    link->mate = nullptr;
+}
+
+void LoopRemoveDroppedLinks(CKLoop* loop, bool alsoMates) {
+    if (!loop || !loop->links) return;
+    if (alsoMates)
+        for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n))
+            if ((LinkAt(n)->status & kLinkDropped) && LinkAt(n)->mate) LinkAt(n)->mate->status |= kLinkDropped;
+    CKNode* n = ListHead(loop->links);
+    while (n) {
+        CKNode* next = NodeNext(n);
+        CKLink* link = LinkAt(n);
+        if (!(link->status & kLinkDropped)) {
+            n = next;
+            continue;
+        }
+        CKLink* mate = link->mate;
+        const bool mateNext = next && mate && LinkAt(next) == mate;
+        if (mateNext) next = NodeNext(next);
+        if (mate) {
+            mate->mate = nullptr;
+            if (alsoMates) {
+                if (mate->edge && mate->edge->loop) ListRemoveData(mate->edge->loop->links, mate);
+                LinkFree(mate);
+            }
+        }
+        ListRemoveData(loop->links, link);
+        LinkFree(link);
+        n = next;
+    }
+}
+
+bool LinksCoincide(const CKLink* a, const CKLink* b) {
+    if (!a || !b || !a->edge || !b->edge) return false;
+    if (a->edge != b->edge && EdgeNext(a->edge) != b->edge) return false;
+    return PointDistance(a->point, b->point) <= ModelTol();
+}
+
+int LinkWhichToDrop(const CKLink* a, const CKLink* b) {
+    if (a->status & kLinkDropped) return 1;
+    if (b->status & kLinkDropped) return 2;
+    const bool ua = (a->status & kLinkUndecided) != 0, ub = (b->status & kLinkUndecided) != 0;
+    if (!ua) return ub ? 2 : 0;
+    if (!ub) return 1;
+    const CKLink* m = a->mate;
+    const bool mFirst = !m || IsFirstEdge(m->edge), mLast = !m || IsLastEdge(m->edge);
+    if ((IsFirstEdge(a->edge) && mLast) || (IsLastEdge(a->edge) && mFirst)) return 1;
+    return 2;
+}
+
+bool LoopDropCoincidentLinks(CKLoop* loop) {
+    if (!loop || !loop->links) return true;
+    bool changed = false;
+    for (CKNode* n = ListHead(loop->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(NodeNext(n));
+        if (!LinksCoincide(a, b)) continue;
+        const int which = LinkWhichToDrop(a, b);
+        CKLink* d = which == 1 ? a : (which == 2 ? b : nullptr);
+        if (d && !(d->status & kLinkDropped)) {
+            LinkDrop(d, false);
+            changed = true;
+        } else if (d) {
+            changed = true;
+        }
+    }
+    LoopRemoveDroppedLinks(loop, false);
+    return !changed;
+}
+
+bool LoopDropOppositeTouches(CKLoop* loop) {
+    if (!loop || !loop->links) return true;
+    bool changed = false;
+    for (CKNode* n = ListHead(loop->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(NodeNext(n));
+        if ((a->status | b->status) & kLinkDropped) continue;
+        if (!LinksCoincide(a, b)) continue;
+        const bool pair = ((a->status & 64) && (b->status & 32)) || ((a->status & 256) && (b->status & 128));
+        if (!pair) continue;
+        LinkDrop(a, true);
+        LinkDrop(b, true);
+        changed = true;
+    }
+    LoopRemoveDroppedLinks(loop, true);
+    return !changed;
+}
+
+void LoopListCleanLinks(CKList* loops) {
+    if (!loops) return;
+    // Each pass removes at least one link when it reports a change: bounded by the link count.
+    for (bool done = false; !done;) {
+        done = true;
+        for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+            if (!LoopDropCoincidentLinks(static_cast<CKLoop*>(NodeData(n)))) done = false;
+    }
+    for (bool done = false; !done;) {
+        done = true;
+        for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+            if (!LoopDropOppositeTouches(static_cast<CKLoop*>(NodeData(n)))) done = false;
+    }
+}
+
+bool LinkPieceKeptFirst(const CKLink* first, const CKLink* second) {
+    return ((first->status & 8) && (second->status & 2)) || ((first->status & 32) && (second->status & 64));
+}
+
+bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second) {
+    return (first->status & 8) && (second->status & 2);
+}
+
+int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
+    if (!loop || !keep || !pieces) return 0;
+    LoopRemoveDroppedLinks(loop, false);
+    if (!loop->links) return 0;
+    int made = 0;
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        CKNode* nx = NodeNext(n);
+        if (!nx) {
+            if (!loop->closed) break;
+            nx = ListHead(loop->links);
+        }
+        CKLink* a = LinkAt(n);
+        CKLink* b = LinkAt(nx);
+        if (a->edge == b->edge && std::fabs(a->param.value - b->param.value) <= Resolution()) continue;
+        if (!keep(a, b)) continue;
+        auto* piece = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+        if (!piece) return made;
+        *piece = CKLinkPiece{a->edge, a->param, b->edge, b->param, a->point, b->point};
+        if (!ListAppend(pieces, piece)) {
+            MemFree(piece);
+            return made;
+        }
+        ++made;
+    }
+    return made;
+}
+
+bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+    if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
+    CKLoop* loop = edge->loop;
+    const double r = Resolution();
+    bool ok = true;
+    // Copies an end edge's part; the edge gets the bits when the part spans it whole.
+    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) {
+        const CKParam s = EdgeStartParam(e), f = EdgeEndParam(e);
+        const CKParam* a = from ? from : &s;
+        const CKParam* b = to ? to : &f;
+        CKEdge* c = EdgeCopyTrimmed(e, a, b);
+        if (c) {
+            c->loop = nullptr;
+            if (!ListAppend(out, c)) {
+                EdgeFree(c);
+                ok = false;
+                return;
+            }
+        }
+        if (std::fabs(a->value - s.value) <= r && std::fabs(b->value - f.value) <= r) GiveBits(e, bits);
+    };
+    if (edge == other) {
+        const bool zero = std::fabs(t->value - u->value) <= r;
+        if (zero && !CurveIsClosed(edge->curve)) return true;
+        if (!zero && ParamBefore(edge, t->value, u->value)) {
+            copyPart(edge, t, u);
+            return ok;
+        }
+        if (ListCount(loop->edges) == 1) {
+            copyPart(edge, t, nullptr);
+            copyPart(edge, nullptr, u);
+            return ok;
+        }
+    }
+    CKNode* node = ListFind(loop->edges, edge);
+    if (!node) return false;
+    copyPart(edge, t, nullptr);
+    const int limit = ListCount(loop->edges);
+    int steps = 0;
+    bool marked = false;
+    for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
+        if (++steps > limit) return false;
+        auto* e = static_cast<CKEdge*>(NodeData(node));
+        if (e == other) {
+            copyPart(e, nullptr, u);
+            return ok && !marked;
+        }
+        if (bits && (e->flags & bits)) {
+            marked = true;
+            continue;
+        }
+        CKEdge* c = EdgeCopy(e);
+        if (!c || !ListAppend(out, c)) {
+            EdgeFree(c);
+            return false;
+        }
+        c->loop = nullptr;
+        GiveBits(e, bits);
+    }
+    return ok;
+}
+
+bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
+    if (!piece || !piece->firstEdge) return true;
+    CKLink a{piece->firstPoint, nullptr, piece->firstEdge, piece->firstParam, 0, -1};
+    CKLink b{piece->secondPoint, nullptr, piece->secondEdge, piece->secondParam, 0, -1};
+    CKPoint mid{};
+    if (!LinkPieceMid(&a, &b, &mid, nullptr)) return true;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+        if (loop == piece->firstEdge->loop || !loop->closed || LoopOrientation(loop) != 1) continue;
+        // The classification is by orientation: a clockwise loop's enclosed points answer 1.
+        if (LoopClassifyPoint(loop, mid) == 1) return false;
+    }
+    return true;
+}
+
+CKLoop* PiecesTraceOneLoop(CKList* pieces) {
+    if (!pieces || ListCount(pieces) == 0) return nullptr;
+    CKList* edges = ListNew();
+    if (!edges) return nullptr;
+    const double m = ModelTol();
+    auto* piece = static_cast<CKLinkPiece*>(ListFirstData(pieces));
+    ListRemoveHead(pieces);
+    const CKPoint start = piece->firstPoint;
+    bool closed = false;
+    // Every step takes one piece out of the list: bounded by its count.
+    while (piece) {
+        LinkRangeCopyEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges);
+        const CKPoint end = piece->secondPoint;
+        MemFree(piece);
+        piece = nullptr;
+        if (Near(start, end, OffsetShortEdgeFactor() * m)) {
+            closed = true;
+            break;
+        }
+        CKNode* best = nullptr;
+        double bestDistance = OffsetShortEdgeFactor() * m;
+        for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
+            const double d = PointDistance(static_cast<CKLinkPiece*>(NodeData(n))->firstPoint, end);
+            if (d <= 0.1 * m) {
+                best = n;
+                break;
+            }
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = n;
+            }
+        }
+        if (!best) break;
+        piece = static_cast<CKLinkPiece*>(NodeData(best));
+        ListRemoveNode(pieces, best);
+    }
+    if (ListCount(edges) == 0) {
+        ListFree(edges);
+        return nullptr;
+    }
+    CKLoop* loop = LoopNew(nullptr, edges);
+    if (!loop) {
+        ListFreeWith(edges, EdgeFreeElement);
+        return nullptr;
+    }
+    loop->closed = closed ? 1 : 0;
+    return loop;
+}
+
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
+    if (!out) out = ListNew();
+    if (!out || !pieces) return out;
+    while (ListCount(pieces) > 0) {
+        CKLoop* loop = PiecesTraceOneLoop(pieces);
+        if (!loop) continue;
+        if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
+            LoopFree(loop);
+            continue;
+        }
+        if (!ListAppend(out, loop)) LoopFree(loop);
+    }
+    return out;
+}
+
+CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
+    if (!out) out = ListNew();
+    if (!out) return nullptr;
+    CKList* pieces = ListNew();
+    if (!pieces) return out;
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n))
+        LoopCollectKeptPieces(static_cast<CKLoop*>(NodeData(n)), LinkPieceKeptFirst, pieces);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n))
+        LoopCollectKeptPieces(static_cast<CKLoop*>(NodeData(n)), LinkPieceKeptSecond, pieces);
+    PiecesTraceLoops(pieces, out);
+    ListFreeWith(pieces, MemFree);
+    return out;
+}
+
+void LoopDropDuplicateLinks(CKLoop* loop) {
+    if (!loop || !loop->links) return;
+    constexpr int32_t touch = 32 | 64 | 128 | 256;
+    const double m = ModelTol();
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n))
+        if (LinkAt(n)->status & touch) LinkDrop(LinkAt(n), true);
+    // Forward: links at the place of a touch before them; backward: after them.
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        if (!(LinkAt(n)->status & touch)) continue;
+        for (CKNode* k = NodeNext(n); k; k = NodeNext(k))
+            if (NearXY(LinkAt(k)->point, LinkAt(n)->point, m)) LinkDrop(LinkAt(k), true);
+    }
+    for (CKNode* n = ListTail(loop->links); n; n = NodePrev(n)) {
+        if (!(LinkAt(n)->status & touch)) continue;
+        for (CKNode* k = NodePrev(n); k; k = NodePrev(k))
+            if (NearXY(LinkAt(k)->point, LinkAt(n)->point, m)) LinkDrop(LinkAt(k), true);
+    }
+    LoopRemoveDroppedLinks(loop, true);
+}
+
+int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces) {
+    if (!done || !curve || curve->type != kCurveCorner || !options || options->cornerStyle == 0 || !pieces) return done;
+    CKNode* last = ListTail(pieces);
+    auto* arc = last ? static_cast<CKCurve*>(NodeData(last)) : nullptr;
+    CKPoint points[4];
+    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
+    if (n < 3) return done;
+    CKCurve* lines[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i + 1 < n; ++i) {
+        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
+        if (!lines[i]) {
+            for (CKCurve* c : lines) CurveFree(c);
+            return done;
+        }
+    }
+    last->data = lines[0];
+    for (int i = 1; i + 1 < n; ++i)
+        if (!ListAppend(pieces, lines[i])) CurveFree(lines[i]);
+    CurveFree(arc);
+    return 1;
+}
+
+int LoopListClassifyPoint(const CKList* loops, CKPoint point) {
+    const auto* first = static_cast<const CKLoop*>(ListFirstData(loops));
+    if (!first) return 3;
+    if (first->closed) {
+        CKRegion view{const_cast<CKList*>(loops), nullptr, 0};
+        const int code = RegionClassifyPointRays(&view, point);
+        if (LoopOrientation(first) == 1 && code < 2) return 1 - code;
+        return code;
+    }
+    CKEdgePos pos{};
+    CKPoint near{}, tangent{};
+    if (!LoopListNearest(loops, point, true, &pos, &near) || !pos.edge || !EdgeTangentAt(pos.edge, &pos.param, &tangent))
+        return 3;
+    if (NearXY(point, near, ModelTol())) return 2;
+    return VecCross(VecSub(point, near), tangent) > 0.0 ? 1 : 0;
+}
+
+bool EdgeMidPointBetween(const CKEdge* edge, const CKParam* t, const CKParam* u, CKPoint* point) {
+    if (!edge || !t || !u || !point) return false;
+    CKParam mid{(t->value + u->value) / 2.0, (t->index + u->index) / 2};
+    EdgeSyncParam(edge, &mid);
+    return EdgePointAt(edge, &mid, point);
+}
+
+bool LinkPieceMid(const CKLink* a, const CKLink* b, CKPoint* point, CKEdgePos* position) {
+    if (!a || !b || !a->edge || !b->edge) return false;
+    const double r = Resolution();
+    CKEdge* edge = nullptr;
+    CKParam from{}, to{};
+    if (a->edge == b->edge) {
+        if (std::fabs(a->param.value - b->param.value) <= r) return false;
+        edge = a->edge;
+        from = a->param;
+        to = b->param;
+    } else {
+        const CKParam aEnd = EdgeEndParam(a->edge), bStart = EdgeStartParam(b->edge);
+        const bool aAtEnd = std::fabs(a->param.value - aEnd.value) <= r;
+        const bool bAtStart = std::fabs(b->param.value - bStart.value) <= r;
+        if (aAtEnd && bAtStart) {
+            CKEdge* between = EdgeNext(a->edge);
+            if (!between || between == b->edge) return false;
+            edge = between;
+            from = EdgeStartParam(between);
+            to = EdgeEndParam(between);
+        } else if (EdgeLength(a->edge, &a->param, &aEnd) >= EdgeLength(b->edge, &bStart, &b->param)) {
+            edge = a->edge;
+            from = a->param;
+            to = aEnd;
+        } else {
+            edge = b->edge;
+            from = bStart;
+            to = b->param;
+        }
+    }
+    CKParam mid{(from.value + to.value) / 2.0, (from.index + to.index) / 2};
+    EdgeSyncParam(edge, &mid);
+    CKPoint p{};
+    if (!EdgePointAt(edge, &mid, &p)) return false;
+    if (point) *point = p;
+    if (position) *position = CKEdgePos{edge, mid};
+    return true;
+}
+
+void LinkPairClassify(CKLink* a, CKLink* b, const CKList* loops) {
+    if (!a || !b) return;
+    const int32_t sa = a->status, sb = b->status;
+    if (((sa & 8) && (sb & 2)) || ((sa & 16) && (sb & 4)) || ((sa & 32) && (sb & 64)) || ((sa & 128) && (sb & 256)))
+        return;
+    CKPoint mid{};
+    CKEdgePos pos{};
+    if (!LinkPieceMid(a, b, &mid, &pos)) return;
+    switch (LoopListClassifyPoint(loops, mid)) {
+        case 0:
+            LinkSetStatus(a, 8, 0);
+            LinkSetStatus(b, 2, 0);
+            break;
+        case 1:
+            LinkSetStatus(a, 16, 0);
+            LinkSetStatus(b, 4, 0);
+            break;
+        case 2: {
+            CKPoint t{}, u{}, near{};
+            CKEdgePos other{};
+            EdgeTangentAt(pos.edge, &pos.param, &t);
+            if (LoopListNearest(loops, mid, true, &other, &near) && other.edge) EdgeTangentAt(other.edge, &other.param, &u);
+            const bool same = VecDot(t, u) > 0.0;
+            LinkSetStatus(a, same ? 32 : 128, 0);
+            LinkSetStatus(b, same ? 64 : 256, 0);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+
+bool EdgeMiddle(const CKEdge* e, CKPoint* point) { return EdgeMidPoint(e, point); }
+
+bool SameEdgeMean(const CKEdge* e, const CKParam* t, const CKParam* u, CKPoint* point) {
+    return EdgeMidPointBetween(e, t, u, point);
+}
+
+}  // namespace
+
+CKLink* LoopFirstLinkPoint(const CKLoop* loop, CKPoint* point) {
+    CKPoint p{};
+    CKLink* result = nullptr;
+    CKEdge* first = loop ? LoopFirstEdge(loop) : nullptr;
+    if (!first) return nullptr;
+    CKNode* head = ListHead(loop->links);
+    if (!head) {
+        LoopStartPoint(loop, &p);
+    } else {
+        CKLink* l = LinkAt(head);
+        const CKParam start = EdgeStartParam(first);
+        if (l->edge != first) {
+            EdgeMiddle(first, &p);
+        } else if (std::fabs(l->param.value - start.value) > Resolution()) {
+            SameEdgeMean(first, &start, &l->param, &p);
+        } else {
+            result = l;
+            CKNode* next = NodeNext(head);
+            if (next && LinkAt(next)->edge == first) {
+                SameEdgeMean(first, &l->param, &LinkAt(next)->param, &p);
+            } else {
+                EdgeMiddle(first, &p);
+            }
+        }
+    }
+    if (point) *point = p;
+    return result;
+}
+
+CKLink* LoopLastLinkPoint(const CKLoop* loop, CKPoint* point) {
+    CKPoint p{};
+    CKLink* result = nullptr;
+    CKEdge* last = loop ? LoopLastEdge(loop) : nullptr;
+    if (!last) return nullptr;
+    CKNode* tail = ListTail(loop->links);
+    if (!tail) {
+        LoopEndPoint(loop, &p);
+    } else {
+        CKLink* l = LinkAt(tail);
+        const CKParam end = EdgeEndParam(last);
+        if (l->edge != last) {
+            EdgeMiddle(last, &p);
+        } else if (std::fabs(l->param.value - end.value) > Resolution()) {
+            SameEdgeMean(last, &l->param, &end, &p);
+        } else {
+            result = l;
+            CKNode* prev = NodePrev(tail);
+            if (prev && LinkAt(prev)->edge == last) {
+                SameEdgeMean(last, &LinkAt(prev)->param, &l->param, &p);
+            } else {
+                EdgeMiddle(last, &p);
+            }
+        }
+    }
+    if (point) *point = p;
+    return result;
+}
+
+namespace {
+
+// The shared form of LoopStartLink (start) and LoopEndLink.
+void LoopEndSideLink(CKLoop* loop, const CKList* loops, bool start) {
+    if (!loop || !LoopFirstEdge(loop)) return;
+    CKPoint p{};
+    CKLink* l = start ? LoopFirstLinkPoint(loop, &p) : LoopLastLinkPoint(loop, &p);
+    if (l) {
+        LinkUnmate(l);
+        l->status &= ~kLinkDropped;
+        if (l->status & (start ? (8 | 16 | 32) : (2 | 4 | 64))) return;
+    }
+    const int code = LoopListClassifyPoint(loops, p);
+    if (code != 0 && code != 1) return;
+    const int32_t bit = start ? (code == 0 ? 8 : 16) : (code == 0 ? 2 : 4);
+    if (l) {
+        LinkSetStatus(l, bit, 0);
+        return;
+    }
+    CKEdge* e = start ? LoopFirstEdge(loop) : LoopLastEdge(loop);
+    const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
+    LinkPairNew(e, &t, nullptr, nullptr, bit, nullptr);
+}
+
+}  // namespace
+
+void LoopStartLink(CKLoop* loop, const CKList* loops) { LoopEndSideLink(loop, loops, true); }
+void LoopEndLink(CKLoop* loop, const CKList* loops) { LoopEndSideLink(loop, loops, false); }
+
+void LoopEndLinks(CKLoop* loop, const CKList* loops) {
+    LoopStartLink(loop, loops);
+    LoopEndLink(loop, loops);
+    if (loops || !loop || ListCount(loop->links) < 2) return;
+    CKLink* first = LinkAt(ListHead(loop->links));
+    CKLink* last = LinkAt(ListTail(loop->links));
+    if (!first->mate && !last->mate) {
+        first->mate = last;
+        last->mate = first;
+    }
+}
+
+void LoopClassifyLinkPairs(CKLoop* loop, const CKList* loops) {
+    if (!loop) return;
+    LoopEndLinks(loop, loops);
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) {
+        CKNode* next = NodeNext(n);
+        if (!next) {
+            if (!loop->closed || ListCount(loop->links) < 2) break;
+            next = ListHead(loop->links);
+        }
+        LinkPairClassify(LinkAt(n), LinkAt(next), loops);
+    }
+}
+
+void LoopListsClassifyLinkPairs(CKList* list1, CKList* list2) {
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n)) LoopClassifyLinkPairs(static_cast<CKLoop*>(NodeData(n)), list2);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n)) LoopClassifyLinkPairs(static_cast<CKLoop*>(NodeData(n)), list1);
+}
+
+void LoopListsCleanLinks(CKList* list1, CKList* list2) {
+    LoopListCleanLinks(list1);
+    LoopListCleanLinks(list2);
+    LoopListsClassifyLinkPairs(list1, list2);
+}
+
+void LoopListsLinkAndClassify(CKList* list1, CKList* list2) {
+    if (!list1 || !list2) return;
+    LoopListsLink(list1, list2);
+    LoopListsCleanLinks(list1, list2);
+    for (CKNode* n = ListHead(list1); n; n = NodeNext(n)) LoopRemoveDroppedLinks(static_cast<CKLoop*>(NodeData(n)), true);
+    for (CKNode* n = ListHead(list2); n; n = NodeNext(n)) LoopRemoveDroppedLinks(static_cast<CKLoop*>(NodeData(n)), true);
+}
+
+namespace {
+
+bool AtStart(const CKEdge* e, const CKParam& t) { return std::fabs(t.value - EdgeStartParam(e).value) <= ModelTol(); }
+bool AtEnd(const CKEdge* e, const CKParam& t) { return std::fabs(t.value - EdgeEndParam(e).value) <= ModelTol(); }
+
+// Whether two links of one loop sit at the same place, p before q along the loop.
+bool SamePlace(const CKLink* p, const CKLink* q) {
+    if (p->edge == q->edge) return std::fabs(p->param.value - q->param.value) <= ModelTol();
+    return EdgeNext(p->edge) == q->edge && AtEnd(p->edge, p->param) && AtStart(q->edge, q->param);
+}
+
+bool MeanPoint(const CKEdge* e, const CKParam& t, const CKParam& u, CKPoint* point) {
+    return EdgeMidPointBetween(e, &t, &u, point);
+}
+
+}  // namespace
+
+bool LinkPieceBeforePoint(const CKNode* node, CKPoint* point) {
+    const CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || !l->edge || !l->edge->loop || !point) return false;
+    const CKLoop* loop = l->edge->loop;
+    const CKLink* p = nullptr;
+    for (CKNode* n = NodePrev(node); n && !p; n = NodePrev(n))
+        if (!SamePlace(LinkAt(n), l)) p = LinkAt(n);
+    const bool lAtStart = AtStart(l->edge, l->param);
+    if (p) {
+        CKEdge* le = l->edge;
+        CKParam lt = l->param;
+        if (lAtStart && EdgePrev(le)) {
+            le = EdgePrev(le);
+            lt = EdgeEndParam(le);
+        }
+        CKEdge* pe = p->edge;
+        CKParam pt = p->param;
+        if (AtEnd(pe, pt) && EdgeNext(pe)) {
+            pe = EdgeNext(pe);
+            pt = EdgeStartParam(pe);
+        }
+        if (pe != le) return EdgeStartPoint(le, point);
+        return MeanPoint(le, pt, lt, point);
+    }
+    if (!lAtStart) return MeanPoint(l->edge, EdgeStartParam(l->edge), l->param, point);
+    if (l->edge != LoopFirstEdge(loop)) return EdgeMidPoint(EdgePrev(l->edge), point);
+    if (!loop->closed) return false;
+    CKEdge* last = LoopLastEdge(loop);
+    const CKLink* tail = static_cast<const CKLink*>(ListLastData(loop->links));
+    if (tail && tail != l && tail->edge == last) return MeanPoint(last, tail->param, EdgeEndParam(last), point);
+    return EdgeMidPoint(last, point);
+}
+
+bool LinkPieceAfterPoint(const CKNode* node, CKPoint* point) {
+    const CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || !l->edge || !l->edge->loop || !point) return false;
+    const CKLoop* loop = l->edge->loop;
+    const CKLink* q = nullptr;
+    for (CKNode* n = NodeNext(node); n && !q; n = NodeNext(n))
+        if (!SamePlace(l, LinkAt(n))) q = LinkAt(n);
+    const bool lAtEnd = AtEnd(l->edge, l->param);
+    if (q) {
+        CKEdge* le = l->edge;
+        CKParam lt = l->param;
+        if (lAtEnd && EdgeNext(le)) {
+            le = EdgeNext(le);
+            lt = EdgeStartParam(le);
+        }
+        CKEdge* qe = q->edge;
+        CKParam qt = q->param;
+        if (AtStart(qe, qt) && EdgePrev(qe)) {
+            qe = EdgePrev(qe);
+            qt = EdgeEndParam(qe);
+        }
+        if (qe != le) return EdgeEndPoint(le, point);
+        return MeanPoint(le, lt, qt, point);
+    }
+    if (!lAtEnd) return MeanPoint(l->edge, l->param, EdgeEndParam(l->edge), point);
+    if (l->edge != LoopLastEdge(loop)) return EdgeMidPoint(EdgeNext(l->edge), point);
+    if (!loop->closed) return false;
+    CKEdge* first = LoopFirstEdge(loop);
+    const CKLink* head = static_cast<const CKLink*>(ListFirstData(loop->links));
+    if (head && head != l && head->edge == first) return MeanPoint(first, EdgeStartParam(first), head->param, point);
+    return EdgeMidPoint(first, point);
+}
+
+namespace {
+
+int SideOf(const CKNode* n, const CKList* loops, bool before) {
+    CKPoint p{};
+    if (!(before ? LinkPieceBeforePoint(n, &p) : LinkPieceAfterPoint(n, &p))) return 3;
+    if (loops) return LoopListClassifyPoint(loops, p);
+    const CKLink* mate = LinkAt(n)->mate;
+    if (!mate || !mate->edge || !mate->edge->loop) return 3;
+    return LoopSidePoint(mate->edge->loop, p);
+}
+
+int WalkSides(const CKNode* node, const CKList* loops, bool before) {
+    if (!node) return 3;
+    const CKLink* l = LinkAt(node);
+    const CKList* links = l->edge && l->edge->loop ? l->edge->loop->links : nullptr;
+    if (!links) return 3;
+    // From the node towards one end of the list, then from the other end back to the node.
+    const CKNode* n = node;
+    const int count = ListCount(links);
+    for (int i = 0; i < count && n; ++i) {
+        const int code = SideOf(n, loops, before);
+        if (code == 0 || code == 1) return code;
+        n = before ? (NodePrev(n) ? NodePrev(n) : ListTail(links)) : (NodeNext(n) ? NodeNext(n) : ListHead(links));
+    }
+    return 3;
+}
+
+}  // namespace
+
+int LinkPieceBeforeSide(const CKNode* node, const CKList* loops) { return WalkSides(node, loops, true); }
+int LinkPieceAfterSide(const CKNode* node, const CKList* loops) { return WalkSides(node, loops, false); }
+
+void LoopLinkStatus(CKNode* node, const CKList* loops) {
+    CKLink* l = node ? LinkAt(node) : nullptr;
+    if (!l || (l->status & kLinkDropped) || !l->edge || !l->edge->loop) return;
+    if (ListCount(l->edge->loop->links) == 1) {
+        LinkDrop(l, true);
+        return;
+    }
+    const int before = (l->status & 2) ? 0 : (l->status & 4) ? 1 : LinkPieceBeforeSide(node, loops);
+    const int after = (l->status & 8) ? 0 : (l->status & 16) ? 1 : LinkPieceAfterSide(node, loops);
+    if (before == 0) l->status |= 2;
+    if (before == 1) l->status |= 4;
+    if (after == 0) l->status |= 8;
+    if (after == 1) l->status |= 16;
+    if (before == after && before <= 2) LinkDrop(l, true);
+}
+
+void LoopClassifyLinks(CKLoop* loop, const CKList* loops) {
+    if (!loop || !loop->links) return;
+    for (CKNode* n = ListHead(loop->links); n; n = NodeNext(n)) LoopLinkStatus(n, loops);
+}
+
+}  // namespace velmora::kernel

@@ -1,0 +1,615 @@
+// Link pairs of crossing loops: creation statuses, the crossing types, overlaps, shared vertices,
+// the carrier filter of the offset intersection, cleaning, copying stretches and tracing kept
+// pieces into loops.
+#include "kernel/regions/loop_links.h"
+#include "kernel/regions/loop_probes.h"
+
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/regions/loop_positions.h"
+#include "regions_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora::kernel::test {
+namespace {
+
+CKLoop* LineLoop(CKPoint a, CKPoint b) {
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(a, b), 1));
+    return LoopNew(nullptr, edges);
+}
+
+CKEdge* EdgeOf(const CKLoop* loop, int i = 0) {
+    CKNode* n = ListHead(loop->edges);
+    while (i-- > 0) n = NodeNext(n);
+    return static_cast<CKEdge*>(NodeData(n));
+}
+
+CKLink* LinkOf(const CKLoop* loop, int i = 0) {
+    CKNode* n = ListHead(loop->links);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKLink*>(NodeData(n)) : nullptr;
+}
+
+void FreeLoops(std::initializer_list<CKLoop*> loops) {
+    for (CKLoop* l : loops) {
+        LoopFreeLinks(l);
+        LoopFree(l);
+    }
+}
+
+TEST(LoopLinks, CreationTypesGiveTheirStatuses) {
+    struct Case {
+        int32_t type, first, mate;
+    } cases[] = {{1, 1, 1},     {2, 18, 12},     {16, 18, 12},    {4, 12, 18},  {8, 12, 18},
+                 {32, 32, 32},  {64, 64, 64},    {128, 128, 256}, {256, 256, 128}};
+    for (const Case& c : cases) {
+        CKLoop* a = LineLoop({0, 0}, {2, 0});
+        CKLoop* b = LineLoop({1, -1}, {1, 1});
+        const CKParam t{0.5, 1}, u{0.5, 1};
+        CKLink* l = LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, c.type, nullptr);
+        ASSERT_NE(l, nullptr) << c.type;
+        EXPECT_EQ(l->status, c.first) << c.type;
+        ASSERT_NE(l->mate, nullptr);
+        EXPECT_EQ(l->mate->status, c.mate) << c.type;
+        EXPECT_EQ(l->mate->mate, l);
+        EXPECT_EQ(l->spare, -1);
+        EXPECT_NEAR(l->point.x, 1.0, 1e-12);
+        FreeLoops({a, b});
+    }
+    CKLoop* a = LineLoop({0, 0}, {2, 0});
+    const CKParam t{0.5, 1};
+    EXPECT_EQ(LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 3, nullptr), nullptr);
+    CKLink* single = LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 1, nullptr);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->mate, nullptr);
+    LinkSetStatus(single, 8, 2);
+    EXPECT_EQ(single->status, 8);
+    FreeLoops({a});
+}
+
+TEST(LoopLinks, RightAngleCrossingTypeFollowsTheTurn) {
+    // The second line turning left of the first gives type 16, turning right type 8.
+    struct Case {
+        CKPoint fs, fe;
+        int32_t first, mate;
+    } cases[] = {{{1, -1}, {1, 1}, 2 | 16, 4 | 8}, {{1, 1}, {1, -1}, 4 | 8, 2 | 16}};
+    for (const Case& c : cases) {
+        CKLoop* a = LineLoop({0, 0}, {2, 0});
+        CKLoop* b = LineLoop(c.fs, c.fe);
+        for (bool general : {false, true}) {
+            EXPECT_EQ(LoopsLink(a, b, 0, general), 1);
+            CKLink* l = LinkOf(a);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->status, c.first);
+            EXPECT_EQ(l->mate->status, c.mate);
+            EXPECT_EQ(l->mate->edge, EdgeOf(b));
+            LinkPairFree(l);
+        }
+        FreeLoops({a, b});
+    }
+}
+
+TEST(LoopLinks, SharedVerticesOfOneLoopGiveNoLinks) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
+    EXPECT_EQ(LoopsLink(sq, sq, 0, false), 0);
+    EXPECT_EQ(ListCount(sq->links), 0);
+    // A bow tie crosses itself once: one pair, both links on the same loop.
+    CKLoop* bow = PolygonLoop({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    EXPECT_EQ(LoopsLink(bow, bow, 0, false), 1);
+    EXPECT_EQ(ListCount(bow->links), 2);
+    FreeLoops({sq, bow});
+}
+
+TEST(LoopLinks, OverlapGivesStartAndEndPairs) {
+    CKLoop* a = LineLoop({0, 0}, {3, 0});
+    CKLoop* b = LineLoop({1, 0}, {5, 0});
+    EXPECT_EQ(LoopsLink(a, b, 0, false), 2);
+    ASSERT_EQ(ListCount(a->links), 2);
+    EXPECT_EQ(LinkOf(a, 0)->status, 128);
+    EXPECT_NEAR(LinkOf(a, 0)->point.x, 1.0, 1e-9);
+    EXPECT_EQ(LinkOf(a, 1)->status, 256);
+    EXPECT_NEAR(LinkOf(a, 1)->point.x, 3.0, 1e-9);
+    EXPECT_EQ(LinkOf(a, 0)->mate->status, 256);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, OffsetHitBeforeTheTrimmedCurveStartGivesNoLink) {
+    // f's curve starts at 0.5 of its line: a carrier hit at u = 0.3 (or -0.3, which a filter at
+    // -s - r would keep) is not on the edge; the general intersection takes hits as they come.
+    CKLoop* a = LineLoop({0, 0}, {2, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 3});
+    CurveSetStartValue(EdgeOf(b)->curve, 0.5);
+    for (double u : {0.3, -0.3, 0.6}) {
+        CKIntersection hit{};
+        hit.point = {1, 0};
+        hit.t1 = {0.5, 1};
+        hit.t2 = {u, 1};
+        hit.kind = 1;
+        int toggle = 0;
+        EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, false, &toggle), u > 0.5 ? 1 : 0) << u;
+        EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1) << u;
+        LoopFreeLinks(a);
+        LoopFreeLinks(b);
+    }
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, TouchesAlternateAlongTheEdgePair) {
+    // Two touches of one edge pair take the first, then the second member of the pair; a
+    // tangential contact of positive kind is an undecided crossing.
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({0, 1}, {4, 1});
+    int toggle = 0;
+    CKIntersection hit{};
+    hit.kind = 0;
+    hit.point = {1, 0};
+    hit.t1 = hit.t2 = {0.25, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    hit.point = {3, 0};
+    hit.t1 = hit.t2 = {0.75, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    EXPECT_EQ(LinkOf(a, 0)->status, 32);
+    EXPECT_EQ(LinkOf(a, 1)->status, 64);
+    hit.kind = 2;
+    hit.point = {2, 0};
+    hit.t1 = hit.t2 = {0.5, 1};
+    EXPECT_EQ(LinkCrossing(EdgeOf(a), EdgeOf(b), &hit, 0, true, &toggle), 1);
+    EXPECT_EQ(LinkOf(a, 1)->status, 1);
+    EXPECT_EQ(toggle, 0);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, WhichOfTwoCoincidentLinksToDrop) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
+    CKEdge* first = EdgeOf(sq, 0);
+    CKEdge* middle = EdgeOf(sq, 1);
+    CKEdge* last = EdgeOf(sq, 3);
+    auto link = [](CKEdge* e, int32_t status) {
+        CKLink* l = LinkNew(e, nullptr, status, nullptr);
+        return l;
+    };
+    struct Case {
+        CKEdge* aEdge;
+        int32_t a;
+        CKEdge* mateEdge;
+        int32_t b;
+        int expected;
+    } cases[] = {
+        {middle, 512, nullptr, 0, 1}, {middle, 0, nullptr, 512, 2}, {middle, 16, nullptr, 1, 2},
+        {middle, 16, nullptr, 8, 0},  {middle, 1, nullptr, 8, 1},   {first, 1, last, 1, 1},
+        {last, 1, first, 1, 1},       {middle, 1, middle, 1, 2},    {first, 1, nullptr, 1, 1},
+    };
+    for (const Case& c : cases) {
+        CKLink* a = link(c.aEdge, c.a);
+        CKLink* b = link(middle, c.b);
+        CKLink* m = c.mateEdge ? link(c.mateEdge, 1) : nullptr;
+        a->mate = m;
+        EXPECT_EQ(LinkWhichToDrop(a, b), c.expected) << c.a << " " << c.b;
+        LinkFree(a);
+        LinkFree(b);
+        LinkFree(m);
+    }
+    FreeLoops({sq});
+}
+
+TEST(LoopLinks, DroppedLinksGoWithTheirMates) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 1});
+    CKLoop* c = LineLoop({3, -1}, {3, 1});
+    LoopsLink(a, b, 0, false);
+    LoopsLink(a, c, 0, false);
+    ASSERT_EQ(ListCount(a->links), 2);
+    LinkDrop(LinkOf(a, 0), false);
+    LoopRemoveDroppedLinks(a, true);
+    EXPECT_EQ(ListCount(a->links), 1);
+    EXPECT_EQ(ListCount(b->links), 0);
+    EXPECT_EQ(ListCount(c->links), 1);
+    LinkDrop(LinkOf(c, 0), false);
+    LoopRemoveDroppedLinks(c, false);
+    EXPECT_EQ(LinkOf(a, 0)->mate, nullptr);
+    FreeLoops({a, b, c});
+}
+
+TEST(LoopLinks, CoincidentUndecidedLinksAreCleaned) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    const CKParam t{0.5, 1};
+    LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 1, nullptr);
+    LinkPairNew(EdgeOf(a), &t, nullptr, nullptr, 16, nullptr);
+    CKList* loops = ListNew();
+    ListAppend(loops, a);
+    LoopListCleanLinks(loops);
+    ASSERT_EQ(ListCount(a->links), 1);
+    EXPECT_EQ(LinkOf(a)->status, 2 | 16);
+    ListFree(loops);
+    FreeLoops({a});
+}
+
+TEST(LoopLinks, StretchCopiesRunRoundTheLoop) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 2, 2));
+    const CKParam half{0.5, 1};
+    CKList* out = ListNew();
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 2), &half, EdgeOf(sq, 0), &half, 4, out));
+    EXPECT_EQ(ListCount(out), 3);
+    EXPECT_EQ(EdgeOf(sq, 3)->flags, 4);
+    EXPECT_EQ(EdgeOf(sq, 2)->flags, 0);
+    ListFreeWith(out, EdgeFreeElement);
+    // Edge 3 carries the bits now: the same stretch skips it and reports it.
+    out = ListNew();
+    EXPECT_FALSE(LinkRangeCopyEdges(EdgeOf(sq, 2), &half, EdgeOf(sq, 0), &half, 4, out));
+    EXPECT_EQ(ListCount(out), 2);
+    ListFreeWith(out, EdgeFreeElement);
+    // Backwards on one edge of several: once round.
+    out = ListNew();
+    const CKParam q{0.25, 1}, h{0.75, 1};
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 1), &h, EdgeOf(sq, 1), &q, 0, out));
+    EXPECT_EQ(ListCount(out), 5);
+    ListFreeWith(out, EdgeFreeElement);
+    // A zero stretch on a line copies nothing.
+    out = ListNew();
+    EXPECT_TRUE(LinkRangeCopyEdges(EdgeOf(sq, 1), &q, EdgeOf(sq, 1), &q, 0, out));
+    EXPECT_EQ(ListCount(out), 0);
+    ListFree(out);
+    FreeLoops({sq});
+}
+
+TEST(LoopLinks, CrossingSquaresTraceTheirCommonSquare) {
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    EXPECT_EQ(LoopsLink(a, b, 0, false), 2);
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    CKList* out = LoopListsTraceKept(l1, l2, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    auto* loop = static_cast<CKLoop*>(ListFirstData(out));
+    EXPECT_TRUE(loop->closed);
+    EXPECT_NEAR(LoopSignedArea(loop), 1.0, 1e-12);
+    EXPECT_EQ(LoopEdgeCount(loop), 4);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(l1);
+    ListFree(l2);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, ClassifiedPiecesTraceTheCommonPart) {
+    // Pieces classified against the other loop: the insides of both make the common square;
+    // a third loop sharing A's right side marks that piece as running on the boundary.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    // The general intersection meets the sides' carriers off the squares too: only the two
+    // real crossings are linked.
+    EXPECT_EQ(LoopsLink(a, b, 0, true), 2);
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    struct Side {
+        CKLoop* loop;
+        CKList* against;
+    } sides[] = {{a, l2}, {b, l1}};
+    for (const Side& s : sides) {
+        for (CKNode* n = ListHead(s.loop->links); n; n = NodeNext(n)) static_cast<CKLink*>(NodeData(n))->status = 1;
+        for (CKNode* n = ListHead(s.loop->links); n; n = NodeNext(n)) {
+            CKNode* next = NodeNext(n) ? NodeNext(n) : ListHead(s.loop->links);
+            LinkPairClassify(static_cast<CKLink*>(NodeData(n)), static_cast<CKLink*>(NodeData(next)), s.against);
+        }
+    }
+    EXPECT_EQ(LinkOf(a, 0)->status, 8 | 4);
+    EXPECT_EQ(LinkOf(a, 1)->status, 2 | 16);
+    CKList* out = ListNew();
+    CKList* pieces = ListNew();
+    LoopCollectKeptPieces(a, LinkPieceKeptSecond, pieces);
+    LoopCollectKeptPieces(b, LinkPieceKeptSecond, pieces);
+    PiecesTraceLoops(pieces, out);
+    ListFree(pieces);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(LoopSignedArea(static_cast<CKLoop*>(ListFirstData(out))), 1.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+    // The boundary case and an open list classifying by side.
+    EXPECT_EQ(LoopListClassifyPoint(l1, {1, 1}), 0);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {2, 1}), 2);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {5, 1}), 1);
+    LoopReverse(a);
+    EXPECT_EQ(LoopListClassifyPoint(l1, {1, 1}), 1);  // a clockwise first loop swaps the codes
+    CKLoop* open = LineLoop({0, 0}, {4, 0});
+    CKList* l3 = ListNew();
+    ListAppend(l3, open);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, 1}), 0);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, -1}), 1);
+    EXPECT_EQ(LoopListClassifyPoint(l3, {2, 0}), 2);
+    EXPECT_EQ(LoopListClassifyPoint(nullptr, {2, 0}), 3);
+    ListFree(l1);
+    ListFree(l2);
+    ListFree(l3);
+    FreeLoops({a, b, open});
+}
+
+TEST(LoopLinks, LinkedAndClassifiedListsTraceTheirCommonPart) {
+    // Squares, and a line through a square whose end pieces get single end links.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    CKList* l1 = ListNew();
+    CKList* l2 = ListNew();
+    ListAppend(l1, a);
+    ListAppend(l2, b);
+    LoopListsLinkAndClassify(l1, l2);
+    CKList* out = LoopListsTraceKept(l1, l2, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(LoopSignedArea(static_cast<CKLoop*>(ListFirstData(out))), 1.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+
+    CKLoop* line = LineLoop({-1, 1}, {3, 1});
+    LoopsLink(line, a, 0, false);
+    LoopClassifyLinkPairs(line, l1);
+    ASSERT_EQ(ListCount(line->links), 4);
+    EXPECT_EQ(LinkOf(line, 0)->status, 2 | 16);
+    EXPECT_EQ(LinkOf(line, 0)->mate, nullptr);
+    EXPECT_EQ(LinkOf(line, 3)->status, 4 | 8);
+    CKList* pieces = ListNew();
+    EXPECT_EQ(LoopCollectKeptPieces(line, LinkPieceKeptSecond, pieces), 1);
+    out = PiecesTraceLoops(pieces, nullptr);
+    ListFree(pieces);
+    ASSERT_EQ(ListCount(out), 1);
+    CKPoint s{}, e{};
+    LoopStartPoint(static_cast<CKLoop*>(ListFirstData(out)), &s);
+    LoopEndPoint(static_cast<CKLoop*>(ListFirstData(out)), &e);
+    EXPECT_NEAR(PointDistance(s, {0, 1}) + PointDistance(e, {2, 1}), 0.0, 1e-12);
+    ListFreeWith(out, LoopFreeElement);
+
+    // Without a list the end links are not decided; two unmated ones become mates.
+    CKLoop* bare = LineLoop({0, 0}, {4, 0});
+    const CKParam t0{0.0, 1}, t1{1.0, 1};
+    LinkPairNew(EdgeOf(bare), &t0, nullptr, nullptr, 1, nullptr);
+    LinkPairNew(EdgeOf(bare), &t1, nullptr, nullptr, 1, nullptr);
+    LoopEndLinks(bare, nullptr);
+    EXPECT_EQ(LinkOf(bare, 0)->mate, LinkOf(bare, 1));
+    EXPECT_EQ(LinkOf(bare, 0)->status, 1);
+    // The mutual mates are unmated again before they are decided.
+    LoopEndLinks(bare, l1);
+    EXPECT_EQ(LinkOf(bare, 0)->mate, nullptr);
+    EXPECT_EQ(LinkOf(bare, 1)->mate, nullptr);
+    ListFree(l1);
+    ListFree(l2);
+    FreeLoops({a, b, line, bare});
+}
+
+TEST(LoopLinks, PiecesInsideHoles) {
+    CKLoop* line = LineLoop({0, 0}, {10, 0});
+    CKLoop* hole = PolygonLoop(Reversed(Rect(4, -1, 6, 1)));
+    CKLoop* outer = PolygonLoop(Rect(-5, -5, 15, 5));
+    CKList* loops = ListNew();
+    ListAppend(loops, outer);
+    ListAppend(loops, hole);
+    ListAppend(loops, line);
+    struct Case {
+        double from, to;
+        bool expected;
+    } cases[] = {{0.4, 0.6, false}, {0.0, 0.3, true}, {0.7, 1.0, true}};
+    for (const Case& c : cases) {
+        CKLinkPiece piece{EdgeOf(line), {c.from, 1}, EdgeOf(line), {c.to, 1}, {c.from * 10, 0}, {c.to * 10, 0}};
+        EXPECT_EQ(PieceInsideNoHole(&piece, loops), c.expected) << c.from;
+    }
+    // A piece of the hole itself is not inside its own loop.
+    CKLinkPiece own{EdgeOf(hole), {0.2, 1}, EdgeOf(hole), {0.8, 1}, {}, {}};
+    EXPECT_TRUE(PieceInsideNoHole(&own, loops));
+    ListFree(loops);
+    FreeLoops({line, hole, outer});
+}
+
+TEST(LoopLinks, LinkStatusesFromTheSidesOfTheirPieces) {
+    // Against the other loop's list or, without a list, against each mate's loop: the same
+    // statuses the crossing types give; a link between two pieces of one side is dropped.
+    for (bool withList : {true, false}) {
+        CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+        CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+        CKList* l2 = ListNew();
+        ListAppend(l2, b);
+        ASSERT_EQ(LoopsLink(a, b, 0, false), 2);
+        for (CKNode* n = ListHead(a->links); n; n = NodeNext(n)) static_cast<CKLink*>(NodeData(n))->status = 0;
+        LoopClassifyLinks(a, withList ? l2 : nullptr);
+        EXPECT_EQ(LinkOf(a, 0)->status, 4 | 8);
+        EXPECT_EQ(LinkOf(a, 1)->status, 2 | 16);
+        CKPoint p{};
+        ASSERT_TRUE(LinkPieceBeforePoint(ListHead(a->links), &p));
+        EXPECT_NEAR(PointDistance(p, {2, 0.5}), 0.0, 1e-12);
+        ASSERT_TRUE(LinkPieceAfterPoint(ListHead(a->links), &p));
+        EXPECT_NEAR(PointDistance(p, {2, 2}), 0.0, 1e-12);
+        ListFree(l2);
+        FreeLoops({a, b});
+    }
+    // A square touching the other at a corner from outside: both pieces outside, dropped.
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* c = PolygonLoop(Rect(2, 2, 4, 4));
+    CKLoop* line = LineLoop({-1, 1}, {3, 1});
+    const CKParam t{0.5, 1};
+    CKParam u{0.5, 1};
+    LinkPairNew(EdgeOf(line), &t, EdgeOf(a, 1), &u, 1, nullptr);
+    u = {0.75, 1};
+    LinkPairNew(EdgeOf(line), &(u), nullptr, nullptr, 1, nullptr);
+    CKList* lc = ListNew();
+    ListAppend(lc, c);
+    LoopClassifyLinks(line, lc);
+    EXPECT_TRUE(LinkOf(line, 0)->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 0)->mate->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 1)->status & kLinkDropped);
+    LoopRemoveDroppedLinks(line, true);
+    EXPECT_EQ(ListCount(line->links), 0);
+    EXPECT_EQ(ListCount(a->links), 0);
+    // The only link of a loop goes with its mate.
+    LinkPairNew(EdgeOf(line), &t, EdgeOf(a, 1), &u, 16, nullptr);
+    LoopLinkStatus(ListHead(line->links), lc);
+    EXPECT_TRUE(LinkOf(a, 0)->status & kLinkDropped);
+    EXPECT_TRUE(LinkOf(line, 0)->status & kLinkDropped);
+    ListFree(lc);
+    FreeLoops({a, c, line});
+}
+
+TEST(LoopLinks, PieceMiddles) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 4, 4));
+    CKEdge* e0 = EdgeOf(sq, 0);
+    CKEdge* e1 = EdgeOf(sq, 1);
+    CKEdge* e2 = EdgeOf(sq, 2);
+    struct Case {
+        CKEdge* ae;
+        double at;
+        CKEdge* be;
+        double bt;
+        bool ok;
+        CKPoint mid;
+    } cases[] = {
+        {e0, 0.25, e0, 0.75, true, {2, 0}},   // one edge: the mean parameter
+        {e0, 0.5, e0, 0.5, false, {0, 0}},    // an empty piece
+        {e0, 1.0, e2, 0.0, true, {4, 2}},     // end to start: the edge between
+        {e0, 1.0, e1, 0.0, false, {0, 0}},    // adjacent at the vertex: nothing between
+        {e0, 0.25, e1, 0.5, true, {2.5, 0}},  // the longer part, on the first edge
+        {e0, 0.75, e1, 0.75, true, {4, 1.5}}, // the longer part, on the second edge
+    };
+    for (const Case& c : cases) {
+        CKLink* a = LinkNew(c.ae, nullptr, 1, nullptr);
+        CKLink* b = LinkNew(c.be, nullptr, 1, nullptr);
+        a->param = {c.at, 1};
+        b->param = {c.bt, 1};
+        CKPoint p{};
+        EXPECT_EQ(LinkPieceMid(a, b, &p, nullptr), c.ok) << c.at << " " << c.bt;
+        if (c.ok) {
+            EXPECT_NEAR(PointDistance(p, c.mid), 0.0, 1e-12) << c.at << " " << c.bt;
+        }
+        LinkFree(a);
+        LinkFree(b);
+    }
+    FreeLoops({sq});
+}
+
+TEST(LoopLinks, TracingClosesNearTheStartAndDropsZeroArea) {
+    // A line traced out and back closes on its start with no area: discarded.
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({4, 0}, {0, 0});
+    CKList* pieces = ListNew();
+    auto piece = [&](CKLoop* l, CKPoint s, CKPoint e) {
+        auto* p = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+        *p = CKLinkPiece{EdgeOf(l), {0.0, 1}, EdgeOf(l), {1.0, 1}, s, e};
+        ListAppend(pieces, p);
+    };
+    piece(a, {0, 0}, {4, 0});
+    piece(b, {4, 0}, {0, 0});
+    CKList* out = PiecesTraceLoops(pieces, nullptr);
+    EXPECT_EQ(ListCount(out), 0);
+    EXPECT_EQ(ListCount(pieces), 0);
+    // One piece alone stays an open loop.
+    piece(a, {0, 0}, {4, 0});
+    PiecesTraceLoops(pieces, out);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_FALSE(static_cast<CKLoop*>(ListFirstData(out))->closed);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(pieces);
+    FreeLoops({a, b});
+}
+
+double PolylineLength(const CKList* curves, int* count) {
+    double total = 0.0;
+    *count = 0;
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n), ++*count) {
+        CKPoint a{}, b{};
+        CurveStartPoint(static_cast<CKCurve*>(NodeData(n)), &a);
+        CurveEndPoint(static_cast<CKCurve*>(NodeData(n)), &b);
+        total += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return total;
+}
+
+TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
+    // A quarter arc of radius 1 about (0, 0): style 1 meets where the end tangents meet (two
+    // lines of length 1), style 2 has three lines of total 4 tan(pi / 8); a half circle takes four
+    // points under style 1 as well.
+    CKCurve* corner = CurveCornerNew({0, 0}, {1, 0}, {0, 1});
+    struct Case {
+        bool half;
+        int style, lines;
+        double length;
+    } cases[] = {{false, 1, 2, 2.0}, {false, 2, 3, 4.0 * std::tan(M_PI / 8.0)}, {true, 1, 3, 4.0}, {true, 3, 3, 4.0}};
+    for (const Case& c : cases) {
+        CKCurve* arc = nullptr;
+        if (c.half) {
+            arc = CurveCircleNew({5, 5}, 1.0);
+            CurveSetEndValue(arc, 1.0);
+        } else {
+            arc = CurveArcFromCornerTangents({0, 0}, 1.0, {1, 0}, {0, 1});
+        }
+        ASSERT_NE(arc, nullptr);
+        CKPoint s{}, e{};
+        CurveStartPoint(arc, &s);
+        CurveEndPoint(arc, &e);
+        CKList* pieces = ListNew();
+        ListAppend(pieces, arc);
+        CKOffsetOptions* options = OffsetOptionsSetCornerStyle(nullptr, c.style);
+        EXPECT_EQ(CornerToPolygon(corner, options, 1, pieces), 1);
+        int count = 0;
+        EXPECT_NEAR(PolylineLength(pieces, &count), c.length, 1e-9) << c.style;
+        EXPECT_EQ(count, c.lines);
+        CKPoint s2{}, e2{};
+        CurveStartPoint(static_cast<CKCurve*>(ListFirstData(pieces)), &s2);
+        CurveEndPoint(static_cast<CKCurve*>(ListLastData(pieces)), &e2);
+        EXPECT_NEAR(PointDistance(s, s2) + PointDistance(e, e2), 0.0, 1e-12);
+        if (!c.half && c.style == 1) {
+            CurveEndPoint(static_cast<CKCurve*>(ListFirstData(pieces)), &s2);
+            EXPECT_NEAR(std::hypot(s2.x, s2.y), std::sqrt(2.0), 1e-9);  // the tangents' meeting point
+        }
+        ListFreeWith(pieces, CurveFreeElement);
+        OffsetOptionsFree(options);
+    }
+    // Round corners, an offset not made, or no corner curve leave the pieces alone.
+    CKList* pieces = ListNew();
+    ListAppend(pieces, CurveArcFromCornerTangents({0, 0}, 1.0, {1, 0}, {0, 1}));
+    CKOffsetOptions* round = OffsetOptionsNew();
+    EXPECT_EQ(CornerToPolygon(corner, round, 1, pieces), 1);
+    EXPECT_EQ(CornerToPolygon(corner, nullptr, 0, pieces), 0);
+    round->cornerStyle = 1;
+    EXPECT_EQ(CornerToPolygon(corner, round, 0, pieces), 0);
+    EXPECT_EQ(static_cast<CKCurve*>(ListFirstData(pieces))->type, kCurveArc);
+    EXPECT_EQ(ListCount(pieces), 1);
+    ListFreeWith(pieces, CurveFreeElement);
+    OffsetOptionsFree(round);
+    CurveFree(corner);
+}
+
+TEST(LoopLinks, DuplicatesOfTouchesGoWithThem) {
+    CKLoop* a = LineLoop({0, 0}, {4, 0});
+    CKLoop* b = LineLoop({1, -1}, {1, 1});
+    const CKParam t{0.25, 1}, t2{0.75, 1}, u{0.5, 1};
+    LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, 32, nullptr);
+    LinkPairNew(EdgeOf(a), &t, EdgeOf(b), &u, 16, nullptr);
+    LinkPairNew(EdgeOf(a), &t2, nullptr, nullptr, 16, nullptr);
+    LoopDropDuplicateLinks(a);
+    ASSERT_EQ(ListCount(a->links), 1);
+    EXPECT_NEAR(LinkOf(a)->point.x, 3.0, 1e-12);
+    EXPECT_EQ(ListCount(b->links), 0);
+    FreeLoops({a, b});
+}
+
+TEST(LoopLinks, DegenerateInputLinksNothing) {
+    EXPECT_EQ(LoopsLink(nullptr, nullptr, 0, false), 0);
+    EXPECT_EQ(LoopListSelfLink(nullptr, true, false), 0);
+    CKList* empty = ListNew();
+    CKLoop* none = LoopNew(nullptr, empty);
+    EXPECT_EQ(LoopsLink(none, none, 0, false), 0);
+    EXPECT_EQ(PiecesTraceOneLoop(nullptr), nullptr);
+    // A spike traced back and forth over itself: links or not, no crash and no hang.
+    CKLoop* spike = PolygonLoop({{0, 0}, {4, 0}, {2, 0}});
+    LoopsLink(spike, spike, 0, false);
+    CKList* loops = ListNew();
+    ListAppend(loops, spike);
+    LoopListCleanLinks(loops);
+    CKList* out = LoopListsTraceKept(loops, nullptr, nullptr);
+    ListFreeWith(out, LoopFreeElement);
+    ListFree(loops);
+    FreeLoops({none, spike});
+}
+
+}  // namespace
+}  // namespace velmora::kernel::test
