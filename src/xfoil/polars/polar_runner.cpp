@@ -285,6 +285,16 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
                 ok = false;
                 failedRun = p.jobs[part].run;
             }
+        // Side by side, the sweep that failed by itself names the reason: its partner may have
+        // been skipped before it started, or ended by us after that failure.
+        if (!ok)
+            for (int part = 0; part < 2; ++part) {
+                const SweepJob& job = p.jobs[part];
+                if (p.sweep[part] && !job.run.finished && job.run.started && !job.skip) {
+                    failedRun = job.run;
+                    break;
+                }
+            }
         long id = -1;
         if (ok) {
             // Header and points go in at once: one write of the archive, and never a header
