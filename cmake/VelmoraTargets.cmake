@@ -75,6 +75,10 @@ function(velmora_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  # Test sources are most of the build's time (GoogleTest's templates at -O2 with full debug
+  # information); the code under test keeps the build type's optimisation, the tests need only
+  # line tables for their backtraces.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Test programs stay out of the portable install in bin/.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
