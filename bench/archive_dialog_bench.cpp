@@ -17,6 +17,8 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
+#include "archive_bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,37 +27,10 @@
 
 namespace {
 
-constexpr int kSections = 10000;
-constexpr int kPointsPerSection = 200;  // 100 per surface
-
-struct CountingList : CListViewTarget {
-    int rows = 0;
-    void DeleteAllItems() override { rows = 0; }
-    int InsertItem(int index, const std::string&) override
-    {
-        ++rows;
-        return index;
-    }
-    void SetItemText(int, int, const std::string&) override {}
-};
-
-// Section i: thickness 6 + (i % 13) percent, camber (i % 7) x 0.5 percent, both at 30 % chord.
-CProfilo MakeSection(int i)
-{
-    CProfilo p;
-    p.m_name = velmora::StrFormat("Profilo %05d", i);
-    p.m_notes = "bench";
-    const double t = 6.0 + (i % 13);
-    const double c = (i % 7) * 0.5;
-    const int half = kPointsPerSection / 2;
-    for (int k = 0; k < half; ++k) {
-        const double x = 100.0 * k / (half - 1);
-        const double bump = std::sin(M_PI * std::pow(x / 100.0, 0.6));
-        p.m_upper.Add(x, (c + t / 2.0) * bump, 1);
-        p.m_lower.Add(x, (c - t / 2.0) * bump, 1);
-    }
-    return p;
-}
+using velmora::bench::CountingList;
+using velmora::bench::kPointsPerSection;
+using velmora::bench::kSections;
+using velmora::bench::MakeSection;
 
 struct Archive {
     velmora::test::TempDir dir{"velmora-bench"};

@@ -1,5 +1,7 @@
 #include "support/program_runner.h"
 
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -152,6 +154,18 @@ ProgramResult RunProgram(const ProgramRun& run)
     else if (WIFSIGNALED(status))
         r.termSignal = WTERMSIG(status);
     return r;
+}
+
+void InstallVelmora(const std::filesystem::path& bin)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(bin);
+    for (const char* file : {"velmora", "tips.txt", "xf.sh", "RunCmd.sh", "ScriptXFoil.cmd", "libxfoil_nofpe.so"})
+        if (fs::exists(OutputDir() / file))
+            fs::copy_file(OutputDir() / file, bin / file, fs::copy_options::overwrite_existing);
+    for (const char* folder : {"strings", "archive", "icons"})
+        fs::copy(OutputDir() / folder, bin / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 void RequireDisplay()

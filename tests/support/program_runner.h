@@ -33,6 +33,11 @@ struct ProgramRun {
 
 ProgramResult RunProgram(const ProgramRun& run);
 
+// A portable install of Velmora of its own in `bin` (made if missing): the program and the files
+// the build supplies beside it (string tables, tips, archive schema, icons, XFoil scripts and the
+// preload library), never the work files a run may have left in the build's folder.
+void InstallVelmora(const std::filesystem::path& bin);
+
 // Fails the current test when there is no display to open windows on.
 void RequireDisplay();
 

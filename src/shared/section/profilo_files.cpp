@@ -86,14 +86,6 @@ bool CheckTextStatus(SectionTextStatus status, const std::filesystem::path& file
     return false;
 }
 
-bool AllFinite(const std::vector<SectionPoint>& points)
-{
-    for (const SectionPoint& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return false;
-    return true;
-}
-
 // Normalising can overflow coordinates that were finite as read (a chord beyond the double
 // range): the record then goes back to what it was and the file is refused.
 bool KeepNormalisedOrRestore(CProfilo& section, const CProfilo& before, const std::filesystem::path& file)
@@ -103,6 +95,19 @@ bool KeepNormalisedOrRestore(CProfilo& section, const CProfilo& before, const st
     section = before;
     velmora::ReportError(kBadCoordinates, file.string().c_str());
     return false;
+}
+
+// What a text file gave goes into the record under `name`, normalised when asked.
+bool TakeSurfaces(CProfilo& section, const std::string& name, const SectionTextRecord& r, bool normalise,
+    const std::filesystem::path& file)
+{
+    const CProfilo before = section;
+    section.m_name = name;
+    FromPoints(r.upper, section.m_upper);
+    FromPoints(r.lower, section.m_lower);
+    if (normalise)
+        section.Normalize(true);
+    return KeepNormalisedOrRestore(section, before, file);
 }
 
 bool WriteText(const std::filesystem::path& file, const std::string& bytes)
@@ -133,7 +138,7 @@ bool CProfilo::ReadProFile(const std::filesystem::path& file, int version, bool 
         velmora::ReportError(kDamagedPro, file.string().c_str());
         return false;
     }
-    if (!headerOnly && (!AllFinite(r.upper) || !AllFinite(r.lower))) {
+    if (!headerOnly && (!velmora::AllFinite(r.upper) || !velmora::AllFinite(r.lower))) {
         velmora::ReportError(kBadCoordinates, file.string().c_str());
         return false;
     }
@@ -228,16 +233,8 @@ bool CProfilo::ReadDatFile(const std::filesystem::path& file, bool checkEndPoint
     SectionTextRecord r;
     if (!CheckTextStatus(velmora::ParseDatSection(bytes, r), file))
         return false;
-    const CProfilo before = *this;
-    if (r.hasName)
-        m_name = r.name;
-    else if (m_name.empty())
-        m_name = BaseName(file);
-    FromPoints(r.upper, m_upper);
-    FromPoints(r.lower, m_lower);
-    if (normalise)
-        Normalize(true);
-    if (!KeepNormalisedOrRestore(*this, before, file))
+    const std::string name = r.hasName ? r.name : m_name.empty() ? BaseName(file) : m_name;
+    if (!TakeSurfaces(*this, name, r, normalise, file))
         return false;
     return ValidateAndStore(checkEndPoints, store, checkEndPoints);
 }
@@ -255,13 +252,7 @@ bool CProfilo::ImportCorFile(const std::filesystem::path& file, bool normalise)
     SectionTextRecord r;
     if (!CheckTextStatus(velmora::ParseCorSection(bytes, r), file))
         return false;
-    const CProfilo before = *this;
-    m_name = r.hasName ? r.name : BaseName(file);
-    FromPoints(r.upper, m_upper);
-    FromPoints(r.lower, m_lower);
-    if (normalise)
-        Normalize(true);
-    if (!KeepNormalisedOrRestore(*this, before, file))
+    if (!TakeSurfaces(*this, r.hasName ? r.name : BaseName(file), r, normalise, file))
         return false;
     return ValidateAndStore(true, true, true);
 }

@@ -94,14 +94,6 @@ bool StartsWithCommentMark(std::string_view line)
     return i < line.size() && line[i] == '#';
 }
 
-bool AllFinite(const std::vector<SectionPoint>& points)
-{
-    for (const SectionPoint& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return false;
-    return true;
-}
-
 // Huge or tiny numbers parse as finite but can overflow once scaled to percent of chord; such a
 // file would store NaN rows, so it is refused whole.
 SectionTextStatus CheckedPoints(const SectionTextRecord& out)
@@ -274,6 +266,14 @@ std::vector<std::string_view> SplitTextLines(std::string_view text)
         start = next;
     }
     return lines;
+}
+
+bool AllFinite(const std::vector<SectionPoint>& points)
+{
+    for (const SectionPoint& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return true;
 }
 
 SectionTextStatus ParseDatSection(std::string_view bytes, SectionTextRecord& out)

@@ -41,6 +41,8 @@ enum class SectionTextStatus {
 };
 
 bool ParsePointLine(std::string_view line, double& x, double& y);
+// False when a coordinate is infinite or not a number.
+bool AllFinite(const std::vector<SectionPoint>& points);
 // A line that holds more than digits, points and blanks: "NACA 2412" and "-0.5" are name
 // lines, "1.0 0.0" and "2412" are not.
 bool IsNameLine(std::string_view line);

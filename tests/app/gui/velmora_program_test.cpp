@@ -23,12 +23,7 @@ protected:
     void SetUp() override
     {
         RequireDisplay();
-        fs::create_directories(bin);
-        fs::copy_file(OutputDir() / "velmora", bin / "velmora");
-        fs::copy_file(OutputDir() / "tips.txt", bin / "tips.txt");
-        fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
-        fs::copy(OutputDir() / "archive", bin / "archive", fs::copy_options::recursive);
-        fs::copy(OutputDir() / "icons", bin / "icons", fs::copy_options::recursive);
+        InstallVelmora(bin);
     }
 
     ProgramResult Start(const std::string& answers, int closeMs, const std::string& open = "",

@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         RequireDisplay();
-        fs::create_directories(bin);
-        fs::copy_file(OutputDir() / "velmora", bin / "velmora");
-        fs::copy_file(OutputDir() / "tips.txt", bin / "tips.txt");
-        fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
-        fs::copy(OutputDir() / "archive", bin / "archive", fs::copy_options::recursive);
+        InstallVelmora(bin);
         // The archive of the public section files, made before the program starts.
         RecordingReporter reporter;
         ASSERT_TRUE(CreateEmptyArchive(bin / "Velmora.mdb", bin / "archive" / "schema.sql"));

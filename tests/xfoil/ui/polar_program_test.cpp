@@ -32,11 +32,7 @@ TEST(PolarProgram, Type1SetUpGeneratesWithTheSolverAndOpensThePolarWindow)
     RequireDisplay();
     TempDir dir;
     const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    for (const char* f : {"velmora", "tips.txt", "xf.sh", "ScriptXFoil.cmd", "libxfoil_nofpe.so"})
-        fs::copy_file(OutputDir() / f, bin / f);
-    fs::copy(OutputDir() / "strings", bin / "strings", fs::copy_options::recursive);
-    fs::copy(OutputDir() / "archive", bin / "archive", fs::copy_options::recursive);
+    InstallVelmora(bin);
     RecordingReporter reporter;
     CDatabase db;
     ASSERT_TRUE(CreateEmptyArchive(bin / "Velmora.mdb", bin / "archive" / "schema.sql"));
