@@ -84,9 +84,9 @@ void RenderMixPreview(CDrawingDevice& device, const PreviewFrame& frame, const s
             continue;
         item.section->Draw(target, originX, originY, scale, item.colour);
         int y = frame.top + 8;
-        if (item.caption == MixCaption::A)
+        if (item.place == MixCaptionPlace::AboveBottom35)
             y = frame.bottom - 35;
-        else if (item.caption == MixCaption::B)
+        else if (item.place == MixCaptionPlace::AboveBottom20)
             y = frame.bottom - 20;
         device.SetTextColor(CDeviceColor::FromColorRef(item.colour));
         device.TextOut(originX, y, MixCaptionText(item.caption, *item.section));

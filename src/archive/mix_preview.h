@@ -17,12 +17,15 @@ class CProfilo;
 
 namespace velmora {
 
+// The caption's label ("Profilo A", "Profilo B", "Nuovo profilo") and where it stands.
 enum class MixCaption { A, B, Result };
+enum class MixCaptionPlace { AboveBottom35, AboveBottom20, BelowTop8 };
 
 struct MixPreviewItem {
     const CProfilo* section = nullptr;
     std::uint32_t colour = 0;  // Windows colour value
     MixCaption caption = MixCaption::Result;
+    MixCaptionPlace place = MixCaptionPlace::BelowTop8;
 };
 
 // "Profilo A al 70%" style labels of a share slider (share = B's percent).

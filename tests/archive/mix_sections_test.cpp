@@ -297,7 +297,9 @@ TEST_F(SectionMixes, PreviewDrawsEachShownSectionInItsColour)
     RenderMixPreview(*image, frame, {});
     EXPECT_EQ(count({255, 255, 255}), 418 * 198);
     RenderMixPreview(*image, frame,
-                     {{&a, 0x000000, MixCaption::A}, {&b, 0xFF0000, MixCaption::B}, {&mix, 0x0000FF, MixCaption::Result}});
+                     {{&a, 0x000000, MixCaption::A, MixCaptionPlace::AboveBottom35},
+                      {&b, 0xFF0000, MixCaption::B, MixCaptionPlace::AboveBottom20},
+                      {&mix, 0x0000FF, MixCaption::Result, MixCaptionPlace::BelowTop8}});
     EXPECT_GT(count({0, 0, 0}), 300);
     EXPECT_GT(count({0, 0, 255}), 300);
     EXPECT_GT(count({255, 0, 0}), 300);
