@@ -138,8 +138,11 @@ void CMixDialogBase::AddShare(int id, int labelA, int labelB, const std::string&
     s.slider->SetTickFreq(10);
     s.slider->SetPageSize(10);
     s.slider->SetName(caption);
-    s.textA = new wxStaticText(this, labelA, U8(ShareLabelA(50)));
-    s.textB = new wxStaticText(this, labelB, U8(ShareLabelB(50)));
+    // Wide enough for "100%": the slider keeps its place while the labels change.
+    s.textA = new wxStaticText(this, labelA, U8(ShareLabelA(0)), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    s.textB = new wxStaticText(this, labelB, U8(ShareLabelB(100)), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    s.textA->SetMinSize(s.textA->GetBestSize());
+    s.textB->SetMinSize(s.textB->GetBestSize());
     m_shares.push_back(s);
 }
 
@@ -160,14 +163,14 @@ void CMixDialogBase::Build(wxSizer* extra)
         (which == 0 ? m_listA : m_listB) = list;
     }
     top->Add(sources, 0, wxEXPAND);
+    auto* shares = new wxFlexGridSizer(4, 4, 6);
+    shares->AddGrowableCol(2);
     for (size_t i = 0; i < m_shares.size(); ++i) {
         Share& s = m_shares[i];
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, s.slider->GetName()), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        row->Add(s.textA, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        row->Add(s.slider, 1, wxALIGN_CENTER_VERTICAL);
-        row->Add(s.textB, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
-        top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+        shares->Add(new wxStaticText(this, wxID_ANY, s.slider->GetName()), 0, wxALIGN_CENTER_VERTICAL);
+        shares->Add(s.textA, 0, wxALIGN_CENTER_VERTICAL);
+        shares->Add(s.slider, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+        shares->Add(s.textB, 0, wxALIGN_CENTER_VERTICAL);
         const auto handler = [this, i](wxScrollEvent& e) { OnScroll(i, e); };
         s.slider->Bind(wxEVT_SCROLL_PAGEUP, handler);
         s.slider->Bind(wxEVT_SCROLL_PAGEDOWN, handler);
@@ -175,6 +178,8 @@ void CMixDialogBase::Build(wxSizer* extra)
         s.slider->Bind(wxEVT_SCROLL_THUMBRELEASE, handler);
         s.slider->Bind(wxEVT_SCROLL_CHANGED, handler);
     }
+    if (!m_shares.empty())
+        top->Add(shares, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     if (extra)
         top->Add(extra, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     m_preview = new CMixPreviewArea(this, *this);
