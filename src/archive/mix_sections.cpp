@@ -17,7 +17,24 @@ double Share(int percent)
     return percent / 100.0;
 }
 
+// Empties the result; false when a source has no outline to mix (an empty archive, a section
+// that did not load): the result then stays empty.
+bool Start(const CProfilo& a, const CProfilo& b, CProfilo& result)
+{
+    result.m_upper.RemoveAll();
+    result.m_lower.RemoveAll();
+    if (HasSurfaces(a) && HasSurfaces(b))
+        return true;
+    result.ComputeGeometryParameters();
+    return false;
+}
+
 }  // namespace
+
+bool HasSurfaces(const CProfilo& section)
+{
+    return section.m_upper.GetSize() >= 2 && section.m_lower.GetSize() >= 2;
+}
 
 bool LoadMixSource(const std::string& name, CProfilo& section, CDatabase* database)
 {
@@ -37,8 +54,8 @@ void RepanelForMix(CProfilo& section)
 
 void MixUniform(CProfilo& a, CProfilo& b, int share, CProfilo& mix)
 {
-    mix.m_upper.RemoveAll();
-    mix.m_lower.RemoveAll();
+    if (!Start(a, b, mix))
+        return;
     const double s = Share(share);
     const bool baseIsA = share <= 50;
     CProfilo& base = baseIsA ? a : b;
@@ -59,8 +76,8 @@ void MixUniform(CProfilo& a, CProfilo& b, int share, CProfilo& mix)
 
 void MixFrontRear(CProfilo& a, CProfilo& b, int front, int rear, CProfilo& mix)
 {
-    mix.m_upper.RemoveAll();
-    mix.m_lower.RemoveAll();
+    if (!Start(a, b, mix))
+        return;
     RepanelForMix(a);
     RepanelForMix(b);
     const double fa = Share(front);
@@ -82,8 +99,8 @@ void MixFrontRear(CProfilo& a, CProfilo& b, int front, int rear, CProfilo& mix)
 void MixShapeCamber(CProfilo& a, CProfilo& b, ThicknessCamber& cacheA, ThicknessCamber& cacheB, int shape,
                     int camber, CProfilo& mix)
 {
-    mix.m_upper.RemoveAll();
-    mix.m_lower.RemoveAll();
+    if (!Start(a, b, mix))
+        return;
     RepanelForMix(a);
     RepanelForMix(b);
     if (cacheA.Empty())
@@ -107,8 +124,8 @@ void MixShapeCamber(CProfilo& a, CProfilo& b, ThicknessCamber& cacheA, Thickness
 
 void MixUpperLower(CProfilo& a, CProfilo& b, const SurfaceChoices& choices, int upper, int lower, CProfilo& mix)
 {
-    mix.m_upper.RemoveAll();
-    mix.m_lower.RemoveAll();
+    if (!Start(a, b, mix))
+        return;
     RepanelForMix(a);
     RepanelForMix(b);
     // The new surface of `side` (0 upper, 1 lower): a choice equal to the side takes that
@@ -130,8 +147,8 @@ void MixUpperLower(CProfilo& a, CProfilo& b, const SurfaceChoices& choices, int 
 
 void CombineShapeCamber(CProfilo& a, CProfilo& b, CProfilo& result)
 {
-    result.m_upper.RemoveAll();
-    result.m_lower.RemoveAll();
+    if (!Start(a, b, result))
+        return;
     ThicknessCamber ta;
     ThicknessCamber tb;
     a.SplitThicknessCamber(ta.halfThickness, ta.meanLine);
@@ -142,8 +159,8 @@ void CombineShapeCamber(CProfilo& a, CProfilo& b, CProfilo& result)
 
 void CombineUpperLower(const CProfilo& a, const CProfilo& b, int upperChoice, int lowerChoice, CProfilo& result)
 {
-    result.m_upper.RemoveAll();
-    result.m_lower.RemoveAll();
+    if (!Start(a, b, result))
+        return;
     auto append = [](const CPointArray& from, double sign, CPointArray& to) {
         for (int i = 0; i < from.GetSize(); ++i)
             to.Add(from.GetAt(i)->x, sign * from.GetAt(i)->y, 1);
@@ -161,6 +178,8 @@ void CombineUpperLower(const CProfilo& a, const CProfilo& b, int upperChoice, in
 
 bool StoreNewSection(CProfilo& result, const std::string& name, const std::string& notes, CDatabase* database)
 {
+    if (!HasSurfaces(result))
+        return false;
     CProfilo stored = result;
     stored.m_name = CProfilo::CutToCharacters(name, CProfilo::kMaxNameLength);
     stored.m_notes = CProfilo::CutToCharacters(notes, CProfilo::kMaxNotesLength);

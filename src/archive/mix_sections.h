@@ -23,6 +23,9 @@ namespace velmora {
 constexpr int kMixMinimumPoints = 260;
 constexpr int kMixPanelNodes = 270;
 
+// Both surfaces hold at least two points. A mix of a source without them is empty.
+bool HasSurfaces(const CProfilo& section);
+
 // Loads a section by name with its points and normalises the copy (chord 0 .. 100 on the axis);
 // the archive row and its polars are not touched. False when no section has that name.
 bool LoadMixSource(const std::string& name, CProfilo& section, CDatabase* database);
@@ -77,7 +80,7 @@ void CombineUpperLower(const CProfilo& a, const CProfilo& b, int upperChoice, in
 
 // Stores a result as a new archive row under `name` (made unique with "~N" on a clash) with
 // `notes`: normalised in memory, with no polars to move. The result then holds the stored name
-// and id. False when the store failed (reported by the archive layer).
+// and id. False for an empty result and when the store failed (reported by the archive layer).
 bool StoreNewSection(CProfilo& result, const std::string& name, const std::string& notes, CDatabase* database);
 
 }  // namespace velmora

@@ -245,6 +245,24 @@ TEST_F(SectionMixes, AResultIsANewNormalisedRowAndTheSourcesStayAsTheyWere)
     EXPECT_EQ(stored.m_upper.GetSize(), a.m_upper.GetSize());
 }
 
+TEST_F(SectionMixes, AnEmptySourceGivesAnEmptyResultThatIsNotStored)
+{
+    CProfilo a = Load(m_naca), none, mix;
+    ThicknessCamber ca, cb;
+    const long long rows = Number("SELECT count(*) FROM [Velmora]");
+    MixUniform(a, none, 30, mix);
+    EXPECT_TRUE(mix.m_upper.IsEmpty());
+    MixFrontRear(none, a, 30, 70, mix);
+    EXPECT_TRUE(mix.m_lower.IsEmpty());
+    MixShapeCamber(a, none, ca, cb, 50, 50, mix);
+    EXPECT_TRUE(mix.m_upper.IsEmpty());
+    MixUpperLower(none, a, SurfaceChoices{}, 50, 50, mix);
+    EXPECT_TRUE(mix.m_upper.IsEmpty());
+    EXPECT_FALSE(StoreNewSection(mix, "Vuoto", "", &m_db));
+    EXPECT_EQ(Number("SELECT count(*) FROM [Velmora]"), rows);
+    EXPECT_TRUE(m_reporter.Empty()) << ::testing::PrintToString(m_reporter.Ids());
+}
+
 TEST_F(SectionMixes, SettingsAreWrittenOnlyWhenAValueChanges)
 {
     int replacements = 0;

@@ -413,6 +413,9 @@ void CMixDialogBase::Redraw()
     if (!PreviewItems().empty())
         SaveSettings();
     m_preview->Refresh(false);
+    // Nothing to store until both sections gave an outline.
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->Enable(HasSurfaces(m_mix));
 }
 
 void CMixDialogBase::OnOK()
