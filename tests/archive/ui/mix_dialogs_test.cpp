@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "wx_test_app.h"
+#include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/session/xfoil_session.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,53 @@ TEST_F(MixDialogs, ArchiveMenuPresetsTheFirstTwoSelectedNames)
     EXPECT_EQ(a, selected[0]);
     EXPECT_EQ(b, selected[1]);
     EXPECT_EQ(archive->GetSelectedName(), "Mix avanti dietro");
+    archive->Destroy();
+    Flush();
+}
+
+TEST_F(MixDialogs, ConfirmWithPolarsShowsTheNewSectionThenItsPolarsAndWindow)
+{
+    for (const char* f : {"RunCmd.sh", "xf.sh", "ScriptXFoil.cmd"})
+        fs::copy_file(OutputDir() / f, m_program / f);
+    // One Reynolds row and a short sweep keep the real run short.
+    CIniFile ini;
+    for (int i = 0; i < 20; ++i)
+        ini.WriteInt("Polari", "Checked" + std::to_string(i), i == 0);
+    ini.WriteInt("Polari", "Value0", 200000);
+    ini.WriteDouble("Polari", "AngoloMinimo", 0.0);
+    ini.WriteDouble("Polari", "AngoloMassimo", 2.0);
+    ini.WriteDouble("Polari", "AngoloPasso", 1.0);
+    struct Opened {
+        int kind;
+        std::string name;
+        long id;
+    };
+    std::vector<Opened> opened;
+    SetPolarSetupHooks({}, [&](int kind, const std::string& n, long id) { opened.push_back({kind, n, id}); });
+    auto* archive = new CDialArchivio(nullptr, &m_db);
+    archive->Show();
+    Flush();
+    archive->Browser().List()->Select(0, true);
+    Flush();
+    WhenIdle([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CDialGeneraMix*>(w); d && d->IsModal()) {
+                Control<wxTextCtrl>(d, 1165)->ChangeValue("Mix con polari");
+                Control<wxCheckBox>(d, 1113)->SetValue(true);
+                ClickButton(d, wxID_OK);
+                return;
+            }
+        ADD_FAILURE() << "no mix dialog";
+    });
+    archive->OnCommand(32908);
+    SetPolarSetupHooks({}, {});
+    EXPECT_EQ(archive->GetSelectedName(), "Mix con polari");
+    const long long id = Number("SELECT [Id] FROM [Velmora] WHERE [Nome] = 'Mix con polari'");
+    EXPECT_EQ(Number("SELECT count(*) FROM [PolariHeader] WHERE [Fk_Id_Profilo] = " + std::to_string(id)), 1);
+    ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(m_reporter.Ids());
+    EXPECT_EQ(opened[0].kind, 3);
+    EXPECT_EQ(opened[0].name, "Mix con polari");
+    EXPECT_EQ(opened[0].id, id);
     archive->Destroy();
     Flush();
 }
