@@ -245,6 +245,34 @@ TEST_F(SectionMixes, AResultIsANewNormalisedRowAndTheSourcesStayAsTheyWere)
     EXPECT_EQ(stored.m_upper.GetSize(), a.m_upper.GetSize());
 }
 
+TEST_F(SectionMixes, ATiltedSourceIsLevelledInMemoryAndItsPolarsStay)
+{
+    // NACA 2412 with its chord tilted: the trailing edge 5 % of chord above the leading edge.
+    CProfilo tilted;
+    ASSERT_TRUE(tilted.ReadDatFile(SharedTestDataDir() / "airfoils/aerosandbox_uiuc/naca2412.dat", false, false, false));
+    for (CPointArray* surface : {&tilted.m_upper, &tilted.m_lower})
+        for (int i = 0; i < surface->GetSize(); ++i)
+            surface->GetAt(i)->y += 0.05 * surface->GetAt(i)->x;
+    tilted.m_name = "NACA 2412 inclinato";
+    ASSERT_TRUE(tilted.Save(-1, 0, &m_db));
+    m_db.ExecuteSQL("INSERT INTO [PolariHeader] ([Fk_Id_Profilo], [Re]) VALUES (" + std::to_string(tilted.m_id) + ", 20)");
+    m_db.ExecuteSQL("INSERT INTO [PolariCoordinate] ([Fk_Id_Polare], [Alfa], [CL], [CD], [CM]) SELECT max([Id]), 20, "
+                    "500, 90, -40 FROM [PolariHeader]");
+    const std::string polars =
+        Scalar("SELECT group_concat([Fk_Id_Polare] || ',' || [Alfa] || ',' || [CL], ';') FROM [PolariCoordinate]");
+    const std::string before = Rows(tilted.m_id);
+    CProfilo a = Load(tilted.m_name), b = Load(m_mh32), mix;
+    EXPECT_NEAR(a.m_upper.GetLast()->y + a.m_lower.GetLast()->y, 0.0, 1e-6);
+    MixUniform(a, b, 20, mix);
+    ASSERT_TRUE(StoreNewSection(mix, "Mix da inclinato", "", &m_db));
+    EXPECT_EQ(Rows(tilted.m_id), before);
+    EXPECT_EQ(Scalar("SELECT group_concat([Fk_Id_Polare] || ',' || [Alfa] || ',' || [CL], ';') FROM [PolariCoordinate]"),
+              polars);
+    CProfilo stored;
+    ASSERT_TRUE(stored.LoadByName(tilted.m_name, false, &m_db));
+    EXPECT_NEAR(stored.m_upper.GetLast()->y, tilted.m_upper.GetLast()->y, 1e-6);
+}
+
 TEST_F(SectionMixes, AnEmptySourceGivesAnEmptyResultThatIsNotStored)
 {
     CProfilo a = Load(m_naca), none, mix;
