@@ -357,8 +357,11 @@ void CMixDialogBase::RecomputeAndDraw()
 {
     if (!m_initialised)
         return;
-    for (Share& s : m_shares)
+    // The mix follows where the sliders stand, and so do their labels.
+    for (Share& s : m_shares) {
         s.value = s.slider->GetValue();
+        SetLabels(s);
+    }
     {
         wxBusyCursor wait;
         Recompute();
