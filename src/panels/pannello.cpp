@@ -62,6 +62,18 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 
 }  // namespace
 
+std::optional<PanelKind> ReadPanelKind(const fs::path& file)
+{
+    CPanProfile text;
+    if (text.Load(file) != CPanProfile::ReadResult::Read)
+        return std::nullopt;
+    switch (text.GetInt("Header", "TipoPannello", -1)) {
+    case 1: return PanelKind::Ribbed;
+    case 2: return text.GetInt("TipoDima", "DimaTipo", 0) == 2 ? PanelKind::Cnc : PanelKind::Foam;
+    default: return std::nullopt;
+    }
+}
+
 // ---- construction ---------------------------------------------------------------------------
 
 CPannelloBase::CPannelloBase(PanelKind kind) : m_kind(kind), m_panelsFolder(DefaultPanelsFolder()) {}
@@ -168,15 +180,18 @@ void CPannello_Pol_Cnc::CopyFrom(const CPannello_Pol_Cnc& source)
     CPanFields out;
     from.DescribeFile(out);
     out.Write(text, false);
+    for (int i = 0; i < 3; ++i)
+        if (source.Layouts[i].Impostata)
+            source.WriteLayout(i, text);
     CPanFields in;
     DescribeFile(in);
     in.Read(text);
+    ReadLayouts(text);
+    // The lists directly: a name the file could not hold is copied all the same.
     Spars.RemoveAll();
     for (int i = 0; i < source.Spars.GetSize(); ++i)
         Spars.Add(source.Spars[i]);
     Alleggerimenti.CopyFrom(source.Alleggerimenti);
-    for (int i = 0; i < 3; ++i)
-        Layouts[i] = source.Layouts[i];
     AfterLoad();
     m_strNome = m_strLoadedAs = kReservedName;
     m_nNewPanel = 0;

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,7 +277,6 @@ protected:
     std::filesystem::path m_panelsFolder;
     SaveFailureHook m_saveHook;
 
-private:
     void ReadLayouts(const CPanProfile& file);
 };
 
@@ -480,5 +480,9 @@ protected:
     void OneLineTexts(std::vector<const std::string*>& texts) const override;
     void AfterLoad() override;
 };
+
+// The kind a .pan file tells: "TipoPannello" of "Header" 1 ribbed, 2 foam, which "DimaTipo" of
+// "TipoDima" 2 makes a CNC panel. None for a file that is missing, unreadable or of no kind.
+std::optional<PanelKind> ReadPanelKind(const std::filesystem::path& file);
 
 }  // namespace velmora
