@@ -78,7 +78,7 @@ void BM_SavePanPerKeyIniFile(benchmark::State& state)
         if (line.size() > 2 && line[0] == '[')
             section = line.substr(1, line.size() - 2);
         else if (size_t eq = line.find('='); eq != std::string::npos)
-            keys.push_back({section, line.substr(0, eq), line.substr(eq + 1)});
+            keys.push_back({ section, line.substr(0, eq), line.substr(eq + 1) });
     }
     const std::filesystem::path target = p.GetPanFilePath().parent_path() / "PerKey.pan";
     for (auto _ : state) {
@@ -112,21 +112,22 @@ void BM_LoadSections(benchmark::State& state)
     test::TempDir dir("velmora-bench");
     CDatabase db;
     const auto file = dir / "Velmora.mdb";
-    if (!CreateEmptyArchive(file, test::OutputDir() / "archive" / "schema.sql") || !OpenAccessDatabase(&db, file)) {
+    if (!CreateEmptyArchive(file, test::OutputDir() / "archive" / "schema.sql")
+        || !OpenAccessDatabase(&db, file)) {
         state.SkipWithError("no archive");
         return;
     }
     CDatabase* previous = g_pDatabase;
     g_pDatabase = &db;
     std::vector<std::string> names;
-    for (const char* f : {"aerosandbox_uiuc/goe10k.dat", "pyaero/clarky.dat"}) {
+    for (const char* f : { "aerosandbox_uiuc/goe10k.dat", "pyaero/clarky.dat" }) {
         CProfilo s;
         s.ReadDatFile(test::SharedTestDataDir() / "airfoils" / f, false, true, false);
         s.Save(-1, -1, &db);
         names.push_back(s.m_name);
     }
     CPannello p;
-    p.NomeProfilo0 = names[0];  // 29 points: repanelled
+    p.NomeProfilo0 = names[0]; // 29 points: repanelled
     p.NomeProfilo1 = names[1];
     for (auto _ : state)
         if (!p.LoadSections())
@@ -136,6 +137,6 @@ void BM_LoadSections(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSections)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 #include "panels/alleggerimento.h"
 
-#include "platform/text_format.h"
 #include "panels/pan_profile.h"
+#include "platform/text_format.h"
 
 namespace velmora {
 
@@ -30,13 +30,13 @@ void CAlleggerimento::Read(const CPanProfile& file, int index)
 bool CAlleggerimento::Write(CPanProfile& file, int index) const
 {
     const std::string s = SectionName(index);
-    return file.WriteString(s, "Nome", Nome) && file.WriteInt(s, "TipoSezione", TipoSezione) &&
-           file.WriteDouble(s, "SpessBordoPerc", SpessBordoPerc) && file.WriteDouble(s, "x1_0", x1_0) &&
-           file.WriteDouble(s, "x1_1", x1_1) && file.WriteDouble(s, "x2_0", x2_0) &&
-           file.WriteDouble(s, "x2_1", x2_1) && file.WriteInt(s, "PercorsoEllitticoX1", PercorsoEllitticoX1) &&
-           file.WriteInt(s, "PercorsoEllitticoX2", PercorsoEllitticoX2) &&
-           file.WriteInt(s, "SoloAlcuneCentine", SoloAlcuneCentine) && file.WriteInt(s, "DaCentina", DaCentina) &&
-           file.WriteInt(s, "ACentina", ACentina);
+    return file.WriteString(s, "Nome", Nome) && file.WriteInt(s, "TipoSezione", TipoSezione)
+        && file.WriteDouble(s, "SpessBordoPerc", SpessBordoPerc) && file.WriteDouble(s, "x1_0", x1_0)
+        && file.WriteDouble(s, "x1_1", x1_1) && file.WriteDouble(s, "x2_0", x2_0)
+        && file.WriteDouble(s, "x2_1", x2_1) && file.WriteInt(s, "PercorsoEllitticoX1", PercorsoEllitticoX1)
+        && file.WriteInt(s, "PercorsoEllitticoX2", PercorsoEllitticoX2)
+        && file.WriteInt(s, "SoloAlcuneCentine", SoloAlcuneCentine)
+        && file.WriteInt(s, "DaCentina", DaCentina) && file.WriteInt(s, "ACentina", ACentina);
 }
 
 int CAlleggerimentoArray::AddCopy(const CAlleggerimento& hole)
@@ -76,9 +76,9 @@ bool CAlleggerimentoArray::Save(CPanProfile& file) const
     bool ok = file.WriteInt("Alleggs", "Numero", GetSize());
     for (int i = 0; ok && i < GetSize(); ++i)
         ok = m_items[static_cast<size_t>(i)]->Write(file, i);
-    return ok && file.WriteInt("Alleggs", "Automatico", Automatico) &&
-           file.WriteInt("Alleggs", "TipoEntrataFiloCaldo", TipoEntrataFiloCaldo) &&
-           file.WriteInt("Alleggs", "ZonaEntrataFiloCaldo", ZonaEntrataFiloCaldo);
+    return ok && file.WriteInt("Alleggs", "Automatico", Automatico)
+        && file.WriteInt("Alleggs", "TipoEntrataFiloCaldo", TipoEntrataFiloCaldo)
+        && file.WriteInt("Alleggs", "ZonaEntrataFiloCaldo", ZonaEntrataFiloCaldo);
 }
 
-}  // namespace velmora
+} // namespace velmora

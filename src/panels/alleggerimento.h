@@ -13,8 +13,7 @@ class CPanProfile;
 
 // Deletes the objects in [start, start + count) of an owning pointer array and removes their
 // slots; empty slots are skipped, a range reaching past the end stops there.
-template <class T>
-void DeletePtrArrayRange(std::vector<std::unique_ptr<T>>& array, int start, int count)
+template <class T> void DeletePtrArrayRange(std::vector<std::unique_ptr<T>>& array, int start, int count)
 {
     if (start < 0 || count <= 0 || start >= static_cast<int>(array.size()))
         return;
@@ -39,15 +38,15 @@ public:
     bool operator==(const CAlleggerimento& o) const = default;
 
     std::string Nome;
-    int TipoSezione = 0;             // 0 follows the section outline, 1 ellipse
-    double SpessBordoPerc = 20.0;    // rib border left round the hole, percent
-    double x1_0 = 50.0;              // start at the root
-    double x1_1 = 50.0;              // start at the tip
-    double x2_0 = 100.0;             // end at the root
-    double x2_1 = 100.0;             // end at the tip
+    int TipoSezione = 0; // 0 follows the section outline, 1 ellipse
+    double SpessBordoPerc = 20.0; // rib border left round the hole, percent
+    double x1_0 = 50.0; // start at the root
+    double x1_1 = 50.0; // start at the tip
+    double x2_0 = 100.0; // end at the root
+    double x2_1 = 100.0; // end at the tip
     int PercorsoEllitticoX1 = 0;
     int PercorsoEllitticoX2 = 0;
-    int SoloAlcuneCentine = 0;       // 1: only ribs DaCentina .. ACentina (from 1)
+    int SoloAlcuneCentine = 0; // 1: only ribs DaCentina .. ACentina (from 1)
     int DaCentina = 1;
     int ACentina = 10;
 };
@@ -84,4 +83,4 @@ private:
     std::vector<std::unique_ptr<CAlleggerimento>> m_items;
 };
 
-}  // namespace velmora
+} // namespace velmora

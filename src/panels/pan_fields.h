@@ -55,4 +55,4 @@ private:
 void ReadSpars(const CPanProfile& file, CSparArray& spars);
 bool WriteSpars(CPanProfile& file, const CSparArray& spars);
 
-}  // namespace velmora
+} // namespace velmora

@@ -34,7 +34,8 @@ Parsed Parse(std::string_view line)
     if (t[0] == '[') {
         p.kind = Parsed::Section;
         size_t close = t.find(']');
-        p.name = TrimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        p.name
+            = TrimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         return p;
     }
     size_t eq = t.find('=');
@@ -69,7 +70,7 @@ bool IsBlank(std::string_view line)
     return line.find_first_not_of(kBlanks) == std::string_view::npos;
 }
 
-}  // namespace
+} // namespace
 
 void CPanProfile::Index(Block& block) const
 {
@@ -107,7 +108,7 @@ CPanProfile::ReadResult CPanProfile::Load(const fs::path& file)
 {
     m_bom.clear();
     m_eol = "\n";
-    m_blocks.assign(1, Block{});
+    m_blocks.assign(1, Block {});
     m_sections.clear();
     std::error_code ec;
     fs::file_status st = fs::status(file, ec);
@@ -170,7 +171,8 @@ int CPanProfile::GetInt(std::string_view section, std::string_view key, int defa
     return !v || v->empty() ? defaultValue : ParseLeadingInt(*v);
 }
 
-std::string CPanProfile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+std::string CPanProfile::GetString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     std::optional<std::string> v = Find(section, key);
     std::string text;
@@ -260,4 +262,4 @@ bool CPanProfile::Save(const fs::path& file, const CAtomicFileWriter::FailureHoo
     return writer.Open() && writer.Write(Serialise()) && writer.Commit();
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -32,10 +32,14 @@ public:
     // Replaces the text by the file's; a missing file gives an empty text.
     ReadResult Load(const std::filesystem::path& file);
 
-    bool HasKey(std::string_view section, std::string_view key) const { return Find(section, key).has_value(); }
+    bool HasKey(std::string_view section, std::string_view key) const
+    {
+        return Find(section, key).has_value();
+    }
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
     double GetDouble(std::string_view section, std::string_view key, double defaultValue) const;
-    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::string GetString(
+        std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool WriteInt(std::string_view section, std::string_view key, int value);
@@ -47,10 +51,10 @@ public:
 
 private:
     struct Block {
-        std::vector<std::string> lines;  // a section's first line is its header
+        std::vector<std::string> lines; // a section's first line is its header
         bool section = false;
-        size_t lastKey = 0;              // last key line, or the header
-        std::unordered_map<std::string, size_t> keys;  // lower-case name -> first line holding it
+        size_t lastKey = 0; // last key line, or the header
+        std::unordered_map<std::string, size_t> keys; // lower-case name -> first line holding it
     };
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     void Index(Block& block) const;
@@ -58,8 +62,8 @@ private:
 
     std::string m_bom;
     std::string m_eol = "\n";
-    std::vector<Block> m_blocks;                                     // [0]: lines before any section
-    std::unordered_map<std::string, std::vector<size_t>> m_sections;  // lower-case name -> blocks
+    std::vector<Block> m_blocks; // [0]: lines before any section
+    std::unordered_map<std::string, std::vector<size_t>> m_sections; // lower-case name -> blocks
 };
 
-}  // namespace velmora
+} // namespace velmora

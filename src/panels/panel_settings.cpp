@@ -16,7 +16,7 @@ constexpr const char* kPanels = "ImpostazionePannelli";
 constexpr const char* kCnc = "ImpostazioniCnc4Assi";
 constexpr const char* kWire = "OpzioniFiloCaldo";
 
-}  // namespace
+} // namespace
 
 CDialImpostazionePannelli::CDialImpostazionePannelli()
 {
@@ -52,8 +52,8 @@ bool CDialImpostazioniCnc4Assi::SaveSettings() const
 {
     CIniFile ini;
     CIniFile::Batch batch(ini);
-    const bool written = ini.WriteDouble(kCnc, "Lunghezza", Lunghezza) && ini.WriteDouble(kCnc, "MaxX", MaxX) &&
-                         ini.WriteDouble(kCnc, "MaxY", MaxY);
+    const bool written = ini.WriteDouble(kCnc, "Lunghezza", Lunghezza) && ini.WriteDouble(kCnc, "MaxX", MaxX)
+        && ini.WriteDouble(kCnc, "MaxY", MaxY);
     return written && batch.Commit();
 }
 
@@ -73,11 +73,31 @@ CFormatiStampa::CFormatiStampa()
         const char* name;
         unsigned x, y;
     } kBuiltIn[] = {
-        {"A6", 148, 105},     {"A5", 210, 148},     {"A4", 297, 210},    {"A3", 420, 297},    {"A2", 594, 420},
-        {"A1", 841, 594},     {"A0", 1189, 841},    {"2A0", 1682, 1189}, {"4A0", 2378, 1682}, {"8A0", 3364, 2378},
-        {"16A0", 4756, 3364}, {"B6", 176, 125},     {"B5", 250, 176},    {"B4", 353, 250},    {"B3", 500, 353},
-        {"B2", 707, 500},     {"B1", 1000, 707},    {"B0", 1414, 1000},  {"C6", 162, 114},    {"C5", 229, 162},
-        {"C4", 324, 229},     {"C3", 458, 324},     {"C2", 648, 458},    {"C1", 917, 648},    {"C0", 1297, 917},
+        { "A6", 148, 105 },
+        { "A5", 210, 148 },
+        { "A4", 297, 210 },
+        { "A3", 420, 297 },
+        { "A2", 594, 420 },
+        { "A1", 841, 594 },
+        { "A0", 1189, 841 },
+        { "2A0", 1682, 1189 },
+        { "4A0", 2378, 1682 },
+        { "8A0", 3364, 2378 },
+        { "16A0", 4756, 3364 },
+        { "B6", 176, 125 },
+        { "B5", 250, 176 },
+        { "B4", 353, 250 },
+        { "B3", 500, 353 },
+        { "B2", 707, 500 },
+        { "B1", 1000, 707 },
+        { "B0", 1414, 1000 },
+        { "C6", 162, 114 },
+        { "C5", 229, 162 },
+        { "C4", 324, 229 },
+        { "C3", 458, 324 },
+        { "C2", 648, 458 },
+        { "C1", 917, 648 },
+        { "C0", 1297, 917 },
     };
     CIniFile ini(ProgramFolder() / "Formati.ini");
     std::error_code ec;
@@ -90,21 +110,22 @@ CFormatiStampa::CFormatiStampa()
             const std::string section = StrFormat("Formato#%i", i);
             const int x = ini.GetInt(section, "XDim", 0);
             const int y = ini.GetInt(section, "YDim", 0);
-            m_rows.push_back({ini.GetString(section, "Nome", ""), static_cast<unsigned>(x < 0 ? 0 : x),
-                              static_cast<unsigned>(y < 0 ? 0 : y)});
+            m_rows.push_back({ ini.GetString(section, "Nome", ""), static_cast<unsigned>(x < 0 ? 0 : x),
+                static_cast<unsigned>(y < 0 ? 0 : y) });
         }
         return;
     }
     for (const auto& row : kBuiltIn)
-        m_rows.push_back({row.name, row.x, row.y});
+        m_rows.push_back({ row.name, row.x, row.y });
     // A folder that refuses the file leaves the table in memory only.
     CIniFile::Batch batch(ini);
     bool written = ini.WriteInt("Indice", "NumFormati", GetCount());
     for (int i = 0; written && i < GetCount(); ++i) {
         const std::string section = StrFormat("Formato#%i", i + 1);
         const Row& r = m_rows[static_cast<size_t>(i)];
-        written = ini.WriteString(section, "Nome", r.name) && ini.WriteInt(section, "XDim", static_cast<int>(r.x)) &&
-                  ini.WriteInt(section, "YDim", static_cast<int>(r.y));
+        written = ini.WriteString(section, "Nome", r.name)
+            && ini.WriteInt(section, "XDim", static_cast<int>(r.x))
+            && ini.WriteInt(section, "YDim", static_cast<int>(r.y));
     }
     if (written)
         batch.Commit();
@@ -129,4 +150,4 @@ std::string CFormatiStampa::GetSmallestFitting(double minX, double minY) const
     return best ? best->name : std::string();
 }
 
-}  // namespace velmora
+} // namespace velmora

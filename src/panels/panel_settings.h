@@ -21,7 +21,7 @@ public:
     int ApplicaCorrezioneFresa = 0;
     int ApplicaFustellatura = 0;
     int ApplicaFustellatura2 = 0;
-    double BordoFormato = 10.0;  // margin and gap between parts on a sheet, mm
+    double BordoFormato = 10.0; // margin and gap between parts on a sheet, mm
     double DiametroFresa = 2.0;
     double LenFustellaturaOn = 30.0;
     double LenFustellaturaOff = 3.0;
@@ -34,9 +34,9 @@ public:
     // Writes the three values; false when the settings file could not be written.
     bool SaveSettings() const;
 
-    double Lunghezza = 1000.0;  // distance between the carriages, mm
-    double MaxX = 600.0;        // horizontal travel, mm
-    double MaxY = 400.0;        // vertical travel, mm
+    double Lunghezza = 1000.0; // distance between the carriages, mm
+    double MaxX = 600.0; // horizontal travel, mm
+    double MaxY = 400.0; // vertical travel, mm
 };
 
 // Section "OpzioniFiloCaldo": the hot wire and its kerf.
@@ -45,8 +45,8 @@ public:
     CDialOpzioniFiloCaldo();
 
     double DiamFilo = 0.5;
-    double Kerf0 = 1.0;  // root
-    double Kerf1 = 1.0;  // tip
+    double Kerf0 = 1.0; // root
+    double Kerf1 = 1.0; // tip
     int ApplicaPreview = 1;
 };
 
@@ -76,4 +76,4 @@ private:
     std::vector<Row> m_rows;
 };
 
-}  // namespace velmora
+} // namespace velmora

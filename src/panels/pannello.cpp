@@ -60,7 +60,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PanelKind> ReadPanelKind(const fs::path& file)
 {
@@ -68,15 +68,22 @@ std::optional<PanelKind> ReadPanelKind(const fs::path& file)
     if (text.Load(file) != CPanProfile::ReadResult::Read)
         return std::nullopt;
     switch (text.GetInt("Header", "TipoPannello", -1)) {
-    case 1: return PanelKind::Ribbed;
-    case 2: return text.GetInt("TipoDima", "DimaTipo", 0) == 2 ? PanelKind::Cnc : PanelKind::Foam;
-    default: return std::nullopt;
+    case 1:
+        return PanelKind::Ribbed;
+    case 2:
+        return text.GetInt("TipoDima", "DimaTipo", 0) == 2 ? PanelKind::Cnc : PanelKind::Foam;
+    default:
+        return std::nullopt;
     }
 }
 
 // ---- construction ---------------------------------------------------------------------------
 
-CPannelloBase::CPannelloBase(PanelKind kind) : m_kind(kind), m_panelsFolder(DefaultPanelsFolder()) {}
+CPannelloBase::CPannelloBase(PanelKind kind)
+    : m_kind(kind)
+    , m_panelsFolder(DefaultPanelsFolder())
+{
+}
 
 CPannelloBase::~CPannelloBase() = default;
 
@@ -90,17 +97,20 @@ void CPannelloBase::Construct(const std::string& name, int sampleCount)
     m_nSampleCount = sampleCount;
 }
 
-CPannello::CPannello(const std::string& name) : CPannelloBase(PanelKind::Ribbed)
+CPannello::CPannello(const std::string& name)
+    : CPannelloBase(PanelKind::Ribbed)
 {
     Construct(name, 1000);
 }
 
-CPannello_Pol::CPannello_Pol(const std::string& name) : CPannelloSchiuma(PanelKind::Foam)
+CPannello_Pol::CPannello_Pol(const std::string& name)
+    : CPannelloSchiuma(PanelKind::Foam)
 {
     Construct(name, 1000);
 }
 
-CPannello_Pol_Cnc::CPannello_Pol_Cnc(const std::string& name) : CPannelloSchiuma(PanelKind::Cnc)
+CPannello_Pol_Cnc::CPannello_Pol_Cnc(const std::string& name)
+    : CPannelloSchiuma(PanelKind::Cnc)
 {
     Construct(name, 250);
 }
@@ -127,7 +137,7 @@ void CPannelloBase::SetDefaults()
     Descrizione.clear();
     Interpola[2] = Interpola[0];
     for (CSavedLayout& layout : Layouts)
-        layout = CSavedLayout{};
+        layout = CSavedLayout {};
 }
 
 void CPannello::SetDefaults()
@@ -174,7 +184,7 @@ void CPannello_Pol_Cnc::CopyFrom(const CPannello_Pol_Cnc& source)
     if (this == &source)
         return;
     // The stored values travel through the file's own tables, in memory: whatever the file
-    // holds is copied, and nothing else.
+    // holds is copied, and nothing else. Writing a table only reads the members it names.
     CPannello_Pol_Cnc& from = const_cast<CPannello_Pol_Cnc&>(source);
     CPanProfile text;
     CPanFields out;
@@ -250,9 +260,9 @@ void CPannelloBase::DescribeProf(CPanFields& t, bool withInterpolation, bool wit
 void CPannelloBase::DescribeLists(CPanFields& t)
 {
     t.Step([this](CPanProfile& f) { return WriteSpars(f, Spars); },
-           [this](const CPanProfile& f) { ReadSpars(f, Spars); });
+        [this](const CPanProfile& f) { ReadSpars(f, Spars); });
     t.Step([this](CPanProfile& f) { return Alleggerimenti.Save(f); },
-           [this](const CPanProfile& f) { Alleggerimenti.Load(f); });
+        [this](const CPanProfile& f) { Alleggerimenti.Load(f); });
 }
 
 void CPannelloBase::DescribeLast(CPanFields& t, const char* first)
@@ -262,13 +272,13 @@ void CPannelloBase::DescribeLast(CPanFields& t, const char* first)
         const char* nome;
         const char* dx;
         const char* dy;
-    } kCentine = {"TipoFormatoCentine", "NomeFormatoCentine", "DxFormatoCentine", "DyFormatoCentine"},
-      kDime = {"TipoFormatoDime", "NomeFormatoDime", "DxFormatoDime", "DyFormatoDime"},
-      kPianta = {"TipoFormatoPianta", "NomeFormatoPianta", "DxFormatoPianta", "DyFormatoPianta"},
-      kNaso = {"TipoFormatoNaso", "NomeFormatoNaso", "DxFormatoNaso", "DyFormatoNaso"};
+    } kCentine = { "TipoFormatoCentine", "NomeFormatoCentine", "DxFormatoCentine", "DyFormatoCentine" },
+      kDime = { "TipoFormatoDime", "NomeFormatoDime", "DxFormatoDime", "DyFormatoDime" },
+      kPianta = { "TipoFormatoPianta", "NomeFormatoPianta", "DxFormatoPianta", "DyFormatoPianta" },
+      kNaso = { "TipoFormatoNaso", "NomeFormatoNaso", "DxFormatoNaso", "DyFormatoNaso" };
     const auto* second = std::string_view(first) == "Centine" ? &kCentine : &kDime;
-    const decltype(second) keys[3] = {&kPianta, second, &kNaso};
-    const int tipo[3] = {1, 1, 0};
+    const decltype(second) keys[3] = { &kPianta, second, &kNaso };
+    const int tipo[3] = { 1, 1, 0 };
     t.Section("Last");
     for (int i = 0; i < 3; ++i) {
         t.Int(keys[i]->tipo, Formati[i].Tipo, tipo[i]);
@@ -507,26 +517,26 @@ void CPannello_Pol_Cnc::AfterLoad()
 
 void CPannelloBase::DescribeCounts(std::vector<CountLimit>& counts) const
 {
-    counts.push_back({"Spars", "Numero", INT_MIN, kMaxSpars});
-    counts.push_back({"Alleggs", "Numero", INT_MIN, kMaxHoles});
+    counts.push_back({ "Spars", "Numero", INT_MIN, kMaxSpars });
+    counts.push_back({ "Alleggs", "Numero", INT_MIN, kMaxHoles });
 }
 
 void CPannello::DescribeCounts(std::vector<CountLimit>& counts) const
 {
     CPannelloBase::DescribeCounts(counts);
-    counts.push_back({"Spaz", "NumCentine", 0, kMaxRibs});
+    counts.push_back({ "Spaz", "NumCentine", 0, kMaxRibs });
 }
 
 void CPannelloSchiuma::DescribeCounts(std::vector<CountLimit>& counts) const
 {
     CPannelloBase::DescribeCounts(counts);
-    counts.push_back({"Dima", "NumDimeNaso", 0, kMaxNoseTemplates});
+    counts.push_back({ "Dima", "NumDimeNaso", 0, kMaxNoseTemplates });
 }
 
 void CPannello_Pol::DescribeCounts(std::vector<CountLimit>& counts) const
 {
     CPannelloSchiuma::DescribeCounts(counts);
-    counts.push_back({"Dima3", "NumMarcatori", 0, kMaxMarkers});
+    counts.push_back({ "Dima3", "NumMarcatori", 0, kMaxMarkers });
 }
 
 bool CPannelloBase::CheckBeforeSave() const
@@ -560,7 +570,7 @@ void CPannelloBase::OneLineTexts(std::vector<const std::string*>& texts) const
 void CPannello_Pol_Cnc::OneLineTexts(std::vector<const std::string*>& texts) const
 {
     CPannelloBase::OneLineTexts(texts);
-    std::erase(texts, &Descrizione);  // stored with "<BR>" for its line breaks
+    std::erase(texts, &Descrizione); // stored with "<BR>" for its line breaks
 }
 
 // ---- file ---------------------------------------------------------------------------------------
@@ -587,7 +597,7 @@ bool CPannelloBase::LoadPan()
     std::vector<CountLimit> counts;
     DescribeCounts(counts);
     for (int i = 0; i < 3; ++i)
-        counts.push_back({KeysOfLayout(i).section, "NumPagine", 0, kMaxPages});
+        counts.push_back({ KeysOfLayout(i).section, "NumPagine", 0, kMaxPages });
     for (const CountLimit& c : counts) {
         const int value = file.GetInt(c.section, c.key, 0);
         if (value < c.minimum || value > c.limit) {
@@ -597,8 +607,10 @@ bool CPannelloBase::LoadPan()
     }
     for (int i = 0; i < 3; ++i) {
         const LayoutKeys keys = KeysOfLayout(i);
-        if (file.GetInt("Last", keys.flag, 0) != 0 && file.HasKey(keys.section, PartKey(kMaxLayoutParts, "iPagina"))) {
-            ReportError(kMsgCountBeyondLimit, path.c_str(), keys.section, kMaxLayoutParts + 1, kMaxLayoutParts);
+        if (file.GetInt("Last", keys.flag, 0) != 0
+            && file.HasKey(keys.section, PartKey(kMaxLayoutParts, "iPagina"))) {
+            ReportError(
+                kMsgCountBeyondLimit, path.c_str(), keys.section, kMaxLayoutParts + 1, kMaxLayoutParts);
             return false;
         }
     }
@@ -618,7 +630,7 @@ void CPannelloBase::ReadLayouts(const CPanProfile& file)
     for (int i = 0; i < 3; ++i) {
         const LayoutKeys keys = KeysOfLayout(i);
         CSavedLayout& layout = Layouts[i];
-        layout = CSavedLayout{};
+        layout = CSavedLayout {};
         layout.Impostata = file.GetInt("Last", keys.flag, 0);
         layout.DxFormato = file.GetDouble("Last", keys.dx, -1.0);
         layout.DyFormato = file.GetDouble("Last", keys.dy, -1.0);
@@ -669,10 +681,14 @@ bool CPannelloBase::SavePan()
     if (m_saveHook) {
         hook = [this](CAtomicFileWriter::Step step) {
             switch (step) {
-            case CAtomicFileWriter::Step::CreateTemporary: return m_saveHook(SaveStep::CreateTemporary);
-            case CAtomicFileWriter::Step::Write: return m_saveHook(SaveStep::Write);
-            case CAtomicFileWriter::Step::Flush: return m_saveHook(SaveStep::Flush);
-            case CAtomicFileWriter::Step::Rename: return m_saveHook(SaveStep::Rename);
+            case CAtomicFileWriter::Step::CreateTemporary:
+                return m_saveHook(SaveStep::CreateTemporary);
+            case CAtomicFileWriter::Step::Write:
+                return m_saveHook(SaveStep::Write);
+            case CAtomicFileWriter::Step::Flush:
+                return m_saveHook(SaveStep::Flush);
+            case CAtomicFileWriter::Step::Rename:
+                return m_saveHook(SaveStep::Rename);
             }
             return false;
         };
@@ -698,15 +714,16 @@ CPannelloBase::LayoutKeys CPannello::KeysOfLayout(int index) const
 {
     switch (index) {
     case 0:
-        return {"IMPOSTATA_POSIZIONI_CENTINE", "DxFormatoCentineImpostato", "DyFormatoCentineImpostato",
-                "CordaCentineImpostato0", "CordaCentineImpostato1", "NumCentineCentineImpostato", "PosizioneCentine"};
+        return { "IMPOSTATA_POSIZIONI_CENTINE", "DxFormatoCentineImpostato", "DyFormatoCentineImpostato",
+            "CordaCentineImpostato0", "CordaCentineImpostato1", "NumCentineCentineImpostato",
+            "PosizioneCentine" };
     case 1:
-        return {"IMPOSTATA_POSIZIONI_NASO", "DxFormatoNasoImpostato", "DyFormatoNasoImpostato",
-                "CordaNasoImpostato0", "CordaNasoImpostato1", "NumCentineNasoImpostato", "PosizioneNaso"};
+        return { "IMPOSTATA_POSIZIONI_NASO", "DxFormatoNasoImpostato", "DyFormatoNasoImpostato",
+            "CordaNasoImpostato0", "CordaNasoImpostato1", "NumCentineNasoImpostato", "PosizioneNaso" };
     default:
-        return {"IMPOSTATA_POSIZIONI_CONTORNO", "DxFormatoContornoImpostato", "DyFormatoContornoImpostato",
-                "CordaContornoImpostato0", "CordaContornoImpostato1", "NumcentineContornoImpostato",
-                "PosizioneContorno"};
+        return { "IMPOSTATA_POSIZIONI_CONTORNO", "DxFormatoContornoImpostato", "DyFormatoContornoImpostato",
+            "CordaContornoImpostato0", "CordaContornoImpostato1", "NumcentineContornoImpostato",
+            "PosizioneContorno" };
     }
 }
 
@@ -714,15 +731,15 @@ CPannelloBase::LayoutKeys CPannelloSchiuma::KeysOfLayout(int index) const
 {
     switch (index) {
     case 0:
-        return {"IMPOSTATA_POSIZIONI_DIME", "DxFormatoDimeImpostato", "DyFormatoDimeImpostato", "CordaDimeImpostato0",
-                "CordaDimeImpostato1", "NumDimeDimeImpostato", "PosizioneDime"};
+        return { "IMPOSTATA_POSIZIONI_DIME", "DxFormatoDimeImpostato", "DyFormatoDimeImpostato",
+            "CordaDimeImpostato0", "CordaDimeImpostato1", "NumDimeDimeImpostato", "PosizioneDime" };
     case 1:
-        return {"IMPOSTATA_POSIZIONI_NASO", "DxFormatoNasoImpostato", "DyFormatoNasoImpostato",
-                "CordaNasoImpostato0", "CordaNasoImpostato1", "NumCentineNasoImpostato", "PosizioneNaso"};
+        return { "IMPOSTATA_POSIZIONI_NASO", "DxFormatoNasoImpostato", "DyFormatoNasoImpostato",
+            "CordaNasoImpostato0", "CordaNasoImpostato1", "NumCentineNasoImpostato", "PosizioneNaso" };
     default:
-        return {"IMPOSTATA_POSIZIONI_CONTORNO", "DxFormatoContornoImpostato", "DyFormatoContornoImpostato",
-                "CordaContornoImpostato0", "CordaContornoImpostato1", "NumDimeContornoImpostato",
-                "PosizioneContorno"};
+        return { "IMPOSTATA_POSIZIONI_CONTORNO", "DxFormatoContornoImpostato", "DyFormatoContornoImpostato",
+            "CordaContornoImpostato0", "CordaContornoImpostato1", "NumDimeContornoImpostato",
+            "PosizioneContorno" };
     }
 }
 
@@ -745,9 +762,12 @@ bool CPannelloBase::WriteLayout(int index, CPanProfile& file) const
 {
     const LayoutKeys keys = KeysOfLayout(index);
     const CSavedLayout& layout = Layouts[index];
-    if (!file.WriteInt("Last", keys.flag, layout.Impostata) || !file.WriteDouble("Last", keys.dx, layout.DxFormato) ||
-        !file.WriteDouble("Last", keys.dy, layout.DyFormato) || !file.WriteDouble("Last", keys.chord0, layout.Corda0) ||
-        !file.WriteDouble("Last", keys.chord1, layout.Corda1) || !file.WriteInt("Last", keys.count, layout.NumParti))
+    if (!file.WriteInt("Last", keys.flag, layout.Impostata)
+        || !file.WriteDouble("Last", keys.dx, layout.DxFormato)
+        || !file.WriteDouble("Last", keys.dy, layout.DyFormato)
+        || !file.WriteDouble("Last", keys.chord0, layout.Corda0)
+        || !file.WriteDouble("Last", keys.chord1, layout.Corda1)
+        || !file.WriteInt("Last", keys.count, layout.NumParti))
         return false;
     const CPanelSheet& sheet = Sheets[index];
     if (sheet.Items.GetSize() > 0 || !layout.loaded)
@@ -768,18 +788,18 @@ bool CPannelloBase::WriteLayout(int index, CPanProfile& file) const
             if (p.page != page)
                 continue;
             const int n = static_cast<int>(i);
-            ok = file.WriteDouble(section, PartKey(n, "xOffset"), p.x) &&
-                 file.WriteDouble(section, PartKey(n, "yOffset"), p.y) &&
-                 file.WriteInt(section, PartKey(n, "FLIP_X"), p.flipX) &&
-                 file.WriteInt(section, PartKey(n, "FLIP_Y"), p.flipY) &&
-                 file.WriteInt(section, PartKey(n, "iPagina"), p.page);
+            ok = file.WriteDouble(section, PartKey(n, "xOffset"), p.x)
+                && file.WriteDouble(section, PartKey(n, "yOffset"), p.y)
+                && file.WriteInt(section, PartKey(n, "FLIP_X"), p.flipX)
+                && file.WriteInt(section, PartKey(n, "FLIP_Y"), p.flipY)
+                && file.WriteInt(section, PartKey(n, "iPagina"), p.page);
         }
     }
     return ok && file.WriteInt(section, "NumPagine", lastPage + 1);
 }
 
-bool CPannelloBase::SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages, const CSheetItemList& items,
-                                    const std::string& section) const
+bool CPannelloBase::SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages,
+    const CSheetItemList& items, const std::string& section) const
 {
     bool ok = true;
     for (int i = 0; ok && i < items.GetSize(); ++i)
@@ -790,15 +810,15 @@ bool CPannelloBase::SaveLayoutItems(CPanProfile& file, const CSheetPageList& pag
         for (int j = 0; ok && j < placed.GetSize(); ++j) {
             const CSheetItem* item = placed.GetAt(j);
             const int n = item->m_nKey;
-            ok = file.WriteDouble(section, PartKey(n, "xOffset"), item->m_dOffsetX) &&
-                 file.WriteDouble(section, PartKey(n, "yOffset"), item->m_dOffsetY) &&
-                 file.WriteInt(section, PartKey(n, "FLIP_X"), item->m_nMirrorX) &&
-                 file.WriteInt(section, PartKey(n, "FLIP_Y"), item->m_nMirrorY) &&
-                 file.WriteInt(section, PartKey(n, "iPagina"), p);
+            ok = file.WriteDouble(section, PartKey(n, "xOffset"), item->m_dOffsetX)
+                && file.WriteDouble(section, PartKey(n, "yOffset"), item->m_dOffsetY)
+                && file.WriteInt(section, PartKey(n, "FLIP_X"), item->m_nMirrorX)
+                && file.WriteInt(section, PartKey(n, "FLIP_Y"), item->m_nMirrorY)
+                && file.WriteInt(section, PartKey(n, "iPagina"), p);
             lastPage = p;
         }
     }
     return ok && file.WriteInt(section, "NumPagine", lastPage + 1);
 }
 
-}  // namespace velmora
+} // namespace velmora

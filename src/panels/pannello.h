@@ -138,7 +138,7 @@ public:
     // One placement section: iPagina -1 for every part, then the placement of every part on
     // every page, then NumPagine.
     bool SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages, const CSheetItemList& items,
-                         const std::string& section) const;
+        const std::string& section) const;
 
     // Every value of a new panel; the name stays.
     virtual void SetDefaults();
@@ -167,11 +167,11 @@ public:
     double SlotChord(int slot) const;
 
     // ---- bookkeeping -------------------------------------------------------------------------
-    std::string m_strNome;      // the panel name
-    std::string m_strLoadedAs;  // the name it was last read under
-    int m_nNewPanel = 1;        // 1 after SetDefaults, 0 after LoadPan
-    int m_nPreviewMode = 0;     // -1: each preview stage rebuilds the stages before it
-    int m_nSampleCount = 1000;  // points of the resampled section outlines
+    std::string m_strNome; // the panel name
+    std::string m_strLoadedAs; // the name it was last read under
+    int m_nNewPanel = 1; // 1 after SetDefaults, 0 after LoadPan
+    int m_nPreviewMode = 0; // -1: each preview stage rebuilds the stages before it
+    int m_nSampleCount = 1000; // points of the resampled section outlines
 
     // ---- drawings and sheets -----------------------------------------------------------------
     CSheetItem PlanformBase;
@@ -193,7 +193,7 @@ public:
 
     // ---- values of the file ------------------------------------------------------------------
     std::string Descrizione;
-    int TipoPianta = 0;  // 0 trapezoid, else elliptic
+    int TipoPianta = 0; // 0 trapezoid, else elliptic
     double Lunghezza = 1000.0;
     double Corda0 = 350.0;
     double Corda1 = 200.0;
@@ -205,8 +205,8 @@ public:
     double alfaTE = 0.0;
     std::string NomeProfilo0;
     std::string NomeProfilo1;
-    std::string NomeProfilo2;  // the current section; not stored
-    int Interpola[3] = {1, 1, 1};
+    std::string NomeProfilo2; // the current section; not stored
+    int Interpola[3] = { 1, 1, 1 };
     int LineaCorda = 0;
     CSparArray Spars;
     CAlleggerimentoArray Alleggerimenti;
@@ -244,7 +244,7 @@ protected:
     // The texts that must stay on one line.
     virtual void OneLineTexts(std::vector<const std::string*>& texts) const;
     // After the reads of a load.
-    virtual void AfterLoad() {}
+    virtual void AfterLoad() { }
 
     // The keys of saved layout 0-2 and its placement section.
     struct LayoutKeys {
@@ -295,7 +295,7 @@ public:
 
     int NumCentine = 10;
     int TipoSpaziatura = 0;
-    CPointArray RibStations;  // x: span station of each rib
+    CPointArray RibStations; // x: span station of each rib
 
     int ApplicaCoperturaSup = 0;
     int ApplicaCoperturaInf = 0;
@@ -305,20 +305,20 @@ public:
     int CoperturaEllitticaInf = 0;
     double SpessoreCoperturaSup = 2.0;
     double SpessoreCoperturaInf = 2.0;
-    double LarghezzaCoperturaSup[2] = {100.0, 80.0};
-    double LarghezzaCoperturaInf[2] = {100.0, 80.0};
+    double LarghezzaCoperturaSup[2] = { 100.0, 80.0 };
+    double LarghezzaCoperturaInf[2] = { 100.0, 80.0 };
 
     int BETipo = 0;
     int BEPosizionamentoManuale = 0;
     int BERastremato = 0;
-    double BEWidth[2] = {10.0, 10.0};
-    double BEHeight[2] = {10.0, 10.0};
-    double BEXPos[2] = {5.0, 5.0};
-    double BEYPos[2] = {0.0, 0.0};
-    double BEAngolo[2] = {0.0, 0.0};
+    double BEWidth[2] = { 10.0, 10.0 };
+    double BEHeight[2] = { 10.0, 10.0 };
+    double BEXPos[2] = { 5.0, 5.0 };
+    double BEYPos[2] = { 0.0, 0.0 };
+    double BEAngolo[2] = { 0.0, 0.0 };
 
     int BUTipo = 0;
-    double BUTLarghezza[2] = {40.0, 40.0};
+    double BUTLarghezza[2] = { 40.0, 40.0 };
     double BUTAngolo = 0.0;
     int BUApplicaCoperturaSup = 1;
     int BUApplicaCoperturaInf = 1;
@@ -326,8 +326,8 @@ public:
     int BUCoperturaEllitticaInf = 0;
     double BUSpessoreCoperturaSup = 2.0;
     double BUSpessoreCoperturaInf = 2.0;
-    double BULarghezzaCoperturaSup[2] = {40.0, 40.0};
-    double BULarghezzaCoperturaInf[2] = {40.0, 40.0};
+    double BULarghezzaCoperturaSup[2] = { 40.0, 40.0 };
+    double BULarghezzaCoperturaInf[2] = { 40.0, 40.0 };
 
     int TabTipo = 0;
     double TabElevazione = 5.0;
@@ -342,7 +342,8 @@ public:
     CPointArray SheetedOutline[3];
     CPointArray TrailingEdgeOutline[3];
     CPointArray FreeIntervals[3];
-    CPenPoint LowestPoint[3], HighestPoint[3], TabRearStart[3], TabRearEnd[3], TabFrontStart[3], TabFrontEnd[3];
+    CPenPoint LowestPoint[3], HighestPoint[3], TabRearStart[3], TabRearEnd[3], TabFrontStart[3],
+        TabFrontEnd[3];
     double TabDihedralOffset = 0.0;
     double TabDihedralSlope = 0.0;
     double MinFormat[3][2] = {};
@@ -370,22 +371,22 @@ public:
     int ApplicaCoperturaATuttaCordaInf = 1;
     double SpessoreCoperturaSup = 2.0;
     double SpessoreCoperturaInf = 2.0;
-    double LarghezzaCoperturaSup = 100.0;  // percent of the chord
+    double LarghezzaCoperturaSup = 100.0; // percent of the chord
     double LarghezzaCoperturaInf = 100.0;
 
     int DimaTipo = 0;
     double DimaT = 50.0;
-    double DimaH[2] = {25.0, 25.0};
-    double DimaD[2] = {0.0, 0.0};
+    double DimaH[2] = { 25.0, 25.0 };
+    double DimaD[2] = { 0.0, 0.0 };
     int NumDimeNaso = 10;
 
     int TagliaLE = 0;
-    double WidthLE[2] = {10.0, 10.0};
+    double WidthLE[2] = { 10.0, 10.0 };
     int TagliaTE = 0;
-    double WidthTE[2] = {10.0, 10.0};
+    double WidthTE[2] = { 10.0, 10.0 };
     double m_InOutLen = 10.0;
 
-    double MaxThicknessX[2] = {0.0, 0.0};
+    double MaxThicknessX[2] = { 0.0, 0.0 };
     CPointArray SheetedOutline[3];
     CPointArray RotatedOutline[2];
 
@@ -406,28 +407,28 @@ public:
     bool ComputePlanform() override;
 
     int RampaLETipo = 0;
-    double RampaLEdxUp[2] = {5.0, 5.0};
-    double RampaLEdxDown[2] = {5.0, 5.0};
-    double RampaLElen[2] = {20.0, 20.0};
+    double RampaLEdxUp[2] = { 5.0, 5.0 };
+    double RampaLEdxDown[2] = { 5.0, 5.0 };
+    double RampaLElen[2] = { 20.0, 20.0 };
     int RampaTETipo = 0;
-    double RampaTElen[2] = {20.0, 20.0};
+    double RampaTElen[2] = { 20.0, 20.0 };
 
     int CorrApplicaLESup = 0;
     int CorrApplicaTESup = 0;
     int CorrApplicaLEInf = 0;
     int CorrApplicaTEInf = 0;
-    double CorrLESup[2] = {0.0, 0.0};
-    double CorrTESup[2] = {0.0, 0.0};
-    double CorrLEInf[2] = {0.0, 0.0};
-    double CorrTEInf[2] = {0.0, 0.0};
+    double CorrLESup[2] = { 0.0, 0.0 };
+    double CorrTESup[2] = { 0.0, 0.0 };
+    double CorrLEInf[2] = { 0.0, 0.0 };
+    double CorrTEInf[2] = { 0.0, 0.0 };
 
     int ApplicaMarcatori = 1;
     int NumMarcatori = 10;
     int ApplicaNome = 1;
-    int ApplicaForiFiss[2] = {1, 1};
-    double DiamForiFiss[2] = {4.0, 4.0};
-    double XForiFiss[2] = {10.0, 10.0};
-    double YForiFiss[2] = {10.0, 10.0};
+    int ApplicaForiFiss[2] = { 1, 1 };
+    double DiamForiFiss[2] = { 4.0, 4.0 };
+    double XForiFiss[2] = { 10.0, 10.0 };
+    double YForiFiss[2] = { 10.0, 10.0 };
 
     int ApplicaEntraAllegg = 1;
     int ApplicaEntraSpars = 1;
@@ -472,7 +473,7 @@ public:
     CPointArray PlacementOutline[2][2];
     double AlignAngle = 0.0;
     double PlacementShift = 0.0;
-    double CoreChordExtent[2] = {0.0, 0.0};
+    double CoreChordExtent[2] = { 0.0, 0.0 };
     CPoint3D BlockCorners[8];
 
 protected:
@@ -485,4 +486,4 @@ protected:
 // "TipoDima" 2 makes a CNC panel. None for a file that is missing, unreadable or of no kind.
 std::optional<PanelKind> ReadPanelKind(const std::filesystem::path& file);
 
-}  // namespace velmora
+} // namespace velmora

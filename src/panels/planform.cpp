@@ -30,7 +30,7 @@ void AddLine(CContourList& list, double x1, double y1, double x2, double y2)
     c->AddPoint(x2, y2);
 }
 
-}  // namespace
+} // namespace
 
 bool CPannelloBase::CheckPlanformLength() const
 {
@@ -167,10 +167,10 @@ void CPannello::BuildPlanformRibLines(CSheetItem* drawing)
         item.CopyFrom(PlanformBase);
     else
         BuildPlanformOutline(&item);
-    const CPenPoint leadingRoot{0.0, 0.0};
-    const CPenPoint leadingTip{Lunghezza, -Freccia};
-    const CPenPoint trailingRoot{0.0, -Corda0};
-    const CPenPoint trailingTip{Lunghezza, -Freccia - Corda1};
+    const CPenPoint leadingRoot { 0.0, 0.0 };
+    const CPenPoint leadingTip { Lunghezza, -Freccia };
+    const CPenPoint trailingRoot { 0.0, -Corda0 };
+    const CPenPoint trailingTip { Lunghezza, -Freccia - Corda1 };
     for (int i = 0; i < RibStations.GetSize(); ++i) {
         const double x = RibStations[i]->x;
         if (TipoPianta != 0) {
@@ -181,12 +181,12 @@ void CPannello::BuildPlanformRibLines(CSheetItem* drawing)
         } else {
             CPenPoint a;
             CPenPoint b;
-            if (IntersectSegmentAtX(x, leadingRoot, leadingTip, a, 0, 1) &&
-                IntersectSegmentAtX(x, trailingRoot, trailingTip, b, 0, 1))
+            if (IntersectSegmentAtX(x, leadingRoot, leadingTip, a, 0, 1)
+                && IntersectSegmentAtX(x, trailingRoot, trailingTip, b, 0, 1))
                 AddLine(item.m_contours, a.x, a.y, b.x, b.y);
         }
     }
     item.m_contours.RecalcExtents();
 }
 
-}  // namespace velmora
+} // namespace velmora

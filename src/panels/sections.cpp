@@ -19,7 +19,7 @@ double Lerp(double a, double b, double t)
     return (1.0 - t) * a + t * b;
 }
 
-}  // namespace
+} // namespace
 
 double CPannelloBase::SlotChord(int slot) const
 {
@@ -53,8 +53,8 @@ bool CPannelloBase::LoadSection(int slot)
         if (!section.LoadByName(name, false, g_pDatabase)) {
             ReportError(kMsgSectionMissing, name.c_str());
             if (!ribbed)
-                static_cast<CPannelloSchiuma*>(this)->MaxThicknessX[slot] =
-                    section.m_maxThicknessPosition * SlotChord(slot) * 0.01;
+                static_cast<CPannelloSchiuma*>(this)->MaxThicknessX[slot]
+                    = section.m_maxThicknessPosition * SlotChord(slot) * 0.01;
             return false;
         }
         section.Normalize(false);
@@ -69,8 +69,8 @@ bool CPannelloBase::LoadSection(int slot)
         section.m_upper.DropResampled();
         section.m_lower.DropResampled();
         if (!ribbed)
-            static_cast<CPannelloSchiuma*>(this)->MaxThicknessX[slot] =
-                section.m_maxThicknessPosition * SlotChord(slot) * 0.01;
+            static_cast<CPannelloSchiuma*>(this)->MaxThicknessX[slot]
+                = section.m_maxThicknessPosition * SlotChord(slot) * 0.01;
     }
 
     const CPointArray& upper = section.m_upper;
@@ -78,8 +78,8 @@ bool CPannelloBase::LoadSection(int slot)
     for (int i = upper.GetSize() - 1; i >= 0; --i)
         outline.Add(upper[i]->x * scale, upper[i]->y * scale, 1);
     for (int i = 0; i < lower.GetSize(); ++i) {
-        if (i == 0 && upper.GetSize() > 0 && std::fabs(lower[0]->x - upper[0]->x) < 0.00001 &&
-            std::fabs(lower[0]->y - upper[0]->y) < 0.00001)
+        if (i == 0 && upper.GetSize() > 0 && std::fabs(lower[0]->x - upper[0]->x) < 0.00001
+            && std::fabs(lower[0]->y - upper[0]->y) < 0.00001)
             continue;
         outline.Add(lower[i]->x * scale, lower[i]->y * scale, 1);
     }
@@ -109,7 +109,8 @@ void CPannelloBase::InterpolateSectionAt(double t, double scale)
 namespace {
 
 // The factor that makes the absolute thickness vary linearly along a straight-tapered span.
-double ThicknessScale(const CProfilo& root, const CProfilo& tip, double chord0, double chord1, double chord, double t)
+double ThicknessScale(
+    const CProfilo& root, const CProfilo& tip, double chord0, double chord1, double chord, double t)
 {
     const double t0 = root.m_maxThickness;
     const double t1 = tip.m_maxThickness;
@@ -119,13 +120,15 @@ double ThicknessScale(const CProfilo& root, const CProfilo& tip, double chord0, 
     return std::fabs(denominator) > 1e-12 ? absolute / denominator : 1.0;
 }
 
-}  // namespace
+} // namespace
 
 void CPannello::InterpolateRibSection(int rib)
 {
+    if (rib < 0 || rib >= RibStations.GetSize())
+        return;
     const double t = LunghezzaST != 0.0 ? RibStations[rib]->x / LunghezzaST : 0.0;
-    const double scale =
-        TipoPianta == 0 ? ThicknessScale(Sections[0], Sections[1], Corda0, Corda1, CurrentChord, t) : 1.0;
+    const double scale
+        = TipoPianta == 0 ? ThicknessScale(Sections[0], Sections[1], Corda0, Corda1, CurrentChord, t) : 1.0;
     InterpolateSectionAt(t, scale);
 }
 
@@ -133,8 +136,8 @@ void CPannelloSchiuma::InterpolateSection(int index)
 {
     const double t = NumDimeNaso > 0 ? static_cast<double>(index) / NumDimeNaso : 0.0;
     const bool trapezoid = TipoPianta == 0 || m_kind == PanelKind::Cnc;
-    const double scale =
-        trapezoid ? ThicknessScale(Sections[0], Sections[1], Corda0, Corda1, CurrentChord, t) : 1.0;
+    const double scale
+        = trapezoid ? ThicknessScale(Sections[0], Sections[1], Corda0, Corda1, CurrentChord, t) : 1.0;
     InterpolateSectionAt(t, scale);
 }
 
@@ -162,4 +165,4 @@ void CPannelloBase::DrawSectionPreview(int slot, CSheetItem* drawing)
     item.m_contours.RecalcExtents();
 }
 
-}  // namespace velmora
+} // namespace velmora

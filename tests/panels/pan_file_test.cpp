@@ -10,7 +10,7 @@ namespace {
 
 using test::PanelFolderTest;
 
-class PanFiles : public PanelFolderTest {};
+class PanFiles : public PanelFolderTest { };
 
 void ExpectSameLists(const CPannelloBase& a, const CPannelloBase& b)
 {
@@ -65,8 +65,8 @@ void RoundTrip(PanFiles& t, Fill fill, const std::string& name, Panel& loaded)
 TEST_F(PanFiles, RibbedPanelSavesLoadsAndSavesTheSameBytes)
 {
     CPannello loaded;
-    RoundTrip<CPannello>(*this, [](CPannello& p, const std::string& n) { test::FillRibbedPanel(p, n); }, "Ala",
-                         loaded);
+    RoundTrip<CPannello>(
+        *this, [](CPannello& p, const std::string& n) { test::FillRibbedPanel(p, n); }, "Ala", loaded);
     EXPECT_EQ(loaded.NumCentine, 12);
     ASSERT_EQ(loaded.RibStations.GetSize(), 12);
     EXPECT_NEAR(loaded.RibStations[11]->x, 800.0, 1e-9);
@@ -85,8 +85,8 @@ TEST_F(PanFiles, RibbedPanelSavesLoadsAndSavesTheSameBytes)
 TEST_F(PanFiles, FoamPanelSavesLoadsAndSavesTheSameBytes)
 {
     CPannello_Pol loaded;
-    RoundTrip<CPannello_Pol>(*this, [](CPannello_Pol& p, const std::string& n) { test::FillFoamPanel(p, n); },
-                             "Nucleo", loaded);
+    RoundTrip<CPannello_Pol>(
+        *this, [](CPannello_Pol& p, const std::string& n) { test::FillFoamPanel(p, n); }, "Nucleo", loaded);
     EXPECT_EQ(loaded.DimaTipo, 1);
     EXPECT_DOUBLE_EQ(loaded.CorrTEInf[1], -1.25);
     EXPECT_EQ(loaded.NumMarcatori, 6);
@@ -116,12 +116,13 @@ TEST_F(PanFiles, SectionsAndKeysInTheOrderOfWriting)
     ASSERT_TRUE(p.SavePan());
     const std::string text = ReadPan("Ordine");
     size_t at = 0;
-    for (const char* s : {"[Header]\nTipoPannello=1\n\n[Gen]\nDescrizione=Ala di prova\nTipoPianta=0\n", "[Spaz]",
-                          "PosCentinaN11=800.0000", "[Prof]", "[Cop]", "[BE]", "[BU]", "[Spars]\nNumero=3\n",
-                          "[Spar#2]", "[Alleggs]\nNumero=2\nAutomatico=1\nTipoEntrataFiloCaldo=0\n"
-                                      "ZonaEntrataFiloCaldo=2\n",
-                          "[Allegg#1]", "[Tab]", "[Last]\nTipoFormatoPianta=0\nNomeFormatoPianta=A3\n",
-                          "IMPOSTATA_POSIZIONI_CENTINE=1", "[PosizioneCentine]"}) {
+    for (const char* s :
+        { "[Header]\nTipoPannello=1\n\n[Gen]\nDescrizione=Ala di prova\nTipoPianta=0\n", "[Spaz]",
+            "PosCentinaN11=800.0000", "[Prof]", "[Cop]", "[BE]", "[BU]", "[Spars]\nNumero=3\n", "[Spar#2]",
+            "[Alleggs]\nNumero=2\nAutomatico=1\nTipoEntrataFiloCaldo=0\n"
+            "ZonaEntrataFiloCaldo=2\n",
+            "[Allegg#1]", "[Tab]", "[Last]\nTipoFormatoPianta=0\nNomeFormatoPianta=A3\n",
+            "IMPOSTATA_POSIZIONI_CENTINE=1", "[PosizioneCentine]" }) {
         const size_t next = text.find(s, at);
         ASSERT_NE(next, std::string::npos) << s << "\n" << text;
         at = next;
@@ -146,6 +147,13 @@ TEST_F(PanFiles, HeaderOnlyGivesTheMissingKeyDefaults)
     EXPECT_EQ(p.Alleggerimenti.GetSize(), 0);
     EXPECT_TRUE(m_reporter.Empty());
 
+    CPannello absent("Assente");
+    EXPECT_EQ(absent.m_nNewPanel, 0);
+    EXPECT_DOUBLE_EQ(absent.Corda1, 250.0);
+    EXPECT_EQ(absent.RibStations.GetSize(), 10);
+    EXPECT_TRUE(m_reporter.Empty());
+    EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Solo.pan" });
+
     CPannello fresh;
     EXPECT_EQ(fresh.m_nNewPanel, 1);
     EXPECT_DOUBLE_EQ(fresh.Corda1, 200.0);
@@ -160,8 +168,9 @@ TEST_F(PanFiles, CncFallbacksForOlderFiles)
 {
     WriteSettings("[OpzioniFiloCaldo]\nKerf0=0.7000\nKerf1=0.8000\n[ImpostazioniCnc4Assi]\nLunghezza=1200\n"
                   "MaxX=650\nMaxY=420\n");
-    WritePan("Vecchio", "[Header]\nTipoPannello=2\n[Gen]\nLunghezza=800\n[Cop]\nm_Kerf1=1.9\n"
-                        "[TipoDima]\nDimaTipo=2\n[Dima]\nDimaD0=-10\nDimaD1=-10\n");
+    WritePan("Vecchio",
+        "[Header]\nTipoPannello=2\n[Gen]\nLunghezza=800\n[Cop]\nm_Kerf1=1.9\n"
+        "[TipoDima]\nDimaTipo=2\n[Dima]\nDimaD0=-10\nDimaD1=-10\n");
     EXPECT_EQ(ReadPanelKind(PanFile("Vecchio")), PanelKind::Cnc);
     CPannello_Pol_Cnc p("Vecchio");
     EXPECT_DOUBLE_EQ(p.m_Kerf0, 0.7);
@@ -184,8 +193,9 @@ TEST_F(PanFiles, CncFallbacksForOlderFiles)
 
 TEST_F(PanFiles, KeysAndKindsReadWithoutRegardToCase)
 {
-    WritePan("Contorno", "[header]\nTIPOPANNELLO=1\n[LAST]\nIMPOSTATA_POSIZIONI_CONTORNO=1\n"
-                         "NumcentineContornoImpostato=7\n");
+    WritePan("Contorno",
+        "[header]\nTIPOPANNELLO=1\n[LAST]\nIMPOSTATA_POSIZIONI_CONTORNO=1\n"
+        "NumcentineContornoImpostato=7\n");
     CPannello p("Contorno");
     EXPECT_EQ(p.Layouts[2].Impostata, 1);
     EXPECT_EQ(p.Layouts[2].NumParti, 7);
@@ -198,7 +208,8 @@ TEST_F(PanFiles, KeysAndKindsReadWithoutRegardToCase)
 
 TEST_F(PanFiles, HoleListReadsMissingRecordsWithDefaults)
 {
-    WritePan("Fori", "[Header]\nTipoPannello=1\n[Alleggs]\nNumero=3\n[Allegg#0]\nNome=A\n[Allegg#2]\nx1_0=12.5\n");
+    WritePan(
+        "Fori", "[Header]\nTipoPannello=1\n[Alleggs]\nNumero=3\n[Allegg#0]\nNome=A\n[Allegg#2]\nx1_0=12.5\n");
     CPannello p("Fori");
     ASSERT_EQ(p.Alleggerimenti.GetSize(), 3);
     const CAlleggerimento& second = p.Alleggerimenti[1];
@@ -225,13 +236,14 @@ TEST_F(PanFiles, LayoutItemsOfPartsOnNoPage)
 {
     CPannello p;
     CPanelSheet sheet;
-    test::BuildSheetLayout(sheet, 3, 1, 2);  // part 2 on no page
+    test::BuildSheetLayout(sheet, 3, 1, 2); // part 2 on no page
     CPanProfile text;
     ASSERT_TRUE(p.SaveLayoutItems(text, sheet.Pages, sheet.Items, "PosizioneCentine"));
-    EXPECT_EQ(text.Serialise(), "[PosizioneCentine]\nCentina#0_iPagina=0\nCentina#1_iPagina=0\nCentina#2_iPagina=-1\n"
-                                "Centina#0_xOffset=12.5000\nCentina#0_yOffset=20.0000\nCentina#0_FLIP_X=0\n"
-                                "Centina#0_FLIP_Y=1\nCentina#1_xOffset=52.7500\nCentina#1_yOffset=23.1250\n"
-                                "Centina#1_FLIP_X=1\nCentina#1_FLIP_Y=0\nNumPagine=1\n");
+    EXPECT_EQ(text.Serialise(),
+        "[PosizioneCentine]\nCentina#0_iPagina=0\nCentina#1_iPagina=0\nCentina#2_iPagina=-1\n"
+        "Centina#0_xOffset=12.5000\nCentina#0_yOffset=20.0000\nCentina#0_FLIP_X=0\n"
+        "Centina#0_FLIP_Y=1\nCentina#1_xOffset=52.7500\nCentina#1_yOffset=23.1250\n"
+        "Centina#1_FLIP_X=1\nCentina#1_FLIP_Y=0\nNumPagine=1\n");
     CPanelSheet none;
     test::BuildSheetLayout(none, 2, 1, 0);
     CPanProfile empty;
@@ -243,7 +255,7 @@ TEST_F(PanFiles, LayoutWithoutFileArgumentChangesOnlyItsOwnKeys)
 {
     CPannello p;
     test::FillRibbedPanel(p, "Tavola");
-    p.Layouts[0] = CSavedLayout{};
+    p.Layouts[0] = CSavedLayout {};
     ASSERT_TRUE(p.SavePan());
     const std::string before = ReadPan("Tavola");
     test::BuildSheetLayout(p.Sheets[1], 4, 1, 4);
@@ -259,7 +271,8 @@ TEST_F(PanFiles, LayoutWithoutFileArgumentChangesOnlyItsOwnKeys)
 
 TEST_F(PanFiles, SaveOverAnotherFileDoesNotMergeIntoIt)
 {
-    WritePan("Altro", "[Header]\nTipoPannello=1\n[Spars]\nNumero=6\n[Spar#5]\nNome=Vecchio\n[Vecchia]\nChiave=1\n");
+    WritePan("Altro",
+        "[Header]\nTipoPannello=1\n[Spars]\nNumero=6\n[Spar#5]\nNome=Vecchio\n[Vecchia]\nChiave=1\n");
     CPannello p;
     test::FillRibbedPanel(p, "Altro");
     ASSERT_TRUE(p.SavePan());
@@ -276,13 +289,14 @@ TEST_F(PanFiles, RenamedPanelRemovesItsOldFileOnlyAfterTheNewOneIsWritten)
     ASSERT_TRUE(first.SavePan());
     CPannello p("Ala");
     p.m_strNome = "Ala nuova";
-    p.SetSaveFailureHookForTests([](CPannelloBase::SaveStep s) { return s == CPannelloBase::SaveStep::Rename; });
+    p.SetSaveFailureHookForTests(
+        [](CPannelloBase::SaveStep s) { return s == CPannelloBase::SaveStep::Rename; });
     EXPECT_FALSE(p.SavePan());
-    EXPECT_EQ(PanelFiles(), std::vector<std::string>{"Ala.pan"});
+    EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Ala.pan" });
     EXPECT_TRUE(m_reporter.HasId(64805));
     p.SetSaveFailureHookForTests({});
     ASSERT_TRUE(p.SavePan());
-    EXPECT_EQ(PanelFiles(), std::vector<std::string>{"Ala nuova.pan"});
+    EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Ala nuova.pan" });
 }
 
 TEST_F(PanFiles, OldFileThatCannotBeRemovedIsReported)
@@ -292,16 +306,18 @@ TEST_F(PanFiles, OldFileThatCannotBeRemovedIsReported)
     ASSERT_TRUE(first.SavePan());
     CPannello p("Ala");
     p.m_strNome = "Ala 2";
-    p.SetSaveFailureHookForTests([](CPannelloBase::SaveStep s) { return s == CPannelloBase::SaveStep::RemoveOld; });
+    p.SetSaveFailureHookForTests(
+        [](CPannelloBase::SaveStep s) { return s == CPannelloBase::SaveStep::RemoveOld; });
     EXPECT_TRUE(p.SavePan());
-    EXPECT_EQ(PanelFiles(), (std::vector<std::string>{"Ala 2.pan", "Ala.pan"}));
+    EXPECT_EQ(PanelFiles(), (std::vector<std::string> { "Ala 2.pan", "Ala.pan" }));
     EXPECT_TRUE(m_reporter.HasId(64806));
 }
 
 TEST_F(PanFiles, AFailureAtEachWriteStepLeavesTheOldFile)
 {
-    for (CPannelloBase::SaveStep step : {CPannelloBase::SaveStep::CreateTemporary, CPannelloBase::SaveStep::Write,
-                                         CPannelloBase::SaveStep::Flush, CPannelloBase::SaveStep::Rename}) {
+    for (CPannelloBase::SaveStep step :
+        { CPannelloBase::SaveStep::CreateTemporary, CPannelloBase::SaveStep::Write,
+            CPannelloBase::SaveStep::Flush, CPannelloBase::SaveStep::Rename }) {
         CPannello p;
         test::FillRibbedPanel(p, "Ala");
         ASSERT_TRUE(p.SavePan());
@@ -311,9 +327,9 @@ TEST_F(PanFiles, AFailureAtEachWriteStepLeavesTheOldFile)
         p.SetSaveFailureHookForTests([step](CPannelloBase::SaveStep s) { return s == step; });
         m_reporter.Clear();
         EXPECT_FALSE(p.SavePan());
-        EXPECT_EQ(m_reporter.Ids(), std::vector<int>{64805});
+        EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64805 });
         EXPECT_EQ(ReadPan("Ala"), before);
-        EXPECT_EQ(PanelFiles(), std::vector<std::string>{"Ala.pan"});
+        EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Ala.pan" });
     }
 }
 
@@ -325,12 +341,12 @@ TEST_F(PanFiles, RefusedSavesWriteNothing)
         int message;
     };
     const std::vector<Case> cases = {
-        {"stations", [](CPannello& p) { p.RibStations.RemoveAt(3); }, 62798},
-        {"description", [](CPannello& p) { p.Descrizione = "due\nrighe"; }, 64804},
-        {"spar name", [](CPannello& p) { p.Spars[1].m_strNome = "a\r\nb"; }, 64804},
-        {"hole name", [](CPannello& p) { p.Alleggerimenti[0].Nome = "x\ry"; }, 64804},
-        {"blank name", [](CPannello& p) { p.m_strNome = "   "; }, 64802},
-        {"reserved name", [](CPannello& p) { p.m_strNome = " _________reserved "; }, 64803},
+        { "stations", [](CPannello& p) { p.RibStations.RemoveAt(3); }, 62798 },
+        { "description", [](CPannello& p) { p.Descrizione = "due\nrighe"; }, 64804 },
+        { "spar name", [](CPannello& p) { p.Spars[1].m_strNome = "a\r\nb"; }, 64804 },
+        { "hole name", [](CPannello& p) { p.Alleggerimenti[0].Nome = "x\ry"; }, 64804 },
+        { "blank name", [](CPannello& p) { p.m_strNome = "   "; }, 64802 },
+        { "reserved name", [](CPannello& p) { p.m_strNome = " _________reserved "; }, 64803 },
     };
     WritePan("Ala", "[Header]\nTipoPannello=1\n");
     for (const Case& c : cases) {
@@ -340,9 +356,9 @@ TEST_F(PanFiles, RefusedSavesWriteNothing)
         c.spoil(p);
         m_reporter.Clear();
         EXPECT_FALSE(p.SavePan());
-        EXPECT_EQ(m_reporter.Ids(), std::vector<int>{c.message});
+        EXPECT_EQ(m_reporter.Ids(), std::vector<int> { c.message });
         EXPECT_EQ(ReadPan("Ala"), "[Header]\nTipoPannello=1\n");
-        EXPECT_EQ(PanelFiles(), std::vector<std::string>{"Ala.pan"});
+        EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Ala.pan" });
     }
 }
 
@@ -356,7 +372,7 @@ TEST_F(PanFiles, NamesBecomeFileNamesOnlyThroughTheCleaning)
     for (int i = 0; i < p.NumCentine; ++i)
         p.RibStations.Add(i * 100.0, 0.0, 1);
     ASSERT_TRUE(p.SavePan());
-    EXPECT_EQ(PanelFiles(), std::vector<std::string>{"Ala, v1,2-b.pan"});
+    EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Ala, v1,2-b.pan" });
     EXPECT_EQ(p.GetPanFilePath("../../x"), Panels() / ",,-,,-x.pan");
     p.m_strNome = " \t";
     EXPECT_TRUE(p.GetPanFilePath().empty());
@@ -369,13 +385,13 @@ TEST_F(PanFiles, DamagedCountsRefuseTheFile)
         const char* kind;
     };
     const std::vector<Case> cases = {
-        {"[Spaz]\nNumCentine=2000000000\n", "ribbed"},
-        {"[Spaz]\nNumCentine=-4\n", "ribbed"},
-        {"[Spars]\nNumero=99999999\n", "ribbed"},
-        {"[Alleggs]\nNumero=100000\n", "foam"},
-        {"[Dima]\nNumDimeNaso=5000000\n", "cnc"},
-        {"[Dima3]\nNumMarcatori=12345678\n", "foam"},
-        {"[PosizioneDime]\nNumPagine=70000\n", "foam"},
+        { "[Spaz]\nNumCentine=2000000000\n", "ribbed" },
+        { "[Spaz]\nNumCentine=-4\n", "ribbed" },
+        { "[Spars]\nNumero=99999999\n", "ribbed" },
+        { "[Alleggs]\nNumero=100000\n", "foam" },
+        { "[Dima]\nNumDimeNaso=5000000\n", "cnc" },
+        { "[Dima3]\nNumMarcatori=12345678\n", "foam" },
+        { "[PosizioneDime]\nNumPagine=70000\n", "foam" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -388,7 +404,7 @@ TEST_F(PanFiles, DamagedCountsRefuseTheFile)
             p = std::make_unique<CPannello_Pol>("Rotto");
         else
             p = std::make_unique<CPannello_Pol_Cnc>("Rotto");
-        EXPECT_EQ(m_reporter.Ids(), std::vector<int>{64807});
+        EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64807 });
         EXPECT_DOUBLE_EQ(p->Lunghezza, 1000.0);
         EXPECT_EQ(p->m_nNewPanel, 1);
     }
@@ -419,5 +435,5 @@ TEST_F(PanFiles, CopyFromCopiesInMemory)
     EXPECT_EQ(ReadPan("Copia"), ReadPan("Sorgente"));
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

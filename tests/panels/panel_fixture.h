@@ -21,7 +21,10 @@ protected:
 
     std::filesystem::path Panels() const { return m_program.Path() / "Panels"; }
     std::filesystem::path PanFile(const std::string& name) const { return Panels() / (name + ".pan"); }
-    void WritePan(const std::string& name, const std::string& text) const { WriteFileBytes(PanFile(name), text); }
+    void WritePan(const std::string& name, const std::string& text) const
+    {
+        WriteFileBytes(PanFile(name), text);
+    }
     std::string ReadPan(const std::string& name) const { return ReadFileBytes(PanFile(name)); }
     // The program's settings file.
     void WriteSettings(const std::string& text) const
@@ -41,4 +44,4 @@ protected:
     RecordingReporter m_reporter;
 };
 
-}  // namespace velmora::test
+} // namespace velmora::test

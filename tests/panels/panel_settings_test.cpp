@@ -7,7 +7,7 @@ namespace {
 
 using test::PanelFolderTest;
 
-class PanelSettings : public PanelFolderTest {};
+class PanelSettings : public PanelFolderTest { };
 
 TEST_F(PanelSettings, PaperFormatsBuiltInAndWrittenOnce)
 {
@@ -24,7 +24,8 @@ TEST_F(PanelSettings, PaperFormatsBuiltInAndWrittenOnce)
     const struct {
         double x, y;
         const char* name;
-    } cases[] = {{300, 200, "C4"}, {297, 210, "A4"}, {150, 110, "C6"}, {100, 100, "A6"}, {5000, 10, ""}};
+    } cases[] = { { 300, 200, "C4" }, { 297, 210, "A4" }, { 150, 110, "C6" }, { 100, 100, "A6" },
+        { 5000, 10, "" } };
     for (const auto& c : cases)
         EXPECT_EQ(formats.GetSmallestFitting(c.x, c.y), c.name) << c.x << " x " << c.y;
 }
@@ -43,9 +44,10 @@ TEST_F(PanelSettings, PaperFormatsFromTheFile)
 
 TEST_F(PanelSettings, ToleranceNeverBelowAHundredthOfAMillimetre)
 {
-    for (const auto& [text, expected] :
-         std::vector<std::pair<std::string, double>>{{"", 0.05}, {"0", 0.01}, {"0.004", 0.01}, {"-0.2", 0.2}, {"0.3", 0.3}}) {
-        WriteSettings(text.empty() ? "" : "[ImpostazionePannelli]\nTollMillimetri=" + text + "\nBordoFormato=7\n");
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, double>> {
+             { "", 0.05 }, { "0", 0.01 }, { "0.004", 0.01 }, { "-0.2", 0.2 }, { "0.3", 0.3 } }) {
+        WriteSettings(
+            text.empty() ? "" : "[ImpostazionePannelli]\nTollMillimetri=" + text + "\nBordoFormato=7\n");
         const CDialImpostazionePannelli settings;
         EXPECT_DOUBLE_EQ(PanelChordTolerance, expected) << text;
         EXPECT_DOUBLE_EQ(settings.BordoFormato, text.empty() ? 10.0 : 7.0);
@@ -69,5 +71,5 @@ TEST_F(PanelSettings, MachineAndWireDefaults)
     EXPECT_EQ(wire.ApplicaPreview, 1);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

@@ -8,7 +8,7 @@ namespace {
 
 using test::PanelFolderTest;
 
-class Planform : public PanelFolderTest {};
+class Planform : public PanelFolderTest { };
 
 std::vector<std::pair<double, double>> Points(const CContour& c)
 {
@@ -32,8 +32,8 @@ TEST_F(Planform, Trapezoid)
     EXPECT_DOUBLE_EQ(p.TipTrailingEdgeY, -225.0);
     p.BuildPlanformOutline(nullptr);
     ASSERT_EQ(p.PlanformDrawing.m_contours.GetSize(), 1);
-    const std::vector<std::pair<double, double>> expected = {
-        {0, 0}, {1000, -25}, {1000, -225}, {0, -350}, {0, 0}};
+    const std::vector<std::pair<double, double>> expected
+        = { { 0, 0 }, { 1000, -25 }, { 1000, -225 }, { 0, -350 }, { 0, 0 } };
     EXPECT_EQ(Points(*p.PlanformDrawing.m_contours[0]), expected);
 }
 
@@ -44,8 +44,8 @@ TEST_F(Planform, EllipticTip)
         double st, corda1, alfa;
     };
     const double half = std::numbers::pi / 2.0;
-    for (const Case& c : {Case{50, 1000, 300, 25, 950, 300 * std::sqrt(1 - 0.95 * 0.95), std::asin(0.95)},
-                          Case{0, 1000, 300, 25, 1000, 0, half}}) {
+    for (const Case& c : { Case { 50, 1000, 300, 25, 950, 300 * std::sqrt(1 - 0.95 * 0.95), std::asin(0.95) },
+             Case { 0, 1000, 300, 25, 1000, 0, half } }) {
         SCOPED_TRACE(c.terminale);
         CPannello_Pol p;
         p.TipoPianta = 1;
@@ -77,7 +77,7 @@ TEST_F(Planform, EllipticEdgesWithoutSweepAreSymmetric)
     p.TipoPianta = 1;
     p.Freccia = 0.0;
     p.Corda0 = 300.0;
-    for (double x : {0.0, 200.0, 700.0, 990.0}) {
+    for (double x : { 0.0, 200.0, 700.0, 990.0 }) {
         double le = 0, te = 0;
         p.EllipticEdgesAtStation(x, le, te);
         EXPECT_NEAR(le + te, -300.0, 1e-9) << x;
@@ -87,7 +87,7 @@ TEST_F(Planform, EllipticEdgesWithoutSweepAreSymmetric)
 
 TEST_F(Planform, RibLinesStartAtTheRootChord)
 {
-    for (int tipo : {0, 1}) {
+    for (int tipo : { 0, 1 }) {
         CPannello p;
         p.TipoPianta = tipo;
         p.Corda0 = 320.0;
@@ -99,7 +99,7 @@ TEST_F(Planform, RibLinesStartAtTheRootChord)
         p.BuildPlanformRibLines(nullptr);
         ASSERT_EQ(p.PlanformDrawing.m_contours.GetSize(), tipo ? 4 : 3);
         const int first = tipo ? 2 : 1;
-        const std::vector<std::pair<double, double>> root = {{0, 0}, {0, -320}};
+        const std::vector<std::pair<double, double>> root = { { 0, 0 }, { 0, -320 } };
         const auto got = Points(*p.PlanformDrawing.m_contours[first]);
         ASSERT_EQ(got.size(), 2u);
         EXPECT_NEAR(got[0].second, 0.0, 1e-9);
@@ -118,9 +118,11 @@ TEST_F(Planform, RefusedPlanformsChangeNothing)
         double lunghezza, terminale;
         int message;
     };
-    for (const Case& c : {Case{"zero length", 0, 0.0, 50.0, 64800}, Case{"negative length", 1, -10.0, 0.0, 64800},
-                          Case{"negative tip", 1, 1000.0, -1.0, 64801}, Case{"tip past the end", 1, 1000.0, 1000.0, 64801},
-                          Case{"ribbed tip under 2.5 %", 1, 1000.0, 20.0, 62797}}) {
+    for (const Case& c :
+        { Case { "zero length", 0, 0.0, 50.0, 64800 }, Case { "negative length", 1, -10.0, 0.0, 64800 },
+            Case { "negative tip", 1, 1000.0, -1.0, 64801 },
+            Case { "tip past the end", 1, 1000.0, 1000.0, 64801 },
+            Case { "ribbed tip under 2.5 %", 1, 1000.0, 20.0, 62797 } }) {
         SCOPED_TRACE(c.what);
         CPannello p;
         p.TipoPianta = c.tipo;
@@ -129,11 +131,12 @@ TEST_F(Planform, RefusedPlanformsChangeNothing)
         p.LunghezzaST = 123.0;
         m_reporter.Clear();
         EXPECT_FALSE(p.ComputePlanform());
-        EXPECT_EQ(m_reporter.Ids(), std::vector<int>{c.message});
+        EXPECT_EQ(m_reporter.Ids(), std::vector<int> { c.message });
         EXPECT_DOUBLE_EQ(p.LunghezzaST, 123.0);
         EXPECT_DOUBLE_EQ(p.Corda1, 200.0);
     }
-    EXPECT_NE(m_reporter.Messages().back().text.find("25.00 mm"), std::string::npos) << m_reporter.Messages().back().text;
+    EXPECT_NE(m_reporter.Messages().back().text.find("25.00 mm"), std::string::npos)
+        << m_reporter.Messages().back().text;
     CPannello enough;
     enough.TipoPianta = 1;
     enough.Terminale = 25.0;
@@ -163,5 +166,5 @@ TEST_F(Planform, CncIsAlwaysATrapezoidAndTurnsForItsTrailingEdge)
     EXPECT_EQ(p.PlanformDrawing.m_contours[0]->GetSize(), 5);
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

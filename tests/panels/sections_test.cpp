@@ -20,8 +20,9 @@ double Lerp(double a, double b, double t)
 double NacaHalfThickness(double thicknessPercent, double a4, double x)
 {
     const double xi = x / 100.0;
-    return thicknessPercent / 0.2 *
-           (0.2969 * std::sqrt(xi) - 0.1260 * xi - 0.3516 * xi * xi + 0.2843 * xi * xi * xi + a4 * xi * xi * xi * xi);
+    return thicknessPercent / 0.2
+        * (0.2969 * std::sqrt(xi) - 0.1260 * xi - 0.3516 * xi * xi + 0.2843 * xi * xi * xi
+            + a4 * xi * xi * xi * xi);
 }
 
 class RibSections : public ArchiveTest {
@@ -30,10 +31,12 @@ protected:
     {
         ArchiveTest::SetUp();
         std::filesystem::create_directories(m_program.Path() / "Panels");
-        for (const char* file : {"pyaero/NACA0012.txt", "aitorol78/NACA 0010.dat", "aerosandbox_uiuc/naca2412.dat",
-                                 "aerosandbox_uiuc/goe10k.dat", "pyaero/clarky.dat"}) {
+        for (const char* file : { "pyaero/NACA0012.txt", "aitorol78/NACA 0010.dat",
+                 "aerosandbox_uiuc/naca2412.dat", "aerosandbox_uiuc/goe10k.dat", "pyaero/clarky.dat" }) {
             CProfilo section;
-            ASSERT_TRUE(section.ReadDatFile(test::SharedTestDataDir() / "airfoils" / file, false, true, false)) << file;
+            ASSERT_TRUE(
+                section.ReadDatFile(test::SharedTestDataDir() / "airfoils" / file, false, true, false))
+                << file;
             ASSERT_TRUE(section.Save(-1, -1, &m_db)) << file;
             m_names.push_back(section.m_name);
         }
@@ -41,7 +44,7 @@ protected:
     }
 
     test::TempProgramFolder m_program;
-    std::vector<std::string> m_names;  // in the order above
+    std::vector<std::string> m_names; // in the order above
 };
 
 TEST_F(RibSections, AMissingRootIsReportedOnceAndTheTipIsNotLoaded)
@@ -50,7 +53,7 @@ TEST_F(RibSections, AMissingRootIsReportedOnceAndTheTipIsNotLoaded)
     p.NomeProfilo0 = "Inesistente";
     p.NomeProfilo1 = m_names[1];
     EXPECT_FALSE(p.LoadSections());
-    ASSERT_EQ(m_reporter.Ids(), std::vector<int>{62853});
+    ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 62853 });
     EXPECT_NE(m_reporter.Messages()[0].text.find("'Inesistente'"), std::string::npos);
     EXPECT_TRUE(p.SectionOutline[0].IsEmpty());
     EXPECT_TRUE(p.SectionOutline[1].IsEmpty());
@@ -70,13 +73,13 @@ TEST_F(RibSections, AMissingRootIsReportedOnceAndTheTipIsNotLoaded)
 TEST_F(RibSections, OutlinesRunFromTheUpperTrailingEdgeRoundTheNose)
 {
     CPannello p;
-    p.NomeProfilo0 = m_names[2];  // NACA 2412
-    p.NomeProfilo1 = m_names[4];  // Clark Y
+    p.NomeProfilo0 = m_names[2]; // NACA 2412
+    p.NomeProfilo1 = m_names[4]; // Clark Y
     p.Corda0 = 350.0;
     p.Corda1 = 200.0;
     ASSERT_TRUE(p.LoadSections());
     EXPECT_TRUE(m_reporter.Empty());
-    for (int slot : {0, 1}) {
+    for (int slot : { 0, 1 }) {
         const CPointArray& o = p.SectionOutline[slot];
         const double chord = slot ? 200.0 : 350.0;
         ASSERT_GE(o.GetSize(), 990);
@@ -99,7 +102,7 @@ TEST_F(RibSections, OutlinesRunFromTheUpperTrailingEdgeRoundTheNose)
 TEST_F(RibSections, ShortSectionsAreRepanelledUnlessInterpolationIsOff)
 {
     CPannello p;
-    p.NomeProfilo0 = m_names[3];  // GOE 10K, 29 points
+    p.NomeProfilo0 = m_names[3]; // GOE 10K, 29 points
     p.NomeProfilo1 = m_names[3];
     p.Interpola[1] = 0;
     ASSERT_TRUE(p.LoadSections());
@@ -123,14 +126,14 @@ TEST_F(RibSections, ShortSectionsAreRepanelledUnlessInterpolationIsOff)
 TEST_F(RibSections, RibsBetweenTwoNacaSectionsBlendTheirThickness)
 {
     CPannello p;
-    p.NomeProfilo0 = m_names[0];  // NACA 0012, closed trailing edge
-    p.NomeProfilo1 = m_names[1];  // NACA 0010, open trailing edge
+    p.NomeProfilo0 = m_names[0]; // NACA 0012, closed trailing edge
+    p.NomeProfilo1 = m_names[1]; // NACA 0010, open trailing edge
     p.Corda0 = 350.0;
     p.Corda1 = 200.0;
     p.Lunghezza = 1000.0;
     p.NumCentine = 4;
     ASSERT_TRUE(p.ComputePlanform());
-    for (double x : {0.0, 250.0, 500.0, 1000.0})
+    for (double x : { 0.0, 250.0, 500.0, 1000.0 })
         p.RibStations.Add(x, 0.0, 1);
     ASSERT_TRUE(p.LoadSections());
     for (int rib = 0; rib < 4; ++rib) {
@@ -140,14 +143,15 @@ TEST_F(RibSections, RibsBetweenTwoNacaSectionsBlendTheirThickness)
         p.InterpolateRibSection(rib);
         const CProfilo& s = p.Sections[2];
         const double scale = Lerp(42.0, 20.0, t) / (Lerp(12.0, 10.0, t) * p.CurrentChord * 0.01);
-        const double tolerance = 0.05;  // percent of the chord
+        const double tolerance = 0.05; // percent of the chord
         ASSERT_GT(s.m_upper.GetSize(), 100);
-        for (const CPointArray* surface : {&s.m_upper, &s.m_lower}) {
+        for (const CPointArray* surface : { &s.m_upper, &s.m_lower }) {
             const double sign = surface == &s.m_upper ? 1.0 : -1.0;
             for (int i = 0; i < surface->GetSize(); ++i) {
                 const double x = (*surface)[i]->x;
-                const double expected =
-                    sign * Lerp(NacaHalfThickness(12.0, -0.1036, x), NacaHalfThickness(10.0, -0.1015, x), t) * scale;
+                const double expected = sign
+                    * Lerp(NacaHalfThickness(12.0, -0.1036, x), NacaHalfThickness(10.0, -0.1015, x), t)
+                    * scale;
                 ASSERT_NEAR((*surface)[i]->y, expected, tolerance) << "x " << x;
             }
         }
@@ -155,5 +159,5 @@ TEST_F(RibSections, RibsBetweenTwoNacaSectionsBlendTheirThickness)
     }
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

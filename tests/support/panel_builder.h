@@ -96,9 +96,9 @@ inline void FillCommon(CPannelloBase& p, const std::string& name)
     p.Freccia = 30.0;
     p.NomeProfilo0 = "NACA 0012";
     p.NomeProfilo1 = "NACA 0010";
-    p.Formati[0] = {0, "A3", -1.0, -1.0};
-    p.Formati[1] = {1, "", 420.0, 297.0};
-    p.Formati[2] = {0, "A4", 297.0, 210.0};
+    p.Formati[0] = { 0, "A3", -1.0, -1.0 };
+    p.Formati[1] = { 1, "", 420.0, 297.0 };
+    p.Formati[2] = { 0, "A4", 297.0, 210.0 };
 }
 
 // A ribbed panel: 12 ribs evenly spaced, 3 spars, 2 holes, building tabs, a 12-part rib layout
@@ -191,4 +191,4 @@ inline void FillCncPanel(CPannello_Pol_Cnc& p, const std::string& name = "Nucleo
     p.Layouts[0] = MadeLayout(2);
 }
 
-}  // namespace velmora::test
+} // namespace velmora::test
