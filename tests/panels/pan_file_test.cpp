@@ -410,6 +410,27 @@ TEST_F(PanFiles, DamagedCountsRefuseTheFile)
     }
 }
 
+TEST_F(PanFiles, CncDescriptionLineBreaksOfEveryKindBecomeBreakMarks)
+{
+    CPannello_Pol_Cnc p;
+    test::FillCncPanel(p, "Righe");
+    p.Descrizione = "una\ndue\rtre";
+    ASSERT_TRUE(p.SavePan());
+    EXPECT_NE(ReadPan("Righe").find("Descrizione=una<BR>due<BR>tre\n"), std::string::npos);
+    CPannello_Pol_Cnc loaded("Righe");
+    EXPECT_EQ(loaded.Descrizione, "una\r\ndue\r\ntre");
+}
+
+TEST_F(PanFiles, AMissingPanelsFolderIsReported)
+{
+    CPannello p;
+    test::FillRibbedPanel(p, "Ala");
+    p.SetPanelsFolder(m_program.Path() / "Manca");
+    EXPECT_FALSE(p.SavePan());
+    EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64805 });
+    EXPECT_FALSE(std::filesystem::exists(m_program.Path() / "Manca"));
+}
+
 TEST_F(PanFiles, CopyFromCopiesInMemory)
 {
     CPannello_Pol_Cnc source;
