@@ -751,7 +751,8 @@ bool CPannelloBase::SaveLayout(int index, CPanProfile* file)
         return false;
     const fs::path path = GetPanFilePath();
     CPanProfile own;
-    if (own.Load(path) == CPanProfile::ReadResult::Failed || !WriteLayout(index, own) || !own.Save(path)) {
+    // A layout alone would make a file of no panel kind: the panel's file must be there.
+    if (own.Load(path) != CPanProfile::ReadResult::Read || !WriteLayout(index, own) || !own.Save(path)) {
         ReportError(kMsgWriteFailed, path.c_str());
         return false;
     }

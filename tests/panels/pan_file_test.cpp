@@ -265,6 +265,11 @@ TEST_F(PanFiles, LayoutWithoutFileArgumentChangesOnlyItsOwnKeys)
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_NE(after.find("IMPOSTATA_POSIZIONI_NASO=1"), std::string::npos);
     EXPECT_NE(after.find("[PosizioneNaso]"), std::string::npos);
+
+    p.m_strNome = "Senza file";
+    EXPECT_FALSE(p.SaveContourLayout(nullptr));
+    EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64805 });
+    EXPECT_EQ(PanelFiles(), std::vector<std::string> { "Tavola.pan" });
 }
 
 // ---- faults of the old save ---------------------------------------------------------------------
