@@ -47,7 +47,9 @@ TEST_F(PolarSetupTypes, Type2AnglesReadBackAsRealsAndTheReynoldsText)
         CDialPolariTipo2 t;
         t.NomeProfilo[0] = "kept";
         t.NomeProfilo[2] = "MH 32";
-        EXPECT_TRUE(t.ApplyGenerateRules(c.text, onlyThird)) << c.text;
+        EXPECT_EQ(t.ApplyGenerateRules(c.text, onlyThird), c.re ? CDialPolariTipo2::GenerateProblem::None
+                                                                : CDialPolariTipo2::GenerateProblem::ReynoldsTooLow)
+            << c.text;
         EXPECT_EQ(t.Re, c.re) << c.text;
         // A row without a selected item is unchecked and keeps its name.
         EXPECT_EQ(t.Checked[0], 0);
@@ -56,7 +58,8 @@ TEST_F(PolarSetupTypes, Type2AnglesReadBackAsRealsAndTheReynoldsText)
     }
     CDialPolariTipo2 none;
     none.NomeProfilo.fill("");
-    EXPECT_FALSE(none.ApplyGenerateRules("100000", {true, true, true, true, true}));  // all names empty
+    EXPECT_EQ(none.ApplyGenerateRules("100000", {true, true, true, true, true}),  // all names empty
+              CDialPolariTipo2::GenerateProblem::NoSection);
 }
 
 TEST_F(PolarSetupTypes, Type3RoundsAnglesNeedsTwoReynoldsAndSharesTheRowsWithType1)

@@ -122,7 +122,8 @@ bool CDialPolariTipo2::SaveSettings()
     return ok;
 }
 
-bool CDialPolariTipo2::ApplyGenerateRules(const std::string& reynoldsText, const std::array<bool, kRows>& selected)
+CDialPolariTipo2::GenerateProblem CDialPolariTipo2::ApplyGenerateRules(const std::string& reynoldsText,
+                                                                     const std::array<bool, kRows>& selected)
 {
     ApplyAngleRules(AngoloMinimo, AngoloMassimo, AngoloPasso);
     Re = ReynoldsFromText(reynoldsText);
@@ -133,7 +134,9 @@ bool CDialPolariTipo2::ApplyGenerateRules(const std::string& reynoldsText, const
         else
             any = true;
     }
-    return any;
+    if (!any)
+        return GenerateProblem::NoSection;
+    return Re < kMinPolarReynolds ? GenerateProblem::ReynoldsTooLow : GenerateProblem::None;
 }
 
 // ---- type 3

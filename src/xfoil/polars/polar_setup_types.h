@@ -25,6 +25,7 @@ inline constexpr int kMsgRowCaption = 62617;
 inline constexpr int kMsgRowWithoutSection = 62618;
 inline constexpr int kMsgRowSectionMissing = 64820;
 inline constexpr int kMsgRowReynoldsTooLow = 64821;
+inline constexpr int kMsgReynoldsTooLow = 64822;
 
 // The graph angles of every set-up at "&Genera": in order, on the half-degree grid within
 // -8 .. 13, the step at least 0.5.
@@ -49,8 +50,10 @@ public:
 
     // "&Genera" once the control values are in the holder: the angles, the Reynolds number from
     // the list's text, and the rows without a selected section (their names kept) or with an
-    // empty name unchecked. False when no row has a section selected (the dialog stays open).
-    bool ApplyGenerateRules(const std::string& reynoldsText, const std::array<bool, kRows>& selected);
+    // empty name unchecked. Then what keeps the dialog open: no row with a section selected, or
+    // a Reynolds number below 1000 (a text that is no number reads 0), which is no polar.
+    enum class GenerateProblem { None, NoSection, ReynoldsTooLow };
+    GenerateProblem ApplyGenerateRules(const std::string& reynoldsText, const std::array<bool, kRows>& selected);
 
     double AngoloMinimo = -8.0;
     double AngoloMassimo = 13.0;

@@ -81,6 +81,14 @@ TEST_F(PolarSetupWindows, Type2ThreeSectionsAtOneReynoldsNumber)
         for (int i = 0; i < 4; ++i)
             Control<wxComboBox>(d, D::kIdCombo[i])->SetStringSelection(wxString::FromUTF8(names[i]));
         Control<wxCheckBox>(d, D::kIdFirstCheck + 4)->SetValue(false);
+        // A text that is no number reads 0: refused, nothing tried.
+        re->SetValue("abc");
+        test::ClickButton(d, wxID_OK);
+        EXPECT_TRUE(m_reporter.HasId(kMsgReynoldsTooLow));
+        EXPECT_TRUE(d->IsModal());
+        EXPECT_EQ(re->GetValue(), "0");
+        EXPECT_EQ(Number("SELECT count(*) FROM PolariHeader"), 0);
+        EXPECT_TRUE(opened.empty());
         re->SetValue("200000 ");
         Shot("polar-type2");
         test::ClickButton(d, wxID_OK);  // the solver runs; the dialog stays

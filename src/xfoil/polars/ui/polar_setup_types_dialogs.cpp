@@ -21,6 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <tuple>
+
 namespace velmora {
 
 namespace {
@@ -183,13 +185,18 @@ bool CPolariTipo2Dialog::TransferDataFromWindow()
 void CPolariTipo2Dialog::OnOK()
 {
     TransferDataFromWindow();
-    if (!m_settings.ApplyGenerateRules(Utf8(m_cbReynolds->GetValue()), m_selected)) {
-        TransferDataToWindow();
+    const CDialPolariTipo2::GenerateProblem problem = m_settings.ApplyGenerateRules(Utf8(m_cbReynolds->GetValue()), m_selected);
+    TransferDataToWindow();
+    if (problem == CDialPolariTipo2::GenerateProblem::NoSection) {
         ReportInformation(kMsgSelectSection);
         m_combos[0]->SetFocus();
         return;
     }
-    TransferDataToWindow();
+    if (problem == CDialPolariTipo2::GenerateProblem::ReynoldsTooLow) {
+        ReportInformation(kMsgReynoldsTooLow);
+        m_cbReynolds->SetFocus();
+        return;
+    }
     m_settings.SaveSettings();
     std::vector<std::string> names(m_settings.NomeProfilo.begin(), m_settings.NomeProfilo.end());
     std::vector<int> checked(m_settings.Checked.begin(), m_settings.Checked.end());
@@ -270,18 +277,23 @@ CPolariTipo3Dialog::CPolariTipo3Dialog(wxWindow* parent, const std::string& sect
         }
         res->Add(grid, 0, wxALL, 6);
     }
+    // Each list with its own select buttons beneath it.
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    lists->Add(alphas, 0, wxRIGHT, 10);
-    lists->Add(res, 0);
+    for (auto [box, all, none] : {std::tuple{alphas, int(kIdAlphaAll), int(kIdAlphaNone)},
+                                  std::tuple{res, int(kIdReAll), int(kIdReNone)}}) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(box, 0);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxButton(this, all, U8("Seleziona tutto")), 0, wxRIGHT, 6);
+        row->Add(new wxButton(this, none, U8("Deseleziona tutto")), 0);
+        column->Add(row, 0, wxTOP, 6);
+        lists->Add(column, 0, wxRIGHT, 10);
+    }
 
     m_chkClip = new wxCheckBox(this, kIdClip, U8("Limita i grafici entro la griglia"));
     m_chkLog = new wxCheckBox(this, kIdLog, U8("Asse X logaritmico"));
     m_chkForce = new wxCheckBox(this, kIdForce, U8("Forza il ricalcolo delle polari"));
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (auto [id, label] : {std::pair{int(kIdAlphaAll), "Seleziona tutto"}, std::pair{int(kIdAlphaNone), "Deseleziona tutto"},
-                             std::pair{int(kIdReAll), "Seleziona tutto"}, std::pair{int(kIdReNone), "Deseleziona tutto"},
-                             std::pair{int(kIdReset), "Reimposta valori precalcolati"}})
-        buttons->Add(new wxButton(this, id, U8(label)), 0, wxRIGHT, 6);
+    auto* reset = new wxButton(this, kIdReset, U8("Reimposta valori precalcolati"));
     auto selectAll = [this](bool alpha, int value) {
         TransferDataFromWindow();
         if (alpha)
@@ -308,7 +320,7 @@ CPolariTipo3Dialog::CPolariTipo3Dialog(wxWindow* parent, const std::string& sect
     for (wxCheckBox* c : {m_chkClip, m_chkLog, m_chkForce})
         flags->Add(c, 0, wxRIGHT, 16);
     top->Add(flags, 0, wxALL, 10);
-    top->Add(buttons, 0, wxLEFT | wxRIGHT, 10);
+    top->Add(reset, 0, wxLEFT | wxRIGHT, 10);
     top->Add(CreateOkCancelRow(U8("&Genera"), U8("&Annulla")), 0, wxEXPAND | wxALL, 10);
 
     m_settings.LoadSettings();
@@ -479,8 +491,12 @@ void CPolariTipo4Dialog::OnMenuCommand(int id)
 
 void CPolariTipo4Dialog::ShowCaptions()
 {
-    for (int i = 0; i < CDialPolariTipo4::kRows; ++i)
-        m_captions[i]->SetLabel(U8(m_settings.FormatRowText(i)));
+    // A long row text is cut at the edge of the window; its tip shows it whole.
+    for (int i = 0; i < CDialPolariTipo4::kRows; ++i) {
+        const wxString text = U8(m_settings.FormatRowText(i));
+        m_captions[i]->SetLabel(text);
+        m_captions[i]->SetToolTip(text);
+    }
 }
 
 bool CPolariTipo4Dialog::TransferDataToWindow()
