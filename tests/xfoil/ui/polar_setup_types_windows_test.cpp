@@ -279,6 +279,7 @@ TEST_F(PolarSetupWindows, PreprocessingCountsSuspendsAndResumes)
         EXPECT_GE(afterSuspend, 2);
         EXPECT_LE(afterSuspend, 3);
         EXPECT_EQ(Number("SELECT count(*) FROM PolariHeader"), afterSuspend);
+        EXPECT_TRUE(m_reporter.Empty()) << m_reporter.Messages().front().text;  // a suspend is no failure
         EXPECT_TRUE(Control<wxWindow>(d, wxID_CANCEL)->IsEnabled());
 
         // Started again: from the second section on, to the end.

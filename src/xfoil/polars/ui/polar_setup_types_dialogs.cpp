@@ -800,7 +800,11 @@ void CPreelaboraPolariDialog::OnOK()
     m_exit->Disable();
     m_start->Disable();
     m_state->SetLabel(U8(LoadString(62542)));
-    m_work.Run([] { PumpMessages(); },
+    // A quit request met while pumping stops the run as "&Sospendi" would.
+    m_work.Run([this] {
+                   if (!PumpMessages())
+                       m_work.Suspend();
+               },
                [this] {
                    ShowCounts(62543, 62544);
                    m_barPolars->SetValue(std::min(m_barPolars->GetRange(), m_work.m_computed));
