@@ -597,7 +597,6 @@ CDatiPolareDialog::CDatiPolareDialog(wxWindow* parent, std::string& name, int& r
         m_editName->ChangeValue(U8(chosen));
         ShowInfo();
     }, kIdPick);
-    m_editName->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowInfo(); });
     m_info = new wxStaticText(this, kIdInfo, wxString(), wxDefaultPosition, wxSize(FromDIP(720), -1),
                               wxST_NO_AUTORESIZE);
     m_cbReynolds = new wxComboBox(this, kIdReynolds, wxString(), wxDefaultPosition, wxSize(FromDIP(120), -1));
