@@ -4,6 +4,7 @@
 #include "archive/ui/dial_scegli_profilo.h"
 #include "xfoil/polars/ui/polar_run_windows.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
+#include "xfoil/polars/ui/polar_setup_types_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include "app/core/document_kind.h"
@@ -153,6 +154,29 @@ bool CVelmoraApp::OnInit()
                            OpenRequestedDocument();
                            Trace("velmora-open " + std::to_string(kind) + " " + name);
                        });
+    SetPolarRequestOpener([this](const PolarWindowRequest& request) {
+        CDocumentRequest& r = GlobalDocumentRequest();
+        r.Kind = request.kind;
+        std::string slots;
+        if (request.kind == 5) {
+            r.SectionName = request.sectionName;
+            r.SectionId = static_cast<int>(request.sectionId);
+            slots = " " + request.sectionName + " " + std::to_string(request.sectionId);
+        } else {
+            // Every slot is set: a row without a stored section must not show an earlier one.
+            for (size_t i = 0; i < request.names.size(); ++i) {
+                r.SeriesNames[i] = request.names[i];
+                r.SeriesIds[i] = static_cast<int>(request.ids[i]);
+                slots += " [" + request.names[i] + " " + std::to_string(request.ids[i]) + "]";
+            }
+            if (request.kind == 4) {
+                r.Reynolds = request.reynolds;
+                slots += " Re=" + std::to_string(request.reynolds);
+            }
+        }
+        OpenRequestedDocument();
+        Trace("velmora-open " + std::to_string(request.kind) + slots);
+    });
 
     m_profile = std::make_unique<CAppProfile>(CAppProfile::DefaultPath(CAppProfile::kCompany, "Velmora"));
     m_startup = std::make_unique<CVelmoraStartup>(*m_profile, *this);
@@ -518,6 +542,10 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32975: OnUnitaMisura(); return true;
     case 32797: RunXFoilSettingsDialog(m_frame); return true;
     case 32796: RunPolariTipo1(m_frame); return true;
+    case 32798: RunPolariTipo2(m_frame); return true;
+    case 32860: RunPolariTipo3(m_frame); return true;
+    case 32967: RunPolariTipo4(m_frame); return true;
+    case 32858: RunPreelaboraPolari(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
     case 57665: m_frame->Close(false); return true;

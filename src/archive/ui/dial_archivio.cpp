@@ -12,6 +12,7 @@
 #include "shared/database/database.h"
 #include "shared/ui/dial_assistente.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
+#include "xfoil/polars/ui/polar_setup_types_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include <wx/button.h>
@@ -228,6 +229,19 @@ void CDialArchivio::OnCommand(int id)
     if (id == 32910) {
         const std::vector<std::string> names = m_browser.GetSelectedNames();
         RunPolariTipo1(this, names.empty() ? std::string() : names.front());
+        return;
+    }
+    if (id == 32914) {
+        RunPolariTipo2(this, m_browser.GetSelectedNames());
+        return;
+    }
+    if (id == 32915) {
+        const std::vector<std::string> names = m_browser.GetSelectedNames();
+        RunPolariTipo3(this, names.empty() ? std::string() : names.front());
+        return;
+    }
+    if (id == 32967) {
+        RunPolariTipo4(this);
         return;
     }
     if (!IsArchiveCommandEnabled(id, n, m_flags))

@@ -7,6 +7,7 @@
 
 #include "shared/section/archive_fixture.h"
 #include "shared/section/profilo.h"
+#include "dialog_test_helpers.h"
 #include "wx_test_app.h"
 #include "xfoil_test_support.h"
 
@@ -26,56 +27,6 @@ namespace velmora {
 namespace {
 
 using D = CPolariTipo1Dialog;
-
-void Shot(const char* name)
-{
-    const char* dir = std::getenv("VELMORA_SHOTS");
-    if (!dir)
-        return;
-    test::Flush();
-    wxMilliSleep(300);
-    test::Flush();
-    EXPECT_EQ(std::system(("import -window root '" + std::string(dir) + "/" + name + ".png'").c_str()), 0);
-}
-
-wxDialog* ActiveModal()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
-            return d;
-    return nullptr;
-}
-
-template <class T>
-T* Control(wxWindow* d, int id)
-{
-    T* c = dynamic_cast<T*>(d->FindWindow(id));
-    EXPECT_NE(c, nullptr) << "no control " << id;
-    return c;
-}
-
-void Type(wxWindow* d, int id, const char* text)
-{
-    Control<wxTextCtrl>(d, id)->SetValue(wxString::FromUTF8(text));
-}
-
-// Runs `action` on the modal window of class T once it is up; one still open afterwards is
-// closed so that a failing test cannot hang.
-template <class T>
-void OnModal(std::function<void(T*)> action)
-{
-    test::WhenIdle([action] {
-        auto* d = dynamic_cast<T*>(ActiveModal());
-        ASSERT_NE(d, nullptr);
-        action(d);
-        test::WhenIdle([d] {
-            if (ActiveModal() == d) {
-                ADD_FAILURE() << "the window did not close";
-                d->EndModal(wxID_ABORT);
-            }
-        });
-    });
-}
 
 // The progress window as the program shows it, photographed once the runs are under way.
 class PhotographedRunUi : public CWxPolarRunUi {

@@ -32,18 +32,6 @@ wxString U8(const std::string& s)
     return wxString::FromUTF8(s.c_str());
 }
 
-// The archive's names into the section list.
-class ComboNames : public CComboBoxTarget {
-public:
-    explicit ComboNames(wxComboBox* combo) : m_combo(combo) {}
-    void ResetContent() override { m_combo->Clear(); }
-    int AddString(const std::string& text) override { return m_combo->Append(U8(text)); }
-    void SetItemData(int, long) override {}
-
-private:
-    wxComboBox* m_combo;
-};
-
 bool GeneratePolarsAndOpen(const std::string& name, int force)
 {
     {
@@ -79,6 +67,64 @@ wxColour ColourFromColorref(int value)
 int ColorrefFromColour(const wxColour& c)
 {
     return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
+}
+
+wxPanel* CreateColourField(wxWindow* parent, int id, int& colour)
+{
+    auto* field = new wxPanel(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(36, 18)), wxBORDER_SIMPLE);
+    int* value = &colour;
+    field->Bind(wxEVT_PAINT, [field, value](wxPaintEvent&) {
+        wxPaintDC dc(field);
+        dc.SetBrush(wxBrush(ColourFromColorref(*value)));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        const wxSize size = field->GetClientSize();
+        dc.DrawRectangle(0, 0, size.x, size.y);
+    });
+    field->Bind(wxEVT_LEFT_DOWN, [field, value](wxMouseEvent&) {
+        wxColourData data;
+        data.SetColour(ColourFromColorref(*value));
+        wxColourDialog dlg(wxGetTopLevelParent(field), &data);
+        if (dlg.ShowModal() != wxID_OK)
+            return;
+        *value = ColorrefFromColour(dlg.GetColourData().GetColour());
+        field->Refresh();
+    });
+    field->SetCursor(wxCursor(wxCURSOR_HAND));
+    return field;
+}
+
+CWxComboNames::CWxComboNames(wxComboBox* combo) : m_combo(combo) {}
+
+void CWxComboNames::ResetContent()
+{
+    m_combo->Clear();
+}
+
+int CWxComboNames::AddString(const std::string& text)
+{
+    return m_combo->Append(U8(text));
+}
+
+std::string PickPolarSection(wxWindow* parent)
+{
+    return g_picker ? g_picker(parent) : std::string();
+}
+
+namespace {
+PolarRequestOpener g_requestOpener;
+}  // namespace
+
+void SetPolarRequestOpener(PolarRequestOpener opener)
+{
+    g_requestOpener = std::move(opener);
+}
+
+bool OpenPolarRequest(const PolarWindowRequest& request)
+{
+    if (!g_requestOpener)
+        return false;
+    g_requestOpener(request);
+    return true;
 }
 
 bool RunPolariTipo1(wxWindow* parent, const std::string& sectionName)
@@ -117,17 +163,7 @@ CPolariTipo1Dialog::CPolariTipo1Dialog(wxWindow* parent, const std::string& sect
         for (int i = column * 10; i < column * 10 + 10; ++i) {
             m_checks[i] = new wxCheckBox(this, kIdFirstRow + 3 * i, U8(StrFormat("Re n.%i", i + 1)));
             m_values[i].Create(this, kIdFirstRow + 3 * i + 1, wxString(), wxDefaultPosition, numberSize);
-            m_colours[i] = new wxPanel(this, kIdFirstRow + 3 * i + 2, wxDefaultPosition,
-                                       wxSize(FromDIP(36), FromDIP(18)), wxBORDER_SIMPLE);
-            m_colours[i]->Bind(wxEVT_PAINT, [this, i](wxPaintEvent&) {
-                wxPaintDC dc(m_colours[i]);
-                dc.SetBrush(wxBrush(ColourFromColorref(m_settings.Color[i])));
-                dc.SetPen(*wxTRANSPARENT_PEN);
-                const wxSize size = m_colours[i]->GetClientSize();
-                dc.DrawRectangle(0, 0, size.x, size.y);
-            });
-            m_colours[i]->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent&) { OnColour(i); });
-            m_colours[i]->SetCursor(wxCursor(wxCURSOR_HAND));
+            m_colours[i] = CreateColourField(this, kIdFirstRow + 3 * i + 2, m_settings.Color[i]);
             grid->Add(m_checks[i], 0, wxALIGN_CENTRE_VERTICAL);
             grid->Add(m_values[i].GetCtrl(), 0, wxALIGN_CENTRE_VERTICAL);
             grid->Add(m_colours[i], 0, wxALIGN_CENTRE_VERTICAL);
@@ -157,7 +193,7 @@ CPolariTipo1Dialog::CPolariTipo1Dialog(wxWindow* parent, const std::string& sect
     top->Add(CreateOkCancelRow(U8("&Genera"), U8("&Annulla")), 0, wxEXPAND | wxALL, 10);
 
     m_settings.LoadSettings();
-    ComboNames names(m_cbSection);
+    CWxComboNames names(m_cbSection);
     CProfilo::FillComboByName(names, "");
     TransferDataToWindow();
     FinishLayout(top);
@@ -202,9 +238,7 @@ bool CPolariTipo1Dialog::TransferDataFromWindow()
 
 void CPolariTipo1Dialog::OnPick()
 {
-    if (!g_picker)
-        return;
-    const std::string name = g_picker(this);
+    const std::string name = PickPolarSection(this);
     if (name.empty())
         return;
     const int at = m_cbSection->FindString(U8(name));
@@ -224,17 +258,6 @@ void CPolariTipo1Dialog::OnSelectAll(bool checked)
     TransferDataFromWindow();
     m_settings.SelectAll(checked);
     TransferDataToWindow();
-}
-
-void CPolariTipo1Dialog::OnColour(int row)
-{
-    wxColourData data;
-    data.SetColour(ColourFromColorref(m_settings.Color[row]));
-    wxColourDialog dlg(this, &data);
-    if (dlg.ShowModal() != wxID_OK)
-        return;
-    m_settings.Color[row] = ColorrefFromColour(dlg.GetColourData().GetColour());
-    m_colours[row]->Refresh();
 }
 
 void CPolariTipo1Dialog::OnOK()

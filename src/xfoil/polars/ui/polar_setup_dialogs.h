@@ -7,6 +7,7 @@
 // them (SetPolarSetupHooks); without them the picker button does nothing and no window opens.
 #pragma once
 
+#include "shared/database/combo_box_target.h"
 #include "shared/ui/dialog_shim.h"
 #include "shared/ui/int_edit.h"
 #include "shared/ui/real_edit.h"
@@ -28,9 +29,44 @@ using PolarSectionPicker = std::function<std::string(wxWindow* parent)>;
 using PolarWindowOpener = std::function<void(int kind, const std::string& sectionName, long sectionId)>;
 void SetPolarSetupHooks(PolarSectionPicker picker, PolarWindowOpener opener);
 
+// The request of a polar window of kind 4, 5 or 7: the section of kind 5, the rows (slot i for
+// row i; empty and 0 where a row has no stored section) of kinds 4 and 7, the Reynolds number of
+// kind 4.
+struct PolarWindowRequest {
+    static constexpr int kSlots = 8;
+    int kind = 0;
+    std::string sectionName;
+    long sectionId = 0;
+    std::array<std::string, kSlots> names;
+    std::array<long, kSlots> ids{};
+    int reynolds = 0;
+};
+using PolarRequestOpener = std::function<void(const PolarWindowRequest&)>;
+void SetPolarRequestOpener(PolarRequestOpener opener);
+// False when no opener is installed.
+bool OpenPolarRequest(const PolarWindowRequest& request);
+
 // Windows colour values (0x00BBGGRR) and the toolkit's colours.
 wxColour ColourFromColorref(int value);
 int ColorrefFromColour(const wxColour& colour);
+
+// A set-up row's colour field: painted with `colour`, a click opens the colour dialog on it and
+// stores the choice there (`colour` must outlive the field).
+wxPanel* CreateColourField(wxWindow* parent, int id, int& colour);
+
+// The archive's names into a section list.
+class CWxComboNames : public CComboBoxTarget {
+public:
+    explicit CWxComboNames(wxComboBox* combo);
+    void ResetContent() override;
+    int AddString(const std::string& text) override;
+    void SetItemData(int, long) override {}
+
+private:
+    wxComboBox* m_combo;
+};
+// The section picker installed by the program; empty after Cancel or without one.
+std::string PickPolarSection(wxWindow* parent);
 
 // The menu command "Generazione Polari: singolo profilo a diversi  Re (tipo 1)" and the polar
 // command of the archive (with its section preselected): the dialog, then on "&Genera" the
@@ -73,7 +109,6 @@ private:
     void OnPick();
     void OnReset();
     void OnSelectAll(bool checked);
-    void OnColour(int row);
 
     CDialPolariTipo1 m_settings;
     wxComboBox* m_cbSection;
