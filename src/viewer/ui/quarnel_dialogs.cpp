@@ -85,7 +85,8 @@ long CDialGroups::FirstSelected() const
 
 void CDialGroups::UpdateDeleteButton()
 {
-    m_delete->Enable(m_list->GetSelectedItemCount() > 0);
+    // Asked item by item: the generic list's selection count lags behind deleted items.
+    m_delete->Enable(FirstSelected() >= 0);
 }
 
 void CDialGroups::ToggleFirstSelected()
@@ -135,6 +136,8 @@ std::string CDialGroups::Describe() const
             out += "|";
         out += info.GetText().utf8_string() + " " + std::to_string(info.GetImage()) + " " +
                std::to_string(m_list->GetItemData(i));
+        if (m_list->GetItemState(i, wxLIST_STATE_SELECTED))
+            out += "*";
     }
     return out;
 }

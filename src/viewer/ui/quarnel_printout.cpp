@@ -69,6 +69,8 @@ bool CQuarnelPrintout::OnPrintPage(int)
     wxRect place = PlacePicture(image.GetSize(), wxSize(pw, ph));
     if (place.IsEmpty())
         return true;
+    if (m_hooks.placed)
+        m_hooks.placed(place, wxSize(pw, ph));
     // The capture less its last two columns and rows, stretched smoothly over the place.
     int sw = std::max(1, image.GetWidth() - 2), sh = std::max(1, image.GetHeight() - 2);
     wxImage part = image.GetSubImage(wxRect(0, 0, sw, sh)).Scale(place.width, place.height, wxIMAGE_QUALITY_HIGH);

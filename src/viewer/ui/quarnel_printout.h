@@ -16,6 +16,7 @@ public:
         std::function<void()> begin;            // forgets the last capture
         std::function<const wxImage&()> image;  // the capture, made at the first page drawn
         std::function<void()> end;              // the screen colour comes back
+        std::function<void(const wxRect&, const wxSize&)> placed;  // where the picture went
     };
     explicit CQuarnelPrintout(Hooks hooks);
 

@@ -395,8 +395,9 @@ const wxImage& CQuarnelView::PrintImage()
         SwapBuffers();
     }
     m_background = m_savedBackground;
-    m_app.Trace("quarnel-print-capture " + std::to_string(m_printImage.GetWidth()) + "x" +
-                std::to_string(m_printImage.GetHeight()));
+    bool ok = m_printImage.IsOk();
+    m_app.Trace("quarnel-print-capture " + std::to_string(ok ? m_printImage.GetWidth() : 0) + "x" +
+                std::to_string(ok ? m_printImage.GetHeight() : 0));
     return m_printImage;
 }
 
@@ -407,7 +408,13 @@ void CQuarnelView::Print(bool preview)
     m_background = kWhite;
     RenderFrame();
     CQuarnelPrintout::Hooks hooks{[this] { BeginPrinting(); }, [this]() -> const wxImage& { return PrintImage(); },
-                                  [this] { EndPrinting(); }};
+                                  [this] { EndPrinting(); }, nullptr};
+    if (m_app.TestMode() && !preview)
+        hooks.placed = [this](const wxRect& r, const wxSize& page) {
+            m_app.Trace("quarnel-print-place " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                        std::to_string(r.width) + " " + std::to_string(r.height) + " of " + std::to_string(page.x) +
+                        " " + std::to_string(page.y));
+        };
     if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && m_app.TestMode() && !preview) {
         CQuarnelPrintout printout(hooks);
         bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);

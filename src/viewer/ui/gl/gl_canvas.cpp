@@ -1,6 +1,8 @@
 #include "viewer/ui/gl/gl_canvas.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <vector>
@@ -46,12 +48,14 @@ void CGLCanvas::DestroyContext()
 
 bool CGLCanvas::DisplayOffersGL(std::string& why)
 {
-#if defined(__WXGTK__) && !defined(__WXGTK4__)
-    if (wxGLCanvasX11::GetGLXVersion() == 0) {
+    // Asked of the X server directly: the toolkit's own GLX query asserts where GLX is missing.
+    wxDisplayInfo display = wxGetDisplayInfo();
+    int errorBase = 0, eventBase = 0;
+    if (display.type == wxDisplayX11 && display.dpy &&
+        !glXQueryExtension(static_cast<Display*>(display.dpy), &errorBase, &eventBase)) {
         why = "the X server has no GLX extension";
         return false;
     }
-#endif
     if (!wxGLCanvas::IsDisplaySupported(CanvasAttributes())) {
         why = "no double-buffered RGBA visual with a depth buffer";
         return false;
