@@ -433,8 +433,6 @@ void CQuarnelView::Print(bool preview)
         frame->Initialize();
         frame->Show();
         m_app.Trace("quarnel-preview " + std::string(frame->IsShown() ? "1" : "0"));
-        if (m_app.TestMode())
-            frame->CallAfter([frame] { frame->Close(); });
         return;
     }
     wxPrintDialogData data(m_app.PrintData());
