@@ -77,6 +77,10 @@ CQuarnelView::CQuarnelView(CMainFrame& frame, CQuarnelApp& app) : CGLCanvas(&fra
 CQuarnelView::~CQuarnelView()
 {
     m_app.Settings().WriteInt("Options", "RGBSfondo", static_cast<int>(m_savedBackground));
+    // The scene outlives the view (it belongs to the document): its buffers go back now, while
+    // the context is still there.
+    if (HasContext() && MakeCurrent())
+        Scene().ReleaseBuffers();
 }
 
 CScene3D& CQuarnelView::Scene()

@@ -83,10 +83,15 @@ TEST_F(QuarnelView, ImportedCubeIsLitCyanAndUpperCaseStlFilesAreOffered)
     ProgramResult r = Run("import:" + Cube().string() + "," + Capture("cube.ppm"));
     CapturedFrame f = Frame("cube.ppm");
     ASSERT_TRUE(f.Ok());
+    // The face towards the eye, its normal (0, 0, −1) in the viewer's left-handed terms, lit by
+    // the light travelling along (3, −3, 3): emissive 0.3 + ambient 10/255 + the vertex colour
+    // 178/255 as diffuse × cos = 1/√3, and no specular: 0.742 · 255 = 189. A light placed
+    // without negating the direction leaves it at 86; the back face seen through a wrong depth
+    // range is the dark one too.
     auto c = f.At(f.width / 2, f.height / 2);
-    EXPECT_LE(c[0], 3);
+    EXPECT_LE(c[0], 2);
     EXPECT_EQ(c[1], c[2]);
-    EXPECT_GT(c[1], 100);  // the face turned towards the light, not emissive alone
+    EXPECT_NEAR(c[1], 189, 2);
 
     fs::path upper = SharedTestDataDir() / "stl" / "assimp" / "3DSMaxExport.STL";
     r = Run("32819", {{"VELMORA_TEST_OPEN_FILE", upper.string()}});
@@ -99,6 +104,7 @@ TEST_F(QuarnelView, PositiveXAndYLandInTheLowerRightQuadrant)
     // Red at +x, +y and blue at −x, −y, so that the box is centred on the origin.
     WriteScene(dir / "quadrants.qrn", {{"red", kRed, {100, 100, 0}, {300, 100, 0}, {100, 300, 0}},
                                        {"blue", kBlue, {-100, -100, 0}, {-300, -100, 0}, {-100, -300, 0}}});
+    // Also the read-back: OpenGL's rows come bottom-up and the capture turns them over.
     Run(Capture("q.ppm"), {}, {(dir / "quadrants.qrn").string()});
     CapturedFrame f = Frame("q.ppm");
     ASSERT_TRUE(f.Ok());
@@ -108,6 +114,24 @@ TEST_F(QuarnelView, PositiveXAndYLandInTheLowerRightQuadrant)
     EXPECT_EQ(f.Count(0, my, mx, h, Reddish), 0);
     EXPECT_GT(f.Count(0, 0, mx, my, Bluish), 1000);  // upper left
     EXPECT_EQ(f.Count(mx, 0, w, h, Bluish), 0);
+}
+
+TEST_F(QuarnelView, OneSidedMeshesCullTheFacesThatTurnCounterClockwiseOnTheScreen)
+{
+    // Screen x follows world x, screen y world y downwards: (p, p + x, p + y) turns clockwise
+    // on the screen and is kept, (p, p + y, p + x) turns counter-clockwise and is culled.
+    WriteScene(dir / "sided.qrn", {{"red", kRed, {100, 100, 0}, {300, 100, 0}, {100, 300, 0}},
+                                   {"blue", kBlue, {-300, -300, 0}, {-300, -100, 0}, {-100, -300, 0}}});
+    CScene3D s;
+    ASSERT_TRUE(s.ReadFile(dir / "sided.qrn"));
+    for (auto& g : s.Groups)
+        g->Meshes[0]->TwoSided = 0;
+    ASSERT_TRUE(s.WriteFile(dir / "sided.qrn"));
+    Run(Capture("sided.ppm"), {}, {(dir / "sided.qrn").string()});
+    CapturedFrame f = Frame("sided.ppm");
+    ASSERT_TRUE(f.Ok());
+    EXPECT_GT(f.Count(0, 0, f.width, f.height, Reddish), 1000);
+    EXPECT_EQ(f.Count(0, 0, f.width, f.height, Bluish), 0);
 }
 
 TEST_F(QuarnelView, WireframeDrawsLinesUntilItIsTurnedOff)

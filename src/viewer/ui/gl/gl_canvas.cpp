@@ -33,17 +33,9 @@ CGLCanvas::CGLCanvas(wxWindow* parent)
 
 CGLCanvas::~CGLCanvas()
 {
-    DestroyContext();
-}
-
-void CGLCanvas::DestroyContext()
-{
-    if (!m_context)
-        return;
-    SetCurrent(*m_context);
-    ReleaseDeviceObjects();
+    // The context takes its buffers with it: those still held elsewhere must not give
+    // themselves back to it any more.
     *m_alive = false;
-    m_context.reset();
 }
 
 bool CGLCanvas::DisplayOffersGL(std::string& why)

@@ -36,11 +36,6 @@ public:
     // True while the context lives; buffers check it before giving themselves back.
     std::shared_ptr<bool> ContextAlive() const { return m_alive; }
 
-protected:
-    // Gives back what lives in the context; called while the context is still current.
-    virtual void ReleaseDeviceObjects() {}
-    void DestroyContext();
-
 private:
     std::unique_ptr<wxGLContext> m_context;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(false);
