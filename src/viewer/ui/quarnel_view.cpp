@@ -17,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/printdlg.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -39,6 +40,16 @@ wxString StlFilter()
     // write them) are offered too.
     wxString filter = wxString::FromUTF8(LoadString(61481));
     return filter + ";*.STL";
+}
+
+// The title and the texts of a dialog's labels and buttons, in order (for the window tests).
+std::string DialogTexts(wxDialog& dlg)
+{
+    std::string out = dlg.GetTitle().utf8_string();
+    for (wxWindow* child : dlg.GetChildren())
+        if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton))
+            out += "|" + child->GetLabel().utf8_string();
+    return out;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -197,11 +208,8 @@ void CQuarnelView::OnMouse(wxMouseEvent& e)
     wxEventType t = e.GetEventType();
     if (t == wxEVT_LEFT_DOWN) {
         m_trackball.LeftDown(e.GetX(), e.GetY());
-        CaptureMouse();
     } else if (t == wxEVT_LEFT_UP) {
         m_trackball.LeftUp();
-        if (HasCapture())
-            ReleaseMouse();
     } else if (t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
         m_trackball.OtherDown(e.GetX(), e.GetY());
     } else if (t == wxEVT_MOTION) {
@@ -300,6 +308,7 @@ void CQuarnelView::ShowGroups()
                 m_app.Trace("quarnel-groups [" + dlg.Describe() + "] delete=" +
                             (dlg.DeleteButton()->IsEnabled() ? "1" : "0"));
             };
+            m_app.Trace("quarnel-dialog " + DialogTexts(dlg));
             trace();
             for (const std::string& step : Split(steps, ';')) {
                 std::string name = step.substr(0, step.find(':'));
@@ -340,6 +349,7 @@ void CQuarnelView::ShowTransparency()
         std::string steps = script;
         dlg.CallAfter([this, &dlg, steps] {
             wxSlider* slider = dlg.Slider();
+            m_app.Trace("quarnel-dialog " + DialogTexts(dlg));
             auto trace = [&] {
                 m_app.Trace("quarnel-transparency slider=" + std::to_string(slider->GetValue()) +
                             " scene=" + std::to_string(Scene().Transparency));

@@ -164,6 +164,7 @@ TEST_F(QuarnelView, TransparencyDialogAppliesOnlyOnMouseRelease)
                                      "slider=255 scene=0",   "slider=0 scene=0",    "slider=0 scene=255",
                                      "slider=255 scene=255", "slider=255 scene=0",  "slider=90 scene=0"};
     EXPECT_EQ(Lines(r.err, "quarnel-transparency "), want);
+    EXPECT_EQ(Lines(r.err, "quarnel-dialog ")[0], "Set Transparency|Transparency value:|Exit");
     CapturedFrame opaque = Frame("opaque.ppm"), clear = Frame("clear.ppm");
     ASSERT_TRUE(opaque.Ok() && clear.Ok());
     EXPECT_GT(opaque.At(opaque.width / 2, opaque.height / 2)[1], 100);
@@ -192,6 +193,9 @@ TEST_F(QuarnelView, GroupsDialogReversesTogglesAndDeletes)
                                      "[A 0 0|B 0 1|C 1 2] delete=0"};
     EXPECT_EQ(Lines(r.err, "quarnel-groups "), want);
     EXPECT_EQ(Lines(r.err, "quarnel-scene-groups "), std::vector<std::string>{"A=0 B=0 C=1 "});
+    EXPECT_EQ(Lines(r.err, "quarnel-dialog "),
+              std::vector<std::string>{"Groups visibility|Goups list:|Double click a group to switch on/off ....|"
+                                       "Delete selected Groups|Exit"});
     // Deleting the first and the third group leaves the second, now at index 0.
     r = Run("32814", {{"VELMORA_TEST_GROUPS", "select:0+2;delete"}}, {file});
     want = {"[C 1 2|B 1 1|A 1 0] delete=0", "[C 1 2*|B 1 1|A 1 0*] delete=1", "[B 1 0] delete=0"};
