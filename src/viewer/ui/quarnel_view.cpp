@@ -390,12 +390,11 @@ void CQuarnelView::BeginPrinting()
 
 void CQuarnelView::EndPrinting()
 {
-    m_printing = false;
     m_background = m_savedBackground;
     Refresh(false);
 }
 
-const wxImage& CQuarnelView::PrintImage()
+const wxImage& CQuarnelView::CaptureBackBuffer()
 {
     if (m_captured)
         return m_printImage;
@@ -417,11 +416,10 @@ const wxImage& CQuarnelView::PrintImage()
 
 void CQuarnelView::Print(bool preview)
 {
-    m_printing = true;
     m_savedBackground = m_background;
     m_background = kWhite;
     RenderFrame();
-    CQuarnelPrintout::Hooks hooks{[this] { BeginPrinting(); }, [this]() -> const wxImage& { return PrintImage(); },
+    CQuarnelPrintout::Hooks hooks{[this] { BeginPrinting(); }, [this]() -> const wxImage& { return CaptureBackBuffer(); },
                                   [this] { EndPrinting(); }, nullptr};
     if (m_app.TestMode() && !preview)
         hooks.placed = [this](const wxRect& r, const wxSize& page) {

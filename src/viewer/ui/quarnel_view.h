@@ -52,7 +52,8 @@ public:
     // view is too small to give one.
     void BeginPrinting();
     void EndPrinting();
-    const wxImage& PrintImage();
+    const wxImage& CaptureBackBuffer();
+    using CGLCanvas::CaptureBackBuffer;
     wxSize CaptureSize() const { return m_captureRect.GetSize(); }
 
     std::uint32_t Background() const { return m_background; }
@@ -81,7 +82,6 @@ private:
     std::uint32_t m_savedBackground = 0;
     bool m_wireframe = false;
     bool m_ready = false;
-    bool m_printing = false;
     D3DVector m_eye{0, 0, 1000}, m_target{0, 0, 0}, m_up{0, -1, 0};
     D3DVector m_lightDirection;
     D3DMatrix m_world = D3DMatrix::Identity(), m_view = D3DMatrix::Identity();
