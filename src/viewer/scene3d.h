@@ -20,6 +20,8 @@
 // normalising transform either way. Names are UTF-8 inside the program.
 #pragma once
 
+#include "viewer/scene_draw.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +46,12 @@ struct CVector3 {
 // The colour layout of a Windows colour reference: red in the lowest byte, then green, blue.
 inline constexpr std::int32_t kStlImportColour = 0x00FFFF00;
 
+struct CSceneTransform {
+    double sx = 1, sy = 1, sz = 1;
+    double tx = 0, ty = 0, tz = 0;
+    bool fixed = false;
+};
+
 struct CSceneTriangle {
     CVector3 V1, V2, V3;
     CVector3 N1, N2, N3;  // per-corner normals, not stored; zero until computed
@@ -59,6 +67,11 @@ public:
     // Smooth vertex normals: corners whose positions agree within 0.00001 on every axis share
     // one normal, the sum of the unit normals of the triangles around them (single precision).
     void ComputeNormals();
+
+    // Drawing side: the item's buffer of three vertices per triangle, positions through the
+    // scene's transform. False when the device has no buffer for it (the old one is gone).
+    CItemDrawing Drawing;
+    bool CreateBuffer(CSceneDevice& device, const CSceneTransform& transform, std::int32_t transparency);
 };
 
 class CSceneFacetList {
@@ -74,6 +87,10 @@ public:
     std::int32_t UseFixedNormal = 0;
     CVector3 FixedNormal;
     std::vector<CVector3> Points;
+
+    // Drawing side: one vertex per point, normals by the list's type (see scene_draw.cpp).
+    CItemDrawing Drawing;
+    bool CreateBuffer(CSceneDevice& device, const CSceneTransform& transform, std::int32_t transparency);
 };
 
 class CSceneGroup {
@@ -82,12 +99,6 @@ public:
     std::int32_t Visible = 1;
     std::vector<std::unique_ptr<CSceneMesh>> Meshes;
     std::vector<std::unique_ptr<CSceneFacetList>> FacetLists;
-};
-
-struct CSceneTransform {
-    double sx = 1, sy = 1, sz = 1;
-    double tx = 0, ty = 0, tz = 0;
-    bool fixed = false;
 };
 
 // Why a read refused its record.
@@ -126,7 +137,20 @@ public:
     bool HasGroup(const std::string& name) const;
     // The New command: no groups, transform released; box and centre stay.
     void Clear();
-    void SetTransparency(std::int32_t value) { Transparency = value; }
+
+    // Drawing side. The materials of every item from its colour.
+    void InitMaterials();
+    // Builds every item's buffer, group by group, meshes before facet lists. An item the device
+    // has no memory for is left out with one message for the whole build, and the rest is
+    // built. Returns the number of items left out.
+    int RestoreBuffers(CSceneDevice& device);
+    // Draws by layer from 0 to the highest, in each layer the visible groups in order, meshes
+    // before facet lists; nothing until the buffers were built.
+    void Draw(CSceneDevice& device) const;
+    // Stores the transparency and rewrites the colour of every built vertex, never its geometry.
+    void SetTransparency(std::int32_t value);
+    // Gives back every buffer to its device.
+    void ReleaseBuffers();
 
     // Replaces the geometry and stored values by another scene's, keeping this scene's transform.
     void TakeContentOf(CScene3D& other);

@@ -16,6 +16,9 @@ inline constexpr int kMsgStlNotANumber = 61493;     // a coordinate that is not 
 inline constexpr int kMsgStlNoTriangle = 61494;     // an STL file without a single triangle
 inline constexpr int kMsgNoHelpBook = 61495;        // "The help book '%s' was not found."
 inline constexpr int kMsgStlTooLarge = 61496;       // more triangles than the program can hold
+inline constexpr int kMsgNoBufferMemory = 61497;    // items the graphics device had no memory for
+inline constexpr int kMsgNoOpenGL = 61498;          // the display gives no OpenGL
+inline constexpr int kMsgNothingCaptured = 61499;   // a print of a view too small to capture
 
 // The standard message of a file that could not be opened or created (61856 + cause), formatted
 // with the path, for the errno of the failed call.

@@ -9,7 +9,9 @@
 #include "platform/text_format.h"
 #include "viewer/ui/companion_profile.h"
 #include "viewer/ui/companion_reporter.h"
+#include "viewer/ui/gl/gl_canvas.h"
 #include "viewer/ui/main_frame.h"
+#include "viewer/ui/quarnel_view.h"
 #include "viewer/viewer_messages.h"
 
 #include <wx/aboutdlg.h>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <sys/resource.h>
 #include <system_error>
 
 namespace velmora {
@@ -90,6 +93,14 @@ bool CQuarnelApp::OnInit()
     Trace("quarnel-language " + std::to_string(m_languageCode));
     Trace("quarnel-settings " + m_settings->GetFileName().string());
 
+    // The 3D view needs OpenGL: a display without it ends the start here, with a message.
+    if (std::string why; !CGLCanvas::DisplayOffersGL(why)) {
+        ReportError(kMsgNoOpenGL, why.c_str());
+        Trace("quarnel-no-opengl");
+        m_startFailed = true;
+        return true;
+    }
+
     std::string block = SharedBlockName(kQuarnelBlockBase);
     if (const char* testBlock = std::getenv("VELMORA_TEST_BLOCK"); m_testMode && testBlock)
         block = testBlock;
@@ -115,10 +126,33 @@ bool CQuarnelApp::OnInit()
     m_frame->SetSize(wxDisplay(m_frame).GetClientArea());
     m_frame->Maximize(true);
     m_frame->Show(true);
+    // The view's 3D start: a failure ends the program before the message loop.
+    if (!m_frame->View().Enter3DReady()) {
+        ReportError(kMsgNoOpenGL, "no OpenGL context for the window");
+        m_startFailed = true;
+        m_frame->Destroy();
+        return true;
+    }
+    Bind(wxEVT_IDLE, &CQuarnelApp::OnIdleTime, this);
     Trace("quarnel-scene groups=" + std::to_string(m_document->Scene().Groups.size()) +
           " path=" + m_document->GetPathName().string());
     StartTestHooks();
     return true;
+}
+
+int CQuarnelApp::OnRun()
+{
+    if (m_startFailed)
+        return 1;
+    return wxApp::OnRun();
+}
+
+void CQuarnelApp::OnIdleTime(wxIdleEvent& e)
+{
+    e.Skip();
+    if (e.MoreRequested() || !m_frame)
+        return;
+    m_frame->View().RenderFrame();
 }
 
 void CQuarnelApp::StartTestHooks()
@@ -160,19 +194,61 @@ void CQuarnelApp::StartTestHooks()
     }
     if (const char* commands = std::getenv("VELMORA_TEST_COMMANDS")) {
         std::string list = commands;
-        CallAfter([this, list] {
-            std::stringstream ss(list);
-            std::string item;
-            while (m_frame && std::getline(ss, item, ',')) {
-                int command = ParseLeadingInt(item);
-                Trace("quarnel-command " + std::to_string(command));
-                wxCommandEvent e(wxEVT_MENU, command >= 32768 ? CommandId(command) : command);
-                if (command == 57664)
-                    e.SetId(wxID_ABOUT);
-                m_frame->GetEventHandler()->ProcessEvent(e);
-            }
-        });
+        CallAfter([this, list] { RunTestCommands(list); });
     }
+    if (std::getenv("VELMORA_TEST_IDLE_MS"))
+        ProbeIdleCost();
+}
+
+void CQuarnelApp::RunTestCommands(const std::string& list)
+{
+    // Command numbers, or "<step>:<argument>" for the view's test steps.
+    std::stringstream ss(list);
+    std::string item;
+    while (m_frame && std::getline(ss, item, ',')) {
+        if (size_t colon = item.find(':'); colon != std::string::npos) {
+            m_frame->View().TestStep(item.substr(0, colon), item.substr(colon + 1));
+            continue;
+        }
+        int command = ParseLeadingInt(item);
+        Trace("quarnel-command " + std::to_string(command));
+        wxCommandEvent e(wxEVT_MENU, command >= 32768 ? CommandId(command) : command);
+        if (command == 57664)
+            e.SetId(wxID_ABOUT);
+        if (command == 57600)
+            e.SetId(wxID_NEW);
+        if (command == 57607)
+            e.SetId(wxID_PRINT);
+        if (command == 57609)
+            e.SetId(wxID_PREVIEW);
+        m_frame->GetEventHandler()->ProcessEvent(e);
+    }
+    Trace("quarnel-commands-done");
+}
+
+void CQuarnelApp::ProbeIdleCost()
+{
+    // The processor time the program takes while nothing happens, and the frames it renders:
+    // measured over the given time after a settling time of the same length.
+    int ms = std::max(100, std::atoi(std::getenv("VELMORA_TEST_IDLE_MS")));
+    auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    auto start = std::make_shared<std::pair<double, long>>();
+    m_idleProbe.Bind(wxEVT_TIMER, [this, ms, cpuMs, start](wxTimerEvent&) {
+        if (!m_frame)
+            return;
+        if (start->first == 0) {
+            *start = {cpuMs(), m_frame->View().FramesRendered()};
+            m_idleProbe.StartOnce(ms);
+            return;
+        }
+        Trace("quarnel-idle cpu-ms=" + std::to_string(static_cast<long>(cpuMs() - start->first)) +
+              " frames=" + std::to_string(m_frame->View().FramesRendered() - start->second));
+    });
+    m_idleProbe.StartOnce(ms);
 }
 
 void CQuarnelApp::SetLanguage(int code)
@@ -222,6 +298,7 @@ void CQuarnelApp::ShowAbout()
 int CQuarnelApp::OnExit()
 {
     m_autoClose.Stop();
+    m_idleProbe.Stop();
     m_help.reset();
     m_profile.reset();
     Trace("quarnel-exit");

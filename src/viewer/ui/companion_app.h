@@ -9,6 +9,7 @@
 #include "viewer/quarnel_doc.h"
 
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/timer.h>
 
 #include <filesystem>
@@ -29,7 +30,11 @@ public:
     ~CQuarnelApp() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
+    // When the toolkit's own idle work is done: one frame of the view, then wait for the next
+    // message (no frame loop).
+    void OnIdleTime(wxIdleEvent& e);
 
     const CCompanionValues& Values() const { return m_values; }
     int LanguageCode() const { return m_languageCode; }
@@ -40,6 +45,7 @@ public:
     CCompanionProfile& Profile() { return *m_profile; }
     CQuarnelDoc& Document() { return *m_document; }
     bool TestMode() const { return m_testMode; }
+    wxPrintData& PrintData() { return m_printData; }
     // A line for the window tests (only under test).
     void Trace(const std::string& line) const;
 
@@ -50,6 +56,8 @@ public:
 
 private:
     void StartTestHooks();
+    void RunTestCommands(const std::string& list);
+    void ProbeIdleCost();
 
     const CCompanionValues& m_values;
     int m_languageCode = kCompanionEnglish;
@@ -63,7 +71,10 @@ private:
     std::unique_ptr<wxHtmlHelpController> m_help;
     CMainFrame* m_frame = nullptr;
     bool m_testMode = false;
+    bool m_startFailed = false;
+    wxPrintData m_printData;
     wxTimer m_autoClose;
+    wxTimer m_idleProbe;
 };
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include "platform/string_table.h"
 #include "viewer/ui/companion_app.h"
 #include "viewer/ui/companion_profile.h"
+#include "viewer/ui/quarnel_view.h"
 
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -49,9 +50,7 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
     m_frameRateText = LoadString(kPaneFrameRate);
     SetStatusText(wxString::FromUTF8(m_deviceText), 1);
     SetStatusText(wxString::FromUTF8(m_frameRateText), 2);
-    // The view's window: plain until the scene is drawn in it.
-    auto* view = new wxWindow(this, wxID_ANY);
-    view->SetBackgroundColour(*wxBLACK);
+    m_view = new CQuarnelView(*this, m_app);
 
     Bind(wxEVT_MENU, &CMainFrame::OnOpen, this, wxID_OPEN);
     Bind(wxEVT_MENU, &CMainFrame::OnSave, this, wxID_SAVE);
@@ -75,9 +74,16 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
         e.Enable(!current);
     }, kCmdEnglish, kCmdItalian);
     // The scene commands belong to the view that draws the scene.
-    for (int id : {int(wxID_NEW), int(kCmdImportStl), int(wxID_PRINT), int(wxID_PREVIEW), int(wxID_PRINT_SETUP),
-                   int(kCmdGroupsVisibility), int(kCmdOptionsBackground), int(kCmdTransparency), int(kCmdWireframe)})
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->NewScene(); }, wxID_NEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ImportStl(); }, kCmdImportStl);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(false); }, wxID_PRINT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(true); }, wxID_PREVIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->PrintSetup(); }, wxID_PRINT_SETUP);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ShowGroups(); }, kCmdGroupsVisibility);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ChooseBackground(); }, kCmdOptionsBackground);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ShowTransparency(); }, kCmdTransparency);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ToggleWireframe(); }, kCmdWireframe);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_view->Wireframe()); }, kCmdWireframe);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'N', wxID_NEW},   {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -108,7 +114,7 @@ void CMainFrame::BuildMenu()
     options->Append(kCmdGroupsVisibility, Text(32814));
     options->Append(kCmdOptionsBackground, Text(32803));
     options->Append(kCmdTransparency, Text(32816));
-    options->Append(kCmdWireframe, Text(32818));
+    options->AppendCheckItem(kCmdWireframe, Text(32818));
     auto* language = new wxMenu;
     language->AppendCheckItem(kCmdEnglish, Text(32811));
     language->AppendCheckItem(kCmdItalian, Text(32812));
@@ -178,6 +184,8 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
     }
     if (!opened)
         return false;
+    // A file opened starts the view anew: the start camera and the new scene's buffers.
+    m_view->SceneReplaced();
     m_history->AddFileToHistory(wxString::FromUTF8(path));
     m_app.Profile().SaveRecentFiles(*m_history);
     Refresh();

@@ -12,6 +12,7 @@ class wxFileHistory;
 namespace velmora {
 
 class CQuarnelApp;
+class CQuarnelView;
 
 // The toolkit's id of a command of the program's own (32768 and up, which the toolkit's menus do
 // not take); the standard commands use the toolkit's own ids.
@@ -41,6 +42,7 @@ public:
     // For panes 59142 and 59143 the pane shows " <text>"; other ids are ignored.
     void SetPaneString(int pane, const std::string& text);
     const std::string& PaneText(int pane) const;
+    CQuarnelView& View() { return *m_view; }
 
     // The file commands, also reached by the tests without their dialogs.
     bool OpenDocumentFile(const std::string& path);
@@ -56,6 +58,7 @@ private:
     void OnClose(wxCloseEvent&);
 
     CQuarnelApp& m_app;
+    CQuarnelView* m_view = nullptr;
     std::string m_deviceText;
     std::string m_frameRateText;
     wxFileHistory* m_history = nullptr;

@@ -2,7 +2,7 @@
 #include "app/core/drawing_frame.h"
 #include "app/core/print_tiles.h"
 #include "app/ui/app_profile.h"
-#include "app/ui/pdf_printer.h"
+#include "platform/ui/pdf_printer.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/tip_dialog.h"
 #include "app/ui/velmora_printout.h"

@@ -9,6 +9,7 @@
 #include "support/test_paths.h"
 #include "viewer/scene3d.h"
 #include "../scene_bytes.h"
+#include "quarnel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,68 +17,6 @@ namespace velmora::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuarnelProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RequireDisplay();
-        fs::create_directories(bin);
-        fs::create_directories(dir / "config");
-        fs::copy_file(OutputDir() / "quarnel", bin / "quarnel");
-    }
-
-    ProgramResult Start(std::vector<std::string> args = {}, std::vector<std::pair<std::string, std::string>> env = {},
-                        int closeMs = 1500)
-    {
-        ProgramRun run;
-        run.program = bin / "quarnel";
-        run.args = std::move(args);
-        run.env = {{"VELMORA_TEST_ANSWERS", ""},
-                   {"VELMORA_AUTOCLOSE_MS", std::to_string(closeMs)},
-                   {"VELMORA_TEST_BLOCK", block.Name()},
-                   {"VELMORA_TEST_SAVE_AS", (dir / "saved.qrn").string()},
-                   {"XDG_CONFIG_HOME", (dir / "config").string()},
-                   {"LC_ALL", ""},
-                   {"LC_MESSAGES", ""},
-                   {"LANG", "en_US.UTF-8"}};
-        for (auto& e : env)
-            run.env.push_back(std::move(e));
-        ProgramResult r = RunProgram(run);
-        EXPECT_TRUE(r.started);
-        EXPECT_FALSE(r.timedOut) << r.err;
-        EXPECT_EQ(r.termSignal, 0) << r.err;
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err.find("velmora-assert"), std::string::npos) << r.err;
-        return r;
-    }
-
-    static std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> out;
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t end = text.find('\n', pos);
-            std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            if (line.rfind(prefix, 0) == 0)
-                out.push_back(line.substr(prefix.size()));
-            pos = end == std::string::npos ? text.size() : end + 1;
-        }
-        return out;
-    }
-
-    static std::string EmptySceneBytes()
-    {
-        CScene3D empty;
-        CByteWriter w;
-        empty.Write(w);
-        return std::string(w.Bytes().begin(), w.Bytes().end());
-    }
-
-    TempDir dir;
-    fs::path bin = dir / "bin";
-    SharedBlockWriter block{UniqueBlockName()};
-};
 
 TEST_F(QuarnelProgram, WithoutArgumentsReadsTheBlockAndSaveAsWritesItsPayload)
 {
@@ -132,9 +71,13 @@ TEST_F(QuarnelProgram, ShellKeepsItsFoldersCaptionAndPanes)
     EXPECT_TRUE(fs::is_directory(dir / "config" / "Quarnel"));
     EXPECT_TRUE(fs::is_regular_file(dir / "config" / "FenvikTeam software" / "Quarnel.conf"));
     EXPECT_EQ(Lines(r.err, "quarnel-caption "), std::vector<std::string>{"Quarnel"});
-    EXPECT_EQ(Lines(r.err, "quarnel-panes "), std::vector<std::string>{"Initializing...|0.0 fps"});
-    // Exit, Open and Save work; printing and the scene tools wait for the view that draws.
-    EXPECT_EQ(Lines(r.err, "quarnel-tools "), std::vector<std::string>{"1110000"});
+    // The device pane shows the renderer once the view has started; the rate pane waits for
+    // its first second of frames.
+    auto panes = Lines(r.err, "quarnel-panes ");
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_NE(panes[0].find("OpenGL"), std::string::npos) << panes[0];
+    EXPECT_EQ(panes[0].substr(panes[0].find('|')), "|0.0 fps");
+    EXPECT_EQ(Lines(r.err, "quarnel-tools "), std::vector<std::string>{"1111111"});
     EXPECT_EQ(Lines(r.err, "quarnel-exit").size(), 1u);
 }
 

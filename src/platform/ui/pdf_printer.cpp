@@ -1,4 +1,4 @@
-#include "app/ui/pdf_printer.h"
+#include "platform/ui/pdf_printer.h"
 
 #include "shared/files/atomic_file.h"
 
