@@ -182,7 +182,8 @@ void BM_Normals200k(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(base.Triangles.size());
     for (auto _ : state) {
         state.PauseTiming();
-        velmora::CSceneMesh mesh = base;
+        velmora::CSceneMesh mesh;
+        mesh.Triangles = base.Triangles;
         state.ResumeTiming();
         mesh.ComputeNormals();
         benchmark::DoNotOptimize(mesh.Triangles[0].N1.z);
