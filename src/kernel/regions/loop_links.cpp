@@ -12,7 +12,10 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace velmora::kernel {
 
@@ -207,17 +210,62 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
     return made;
 }
 
+namespace {
+
+struct EdgeSpan {
+    CKEdge* edge;
+    CKBox box;
+    int index;
+    bool first;  // an edge of loop a (of the one loop when a is b)
+};
+
+std::vector<EdgeSpan> Spans(CKLoop* loop, bool first) {
+    std::vector<EdgeSpan> spans;
+    int i = 0;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++i) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        if (e->curve) spans.push_back({e, e->curve->box, i, first});
+    }
+    return spans;
+}
+
+}  // namespace
+
 int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
-    if (!BoxesNear(a->box, b->box, OffsetShortEdgeFactor() * ModelTol())) return 0;
-    int made = 0;
-    for (CKNode* i = ListHead(a->edges); i; i = NodeNext(i)) {
-        auto* e = static_cast<CKEdge*>(NodeData(i));
-        for (CKNode* j = a == b ? i : ListHead(b->edges); j; j = NodeNext(j)) {
-            auto* f = static_cast<CKEdge*>(NodeData(j));
-            made += EdgesLink(e, f, adjacency, general);
-        }
+    const double tol = OffsetShortEdgeFactor() * ModelTol();
+    if (!BoxesNear(a->box, b->box, tol)) return 0;
+    // Only edges whose boxes meet can cross: a sweep along x finds those pairs, and they are linked
+    // in the order of the plain double loop (a's edges in order, each with b's in order).
+    std::vector<EdgeSpan> spans = Spans(a, true);
+    if (a != b) {
+        std::vector<EdgeSpan> more = Spans(b, false);
+        spans.insert(spans.end(), more.begin(), more.end());
     }
+    std::sort(spans.begin(), spans.end(), [](const EdgeSpan& p, const EdgeSpan& q) { return p.box.xmin < q.box.xmin; });
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<const EdgeSpan*> active;
+    for (const EdgeSpan& s : spans) {
+        size_t keep = 0;
+        for (const EdgeSpan* t : active) {
+            if (t->box.xmax + tol < s.box.xmin) continue;
+            active[keep++] = t;
+            if (a != b && t->first == s.first) continue;
+            if (!BoxesNear(t->box, s.box, tol)) continue;
+            const EdgeSpan* ea = (a == b) ? (t->index <= s.index ? t : &s) : (t->first ? t : &s);
+            const EdgeSpan* eb = ea == t ? &s : t;
+            pairs.push_back({ea->index, eb->index});
+        }
+        active.resize(keep);
+        active.push_back(&s);
+        if (a == b) pairs.push_back({s.index, s.index});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<CKEdge*> ea, eb;
+    for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
+    for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
+    int made = 0;
+    for (const auto& [i, j] : pairs) made += EdgesLink(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general);
     return made;
 }
 

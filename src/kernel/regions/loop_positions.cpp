@@ -234,6 +234,14 @@ bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* p
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         CKEdge* e = EdgeAt(n);
         if (!e->curve) continue;
+        // Every point of the edge lies in its curve's box: an edge whose box is farther than a
+        // tie with the best so far cannot change the answer.
+        if (found) {
+            const CKBox& b = e->curve->box;
+            const double dx = std::max({b.xmin - point.x, 0.0, point.x - b.xmax});
+            const double dy = std::max({b.ymin - point.y, 0.0, point.y - b.ymax});
+            if (dx > bestD + m || dy > bestD + m || dx * dx + dy * dy > (bestD + m) * (bestD + m)) continue;
+        }
         CKParam t;
         CKPoint f;
         if (CurveProjectPoint(e->curve, point, &t, &f) && t.value >= e->curve->start.value - Resolution() &&
