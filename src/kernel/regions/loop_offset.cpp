@@ -48,6 +48,57 @@ bool UnitEndTangent(const CKEdge* e, CKPoint* t) {
 
 bool IsCorner(const CKEdge* e) { return e && e->curve && e->curve->type == kCurveCorner; }
 
+// The edges of the input loop by grid cell: a cell lists every edge whose box comes within
+// `reach` of it, in loop order, so the nearest point of a point nearer than `reach` to the loop
+// is found among the few edges of its cell.
+struct NearIndex {
+    CKBox box{};
+    double cell = 0.0;
+    double reach = 0.0;
+    int nx = 0, ny = 0;
+    std::vector<std::vector<CKEdge*>> cells;
+
+    void Build(const CKLoop* loop, double within) {
+        cells.clear();
+        nx = ny = 0;
+        const int n = ListCount(loop->edges);
+        if (n < 16 || !std::isfinite(within)) return;
+        reach = within;
+        box = loop->box;
+        box.xmin -= reach;
+        box.ymin -= reach;
+        box.xmax += reach;
+        box.ymax += reach;
+        const double w = box.xmax - box.xmin, h = box.ymax - box.ymin;
+        cell = std::max({reach, std::max(w, h) / (2.0 * std::sqrt(static_cast<double>(n))), 1e-9});
+        nx = std::min(1024, static_cast<int>(w / cell) + 1);
+        ny = std::min(1024, static_cast<int>(h / cell) + 1);
+        cells.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), {});
+        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+            CKEdge* e = EdgeAt(k);
+            if (!e->curve) continue;
+            const CKBox& b = e->curve->box;
+            const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
+            const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) cells[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)].push_back(e);
+        }
+    }
+
+    int Column(double x) const { return std::clamp(static_cast<int>((x - box.xmin) / cell), 0, nx - 1); }
+    int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
+
+    // The nearest point when it lies within reach; false sends the caller to the whole loop.
+    bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
+        if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
+        const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
+        if (list.empty() || !EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) return false;
+        return PointDistance(p, *foot) < reach;
+    }
+};
+
+bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
+
 // The working state of one offset: distances keyed by working edges and chains (signed as found
 // in the options), everything else is passed along.
 struct OffsetWork {
@@ -56,6 +107,7 @@ struct OffsetWork {
     const CKOffsetOptions* options = nullptr;
     bool closed = false;
     std::unordered_map<const void*, double> distances;
+    NearIndex near;
 
     double DistanceOf(const void* key) const {
         auto it = distances.find(key);
@@ -584,7 +636,7 @@ int PieceTest(const OffsetWork& w, double D, const CKNode* node, bool before) {
     CKPoint p;
     const bool got = before ? LinkPieceBeforePoint(node, &p) : LinkPieceAfterPoint(node, &p);
     if (!got) return -1;
-    return OffsetPointValid(w.input, D, w.options, p) ? 1 : 0;
+    return PointValidNear(w.input, &w.near, D, w.options, p) ? 1 : 0;
 }
 
 void OffsetValidateLinks(const OffsetWork& w, double D, CKLoop* chain) {
@@ -674,7 +726,7 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
             }
         }
     }
-    const bool valid = OffsetPointValid(w.input, D, w.options, p);
+    const bool valid = PointValidNear(w.input, &w.near, D, w.options, p);
     const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
     CKLink* link = LinkNew(e, &t, status, &p);
     if (link && !LoopAddLinkOrdered(chain, link)) LinkFree(link);
@@ -743,6 +795,29 @@ void FreeChains(CKList* chains) {
     FreeLoopList(chains);
 }
 
+bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point) {
+    CKEdgePos pos{};
+    CKPoint foot;
+    if (!(index && index->Nearest(point, &pos, &foot)) && !LoopNearestPoint(loop, point, true, &pos, &foot)) return true;
+    CKPoint f, tan, t;
+    if (!EdgePointTangentAt(pos.edge, &pos.param, &f, &tan) || !VecNormalise(tan, &t)) return true;
+    double de = distance;
+    if (options && ListCount(options->distances) > 0) EdgeDistanceListFind(options->distances, pos.edge, distance, &de);
+    const double m = ModelTol();
+    CKPoint expected;
+    PointAddScaled(f, VecRightNormal(t), de, &expected);
+    if (NearXY(point, expected, m)) return true;
+    const double s = EdgeStartParam(pos.edge).value, e = EdgeEndParam(pos.edge).value;
+    if (std::fabs(pos.param.value - s) > m && std::fabs(pos.param.value - e) > m) return false;
+    const double r = Resolution(), away = PointDistance(point, f);
+    if (std::fabs(std::fabs(de) - away) <= r) return true;
+    // Control-polygon corners lie farther out than the corner arc they stand for: facing a
+    // corner, any point on the offset side at least the distance away belongs to one.
+    if (!options || options->cornerStyle == 0 || away < std::fabs(de) - r) return false;
+    const double side = VecDot(VecSub(point, f), VecRightNormal(t));
+    return (de > 0.0 ? side : -side) >= -m;
+}
+
 }  // namespace
 
 bool OffsetJunctionInfo(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info) {
@@ -802,26 +877,7 @@ int32_t OffsetClassifyJunction(CKEdge* e1, CKEdge* e2) {
 }
 
 bool OffsetPointValid(const CKLoop* loop, double distance, const CKOffsetOptions* options, CKPoint point) {
-    CKEdgePos pos{};
-    CKPoint foot;
-    if (!LoopNearestPoint(loop, point, true, &pos, &foot)) return true;
-    CKPoint f, tan, t;
-    if (!EdgePointTangentAt(pos.edge, &pos.param, &f, &tan) || !VecNormalise(tan, &t)) return true;
-    double de = distance;
-    if (options && ListCount(options->distances) > 0) EdgeDistanceListFind(options->distances, pos.edge, distance, &de);
-    const double m = ModelTol();
-    CKPoint expected;
-    PointAddScaled(f, VecRightNormal(t), de, &expected);
-    if (NearXY(point, expected, m)) return true;
-    const double s = EdgeStartParam(pos.edge).value, e = EdgeEndParam(pos.edge).value;
-    if (std::fabs(pos.param.value - s) > m && std::fabs(pos.param.value - e) > m) return false;
-    const double r = Resolution(), away = PointDistance(point, f);
-    if (std::fabs(std::fabs(de) - away) <= r) return true;
-    // Control-polygon corners lie farther out than the corner arc they stand for: facing a
-    // corner, any point on the offset side at least the distance away belongs to one.
-    if (!options || options->cornerStyle == 0 || away < std::fabs(de) - r) return false;
-    const double side = VecDot(VecSub(point, f), VecRightNormal(t));
-    return (de > 0.0 ? side : -side) >= -m;
+    return PointValidNear(loop, nullptr, distance, options, point);
 }
 
 double OffsetEffectiveDistance(double distance, const CKOffsetOptions* options) {
@@ -869,6 +925,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
         return fail();
     OffsetRepairGaps(chains, D);
     if (options && ListCount(options->distances) > 0 && d > 0.0) OffsetJoinDistances(w, chains);
+    w.near.Build(loop, 2.0 * D + 1000.0 * m);
     OffsetTrimChains(w, D, chains);
     CKList* made = ListNew();
     if (!made) return fail();
