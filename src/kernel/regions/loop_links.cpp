@@ -110,7 +110,12 @@ CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
     return a;
 }
 
-int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+namespace {
+
+// How f lies beside e in their loop when the caller knows it: -1 unknown, 0 not beside it,
+// 1 right after e, 2 right before e.
+int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle,
+                       int neighbour) {
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
@@ -121,8 +126,8 @@ int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency,
     const CKPoint p = hit->point;
     if (e->loop && e->loop == f->loop && e != f) {
         const double v = 50.0 * r;
-        if (EdgeNext(e) == f && Near(p, ee, v) && Near(p, fs, v)) return 0;
-        if (EdgePrev(e) == f && Near(p, fe, v) && Near(p, es, v)) return 0;
+        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : neighbour == 1)) return 0;
+        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : neighbour == 2)) return 0;
     }
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
@@ -179,7 +184,19 @@ int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency,
     return LinkPairNew(e, &hit->t1, f, &hit->t2, type, &p) ? 1 : 0;
 }
 
-int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
+int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour);
+
+}  // namespace
+
+int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+    return LinkCrossingHinted(e, f, hit, adjacency, general, toggle, -1);
+}
+
+int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) { return EdgesLinkHinted(e, f, adjacency, general, -1); }
+
+namespace {
+
+int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
     CKList* hits = ListNew();
     if (!hits) return 0;
@@ -203,12 +220,14 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
                 node = next;
                 continue;
             }
-            made += LinkCrossing(e, f, x, adjacency, general, &toggle);
+            made += LinkCrossingHinted(e, f, x, adjacency, general, &toggle, neighbour);
         }
     }
     ListFreeWith(hits, MemFree);
     return made;
 }
+
+}  // namespace
 
 namespace {
 
@@ -264,8 +283,17 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     std::vector<CKEdge*> ea, eb;
     for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
     for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
+    const int last = static_cast<int>(ea.size()) - 1;
+    const bool ring = a == b && LoopUpdateClosed(a);
     int made = 0;
-    for (const auto& [i, j] : pairs) made += EdgesLink(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general);
+    for (const auto& [i, j] : pairs) {
+        int neighbour = 0;
+        if (a == b) {
+            if (j == i + 1 || (ring && i == last && j == 0)) neighbour = 1;
+            else if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) neighbour = 2;
+        }
+        made += EdgesLinkHinted(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general, neighbour);
+    }
     return made;
 }
 
