@@ -254,6 +254,27 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
     const double tol = OffsetShortEdgeFactor() * ModelTol();
     if (!BoxesNear(a->box, b->box, tol)) return 0;
+    const int na = ListCount(a->edges), nb = ListCount(b->edges);
+    const bool ring = a == b && LoopUpdateClosed(a);
+    auto neighbourOf = [&](int i, int j, int last) {
+        if (a != b) return 0;
+        if (j == i + 1 || (ring && i == last && j == 0)) return 1;
+        if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) return 2;
+        return 0;
+    };
+    if (na * nb <= 64) {
+        int made = 0, i = 0;
+        for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n), ++i) {
+            auto* e = static_cast<CKEdge*>(NodeData(n));
+            int j = a == b ? i : 0;
+            for (CKNode* k = a == b ? n : ListHead(b->edges); k; k = NodeNext(k), ++j) {
+                auto* f = static_cast<CKEdge*>(NodeData(k));
+                if (e->curve && f->curve && !BoxesNear(e->curve->box, f->curve->box, tol)) continue;
+                made += EdgesLinkHinted(e, f, adjacency, general, neighbourOf(i, j, na - 1));
+            }
+        }
+        return made;
+    }
     // Only edges whose boxes meet can cross: a sweep along x finds those pairs, and they are linked
     // in the order of the plain double loop (a's edges in order, each with b's in order).
     std::vector<EdgeSpan> spans = Spans(a, true);
@@ -284,16 +305,9 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
     for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
     const int last = static_cast<int>(ea.size()) - 1;
-    const bool ring = a == b && LoopUpdateClosed(a);
     int made = 0;
-    for (const auto& [i, j] : pairs) {
-        int neighbour = 0;
-        if (a == b) {
-            if (j == i + 1 || (ring && i == last && j == 0)) neighbour = 1;
-            else if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) neighbour = 2;
-        }
-        made += EdgesLinkHinted(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general, neighbour);
-    }
+    for (const auto& [i, j] : pairs)
+        made += EdgesLinkHinted(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general, neighbourOf(i, j, last));
     return made;
 }
 
