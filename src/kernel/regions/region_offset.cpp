@@ -17,6 +17,8 @@
 #include "kernel/regions/loop_probes.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace velmora::kernel {
@@ -427,6 +429,87 @@ CKList* LoopOffsetPolygonal(CKLoop* loop, double distance, CKList* out) {
     CKList* result = LoopOffset(loop, distance, nullptr, out);
     LoopListArcsToTangentLines(result, distance);
     return result;
+}
+
+int LoopEndArcsMeet(CKLoop* loop, double distance, CKPoint* point) {
+    if (!loop || ListCount(loop->edges) == 0) return 0;
+    const bool reversed = distance < 0.0;
+    if (reversed) LoopReverse(loop);
+    const double d = std::fabs(distance);
+    CKPoint ps, ts, pe, te, us, ue;
+    if (LoopStartPointTangent(loop, &ps, &ts) && LoopEndPointTangent(loop, &pe, &te) && VecNormalise(ts, &us) &&
+        VecNormalise(te, &ue)) {
+        CKCurve* head = CurveCornerNew(ps, VecNegate(us), us);
+        CKCurve* tail = CurveCornerNew(pe, ue, VecNegate(ue));
+        CKCurve* a = head ? CurveOffset(head, d) : nullptr;
+        CKCurve* b = tail ? CurveOffset(tail, d) : nullptr;
+        if (a && b) {
+            double t1[4], t2[4];
+            CKPoint pts[4];
+            int kinds[4];
+            uint8_t flags[4];
+            if (CurveIntersectPoints(a, b, t1, t2, pts, kinds, flags) == 1 && point) *point = pts[0];
+        }
+        for (CKCurve* c : {head, tail, a, b}) CurveFree(c);
+    }
+    if (reversed) LoopReverse(loop);
+    return 0;
+}
+
+void CurveSlotPieces(const CKCurve* curve, double distance, CKCurve** plus, CKCurve** minus, CKCurve** startArc,
+                     CKCurve** endArc) {
+    if (!curve || !plus || !minus || !startArc || !endArc) return;
+    CKCurve* p = CurveOffset(curve, distance);
+    CKCurve* n = CurveOffset(curve, -distance);
+    if (!p && !n) return;
+    if (!p) p = CurveCopy(curve);
+    if (!n) n = CurveCopy(curve);
+    CKPoint ps, pe, ns, ne;
+    CKCurve* s = nullptr;
+    CKCurve* e = nullptr;
+    if (p && n && CurveStartPoint(p, &ps) && CurveEndPoint(p, &pe) && CurveStartPoint(n, &ns) && CurveEndPoint(n, &ne)) {
+        s = CurveArcFromBulge(ns, ps, 1.0);
+        e = CurveArcFromBulge(pe, ne, 1.0);
+    }
+    *plus = p;
+    *minus = n;
+    *startArc = s;
+    *endArc = e;
+}
+
+CKLoop* CurveSlotLoop(const CKEdge* edge, double distance) {
+    if (!edge || !edge->curve) return nullptr;
+    CKCurve *p = nullptr, *n = nullptr, *s = nullptr, *e = nullptr;
+    CurveSlotPieces(edge->curve, distance, &p, &n, &s, &e);
+    CKList* edges = ListNew();
+    if (!p || !n || !s || !e || !edges) {
+        for (CKCurve* c : {p, n, s, e}) CurveFree(c);
+        ListFree(edges);
+        return nullptr;
+    }
+    const std::pair<CKCurve*, int32_t> order[] = {{p, 1}, {e, 1}, {n, -1}, {s, 1}};
+    for (const auto& [c, sense] : order) {
+        CKEdge* made = EdgeNew(nullptr, c, sense);
+        if (!made || !ListAppend(edges, made)) {
+            if (made) EdgeFree(made); else CurveFree(c);
+        }
+    }
+    CKLoop* loop = LoopNew(nullptr, edges);
+    if (!loop) ListFreeWith(edges, EdgeFreeElement);
+    return loop;
+}
+
+CKLoop* PointsSlotLoop(CKPoint a, CKPoint b, double distance) {
+    CKCurve* line = CurveLineFromPoints(a, b);
+    if (!line) return nullptr;
+    CKEdge* edge = EdgeNew(nullptr, line, 1);
+    if (!edge) {
+        CurveFree(line);
+        return nullptr;
+    }
+    CKLoop* loop = CurveSlotLoop(edge, distance);
+    EdgeFree(edge);
+    return loop;
 }
 
 }  // namespace velmora::kernel

@@ -42,6 +42,20 @@ void LoopArcsToTangentLines(CKLoop* loop, double distance);
 void LoopListArcsToTangentLines(CKList* loops, double distance);
 CKList* LoopOffsetPolygonal(CKLoop* loop, double distance, CKList* out);
 
+// The two cap arcs of radius |d| at the ends of an open loop (as the loop offset makes them); when
+// they cross in exactly one point it is written. The result is always 0.
+int LoopEndArcsMeet(CKLoop* loop, double distance, CKPoint* point);
+
+// The four pieces of a slot around a curve: its offsets by +d and -d (a copy of the curve for a
+// missing one) and the half circles joining their starts and their ends. Nothing is written when
+// both offsets fail.
+void CurveSlotPieces(const CKCurve* curve, double distance, CKCurve** plus, CKCurve** minus, CKCurve** startArc,
+                     CKCurve** endArc);
+// The slot as a closed counter-clockwise loop: the +d side, the end arc, the -d side reversed,
+// the start arc. Null when the pieces cannot be made.
+CKLoop* CurveSlotLoop(const CKEdge* edge, double distance);
+CKLoop* PointsSlotLoop(CKPoint a, CKPoint b, double distance);
+
 // Removes and frees the open loops of the list from `start` on (the head when null).
 void LoopListDropOpen(CKList* loops, CKNode* start);
 // Each open loop becomes the only loop of a new region appended to out (made on the first one).

@@ -208,5 +208,43 @@ TEST_F(RegionOffsetTest, CurveOutlineIsTheBandBesideTheCurve) {
     EdgeFree(line);
 }
 
+TEST_F(RegionOffsetTest, SlotAroundALineIsAClosedStadium) {
+    CKLoop* slot = PointsSlotLoop({0, 0}, {10, 0}, 1.0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->closed);
+    EXPECT_EQ(ListCount(slot->edges), 4);
+    EXPECT_NEAR(LoopSignedArea(slot), 20.0 + kPi, 1e-9);
+    EXPECT_NEAR(slot->box.xmin, -1.0, 1e-9);
+    EXPECT_NEAR(slot->box.xmax, 11.0, 1e-9);
+    LoopFree(slot);
+}
+
+TEST_F(RegionOffsetTest, EndArcsOfAShortOpenLoopMeetOnce) {
+    // A U whose ends lie 1 mm apart, offset by 2 to the outside: the cap arcs behind its two ends
+    // cross once, midway between them.
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({0, 0}, {10, 0}), 1));
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({10, 0}, {10, 1}), 1));
+    ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({10, 1}, {0, 1}), 1));
+    CKLoop* line = LoopNew(nullptr, edges);
+    CKPoint p{99, 99};
+    EXPECT_EQ(LoopEndArcsMeet(line, 2.0, &p), 0);
+    EXPECT_NEAR(p.y, 0.5, 1e-9);
+    EXPECT_NEAR(p.x, -std::sqrt(4.0 - 0.25), 1e-9);
+    // A straight line's caps lie behind and ahead of it: they never meet.
+    CKLoop* straight = PolygonLoop({{0, 0}, {1, 0}});
+    EdgeFree(static_cast<CKEdge*>(ListLastData(straight->edges)));
+    ListRemoveTail(straight->edges);
+    LoopUpdateClosed(straight);
+    CKPoint q{99, 99};
+    LoopEndArcsMeet(straight, 2.0, &q);
+    EXPECT_EQ(q.x, 99.0);
+    LoopFree(straight);
+    CKPoint s;
+    LoopStartPoint(line, &s);
+    EXPECT_EQ(s.x, 0.0);
+    LoopFree(line);
+}
+
 }  // namespace
 }  // namespace velmora::kernel::test
