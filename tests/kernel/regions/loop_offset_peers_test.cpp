@@ -150,6 +150,31 @@ TEST_F(LoopOffsetPeersTest, RibOutlinesAgreeWithGeosAndClipper) {
     EXPECT_GE(checked, 20);
 }
 
+// Two bodies joined by a neck 1 mm wide, with a slanted thin tail: inward offsets past half the
+// neck's width fall apart into separate loops, as GEOS's do.
+TEST_F(LoopOffsetPeersTest, NarrowNeckPinchesOffIntoSeparateLoops) {
+    const Ring shape = {{0, 0}, {20, 0}, {20, 4.5}, {30, 4.5}, {30, 0}, {50, 0}, {50, 10}, {30, 10}, {30, 5.5},
+                        {20, 5.5}, {20, 10}, {0, 10}, {-15, 6.2}, {-15, 5.4}};
+    for (double d : {-0.45, -0.8, -1.5, 0.8}) {
+        SCOPED_TRACE(d);
+        CKLoop* loop = PolygonLoop(shape);
+        LoopOrient(loop, true);
+        CKList* out = LoopOffset(loop, d, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        Geos::Geom buffer = geos_.Own(GEOSBuffer_r(geos_.ctx(), geos_.Polygon(LoopRing(loop)).get(), d, kQuadrantSegments));
+        const double want = geos_.Area(buffer.get());
+        EXPECT_EQ(ListCount(out), static_cast<int>(geos_.Parts(buffer.get()).size()));
+        EXPECT_EQ(ListCount(out), d < -0.5 ? 2 : 1);
+        EXPECT_NEAR(ListSignedArea(out), want, 1e-5 * want);
+        GEOSGeometry* ring = LineGeom(geos_, LoopRing(loop), true);
+        CKPoint at{};
+        EXPECT_LE(WorstDistanceError(geos_, ring, Samples(out), std::fabs(d), &at), 1e-6) << "at " << Str(at);
+        GEOSGeom_destroy_r(geos_.ctx(), ring);
+        ListFreeWith(out, LoopFreeElement);
+        LoopFree(loop);
+    }
+}
+
 TEST_F(LoopOffsetPeersTest, MitreCornersMatchGeosMitreJoin) {
     int checked = 0;
     for (const std::filesystem::path& file : AirfoilFiles()) {
