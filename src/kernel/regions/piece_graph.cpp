@@ -13,7 +13,9 @@
 #include "kernel/regions/region_split.h"
 
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace velmora::kernel {
 
@@ -132,6 +134,14 @@ CKGraph* GraphNewFromPieces(CKList* pieces, double tolerance, bool pruneDeadEnds
 
 void FaceFree(CKList* face) { ListFreeWith(face, MemFree); }
 
+CKGraph* GraphNewFromCurves(const CKList* curves, double tolerance, bool pruneDeadEnds) {
+    CKList* pieces = PiecesFromCurves(curves);
+    if (!pieces) return nullptr;
+    CKGraph* g = GraphNewFromPieces(pieces, tolerance, pruneDeadEnds);
+    if (!g) ListFreeWith(pieces, PieceFreeElement);
+    return g;
+}
+
 void GraphFree(CKGraph* graph) {
     if (!graph) return;
     for (CKNode* n = ListHead(graph->faces); n; n = NodeNext(n)) FaceFree(static_cast<CKList*>(NodeData(n)));
@@ -145,6 +155,37 @@ void GraphFree(CKGraph* graph) {
 CKGraphVertex* DirectedEdgeStart(const CKDirectedEdge* d) { return d->direction == 1 ? d->edge->start : d->edge->end; }
 CKGraphVertex* DirectedEdgeEnd(const CKDirectedEdge* d) { return d->direction == 1 ? d->edge->end : d->edge->start; }
 
+CKGraphEdge* VertexFirstUnusedEdge(const CKGraphVertex* vertex) {
+    for (CKNode* k = ListHead(vertex->edges); k; k = NodeNext(k))
+        if (!GEdge(k)->used) return GEdge(k);
+    return nullptr;
+}
+
+CKGraphEdge* VertexUnusedEdgeFrom(const CKGraphVertex* vertex, const CKGraphEdge* edge) {
+    CKNode* k = ListFind(vertex->edges, edge);
+    for (; k; k = NodeNext(k))
+        if (!GEdge(k)->used) return GEdge(k);
+    return nullptr;
+}
+
+void VertexWalkChain(CKGraphVertex* vertex, CKList* chain) {
+    CKGraphVertex* v = vertex;
+    // Every step uses an edge: bounded by the edge count.
+    while (v) {
+        CKGraphEdge* e = VertexFirstUnusedEdge(v);
+        if (!e) break;
+        e->used = 3;
+        CKDirectedEdge* d = DirectedNew(e, e->start == v ? 1 : -1);
+        if (!d || !ListAppend(chain, d)) {
+            MemFree(d);
+            break;
+        }
+        CKGraphVertex* w = GraphEdgeOtherVertex(e, v);
+        v = VertexUnusedCount(w) == 1 ? w : nullptr;
+    }
+    vertex->visited = 1;
+}
+
 CKList* GraphChains(CKGraph* graph, CKList* out) {
     if (!out) out = ListNew();
     if (!out || !graph) return out;
@@ -153,26 +194,66 @@ CKList* GraphChains(CKGraph* graph, CKList* out) {
         if (start->visited || VertexUnusedCount(start) >= 2 || VertexUnusedCount(start) == 0) continue;
         CKList* chain = ListNew();
         if (!chain) break;
-        CKGraphVertex* v = start;
-        // Every step uses an edge: bounded by the edge count.
-        while (v) {
-            CKGraphEdge* e = nullptr;
-            for (CKNode* k = ListHead(v->edges); k && !e; k = NodeNext(k))
-                if (!GEdge(k)->used) e = GEdge(k);
-            if (!e) break;
-            e->used = 3;
-            CKDirectedEdge* d = DirectedNew(e, e->start == v ? 1 : -1);
-            if (!d || !ListAppend(chain, d)) {
-                MemFree(d);
-                break;
-            }
-            CKGraphVertex* w = GraphEdgeOtherVertex(e, v);
-            v = VertexUnusedCount(w) == 1 ? w : nullptr;
-        }
-        start->visited = 1;
+        VertexWalkChain(start, chain);
         if (ListCount(chain) == 0 || !ListAppend(out, chain)) FaceFree(chain);
     }
     return out;
+}
+
+void GraphMergeVertices(CKGraphVertex* a, CKGraphVertex* b) {
+    if (!a || !b || a == b) return;
+    while (ListCount(b->edges) > 0) {
+        CKGraphEdge* e = static_cast<CKGraphEdge*>(ListFirstData(b->edges));
+        ListRemoveHead(b->edges);
+        if (e->start == b) e->start = a;
+        if (e->end == b) e->end = a;
+        if (!ListContains(a->edges, e)) ListAppend(a->edges, e);
+        CKCurve* c = e->piece ? e->piece->curve : nullptr;
+        if (!c) continue;
+        CKCurve* rebuilt = nullptr;
+        if (c->type == kCurveLine) {
+            rebuilt = CurveLineFromPoints(e->start->point, e->end->point);
+        } else if (c->type == kCurveArc) {
+            CKPoint mid;
+            if (CurveMidPoint(c, &mid)) rebuilt = CurveArcThreePoints(e->start->point, mid, e->end->point);
+            if (!rebuilt) rebuilt = CurveLineFromPoints(e->start->point, e->end->point);
+        }
+        if (rebuilt) {
+            CurveCopyUserWord(c, rebuilt);
+            CurveFree(c);
+            e->piece->curve = rebuilt;
+        }
+    }
+}
+
+void GraphMergeCloseVertices(CKGraph* graph, double tolerance) {
+    if (!graph) return;
+    const double r = Resolution();
+    std::vector<CKGraphVertex*> order;
+    for (CKNode* n = ListHead(graph->vertices); n; n = NodeNext(n)) order.push_back(GVertex(n));
+    std::stable_sort(order.begin(), order.end(), [r](const CKGraphVertex* a, const CKGraphVertex* b) {
+        if (a->point.x < b->point.x - r) return true;
+        if (std::fabs(a->point.x - b->point.x) <= r) return a->point.y < b->point.y - r;
+        return false;
+    });
+    CKGraphVertex* kept = nullptr;
+    for (CKGraphVertex* v : order) {
+        if (kept && PointDistance(kept->point, v->point) < tolerance) {
+            GraphMergeVertices(kept, v);
+            ListRemoveData(graph->vertices, v);
+            ListFree(v->edges);
+            MemFree(v);
+            continue;
+        }
+        kept = v;
+    }
+}
+
+void GraphTakeCurves(CKList* pieces, CKList* out) {
+    for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
+        auto* piece = static_cast<CKPiece*>(NodeData(n));
+        if (piece->curve && out && ListAppend(out, piece->curve)) piece->curve = nullptr;
+    }
 }
 
 CKDirectedEdge* FaceNextEdge(const CKDirectedEdge* directed) {

@@ -42,7 +42,23 @@ struct CKDirectedEdge {
 };
 
 CKGraph* GraphNewFromPieces(CKList* pieces, double tolerance, bool pruneDeadEnds);
+// The same on pieces made from loose curves, which the pieces take over: after GraphFree the
+// caller frees graph->pieces with its pieces (and so the curves).
+CKGraph* GraphNewFromCurves(const CKList* curves, double tolerance, bool pruneDeadEnds);
 void GraphFree(CKGraph* graph);
+// Moves every piece's curve into out.
+void GraphTakeCurves(CKList* pieces, CKList* out);
+// Moves b's edges to a, each rebuilt between its vertices' points (a line stays a line, an arc
+// becomes the arc through its mid point, other curves keep theirs).
+void GraphMergeVertices(CKGraphVertex* a, CKGraphVertex* b);
+// Merges every vertex into the kept one before it (sorted by x, then y) when nearer than the
+// tolerance; merged vertices leave the graph.
+void GraphMergeCloseVertices(CKGraph* graph, double tolerance);
+CKGraphEdge* VertexFirstUnusedEdge(const CKGraphVertex* vertex);
+// The first unused edge at or after `edge` in the vertex's list.
+CKGraphEdge* VertexUnusedEdgeFrom(const CKGraphVertex* vertex, const CKGraphEdge* edge);
+// Walks a chain from the vertex through vertices with exactly one unused edge left.
+void VertexWalkChain(CKGraphVertex* vertex, CKList* chain);
 CKGraphVertex* GraphFindOrAddVertex(CKGraph* graph, CKPoint point, double tolerance);
 void GraphPruneDeadEnds(CKGraph* graph);
 CKGraphVertex* GraphEdgeOtherVertex(const CKGraphEdge* edge, const CKGraphVertex* vertex);

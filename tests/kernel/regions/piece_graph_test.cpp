@@ -69,6 +69,32 @@ TEST_F(PieceGraphTest, OpenChainsAreWalkedFromTheirEnds) {
     ListFreeWith(pieces, PieceFreeElement);
 }
 
+TEST_F(PieceGraphTest, CloseVerticesMergeAndTheirEdgesFollow) {
+    // A triangle whose last side ends 0.01 short of where it started, one side an arc.
+    CKList* curves = ListNew();
+    ListAppend(curves, CurveLineFromPoints({0, 0}, {4, 0}));
+    ListAppend(curves, CurveArcThreePoints({4, 0}, {3, 2.5}, {2, 3}));
+    ListAppend(curves, CurveLineFromPoints({2, 3}, {0.01, 0}));
+    CKGraph* g = GraphNewFromCurves(curves, 1e-7, false);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(ListCount(g->vertices), 4);
+    GraphMergeCloseVertices(g, 0.1);
+    ASSERT_EQ(ListCount(g->vertices), 3);
+    CKPoint end;
+    CurveEndPoint(static_cast<CKPiece*>(ListLastData(g->pieces))->curve, &end);
+    EXPECT_NEAR(end.x, 0.0, 1e-12);
+    EXPECT_NEAR(end.y, 0.0, 1e-12);
+    EXPECT_EQ(GraphTraceFaces(g), 2);
+    CKList* taken = ListNew();
+    GraphTakeCurves(g->pieces, taken);
+    EXPECT_EQ(ListCount(taken), 3);
+    CKList* pieces = g->pieces;
+    GraphFree(g);
+    ListFreeWith(pieces, PieceFreeElement);
+    ListFreeWith(taken, CurveFreeElement);
+    ListFree(curves);
+}
+
 Geos::Geom BoundaryLine(const Geos& geos, const Ring& ring) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos.ctx(), static_cast<unsigned>(ring.size() + 1), 2);
     for (size_t i = 0; i <= ring.size(); ++i)
