@@ -313,22 +313,47 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
 
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     if (!loops) return 0;
-    int made = 0;
-    CKNode* head = ListHead(loops);
-    CKNode* tail = ListTail(loops);
-    for (CKNode* i = head; i; i = NodeNext(i)) {
-        auto* a = static_cast<CKLoop*>(NodeData(i));
-        if (includeSelf) made += LoopsLink(a, a, 0, false);
-        for (CKNode* j = NodeNext(i); j; j = NodeNext(j)) {
-            auto* b = static_cast<CKLoop*>(NodeData(j));
-            int adjacency = j == NodeNext(i) ? 1 : 0;
-            if (i == head && j == tail) {
-                CKPoint s{}, e{};
-                const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
-                if (joined) adjacency |= 2;
-            }
-            made += LoopsLink(a, b, adjacency, false);
+    std::vector<CKLoop*> list;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
+    const int count = static_cast<int>(list.size());
+    if (count == 0) return 0;
+    // Loops whose boxes stay apart give no links: a sweep along x finds the pairs that meet, and
+    // they are linked in the order of the plain double loop.
+    const double tol = OffsetShortEdgeFactor() * ModelTol();
+    std::vector<int> byX(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) byX[static_cast<size_t>(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&](int p, int q) { return list[static_cast<size_t>(p)]->box.xmin < list[static_cast<size_t>(q)]->box.xmin; });
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<int> active;
+    for (int k : byX) {
+        const CKBox& bk = list[static_cast<size_t>(k)]->box;
+        size_t keep = 0;
+        for (int t : active) {
+            const CKBox& bt = list[static_cast<size_t>(t)]->box;
+            if (bt.xmax + tol < bk.xmin) continue;
+            active[keep++] = t;
+            if (BoxesNear(bt, bk, tol)) pairs.push_back({std::min(t, k), std::max(t, k)});
         }
+        active.resize(keep);
+        active.push_back(k);
+        if (includeSelf) pairs.push_back({k, k});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    int made = 0;
+    for (const auto& [i, j] : pairs) {
+        CKLoop* a = list[static_cast<size_t>(i)];
+        CKLoop* b = list[static_cast<size_t>(j)];
+        if (i == j) {
+            made += LoopsLink(a, a, 0, false);
+            continue;
+        }
+        int adjacency = j == i + 1 ? 1 : 0;
+        if (i == 0 && j == count - 1) {
+            CKPoint s{}, e{};
+            const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
+            if (joined) adjacency |= 2;
+        }
+        made += LoopsLink(a, b, adjacency, false);
     }
     return made;
 }
