@@ -12,7 +12,10 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace velmora::kernel {
 
@@ -107,7 +110,12 @@ CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
     return a;
 }
 
-int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+namespace {
+
+// How f lies beside e in their loop when the caller knows it: -1 unknown, 0 not beside it,
+// 1 right after e, 2 right before e.
+int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle,
+                       int neighbour) {
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
@@ -118,8 +126,8 @@ int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency,
     const CKPoint p = hit->point;
     if (e->loop && e->loop == f->loop && e != f) {
         const double v = 50.0 * r;
-        if (EdgeNext(e) == f && Near(p, ee, v) && Near(p, fs, v)) return 0;
-        if (EdgePrev(e) == f && Near(p, fe, v) && Near(p, es, v)) return 0;
+        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : neighbour == 1)) return 0;
+        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : neighbour == 2)) return 0;
     }
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
@@ -176,7 +184,19 @@ int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency,
     return LinkPairNew(e, &hit->t1, f, &hit->t2, type, &p) ? 1 : 0;
 }
 
-int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
+int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour);
+
+}  // namespace
+
+int LinkCrossing(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adjacency, bool general, int* toggle) {
+    return LinkCrossingHinted(e, f, hit, adjacency, general, toggle, -1);
+}
+
+int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) { return EdgesLinkHinted(e, f, adjacency, general, -1); }
+
+namespace {
+
+int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
     CKList* hits = ListNew();
     if (!hits) return 0;
@@ -200,45 +220,140 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) {
                 node = next;
                 continue;
             }
-            made += LinkCrossing(e, f, x, adjacency, general, &toggle);
+            made += LinkCrossingHinted(e, f, x, adjacency, general, &toggle, neighbour);
         }
     }
     ListFreeWith(hits, MemFree);
     return made;
 }
 
+}  // namespace
+
+namespace {
+
+struct EdgeSpan {
+    CKEdge* edge;
+    CKBox box;
+    int index;
+    bool first;  // an edge of loop a (of the one loop when a is b)
+};
+
+std::vector<EdgeSpan> Spans(CKLoop* loop, bool first) {
+    std::vector<EdgeSpan> spans;
+    int i = 0;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++i) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        if (e->curve) spans.push_back({e, e->curve->box, i, first});
+    }
+    return spans;
+}
+
+}  // namespace
+
 int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
-    if (!BoxesNear(a->box, b->box, OffsetShortEdgeFactor() * ModelTol())) return 0;
-    int made = 0;
-    for (CKNode* i = ListHead(a->edges); i; i = NodeNext(i)) {
-        auto* e = static_cast<CKEdge*>(NodeData(i));
-        for (CKNode* j = a == b ? i : ListHead(b->edges); j; j = NodeNext(j)) {
-            auto* f = static_cast<CKEdge*>(NodeData(j));
-            made += EdgesLink(e, f, adjacency, general);
+    const double tol = OffsetShortEdgeFactor() * ModelTol();
+    if (!BoxesNear(a->box, b->box, tol)) return 0;
+    const int na = ListCount(a->edges), nb = ListCount(b->edges);
+    const bool ring = a == b && LoopUpdateClosed(a);
+    auto neighbourOf = [&](int i, int j, int last) {
+        if (a != b) return 0;
+        if (j == i + 1 || (ring && i == last && j == 0)) return 1;
+        if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) return 2;
+        return 0;
+    };
+    if (na * nb <= 64) {
+        int made = 0, i = 0;
+        for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n), ++i) {
+            auto* e = static_cast<CKEdge*>(NodeData(n));
+            int j = a == b ? i : 0;
+            for (CKNode* k = a == b ? n : ListHead(b->edges); k; k = NodeNext(k), ++j) {
+                auto* f = static_cast<CKEdge*>(NodeData(k));
+                if (e->curve && f->curve && !BoxesNear(e->curve->box, f->curve->box, tol)) continue;
+                made += EdgesLinkHinted(e, f, adjacency, general, neighbourOf(i, j, na - 1));
+            }
         }
+        return made;
     }
+    // Only edges whose boxes meet can cross: a sweep along x finds those pairs, and they are linked
+    // in the order of the plain double loop (a's edges in order, each with b's in order).
+    std::vector<EdgeSpan> spans = Spans(a, true);
+    if (a != b) {
+        std::vector<EdgeSpan> more = Spans(b, false);
+        spans.insert(spans.end(), more.begin(), more.end());
+    }
+    std::sort(spans.begin(), spans.end(), [](const EdgeSpan& p, const EdgeSpan& q) { return p.box.xmin < q.box.xmin; });
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<const EdgeSpan*> active;
+    for (const EdgeSpan& s : spans) {
+        size_t keep = 0;
+        for (const EdgeSpan* t : active) {
+            if (t->box.xmax + tol < s.box.xmin) continue;
+            active[keep++] = t;
+            if (a != b && t->first == s.first) continue;
+            if (!BoxesNear(t->box, s.box, tol)) continue;
+            const EdgeSpan* ea = (a == b) ? (t->index <= s.index ? t : &s) : (t->first ? t : &s);
+            const EdgeSpan* eb = ea == t ? &s : t;
+            pairs.push_back({ea->index, eb->index});
+        }
+        active.resize(keep);
+        active.push_back(&s);
+        if (a == b) pairs.push_back({s.index, s.index});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<CKEdge*> ea, eb;
+    for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
+    for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
+    const int last = static_cast<int>(ea.size()) - 1;
+    int made = 0;
+    for (const auto& [i, j] : pairs)
+        made += EdgesLinkHinted(ea[static_cast<size_t>(i)], eb[static_cast<size_t>(j)], adjacency, general, neighbourOf(i, j, last));
     return made;
 }
 
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     if (!loops) return 0;
-    int made = 0;
-    CKNode* head = ListHead(loops);
-    CKNode* tail = ListTail(loops);
-    for (CKNode* i = head; i; i = NodeNext(i)) {
-        auto* a = static_cast<CKLoop*>(NodeData(i));
-        if (includeSelf) made += LoopsLink(a, a, 0, false);
-        for (CKNode* j = NodeNext(i); j; j = NodeNext(j)) {
-            auto* b = static_cast<CKLoop*>(NodeData(j));
-            int adjacency = j == NodeNext(i) ? 1 : 0;
-            if (i == head && j == tail) {
-                CKPoint s{}, e{};
-                const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
-                if (joined) adjacency |= 2;
-            }
-            made += LoopsLink(a, b, adjacency, false);
+    std::vector<CKLoop*> list;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
+    const int count = static_cast<int>(list.size());
+    if (count == 0) return 0;
+    // Loops whose boxes stay apart give no links: a sweep along x finds the pairs that meet, and
+    // they are linked in the order of the plain double loop.
+    const double tol = OffsetShortEdgeFactor() * ModelTol();
+    std::vector<int> byX(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) byX[static_cast<size_t>(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&](int p, int q) { return list[static_cast<size_t>(p)]->box.xmin < list[static_cast<size_t>(q)]->box.xmin; });
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<int> active;
+    for (int k : byX) {
+        const CKBox& bk = list[static_cast<size_t>(k)]->box;
+        size_t keep = 0;
+        for (int t : active) {
+            const CKBox& bt = list[static_cast<size_t>(t)]->box;
+            if (bt.xmax + tol < bk.xmin) continue;
+            active[keep++] = t;
+            if (BoxesNear(bt, bk, tol)) pairs.push_back({std::min(t, k), std::max(t, k)});
         }
+        active.resize(keep);
+        active.push_back(k);
+        if (includeSelf) pairs.push_back({k, k});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    int made = 0;
+    for (const auto& [i, j] : pairs) {
+        CKLoop* a = list[static_cast<size_t>(i)];
+        CKLoop* b = list[static_cast<size_t>(j)];
+        if (i == j) {
+            made += LoopsLink(a, a, 0, false);
+            continue;
+        }
+        int adjacency = j == i + 1 ? 1 : 0;
+        if (i == 0 && j == count - 1) {
+            CKPoint s{}, e{};
+            const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
+            if (joined) adjacency |= 2;
+        }
+        made += LoopsLink(a, b, adjacency, false);
     }
     return made;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace velmora::kernel {
@@ -211,8 +212,20 @@ CKLink* LinkPrevOnLoop(const CKLink* link) {
     return loop->closed ? static_cast<CKLink*>(ListLastData(loop->links)) : nullptr;
 }
 
-bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* position, CKPoint* nearest) {
-    if (!loop) return false;
+namespace {
+
+// The squared distance from a point to a box (0 inside it).
+double BoxDistanceSquared(const CKBox& b, CKPoint p) {
+    const double dx = std::max({b.xmin - p.x, 0.0, p.x - b.xmax});
+    const double dy = std::max({b.ymin - p.y, 0.0, p.y - b.ymax});
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+bool EdgesNearestPoint(CKEdge* const* edges, size_t count, CKPoint point, bool ends, CKEdgePos* position,
+                       CKPoint* nearest) {
+    if (!edges) return false;
     const double m = ModelTol();
     bool found = false;
     double bestD = 0.0, bestS = 0.0;
@@ -231,9 +244,38 @@ bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* p
             bestPoint = f;
         }
     };
-    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
-        CKEdge* e = EdgeAt(n);
+    // A first bound: the distance to the edge whose box is nearest.
+    double seed = std::numeric_limits<double>::infinity();
+    {
+        const CKEdge* near = nullptr;
+        double lb = seed;
+        for (size_t i = 0; i < count; ++i) {
+            const CKEdge* e = edges[i];
+            if (!e->curve) continue;
+            const double d = BoxDistanceSquared(e->curve->box, point);
+            if (d < lb) {
+                lb = d;
+                near = e;
+            }
+        }
+        if (near) {
+            CKParam t;
+            CKPoint f;
+            const CKParam s0 = EdgeStartParam(near), s1 = EdgeEndParam(near);
+            if (EdgePointAt(near, &s0, &f)) seed = std::min(seed, PointDistance(point, f));
+            if (EdgePointAt(near, &s1, &f)) seed = std::min(seed, PointDistance(point, f));
+            if (CurveProjectPoint(near->curve, point, &t, &f) && t.value >= near->curve->start.value - Resolution() &&
+                t.value <= near->curve->end.value + Resolution())
+                seed = std::min(seed, PointDistance(point, f));
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        CKEdge* e = edges[i];
         if (!e->curve) continue;
+        // Every point of the edge lies in its curve's box: an edge whose box lies farther than a
+        // tie with the best known distance cannot hold the answer.
+        const double limit = (found ? std::min(bestD, seed) : seed) + m;
+        if (BoxDistanceSquared(e->curve->box, point) > limit * limit) continue;
         CKParam t;
         CKPoint f;
         if (CurveProjectPoint(e->curve, point, &t, &f) && t.value >= e->curve->start.value - Resolution() &&
@@ -250,6 +292,14 @@ bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* p
         if (nearest) *nearest = bestPoint;
     }
     return found;
+}
+
+bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* position, CKPoint* nearest) {
+    if (!loop) return false;
+    std::vector<CKEdge*> edges;
+    edges.reserve(static_cast<size_t>(ListCount(loop->edges)));
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) edges.push_back(EdgeAt(n));
+    return EdgesNearestPoint(edges.data(), edges.size(), point, ends, position, nearest);
 }
 
 CKNode* LoopListNearest(const CKList* loops, CKPoint point, bool ends, CKEdgePos* position, CKPoint* nearest) {

@@ -32,6 +32,9 @@ CKNode* LoopAddLinkOrdered(CKLoop* loop, CKLink* link);
 
 bool LoopNearestPoint(const CKLoop* loop, CKPoint point, bool ends, CKEdgePos* position,
                       CKPoint* nearest);
+// The same search over some edges of one loop, given in loop order.
+bool EdgesNearestPoint(CKEdge* const* edges, size_t count, CKPoint point, bool ends, CKEdgePos* position,
+                       CKPoint* nearest);
 CKNode* LoopListNearest(const CKList* loops, CKPoint point, bool ends, CKEdgePos* position,
                         CKPoint* nearest);
 int LoopStartAt(CKLoop* loop, const CKEdgePos* position);

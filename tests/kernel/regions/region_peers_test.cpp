@@ -10,6 +10,7 @@
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "peer_geometry.h"
+#include "rib_outlines.h"
 #include "regions_test_support.h"
 #include "shared/section/section_file_text.h"
 #include "support/test_paths.h"
@@ -31,7 +32,10 @@ namespace velmora::kernel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AirfoilFiles;
 using test::FreeRegions;
+using test::MakeRib;
+using test::Rib;
 using test::Geos;
 using test::Ring;
 
@@ -41,56 +45,6 @@ protected:
     test::ToleranceGuard guard_;
     Geos geos_;
 };
-
-// ---- A rib of a section file ----
-
-struct Rib {
-    std::string name;
-    Ring outline;
-    std::vector<CKPoint> holeCentres;
-    std::vector<double> holeRadii;
-    Ring notch;
-    Ring cutter;
-};
-
-double SurfaceY(const std::vector<SectionPoint>& surface, double xPercent) {
-    for (size_t i = 1; i < surface.size(); ++i) {
-        const SectionPoint a = surface[i - 1], b = surface[i];
-        if ((a.x - xPercent) * (b.x - xPercent) <= 0 && a.x != b.x) return a.y + (b.y - a.y) * (xPercent - a.x) / (b.x - a.x);
-    }
-    return surface.empty() ? 0.0 : surface.back().y;
-}
-
-bool MakeRib(const fs::path& file, Rib* rib) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SectionTextRecord rec;
-    if (ParseDatSection(bytes, rec) != SectionTextStatus::Ok || rec.upper.size() < 3 || rec.lower.size() < 3) return false;
-    const double scale = 2.0;  // percent of a 200 mm chord
-    Ring ring;
-    auto add = [&](SectionPoint p) {
-        const CKPoint q{p.x * scale, p.y * scale};
-        if (ring.empty() || std::hypot(q.x - ring.back().x, q.y - ring.back().y) > 1e-9) ring.push_back(q);
-    };
-    for (auto it = rec.upper.rbegin(); it != rec.upper.rend(); ++it) add(*it);
-    for (const SectionPoint& p : rec.lower) add(p);
-    if (ring.size() > 2 && std::hypot(ring.front().x - ring.back().x, ring.front().y - ring.back().y) <= 1e-9) ring.pop_back();
-    if (ring.size() < 3) return false;
-    rib->name = file.filename().string();
-    rib->outline = ring;
-    for (double station : {45.0, 60.0, 75.0}) {
-        const double yu = SurfaceY(rec.upper, station) * scale, yl = SurfaceY(rec.lower, station) * scale;
-        rib->holeCentres.push_back({station * scale, (yu + yl) / 2});
-        rib->holeRadii.push_back((yu - yl) / 4);
-    }
-    const double x0 = 25.0 * scale, x1 = x0 + 3.0;
-    const double yu = SurfaceY(rec.upper, 25.0) * scale, yl = SurfaceY(rec.lower, 25.0) * scale;
-    const double top = std::max(yu, SurfaceY(rec.upper, 26.5) * scale) + 5.0;
-    rib->notch = test::Rect(x0, yu - 0.3 * (yu - yl), x1, top);
-    const double mid = (SurfaceY(rec.upper, 50.0) + SurfaceY(rec.lower, 50.0)) / 2 * scale;
-    rib->cutter = test::Rect(0.3 * 200, -100, 0.7 * 200, mid);
-    return true;
-}
 
 Ring Moved(const Ring& r, double dx) {
     Ring out = r;
@@ -150,14 +104,6 @@ void ExpectAgrees(const Geos& geos, const GEOSGeometry* want, const CKList* got,
     EXPECT_LE(worst, 1e-4) << what << " at (" << worstAt.x << ", " << worstAt.y << ")";
     GEOSPreparedGeom_destroy_r(geos.ctx(), prepared);
     GEOSGeom_destroy_r(geos.ctx(), boundary);
-}
-
-std::vector<fs::path> AirfoilFiles() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(velmora::test::SharedTestDataDir() / "airfoils"))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 TEST_F(RegionPeersTest, RibBooleansAgreeWithGeos) {

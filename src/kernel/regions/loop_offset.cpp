@@ -1,0 +1,967 @@
+#include "kernel/regions/loop_offset.h"
+
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_offsets.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_dumps.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_links.h"
+#include "kernel/regions/loop_positions.h"
+#include "kernel/regions/loop_probes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::kernel {
+
+namespace {
+
+constexpr double kGapRepairFactor = 1.1;
+constexpr double kGapRepairAngle = 0.01 * 0.0174532925199433;
+constexpr double kGapRepairFloor = 1e-6;
+constexpr double kGapLengthRatio = 10.0;
+constexpr double kLinkMergeSine = 0.005729577951308231;
+
+CKEdge* EdgeAt(const CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
+CKLoop* LoopAt(const CKNode* n) { return static_cast<CKLoop*>(NodeData(n)); }
+CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
+
+bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
+
+bool UnitStartTangent(const CKEdge* e, CKPoint* t) {
+    CKPoint v;
+    return EdgeStartTangent(e, &v) && VecNormalise(v, t);
+}
+
+bool UnitEndTangent(const CKEdge* e, CKPoint* t) {
+    CKPoint v;
+    return EdgeEndTangent(e, &v) && VecNormalise(v, t);
+}
+
+bool IsCorner(const CKEdge* e) { return e && e->curve && e->curve->type == kCurveCorner; }
+
+// The edges of the input loop by grid cell: a cell lists every edge whose box comes within
+// `reach` of it, in loop order, so the nearest point of a point nearer than `reach` to the loop
+// is found among the few edges of its cell.
+struct NearIndex {
+    CKBox box{};
+    double cell = 0.0;
+    double reach = 0.0;
+    int nx = 0, ny = 0;
+    std::vector<std::vector<CKEdge*>> cells;
+
+    void Build(const CKLoop* loop, double within) {
+        cells.clear();
+        nx = ny = 0;
+        const int n = ListCount(loop->edges);
+        if (n < 16 || !std::isfinite(within)) return;
+        reach = within;
+        box = loop->box;
+        box.xmin -= reach;
+        box.ymin -= reach;
+        box.xmax += reach;
+        box.ymax += reach;
+        const double w = box.xmax - box.xmin, h = box.ymax - box.ymin;
+        cell = std::max({reach, std::max(w, h) / (2.0 * std::sqrt(static_cast<double>(n))), 1e-9});
+        nx = std::min(1024, static_cast<int>(w / cell) + 1);
+        ny = std::min(1024, static_cast<int>(h / cell) + 1);
+        cells.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), {});
+        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+            CKEdge* e = EdgeAt(k);
+            if (!e->curve) continue;
+            const CKBox& b = e->curve->box;
+            const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
+            const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) cells[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)].push_back(e);
+        }
+    }
+
+    int Column(double x) const { return std::clamp(static_cast<int>((x - box.xmin) / cell), 0, nx - 1); }
+    int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
+
+    // The nearest point when it lies within reach; false sends the caller to the whole loop.
+    bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
+        if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
+        const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
+        if (list.empty() || !EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) return false;
+        return PointDistance(p, *foot) < reach;
+    }
+};
+
+bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
+
+// The working state of one offset: distances keyed by working edges and chains (signed as found
+// in the options), everything else is passed along.
+struct OffsetWork {
+    CKLoop* input = nullptr;
+    double given = 0.0;
+    const CKOffsetOptions* options = nullptr;
+    bool closed = false;
+    std::unordered_map<const void*, double> distances;
+    NearIndex near;
+
+    double DistanceOf(const void* key) const {
+        auto it = distances.find(key);
+        return it == distances.end() ? given : it->second;
+    }
+};
+
+void FreeEdgeList(CKList* edges) { ListFreeWith(edges, EdgeFreeElement); }
+void FreeLoopList(CKList* loops) { ListFreeWith(loops, LoopFreeElement); }
+
+int32_t CurvatureClass(double k) {
+    if (std::fabs(k) <= ModelTol()) return 0;
+    return k > 0 ? 1 : -1;
+}
+
+double EdgeCurvature(const CKEdge* e, bool atEnd) {
+    if (!e || !e->curve) return 0.0;
+    if (e->curve->type == kCurveArc && static_cast<const CKArc*>(e->curve->geometry)->zeroRadius) return 0.0;
+    const CKParam t = atEnd ? EdgeEndParam(e) : EdgeStartParam(e);
+    double k = 0.0;
+    if (!CurveCurvatureAt(e->curve, &t, &k) || !std::isfinite(k)) return 0.0;
+    return e->sense == 1 ? k : -k;
+}
+
+// ---- Caps of an open loop ----
+
+bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+    CKPoint ps, ts, pe, te, us, ue;
+    if (!first || !last || !EdgeStartPointTangent(first, &ps, &ts) || !EdgeEndPointTangent(last, &pe, &te) ||
+        !VecNormalise(ts, &us) || !VecNormalise(te, &ue))
+        return false;
+    CKCurve* hc = CurveCornerNew(ps, VecNegate(us), us);
+    CKCurve* tc = CurveCornerNew(pe, ue, VecNegate(ue));
+    CKEdge* h = hc ? EdgeNew(nullptr, hc, 1) : nullptr;
+    CKEdge* t = tc ? EdgeNew(nullptr, tc, 1) : nullptr;
+    if (!h || !t) {
+        if (h) EdgeFree(h); else CurveFree(hc);
+        if (t) EdgeFree(t); else CurveFree(tc);
+        return false;
+    }
+    h->flags = headFlag;
+    t->flags = tailFlag;
+    h->junctionClass = kJunctionTangent;
+    last->junctionClass = kJunctionTangent;
+    if (!ListAdd(edges, h, 1)) {
+        EdgeFree(h);
+        EdgeFree(t);
+        return false;
+    }
+    if (!ListAppend(edges, t)) {
+        ListRemoveHead(edges);
+        EdgeFree(h);
+        EdgeFree(t);
+        return false;
+    }
+    *head = h;
+    *tail = t;
+    return true;
+}
+
+// ---- Steps ----
+
+bool OffsetCopyEdges(OffsetWork& w, CKList* edges) {
+    const CKList* list = w.options ? w.options->distances : nullptr;
+    for (CKNode* n = ListHead(w.input->edges); n; n = NodeNext(n)) {
+        CKEdge* e = EdgeAt(n);
+        CKEdge* copy = EdgeCopy(e);
+        if (!copy) return false;
+        copy->loop = nullptr;
+        if (!ListAppend(edges, copy)) {
+            EdgeFree(copy);
+            return false;
+        }
+        double found = w.given;
+        if (ListCount(list) > 0 && EdgeDistanceListFind(list, e, w.given, &found)) w.distances[copy] = found;
+    }
+    if (w.closed) return true;
+    CKEdge *head = nullptr, *tail = nullptr;
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+    if (!MakeCaps(edges, kEdgeCap, kEdgeCap, &head, &tail)) return false;
+    if (auto it = w.distances.find(first); it != w.distances.end()) w.distances[head] = it->second;
+    if (auto it = w.distances.find(last); it != w.distances.end()) w.distances[tail] = it->second;
+    return true;
+}
+
+CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2) {
+    CKPoint p1, p2, t1, t2, mid;
+    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2) || !UnitEndTangent(e1, &t1) || !UnitStartTangent(e2, &t2))
+        return nullptr;
+    PointMid(p1, p2, &mid);
+    CKCurve* c = CurveCornerNew(mid, t1, t2);
+    if (!c) return nullptr;
+    CKEdge* corner = EdgeNew(e1->loop, c, 1);
+    if (!corner) {
+        CurveFree(c);
+        return nullptr;
+    }
+    if ((e1->flags & kEdgeSide1) && (e2->flags & kEdgeSide1)) {
+        corner->flags = kEdgeSide1;
+    } else if ((e1->flags & kEdgeSide2) || (e2->flags & kEdgeSide2)) {
+        corner->flags = kEdgeSide2;
+    }
+    corner->junctionClass = kJunctionTangent;
+    return corner;
+}
+
+CKLoop* NewChain() {
+    CKList* edges = ListNew();
+    if (!edges) return nullptr;
+    CKLoop* chain = LoopNew(nullptr, edges);
+    if (!chain) ListFree(edges);
+    return chain;
+}
+
+bool ChainAppend(CKLoop* chain, CKEdge* e) {
+    e->loop = chain;
+    return ListAppend(chain->edges, e) != nullptr;
+}
+
+void ChainRefresh(CKLoop* chain) {
+    for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n)) EdgeAt(n)->loop = chain;
+    LoopUpdateBox(chain);
+    LoopUpdateClosed(chain);
+}
+
+// Takes the edges out of `edges` into chains appended to `chains`. The list is emptied (nodes
+// only) whatever happens; edges not yet placed are freed on failure.
+bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
+    const double m = ModelTol();
+    CKLoop* chain = NewChain();
+    if (!chain || !ListAppend(chains, chain)) {
+        if (chain) LoopFree(chain);
+        FreeEdgeList(ListClear(edges));
+        return false;
+    }
+    bool ok = true;
+    CKEdge* prev = nullptr;
+    double prevDistance = w.given;
+    while (ok && ListCount(edges) > 0) {
+        CKEdge* e = static_cast<CKEdge*>(ListFirstData(edges));
+        ListRemoveHead(edges);
+        const double distance = w.DistanceOf(e);
+        if (!prev) {
+            if (std::fabs(distance - w.given) > m || w.distances.count(e)) w.distances[chain] = distance;
+            ok = ChainAppend(chain, e);
+            if (!ok) EdgeFree(e);
+            prev = e;
+            prevDistance = distance;
+            continue;
+        }
+        const bool same = std::fabs(distance - prevDistance) <= m;
+        const int32_t cls = OffsetClassifyJunction(prev, e);
+        CKEdge* corner = nullptr;
+        if (cls == kJunctionConvex && same) {
+            corner = OffsetInsertCorner(prev, e);
+            if (!corner) ok = false;
+        }
+        if (ok && (cls == kJunctionConcave || !same)) {
+            chain = NewChain();
+            if (!chain || !ListAppend(chains, chain)) {
+                if (chain) LoopFree(chain);
+                ok = false;
+            } else if (std::fabs(distance - w.given) > m) {
+                w.distances[chain] = distance;
+            }
+        } else if (ok && corner) {
+            ok = ChainAppend(chain, corner);
+            if (!ok) EdgeFree(corner);
+            prev->junctionClass = kJunctionTangent;
+        }
+        if (ok) {
+            ok = ChainAppend(chain, e);
+        }
+        if (!ok) {
+            EdgeFree(e);
+            break;
+        }
+        prev = e;
+        prevDistance = distance;
+    }
+    if (!ok) {
+        FreeEdgeList(ListClear(edges));
+        return false;
+    }
+    if (w.closed && prev) {
+        CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
+        CKEdge* first = LoopFirstEdge(firstChain);
+        const double firstDistance = w.DistanceOf(first);
+        const int32_t cls = OffsetClassifyJunction(prev, first);
+        if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
+            CKEdge* corner = OffsetInsertCorner(prev, first);
+            if (!corner) return false;
+            if (!ChainAppend(chain, corner)) {
+                EdgeFree(corner);
+                return false;
+            }
+            prev->junctionClass = kJunctionTangent;
+        }
+    }
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+    return true;
+}
+
+// The offset of one chain edge appended to `out` as edges; returns the number of pieces the
+// curve's offset gave.
+int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
+    CKList* curves = ListNew();
+    if (!curves) return 0;
+    const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, curves);
+    CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, curves);
+    CKEdge* lastMade = nullptr;
+    std::vector<CKEdge*> made;
+    for (CKNode* c = ListHead(curves); c; c = NodeNext(c)) {
+        auto* curve = static_cast<CKCurve*>(NodeData(c));
+        CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+        if (!edge) {
+            CurveFree(curve);
+            continue;
+        }
+        edge->flags |= e->flags;
+        // Corners and caps are working edges: their offsets keep no pointer to them.
+        edge->source = e->source;
+        made.push_back(edge);
+    }
+    ListFree(curves);
+    if (e->sense != 1) std::reverse(made.begin(), made.end());
+    for (CKEdge* edge : made) {
+        if (!ListAppend(out, edge)) {
+            EdgeFree(edge);
+            continue;
+        }
+        lastMade = edge;
+    }
+    if (lastMade) lastMade->junctionClass = e->junctionClass;
+    return n;
+}
+
+bool OffsetChains(OffsetWork& w, CKList* chains) {
+    bool broken = false;
+    std::vector<CKLoop*> extra;
+    CKNode* n = ListHead(chains);
+    while (n) {
+        CKNode* next = NodeNext(n);
+        CKLoop* chain = LoopAt(n);
+        const double distance = std::fabs(w.DistanceOf(chain));
+        CKList* made = ListNew();
+        if (!made) return false;
+        for (CKNode* k = ListHead(chain->edges); k; k = NodeNext(k)) {
+            const int pieces = OffsetEdge(w, EdgeAt(k), distance, made);
+            if (pieces != 1) {
+                broken = true;
+                if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
+            }
+        }
+        FreeEdgeList(chain->edges);
+        chain->edges = nullptr;
+        if (!broken) {
+            chain->edges = made;
+            ChainRefresh(chain);
+        } else {
+            // Reassemble what the offsets gave by nearest ends; every run but the last is a chain of
+            // its own.
+            const double m = ModelTol();
+            while (ListCount(made) > 0) {
+                CKList* run = ListNew();
+                if (!run) {
+                    FreeEdgeList(made);
+                    return false;
+                }
+                EdgesChain(made, m, run);
+                if (ListCount(made) == 0) {
+                    chain->edges = run;
+                    ChainRefresh(chain);
+                    LoopTryClose(chain, 10.0 * m);
+                    break;
+                }
+                CKLoop* loop = LoopNew(nullptr, run);
+                if (!loop) {
+                    FreeEdgeList(run);
+                    FreeEdgeList(made);
+                    return false;
+                }
+                LoopTryClose(loop, 10.0 * m);
+                if (auto it = w.distances.find(chain); it != w.distances.end()) w.distances[loop] = it->second;
+                extra.push_back(loop);
+            }
+            ListFree(made);
+        }
+        if (ListCount(chain->edges) == 0) {
+            ListRemoveNode(chains, n);
+            w.distances.erase(chain);
+            LoopFree(chain);
+        }
+        n = next;
+    }
+    for (CKLoop* loop : extra)
+        if (!ListAppend(chains, loop)) LoopFree(loop);
+    return true;
+}
+
+void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
+    CKPoint mid;
+    if (!EdgeMidPoint(e, &mid)) return;
+    CKCurve* c = e->curve && e->curve->type == kCurveArc ? CurveArcThreePoints(a, mid, b) : CurveLineFromPoints(a, b);
+    if (!c) return;
+    CurveCopyUserWord(e->curve, c);
+    EdgeSetCurve(e, c);
+    e->sense = 1;
+}
+
+void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
+    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return;
+    CKPoint a, b, s1, f2;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b) || !EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return;
+    const double g = PointDistance(a, b);
+    if (g >= T || g <= kGapRepairFloor) return;
+    CKPoint gapMid;
+    PointMid(a, b, &gapMid);
+    CKList* hits = ListNew();
+    if (!hits) return;
+    const int n = CurveIntersect(e1->curve, e2->curve, hits);
+    const double l1 = CurveLength(e1->curve), l2 = CurveLength(e2->curve);
+    auto hitPoint = [&](int i) {
+        CKNode* k = ListHead(hits);
+        while (k && i-- > 0) k = NodeNext(k);
+        return static_cast<CKIntersection*>(NodeData(k))->point;
+    };
+    auto both = [&](CKPoint p) {
+        RebuildEdge(e1, s1, p);
+        RebuildEdge(e2, p, f2);
+    };
+    if (n == 1) {
+        const CKPoint p = hitPoint(0);
+        if (PointDistance(p, gapMid) < T) {
+            if (l2 * kGapLengthRatio < l1) {
+                RebuildEdge(e1, s1, b);
+            } else if (l2 <= kGapLengthRatio * l1) {
+                both(p);
+            } else {
+                RebuildEdge(e2, a, f2);
+            }
+        }
+    } else if (n == 0 || n == 2) {
+        if (l2 * kGapLengthRatio < l1) {
+            RebuildEdge(e1, s1, b);
+        } else if (l2 <= kGapLengthRatio * l1) {
+            if (n == 2) {
+                const CKPoint p = hitPoint(0), q = hitPoint(1);
+                if (PointDistance(p, q) < T) {
+                    CKPoint m;
+                    PointMid(p, q, &m);
+                    if (PointDistance(m, gapMid) < T) both(m);
+                }
+            } else {
+                both(gapMid);
+            }
+        } else {
+            RebuildEdge(e2, a, f2);
+        }
+    }
+    ListFreeWith(hits, MemFree);
+}
+
+void OffsetRepairGaps(CKList* chains, double D) {
+    const double T = kGapRepairFactor * D * kGapRepairAngle;
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
+        CKLoop* chain = LoopAt(n);
+        for (CKNode* k = ListHead(chain->edges); k && NodeNext(k); k = NodeNext(k))
+            OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T);
+        CKNode* nx = NodeNext(n);
+        if (nx) OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T);
+    }
+    if (ListCount(chains) > 0)
+        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T);
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+}
+
+bool AppendPolygonOrArc(CKLoop* chain, CKCurve* arc, const CKOffsetOptions* options, bool atHead) {
+    CKList* curves = ListNew();
+    if (!curves) {
+        CurveFree(arc);
+        return false;
+    }
+    ListAppend(curves, arc);
+    if (options && options->cornerStyle != 0) {
+        CKPoint pts[4];
+        const int k = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, pts);
+        if (k >= 3) {
+            ListClear(curves);
+            CurveFree(arc);
+            for (int i = 0; i + 1 < k; ++i) ListAppend(curves, CurveLineFromPoints(pts[i], pts[i + 1]));
+        }
+    }
+    CKNode* at = atHead ? nullptr : ListTail(chain->edges);
+    for (CKNode* c = ListHead(curves); c; c = NodeNext(c)) {
+        auto* curve = static_cast<CKCurve*>(NodeData(c));
+        if (!curve) continue;
+        CKEdge* e = EdgeNew(chain, curve, 1);
+        if (!e) {
+            CurveFree(curve);
+            continue;
+        }
+        at = ListInsertAfter(chain->edges, at, e);
+    }
+    ListFree(curves);
+    return true;
+}
+
+void OffsetChainTransition(OffsetWork& w, CKLoop* a, CKLoop* b) {
+    const double r = Resolution(), m = ModelTol();
+    const double dA = std::fabs(w.DistanceOf(a)), dB = std::fabs(w.DistanceOf(b));
+    if (std::fabs(dA - dB) <= m) return;
+    CKPoint pa, pb, t1, t2;
+    if (!LoopEndPoint(a, &pa) || !LoopStartPoint(b, &pb)) return;
+    if (NearXY(pa, pb, m)) return;
+    if (!UnitEndTangent(LoopLastEdge(a), &t1) || !UnitStartTangent(LoopFirstEdge(b), &t2)) return;
+    const double mn = std::min(dA, dB), s = VecCross(t1, t2), c = VecDot(t1, t2);
+    if (std::fabs(s) <= r) return;
+    const double u = ((mn - dA) * c + (dB - mn)) / s;
+    const double v = -((mn - dA) + (mn - dB) * c) / s;
+    if (u < -r || v < -r) return;
+    CKPoint p2, p3;
+    PointAddScaled(pa, t1, u, &p2);
+    PointAddScaled(pb, t2, -v, &p3);
+    if (u > r) {
+        if (CKCurve* line = CurveLineFromPoints(pa, p2)) {
+            CKEdge* e = EdgeNew(a, line, 1);
+            if (e) ListAppend(a->edges, e); else CurveFree(line);
+        }
+    }
+    CKCurve* arc = nullptr;
+    if (dB > dA) {
+        arc = CurveArcTangentPoints(p2, t1, p3);
+    } else {
+        // The arc that ends with tangent t2 is the reversal of the one that leaves p3 along -t2.
+        if (CKCurve* back = CurveArcTangentPoints(p3, VecNegate(t2), p2)) {
+            CKPoint ms;
+            if (CurveMidPoint(back, &ms)) arc = CurveArcThreePoints(p2, ms, p3);
+            CurveFree(back);
+        }
+    }
+    if (arc) AppendPolygonOrArc(a, arc, w.options, false);
+    if (v > r) {
+        if (CKCurve* line = CurveLineFromPoints(p3, pb)) {
+            CKEdge* e = EdgeNew(b, line, 1);
+            if (e) ListAdd(b->edges, e, 1); else CurveFree(line);
+        }
+    }
+    ChainRefresh(a);
+    ChainRefresh(b);
+}
+
+void OffsetJoinDistances(OffsetWork& w, CKList* chains) {
+    for (CKNode* n = ListHead(chains); n && NodeNext(n); n = NodeNext(n))
+        OffsetChainTransition(w, LoopAt(n), LoopAt(NodeNext(n)));
+    if (w.closed && ListCount(chains) >= 2) OffsetChainTransition(w, LoopAt(ListTail(chains)), LoopAt(ListHead(chains)));
+    const double m = ModelTol();
+    CKNode* n = ListHead(chains);
+    while (n && NodeNext(n)) {
+        CKLoop* a = LoopAt(n);
+        CKLoop* b = LoopAt(NodeNext(n));
+        CKPoint pa, pb;
+        if (LoopEndPoint(a, &pa) && LoopStartPoint(b, &pb) && NearXY(pa, pb, m)) {
+            LoopAppendLoop(a, b);
+            ListRemoveNode(chains, NodeNext(n));
+            w.distances.erase(b);
+            LoopFree(b);
+            continue;
+        }
+        n = NodeNext(n);
+    }
+}
+
+// ---- Trimming ----
+
+bool OffsetDropDuplicateLinks(CKLoop* chain) {
+    if (!chain->links) return true;
+    const double r10 = 10.0 * Resolution();
+    for (CKNode* n = ListHead(chain->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* l1 = LinkAt(n);
+        CKLink* l2 = LinkAt(NodeNext(n));
+        if (l1->status & kLinkDropped) continue;
+        if (!l1->edge || !l2->edge || l1->edge == l2->edge) continue;
+        CKEdge* after = EdgeNext(l1->edge);
+        CKEdge* before = EdgePrev(l1->edge);
+        if (after != l2->edge && before != l2->edge) continue;
+        if (PointDistance(l1->point, l2->point) >= r10) continue;
+        CKPoint vertex, ta, tb;
+        bool ok;
+        if (after == l2->edge) {
+            ok = EdgeEndPoint(l1->edge, &vertex) && UnitEndTangent(l1->edge, &ta) && UnitStartTangent(l2->edge, &tb);
+        } else {
+            ok = EdgeStartPoint(l1->edge, &vertex) && UnitEndTangent(l2->edge, &ta) && UnitStartTangent(l1->edge, &tb);
+        }
+        if (!ok) continue;
+        const bool atVertex = PointDistance(l1->point, vertex) < r10;
+        const bool smooth = VecDot(ta, tb) > 0.0 && std::fabs(VecCross(ta, tb)) < kLinkMergeSine;
+        if (atVertex || smooth) LinkDrop(l1, true);
+    }
+    bool changed = false;
+    for (CKNode* n = ListHead(chain->links); n && NodeNext(n); n = NodeNext(n)) {
+        CKLink* l1 = LinkAt(n);
+        CKLink* l2 = LinkAt(NodeNext(n));
+        if ((l1->status & kLinkDropped) || !LinksCoincide(l1, l2)) continue;
+        const int which = LinkWhichToDrop(l1, l2);
+        CKLink* d = which == 1 ? l1 : (which == 2 ? l2 : nullptr);
+        if (d && !(d->status & kLinkDropped)) {
+            LinkDrop(d, false);
+            changed = true;
+        }
+    }
+    if (changed) LoopRemoveDroppedLinks(chain, false);
+    return !changed;
+}
+
+bool OnCap(const CKEdge* e) { return e && (e->flags & kEdgeCap); }
+
+bool AtEdgeStart(const CKLink* l) { return std::fabs(l->param.value - EdgeStartParam(l->edge).value) <= Resolution(); }
+bool AtEdgeEnd(const CKLink* l) { return std::fabs(l->param.value - EdgeEndParam(l->edge).value) <= Resolution(); }
+
+// 1 valid, 0 invalid, -1 undecided.
+int PieceTest(const OffsetWork& w, double D, const CKNode* node, bool before) {
+    CKPoint p;
+    const bool got = before ? LinkPieceBeforePoint(node, &p) : LinkPieceAfterPoint(node, &p);
+    if (!got) return -1;
+    return PointValidNear(w.input, &w.near, D, w.options, p) ? 1 : 0;
+}
+
+void OffsetValidateLinks(const OffsetWork& w, double D, CKLoop* chain) {
+    if (!chain->links) return;
+    for (CKNode* n = ListHead(chain->links); n; n = NodeNext(n)) {
+        CKLink* l = LinkAt(n);
+        if (l->status & kLinkDropped) continue;
+        if (l->status & (kLinkTouchSame1 | kLinkTouchSame2)) {
+            if (l->mate) l->mate->status |= (l->status & kLinkTouchSame1) ? kLinkOverlapStart : kLinkOverlapEnd;
+            continue;
+        }
+        if (chain->closed && ListCount(chain->links) == 1) {
+            LinkDrop(l, true);
+            continue;
+        }
+        const bool testBefore = !(l->status & kLinkOverlapEnd) || (l->status & kLinkOverlapStart);
+        const bool testAfter = !(l->status & kLinkOverlapStart) || (l->status & kLinkOverlapEnd);
+        int before = -1, after = -1;
+        if (testBefore) {
+            if (l->status & kLinkBeforeKept) {
+                before = 1;
+            } else if (l->status & kLinkBeforeDropped) {
+                before = 0;
+            } else {
+                const CKEdge* prev = EdgePrev(l->edge);
+                if (OnCap(l->edge) || (AtEdgeStart(l) && OnCap(prev))) before = 1;
+                else before = PieceTest(w, D, n, true);
+                if (before >= 0) l->status |= before ? kLinkBeforeKept : kLinkBeforeDropped;
+            }
+        }
+        if (testAfter) {
+            if (l->status & kLinkAfterKept) {
+                after = 1;
+            } else if (l->status & kLinkAfterDropped) {
+                after = 0;
+            } else {
+                const CKEdge* next = EdgeNext(l->edge);
+                if (AtEdgeEnd(l) && OnCap(next)) after = 1;
+                else after = PieceTest(w, D, n, false);
+                if (after >= 0) l->status |= after ? kLinkAfterKept : kLinkAfterDropped;
+            }
+        }
+        if (testBefore && testAfter && before >= 0 && after >= 0 && before == after) LinkDrop(l, true);
+    }
+}
+
+CKEdge* FirstEdgeWithoutCap(const CKLoop* chain) {
+    for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n))
+        if (!(EdgeAt(n)->flags & kEdgeCap)) return EdgeAt(n);
+    return nullptr;
+}
+
+CKEdge* LastEdgeWithoutCap(const CKLoop* chain) {
+    for (CKNode* n = ListTail(chain->edges); n; n = NodePrev(n))
+        if (!(EdgeAt(n)->flags & kEdgeCap)) return EdgeAt(n);
+    return nullptr;
+}
+
+CKLink* FirstLiveLink(const CKLoop* chain, bool fromHead) {
+    if (!chain->links) return nullptr;
+    for (CKNode* n = fromHead ? ListHead(chain->links) : ListTail(chain->links); n;
+         n = fromHead ? NodeNext(n) : NodePrev(n))
+        if (!(LinkAt(n)->status & kLinkDropped)) return LinkAt(n);
+    return nullptr;
+}
+
+void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
+    CKEdge* e = start ? FirstEdgeWithoutCap(chain) : LastEdgeWithoutCap(chain);
+    if (!e) return;
+    const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
+    CKPoint p;
+    if (!EdgePointAt(e, &t, &p)) return;
+    const double r = Resolution();
+    if (CKLink* l = FirstLiveLink(chain, start)) {
+        if (l->edge == e && std::fabs(l->param.value - t.value) <= r) return;
+        // The neighbour in the chain's own order: a closed chain does not wrap here.
+        CKNode* en = ListFind(chain->edges, e);
+        CKNode* nn = en ? (start ? NodePrev(en) : NodeNext(en)) : nullptr;
+        CKEdge* neighbour = nn ? EdgeAt(nn) : nullptr;
+        if (neighbour && l->edge == neighbour) {
+            const CKParam far = start ? EdgeEndParam(neighbour) : EdgeStartParam(neighbour);
+            if (std::fabs(l->param.value - far.value) <= r) {
+                l->edge = e;
+                l->param = t;
+                l->point = p;
+                return;
+            }
+        }
+    }
+    const bool valid = PointValidNear(w.input, &w.near, D, w.options, p);
+    const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
+    CKLink* link = LinkNew(e, &t, status, &p);
+    if (link && !LoopAddLinkOrdered(chain, link)) LinkFree(link);
+}
+
+void OffsetTrimChains(const OffsetWork& w, double D, CKList* chains) {
+    LoopListSelfLink(chains, true, w.closed);
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
+        // Each unstable pass removes at least one link.
+        while (!OffsetDropDuplicateLinks(LoopAt(n))) {
+        }
+    }
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) OffsetValidateLinks(w, D, LoopAt(n));
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
+        OffsetEndLink(w, D, LoopAt(n), true);
+        OffsetEndLink(w, D, LoopAt(n), false);
+    }
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopRemoveDroppedLinks(LoopAt(n), false);
+}
+
+bool OffsetPieceKept(const CKLink* a, const CKLink* b) {
+    const int32_t s = a->status, t = b->status;
+    return ((s & 16) && (t & 4)) || ((s & 16) && (t & 32)) || ((s & 64) && (t & 4)) || ((s & 16) && (t & 128)) ||
+           ((s & 256) && (t & 4)) || ((s & 32) && (t & 64));
+}
+
+void OffsetMergeTouching(CKList* loops) {
+    const double tol = 10.0 * 100.0 * ModelTol();
+    CKNode* n = ListHead(loops);
+    while (n && NodeNext(n)) {
+        CKLoop* a = LoopAt(n);
+        CKLoop* b = LoopAt(NodeNext(n));
+        CKPoint pa, pb, ta, tb;
+        if (!a->closed && !b->closed && LoopEndPoint(a, &pa) && LoopStartPoint(b, &pb) &&
+            PointDistance(pa, pb) <= tol && UnitEndTangent(LoopLastEdge(a), &ta) &&
+            UnitStartTangent(LoopFirstEdge(b), &tb) && std::fabs(VecCross(ta, tb)) <= tol) {
+            LoopAppendLoop(a, b);
+            ListRemoveNode(loops, NodeNext(n));
+            LoopFree(b);
+            continue;
+        }
+        n = NodeNext(n);
+    }
+}
+
+void OffsetCollect(CKList* chains, CKList* made) {
+    CKList* pieces = ListNew();
+    if (!pieces) return;
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopCollectKeptPieces(LoopAt(n), OffsetPieceKept, pieces);
+    PiecesTraceLoops(pieces, made);
+    ListFreeWith(pieces, MemFree);
+    OffsetMergeTouching(made);
+}
+
+bool OffsetResultValid(const OffsetWork& w, CKLoop* result) {
+    if (!w.closed || result->closed) {
+        CKPoint p;
+        return LoopStartPoint(result, &p) && OffsetPointValid(w.input, w.given, w.options, p);
+    }
+    return false;
+}
+
+void FreeChains(CKList* chains) {
+    // Links point at their mates on other chains: unlink every list before any chain is freed.
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopFreeLinks(LoopAt(n));
+    FreeLoopList(chains);
+}
+
+bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point) {
+    CKEdgePos pos{};
+    CKPoint foot;
+    if (!(index && index->Nearest(point, &pos, &foot)) && !LoopNearestPoint(loop, point, true, &pos, &foot)) return true;
+    CKPoint f, tan, t;
+    if (!EdgePointTangentAt(pos.edge, &pos.param, &f, &tan) || !VecNormalise(tan, &t)) return true;
+    double de = distance;
+    if (options && ListCount(options->distances) > 0) EdgeDistanceListFind(options->distances, pos.edge, distance, &de);
+    const double m = ModelTol();
+    CKPoint expected;
+    PointAddScaled(f, VecRightNormal(t), de, &expected);
+    if (NearXY(point, expected, m)) return true;
+    const double s = EdgeStartParam(pos.edge).value, e = EdgeEndParam(pos.edge).value;
+    if (std::fabs(pos.param.value - s) > m && std::fabs(pos.param.value - e) > m) return false;
+    const double r = Resolution(), away = PointDistance(point, f);
+    if (std::fabs(std::fabs(de) - away) <= r) return true;
+    // Control-polygon corners lie farther out than the corner arc they stand for: facing a
+    // corner, any point on the offset side at least the distance away belongs to one.
+    if (!options || options->cornerStyle == 0 || away < std::fabs(de) - r) return false;
+    const double side = VecDot(VecSub(point, f), VecRightNormal(t));
+    return (de > 0.0 ? side : -side) >= -m;
+}
+
+}  // namespace
+
+bool OffsetJunctionInfo(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info) {
+    CKJunctionInfo j{kJunctionTangent, 11, {0, 0}, {0, 0}, 0.0, 0.0, -99.0, -99.0, -99, -99};
+    const bool tangents = UnitEndTangent(e1, &j.t1) && UnitStartTangent(e2, &j.t2);
+    j.s = VecCross(j.t1, j.t2);
+    j.c = VecDot(j.t1, j.t2);
+    const double a = kJunctionAngleTolerance;
+    if (IsCorner(e1) || IsCorner(e2)) {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 1;
+    } else if (!tangents) {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 11;
+    } else if (j.s > a) {
+        j.junctionClass = kJunctionConvex;
+        j.reason = 2;
+    } else if (std::fabs(j.s) < a && j.c < 0.0) {
+        j.k1 = EdgeCurvature(e1, true);
+        j.k2 = EdgeCurvature(e2, false);
+        j.c1 = CurvatureClass(j.k1);
+        j.c2 = CurvatureClass(j.k2);
+        const double a1 = std::fabs(j.k1), a2 = std::fabs(j.k2);
+        if (j.c1 >= 0 && j.c2 >= 0) {
+            j.junctionClass = kJunctionConcave;
+            j.reason = 4;
+        } else if (j.c1 >= 0) {
+            const bool concave = a1 > a2;
+            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
+            j.reason = concave ? 5 : 6;
+        } else if (j.c2 <= 0) {
+            j.junctionClass = kJunctionConvex;
+            j.reason = 7;
+        } else {
+            const bool concave = a1 < a2;
+            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
+            j.reason = concave ? 8 : 9;
+        }
+    } else if (j.s < -a) {
+        j.junctionClass = kJunctionConcave;
+        j.reason = 10;
+    } else {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 11;
+    }
+    if (info) *info = j;
+    return tangents;
+}
+
+int32_t OffsetClassifyJunction(CKEdge* e1, CKEdge* e2) {
+    if (!e1 || !e2) return kJunctionNone;
+    if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
+    CKJunctionInfo j;
+    OffsetJunctionInfo(e1, e2, &j);
+    e1->junctionClass = j.junctionClass;
+    return j.junctionClass;
+}
+
+bool OffsetPointValid(const CKLoop* loop, double distance, const CKOffsetOptions* options, CKPoint point) {
+    return PointValidNear(loop, nullptr, distance, options, point);
+}
+
+double OffsetEffectiveDistance(double distance, const CKOffsetOptions* options) {
+    if (!options || ListCount(options->distances) == 0) return distance;
+    return EdgeDistanceListLargest(distance, options->distances);
+}
+
+CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options, CKList* out) {
+    if (!loop || ListCount(loop->edges) == 0 || !std::isfinite(distance)) return nullptr;
+    const double m = ModelTol();
+    LoopMatchEnds(loop, OffsetShortEdgeFactor() * m);
+    if (ListCount(loop->edges) == 0) return nullptr;
+    const double d = OffsetEffectiveDistance(distance, options);
+    const bool madeOut = out == nullptr;
+    if (!out) out = ListNew();
+    if (!out) return nullptr;
+    if (std::fabs(d) <= m) {
+        CKLoop* copy = LoopCopy(loop, nullptr, nullptr);
+        if (!copy || !ListAppend(out, copy)) {
+            LoopFree(copy);
+            if (madeOut) ListFree(out);
+            return nullptr;
+        }
+        return out;
+    }
+    const bool reversed = d < 0.0;
+    if (reversed) LoopReverse(loop);
+    OffsetWork w;
+    w.input = loop;
+    w.given = distance;
+    w.options = options;
+    w.closed = LoopUpdateClosed(loop);
+    const double D = std::fabs(distance);
+    CKList* edges = ListNew();
+    CKList* chains = ListNew();
+    auto fail = [&]() -> CKList* {
+        FreeEdgeList(edges);
+        FreeChains(chains);
+        if (reversed) LoopReverse(loop);
+        if (madeOut) ListFree(out);
+        return nullptr;
+    };
+    if (!edges || !chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
+        !OffsetChains(w, chains))
+        return fail();
+    OffsetRepairGaps(chains, D);
+    if (options && ListCount(options->distances) > 0 && d > 0.0) OffsetJoinDistances(w, chains);
+    w.near.Build(loop, 2.0 * D + 1000.0 * m);
+    OffsetTrimChains(w, D, chains);
+    CKList* made = ListNew();
+    if (!made) return fail();
+    OffsetCollect(chains, made);
+    FreeEdgeList(edges);
+    FreeChains(chains);
+    if (reversed) LoopReverse(loop);
+    w.given = distance;
+    CKLoop* source = loop->source ? loop->source : loop;
+    while (ListCount(made) > 0) {
+        CKLoop* result = static_cast<CKLoop*>(ListFirstData(made));
+        ListRemoveHead(made);
+        if (!OffsetResultValid(w, result)) {
+            LoopFree(result);
+            continue;
+        }
+        result->flags &= ~kLoopEndsMatched;
+        LoopMatchEnds(result, OffsetShortEdgeFactor() * m);
+        result->source = source;
+        result->flags |= loop->flags;
+        if (reversed) LoopReverse(result);
+        if (!ListAppend(out, result)) LoopFree(result);
+    }
+    ListFree(made);
+    return out;
+}
+
+bool OffsetAddCapsMarked(CKLoop* loop) {
+    if (!loop || ListCount(loop->edges) == 0 || LoopUpdateClosed(loop)) return false;
+    CKEdge *head = nullptr, *tail = nullptr;
+    if (!MakeCaps(loop->edges, kEdgeCap, kEdgeEndCap, &head, &tail)) return false;
+    head->loop = loop;
+    tail->loop = loop;
+    LoopUpdateBox(loop);
+    LoopUpdateClosed(loop);
+    return true;
+}
+
+}  // namespace velmora::kernel

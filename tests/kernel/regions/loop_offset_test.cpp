@@ -1,0 +1,329 @@
+// The loop offset on hand-checkable shapes: squares outward and inward, corner styles, open
+// loops and their caps, per-edge distances, the junction classes, degenerate loops, and the
+// input loop's direction and clean-up flag.
+#include "kernel/regions/loop_offset.h"
+
+#include "kernel/curves/curve_operations.h"
+#include "kernel/regions/loop_probes.h"
+#include "regions_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velmora::kernel::test {
+namespace {
+
+class LoopOffsetTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramTolerances(); }
+    ToleranceGuard guard_;
+};
+
+CKEdge* EdgeOf(const CKLoop* loop, int i = 0) {
+    CKNode* n = ListHead(loop->edges);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKEdge*>(NodeData(n)) : nullptr;
+}
+
+CKLoop* LoopOf(const CKList* loops, int i = 0) {
+    CKNode* n = ListHead(loops);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKLoop*>(NodeData(n)) : nullptr;
+}
+
+void FreeLoops(CKList* loops) { ListFreeWith(loops, LoopFreeElement); }
+
+int CountType(const CKLoop* loop, CKCurveType type) {
+    int n = 0;
+    for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) n += static_cast<CKEdge*>(NodeData(k))->curve->type == type;
+    return n;
+}
+
+// An open polyline loop through the points.
+CKLoop* OpenPolyline(const std::vector<CKPoint>& points) {
+    CKList* edges = ListNew();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+    return LoopNew(nullptr, edges);
+}
+
+TEST_F(LoopOffsetTest, SquareOutwardGetsFourQuarterArcsOfRadiusD) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
+    CKList* out = LoopOffset(sq, 1.5, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    CKLoop* r = LoopOf(out);
+    EXPECT_TRUE(r->closed);
+    EXPECT_EQ(ListCount(r->edges), 8);
+    EXPECT_EQ(CountType(r, kCurveLine), 4);
+    ASSERT_EQ(CountType(r, kCurveArc), 4);
+    for (CKNode* k = ListHead(r->edges); k; k = NodeNext(k)) {
+        const CKCurve* c = static_cast<CKEdge*>(NodeData(k))->curve;
+        if (c->type != kCurveArc) continue;
+        EXPECT_NEAR(CurveArcRadius(c), 1.5, 1e-12);
+        EXPECT_NEAR(std::fabs(CurveArcSweep(c)), kHalfPi, 1e-9);
+    }
+    EXPECT_NEAR(LoopSignedArea(r), 100.0 + 4 * 10 * 1.5 + kPi * 1.5 * 1.5, 1e-9);
+    EXPECT_EQ(r->source, sq);
+    EXPECT_EQ(LoopOrientation(sq), 0);
+    FreeLoops(out);
+    LoopFree(sq);
+}
+
+TEST_F(LoopOffsetTest, SquareInwardKeepsSharpCornersAndVanishesPastHalfTheSide) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
+    CKList* out = LoopOffset(sq, -2.0, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    CKLoop* r = LoopOf(out);
+    EXPECT_EQ(CountType(r, kCurveArc), 0);
+    EXPECT_EQ(ListCount(r->edges), 4);
+    EXPECT_NEAR(LoopSignedArea(r), 36.0, 1e-9);
+    EXPECT_EQ(LoopOrientation(r), 0);
+    EXPECT_EQ(LoopOrientation(sq), 0) << "the input keeps its direction";
+    FreeLoops(out);
+
+    out = LoopOffset(sq, -5.5, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out), 0);
+    EXPECT_EQ(LoopOrientation(sq), 0);
+    FreeLoops(out);
+    LoopFree(sq);
+}
+
+TEST_F(LoopOffsetTest, CornerStylesTurnCornerArcsIntoControlPolygons) {
+    struct Case {
+        int style;
+        int lines;
+        double area;
+    };
+    const double d = 1.0, t = std::tan(kPi / 8.0);
+    // Style 1: the corner lines meet at the offset square's corner; style 2: three lines cut it.
+    const Case cases[] = {{1, 12, 12.0 * 12.0}, {2, 16, 12.0 * 12.0 - 4.0 * (1.0 - t) * (1.0 - t) / 2.0 * 2.0 / 2.0}};
+    for (const Case& c : cases) {
+        CKLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
+        CKOffsetOptions* options = OffsetOptionsSetCornerStyle(nullptr, c.style);
+        CKList* out = LoopOffset(sq, d, options, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1) << c.style;
+        CKLoop* r = LoopOf(out);
+        EXPECT_EQ(CountType(r, kCurveArc), 0) << c.style;
+        EXPECT_EQ(CountType(r, kCurveLine), c.lines) << c.style;
+        if (c.style == 1) {
+            EXPECT_NEAR(LoopSignedArea(r), c.area, 1e-9);
+        }
+        FreeLoops(out);
+        OffsetOptionsFree(options);
+        LoopFree(sq);
+    }
+}
+
+TEST_F(LoopOffsetTest, TinyDistanceGivesAPlainCopy) {
+    for (bool closed : {true, false}) {
+        CKLoop* loop = closed ? PolygonLoop(Rect(0, 0, 3, 2)) : OpenPolyline({{0, 0}, {3, 0}, {3, 2}});
+        CKList* out = LoopOffset(loop, 1e-6, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1);
+        EXPECT_EQ(ListCount(LoopOf(out)->edges), ListCount(loop->edges));
+        EXPECT_EQ(LoopOf(out)->closed, loop->closed);
+        FreeLoops(out);
+        LoopFree(loop);
+    }
+}
+
+TEST_F(LoopOffsetTest, OpenLineOffsetLiesAtTheDistanceOnItsRight) {
+    CKLoop* line = OpenPolyline({{0, 0}, {10, 0}, {10, 10}});
+    CKList* out = LoopOffset(line, 1.0, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    CKLoop* r = LoopOf(out);
+    EXPECT_FALSE(r->closed);
+    CKPoint s, e;
+    LoopStartPoint(r, &s);
+    LoopEndPoint(r, &e);
+    EXPECT_NEAR(s.x, 0.0, 1e-9);
+    EXPECT_NEAR(s.y, -1.0, 1e-9);
+    EXPECT_NEAR(e.x, 11.0, 1e-9);
+    EXPECT_NEAR(e.y, 10.0, 1e-9);
+    EXPECT_EQ(CountType(r, kCurveArc), 1);
+    for (CKNode* k = ListHead(r->edges); k; k = NodeNext(k))
+        EXPECT_EQ(static_cast<CKEdge*>(NodeData(k))->flags & kEdgeCap, 0);
+    FreeLoops(out);
+
+    // To the left the inner corner is trimmed.
+    out = LoopOffset(line, -1.0, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    r = LoopOf(out);
+    EXPECT_EQ(CountType(r, kCurveArc), 0);
+    EXPECT_EQ(ListCount(r->edges), 2);
+    LoopStartPoint(r, &s);
+    LoopEndPoint(r, &e);
+    EXPECT_NEAR(s.y, 1.0, 1e-9);
+    EXPECT_NEAR(e.x, 9.0, 1e-9);
+    EXPECT_NEAR(e.y, 10.0, 1e-9);
+    CKPoint f = LoopFirstEdge(line) ? CKPoint{} : CKPoint{};
+    EdgeStartPoint(LoopFirstEdge(line), &f);
+    EXPECT_EQ(f.x, 0.0) << "the input keeps its direction";
+    FreeLoops(out);
+    LoopFree(line);
+}
+
+TEST_F(LoopOffsetTest, CleanedLoopIsNotCleanedAgain) {
+    // A side split into a long and a very short collinear part: the clean-up merges them, but
+    // not on a loop whose flag says it was done.
+    CKLoop* loop = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.0005}});
+    loop->flags |= kLoopEndsMatched;
+    CKList* out = LoopOffset(loop, 1.0, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(loop->edges), 5);
+    EXPECT_EQ(LoopOf(out)->flags & kLoopEndsMatched, kLoopEndsMatched);
+    FreeLoops(out);
+    loop->flags = 0;
+    out = LoopOffset(loop, 1.0, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(loop->edges), 4);
+    EXPECT_EQ(loop->flags & kLoopEndsMatched, kLoopEndsMatched);
+    FreeLoops(out);
+    LoopFree(loop);
+}
+
+TEST_F(LoopOffsetTest, JunctionClasses) {
+    struct Case {
+        const char* name;
+        std::vector<CKPoint> points;
+        int32_t cls;
+        int32_t reason;
+    };
+    const double a = 0.005 * kPi / 180.0;
+    const Case cases[] = {
+        {"left turn", {{0, 0}, {1, 0}, {1, 1}}, kJunctionConvex, 2},
+        {"right turn", {{0, 0}, {1, 0}, {1, -1}}, kJunctionConcave, 10},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, kJunctionTangent, 11},
+        {"0.005 degree left", {{0, 0}, {1, 0}, {1 + std::cos(a), std::sin(a)}}, kJunctionTangent, 11},
+        {"spike", {{0, 0}, {1, 0}, {0.5, 0}}, kJunctionConcave, 4},
+    };
+    for (const Case& c : cases) {
+        CKLoop* loop = OpenPolyline(c.points);
+        CKJunctionInfo info;
+        OffsetJunctionInfo(EdgeOf(loop, 0), EdgeOf(loop, 1), &info);
+        EXPECT_EQ(info.junctionClass, c.cls) << c.name;
+        EXPECT_EQ(info.reason, c.reason) << c.name;
+        EXPECT_EQ(OffsetClassifyJunction(EdgeOf(loop, 0), EdgeOf(loop, 1)), c.cls) << c.name;
+        EXPECT_EQ(EdgeOf(loop, 0)->junctionClass, c.cls) << c.name;
+        if (c.reason == 4) {
+            EXPECT_EQ(info.c1, 0);
+            EXPECT_EQ(info.c2, 0);
+        } else {
+            EXPECT_EQ(info.c1, -99);
+            EXPECT_EQ(info.k1, -99.0);
+        }
+        LoopFree(loop);
+    }
+}
+
+// The curvature sub-table: edges that double back at (2, 0), the first arriving along +x, the
+// second leaving along -x. h picks an arc from (2, 0) leaving along -x to (0, h) (0: a line); the
+// first edge runs that arc backwards. A larger |h| curves more.
+TEST_F(LoopOffsetTest, DoublingBackJunctionsUseCurvature) {
+    struct Case {
+        const char* name;
+        double h1;
+        double h2;
+        int32_t cls;
+        int32_t reason;
+    };
+    const Case cases[] = {
+        {"line, left arc", 0.0, -1.0, kJunctionConcave, 4},
+        {"line, right arc", 0.0, 1.0, kJunctionConvex, 6},
+        {"strong left, weak right", 1.0, 0.2, kJunctionConcave, 5},
+        {"right arc, line", -1.0, 0.0, kJunctionConvex, 7},
+        {"weak right, strong left", -0.2, -1.0, kJunctionConcave, 8},
+        {"strong right, weak left", -1.0, -0.2, kJunctionConvex, 9},
+    };
+    auto arc = [](double h) { return CurveArcTangentPoints({2, 0}, {-1, 0}, {0, h}); };
+    for (const Case& c : cases) {
+        CKEdge* e1 = c.h1 == 0.0 ? EdgeNew(nullptr, CurveLineFromPoints({0, 0}, {2, 0}), 1) : EdgeNew(nullptr, arc(c.h1), -1);
+        CKEdge* e2 = c.h2 == 0.0 ? EdgeNew(nullptr, CurveLineFromPoints({2, 0}, {0, 0}), 1) : EdgeNew(nullptr, arc(c.h2), 1);
+        ASSERT_NE(e1->curve, nullptr);
+        ASSERT_NE(e2->curve, nullptr);
+        CKJunctionInfo info;
+        OffsetJunctionInfo(e1, e2, &info);
+        EXPECT_EQ(info.junctionClass, c.cls) << c.name;
+        EXPECT_EQ(info.reason, c.reason) << c.name;
+        EXPECT_NE(info.c1, -99) << c.name;
+        EdgeFree(e1);
+        EdgeFree(e2);
+    }
+}
+
+TEST_F(LoopOffsetTest, PerEdgeDistancesJoinWithTransitions) {
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
+    CKOffsetOptions* options = OffsetOptionsNew();
+    // The top side (third edge) moves out by 3, the others by 1.
+    EdgeDistanceListAddTo(EdgeOf(sq, 2), CKPoint{0, 0}, 3.0, &options->distances);
+    CKList* out = LoopOffset(sq, 1.0, options, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    CKLoop* r = LoopOf(out);
+    EXPECT_TRUE(r->closed);
+    CKBox b = r->box;
+    EXPECT_NEAR(b.ymax, 13.0, 1e-9);
+    EXPECT_NEAR(b.ymin, -1.0, 1e-9);
+    EXPECT_NEAR(b.xmin, -1.0, 1e-9);
+    EXPECT_NEAR(b.xmax, 11.0, 1e-9);
+    // Every vertex of the result lies at the distance of the edge it faces.
+    for (CKNode* k = ListHead(r->edges); k; k = NodeNext(k)) {
+        CKPoint p;
+        EdgeStartPoint(static_cast<CKEdge*>(NodeData(k)), &p);
+        EXPECT_TRUE(OffsetPointValid(sq, 1.0, options, p) || p.y > 10.0) << Str(p);
+    }
+    FreeLoops(out);
+    OffsetOptionsFree(options);
+    LoopFree(sq);
+}
+
+TEST_F(LoopOffsetTest, DegenerateLoopsGiveNullOrEmpty) {
+    std::vector<CKLoop*> loops = {
+        PolygonLoop({{0, 0}, {5, 0}}),                       // a line traced back and forth
+        PolygonLoop({{0, 0}, {5, 0}, {10, 0}}),              // zero area
+        PolygonLoop({{0, 0}, {5, 0}, {5, 5}, {5, -3}, {5, 5}, {0, 5}}),  // a spike
+        OpenPolyline({{0, 0}, {5, 0}, {0, 0}}),              // an open line doubling back
+        OpenPolyline({{1, 1}, {1, 1}}),                      // one edge of zero length
+    };
+    for (CKLoop* loop : loops) {
+        for (double d : {1.0, -1.0, 0.3}) {
+            CKList* out = LoopOffset(loop, d, nullptr, nullptr);
+            if (out) {
+                for (CKNode* k = ListHead(out); k; k = NodeNext(k))
+                    EXPECT_GE(ListCount(static_cast<CKLoop*>(NodeData(k))->edges), 1);
+                FreeLoops(out);
+            }
+        }
+        LoopFree(loop);
+    }
+    EXPECT_EQ(LoopOffset(nullptr, 1.0, nullptr, nullptr), nullptr);
+    CKLoop* empty = LoopNew(nullptr, ListNew());
+    EXPECT_EQ(LoopOffset(empty, 1.0, nullptr, nullptr), nullptr);
+    LoopFree(empty);
+}
+
+TEST_F(LoopOffsetTest, CapsMarkedOnAnOpenLoop) {
+    CKLoop* line = OpenPolyline({{0, 0}, {10, 0}});
+    ASSERT_TRUE(OffsetAddCapsMarked(line));
+    ASSERT_EQ(ListCount(line->edges), 3);
+    EXPECT_EQ(EdgeOf(line, 0)->flags, kEdgeCap);
+    EXPECT_EQ(EdgeOf(line, 2)->flags, kEdgeEndCap);
+    EXPECT_EQ(EdgeOf(line, 0)->junctionClass, kJunctionTangent);
+    EXPECT_EQ(EdgeOf(line, 1)->junctionClass, kJunctionTangent);
+    EXPECT_EQ(EdgeOf(line, 0)->curve->type, kCurveCorner);
+    LoopFree(line);
+    CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
+    EXPECT_FALSE(OffsetAddCapsMarked(sq));
+    LoopFree(sq);
+}
+
+}  // namespace
+}  // namespace velmora::kernel::test
