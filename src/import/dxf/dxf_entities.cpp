@@ -149,31 +149,76 @@ T& Emplace(DxfParsedEntity& e)
 
 }  // namespace
 
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int HexDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// "\U+XXXX": a character outside the file's code page, written as its code point.
+bool UnicodeEscape(const unsigned char* p, char32_t& c)
+{
+    if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'u') || p[2] != '+')
+        return false;
+    c = 0;
+    for (int i = 3; i < 7; ++i) {
+        const int d = HexDigit(p[i]);
+        if (d < 0)
+            return false;
+        c = (c << 4) | static_cast<char32_t>(d);
+    }
+    // Surrogates and the zero character stand for nothing on their own.
+    return c != 0 && (c < 0xD800 || c > 0xDFFF);
+}
+
+bool ValidUtf8(const unsigned char* p)
+{
+    while (*p) {
+        const int extra = *p < 0x80 ? 0 : (*p >> 5) == 6 ? 1 : (*p >> 4) == 14 ? 2 : (*p >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || *p == 0xC0 || *p == 0xC1 || *p > 0xF4)
+            return false;
+        ++p;
+        for (int i = 0; i < extra; ++i, ++p)
+            if ((*p & 0xC0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string DxfTextToUtf8(const DxfReader& reader, const char* value)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(value);
-    bool ascii = true;
+    bool plain = true;
     for (const unsigned char* p = s; *p; ++p)
-        if (*p >= 0x80) {
-            ascii = false;
+        if (*p >= 0x80 || (*p == '\\' && (p[1] == 'U' || p[1] == 'u') && p[2] == '+')) {
+            plain = false;
             break;
         }
-    if (ascii)
+    if (plain)
         return value;
-    auto validUtf8 = [](const unsigned char* p) {
-        while (*p) {
-            int extra = *p < 0x80 ? 0 : (*p >> 5) == 6 ? 1 : (*p >> 4) == 14 ? 2 : (*p >> 3) == 30 ? 3 : -1;
-            if (extra < 0 || (*p == 0xC0 || *p == 0xC1 || *p > 0xF4))
-                return false;
-            ++p;
-            for (int i = 0; i < extra; ++i, ++p)
-                if ((*p & 0xC0) != 0x80)
-                    return false;
-        }
-        return true;
-    };
-    if (reader.utf8 && validUtf8(s))
-        return value;
+    const bool utf8 = reader.utf8 && ValidUtf8(s);
     // Windows-1252: 0x80-0x9F through its table (the five unused codes as U+FFFD), the rest Latin-1.
     static const char16_t high[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
@@ -182,18 +227,18 @@ std::string DxfTextToUtf8(const DxfReader& reader, const char* value)
     std::string out;
     for (const unsigned char* p = s; *p; ++p) {
         char32_t c = *p;
-        if (c >= 0x80 && c < 0xA0)
-            c = high[c - 0x80];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+        if (c == '\\' && UnicodeEscape(p, c)) {
+            AppendUtf8(out, c);
+            p += 6;
+            continue;
         }
+        if (c < 0x80 || utf8) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c < 0xA0)
+            c = high[c - 0x80];
+        AppendUtf8(out, c);
     }
     return out;
 }
