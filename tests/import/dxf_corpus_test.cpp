@@ -276,7 +276,8 @@ TEST_P(DxfCorpus, LoadsCleanlyAndMatchesEzdxf)
     const test::JsonValue ref = Reference(file);
     ASSERT_NE(ref.kind, test::JsonValue::Null) << "ezdxf gave nothing for " << file;
     if (ref["loader"].text == "failed") {
-        // Damaged beyond ezdxf's recovery: it is enough that the load ends cleanly.
+        // Damaged beyond ezdxf's recovery: the load ends cleanly, with a result or a message.
+        EXPECT_TRUE(ours.result == 1 || !ours.messages.empty()) << file;
         return;
     }
     EXPECT_EQ(ours.result, 1) << file;
@@ -313,6 +314,61 @@ TEST_P(DxfCorpus, LoadsCleanlyAndMatchesEzdxf)
     for (std::size_t i = 0; i < diffs.size() && i < 25; ++i)
         report += "  " + diffs[i] + "\n";
     EXPECT_TRUE(diffs.empty()) << file << ": " << diffs.size() << " differences\n" << report;
+}
+
+// The layer, line-type, text-style, dimension-style and block tables, record by record (by name,
+// without regard to case), with dash lengths times $LTSCALE.
+TEST(DxfCorpusTables, MatchEzdxf)
+{
+    for (const char* name : { "acadsharp/sample_AC1009_ascii.dxf", "librecad/dim_sample.dxf" }) {
+        const fs::path file = test::SharedTestDataDir() / "dxf" / name;
+        const Loaded ours = Load(file);
+        ASSERT_EQ(ours.result, 1) << name;
+        const test::JsonValue ref = Reference(file);
+        ASSERT_EQ(ref["loader"].text, "readfile") << name;
+        const std::string upperFile = Upper(FileText(file.string()));
+        std::vector<std::string> diffs;
+        int compared = 0;
+        for (const char* table : { "layers", "linetypes", "styles", "dimstyles", "blocks" }) {
+            for (const auto& theirs : ref["tables"][table].items) {
+                const std::string key = Upper(theirs["name"].text);
+                const test::JsonValue* mine = nullptr;
+                for (const auto& r : ours.json["tables"][table].items)
+                    if (Upper(r["name"].text) == key)
+                        mine = &r;
+                if (!mine) {
+                    // ezdxf adds the standard records a file lacks.
+                    if (upperFile.find("2\n" + key + "\n") != std::string::npos ||
+                        upperFile.find("2\r\n" + key + "\r\n") != std::string::npos)
+                        diffs.push_back(std::string(table) + " " + key + ": missing");
+                    continue;
+                }
+                ++compared;
+                for (const auto& [field, value] : theirs.members) {
+                    const test::JsonValue* o = mine->Find(field);
+                    if (!o)
+                        continue;
+                    // A negative layer colour hides the layer and is kept as its absolute value.
+                    if (field == "colour" && value.number < 0) {
+                        if (o->number != -value.number || (*mine)["visible"].number != 0)
+                            diffs.push_back(std::string(table) + " " + key + ": hidden colour");
+                        continue;
+                    }
+                    if (field == "linetype" || field == "name") {
+                        if (Upper(o->text) != Upper(value.text))
+                            diffs.push_back(std::string(table) + " " + key + "." + field);
+                        continue;
+                    }
+                    Compare(*o, value, std::string(table) + " " + key + "." + field, diffs);
+                }
+            }
+        }
+        EXPECT_GT(compared, 10) << name;
+        std::string report;
+        for (const auto& d : diffs)
+            report += "  " + d + "\n";
+        EXPECT_TRUE(diffs.empty()) << name << "\n" << report;
+    }
 }
 
 std::string Name(const ::testing::TestParamInfo<fs::path>& info)
