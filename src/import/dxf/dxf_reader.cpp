@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/types.h>
+
 namespace velmora {
 
 namespace {
@@ -23,7 +25,7 @@ bool FillFrom(DxfReader& r, std::int64_t start)
         std::memcpy(r.buffer.get(), r.memory + start, static_cast<std::size_t>(want));
         r.bufferFill = want;
     } else {
-        if (std::fseek(r.file, static_cast<long>(start), SEEK_SET) != 0)
+        if (fseeko(r.file, static_cast<off_t>(start), SEEK_SET) != 0)
             return false;
         r.bufferFill = static_cast<std::int64_t>(std::fread(r.buffer.get(), 1, static_cast<std::size_t>(want), r.file));
     }
@@ -78,9 +80,9 @@ DxfReaderHandle DxfReaderOpen(const std::filesystem::path& path)
         return nullptr;
     }
     r->file = f;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        r->fileSize = size > 0 ? size : 0;
+    if (fseeko(f, 0, SEEK_END) == 0) {
+        const off_t size = ftello(f);
+        r->fileSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
     }
     std::rewind(f);
     FillFrom(*r, 0);
