@@ -141,6 +141,14 @@ struct ObjectFrame {
 // Object entities keep world coordinates once read: the extrusion they carry is then +z.
 void ClearExtrusion(DxfParsedHeader& h) { h.extrusion = { 0.0, 0.0, 1.0 }; }
 
+// The stored arrays run from the last point read to the first.
+template <class T>
+std::vector<T> Reversed(std::vector<T> v)
+{
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
 template <class T>
 T& Emplace(DxfParsedEntity& e)
 {
@@ -666,7 +674,7 @@ int DxfReadPolylineEntity(DxfReader& reader, DxfParsedHeader& h, DxfParsedEntity
             frame.ToWorld(vertex);
         ClearExtrusion(h);
     }
-    d.vertices.assign(vertices.rbegin(), vertices.rend());
+    d.vertices = Reversed(std::move(vertices));
     return 1;
 }
 
@@ -700,7 +708,7 @@ int DxfReadLwPolylineEntity(DxfReader& reader, DxfParsedHeader& h, DxfParsedEnti
             frame.ToWorld(vertex);
         ClearExtrusion(h);
     }
-    d.vertices.assign(vertices.rbegin(), vertices.rend());
+    d.vertices = Reversed(std::move(vertices));
     return 1;
 }
 
@@ -736,7 +744,7 @@ int DxfRead3DFaceEntity(DxfReader& reader, DxfParsedHeader& h, DxfParsedEntity& 
     if (edgeFlags != 0 && !corners.empty())
         corners.pop_back();
     d.flags = 0;
-    d.vertices.assign(corners.rbegin(), corners.rend());
+    d.vertices = Reversed(std::move(corners));
     return 1;
 }
 
@@ -776,10 +784,10 @@ int DxfReadSplineEntity(DxfReader& reader, DxfParsedHeader& h, DxfParsedEntity& 
             break;
         }
     }
-    d.controlPoints.assign(control.rbegin(), control.rend());
-    d.fitPoints.assign(fit.rbegin(), fit.rend());
-    d.knots.assign(knots.rbegin(), knots.rend());
-    d.weights.assign(weights.rbegin(), weights.rend());
+    d.controlPoints = Reversed(std::move(control));
+    d.fitPoints = Reversed(std::move(fit));
+    d.knots = Reversed(std::move(knots));
+    d.weights = Reversed(std::move(weights));
     return 1;
 }
 
@@ -807,7 +815,7 @@ int DxfReadLeaderEntity(DxfReader& reader, DxfParsedHeader& h, DxfParsedEntity& 
         default: break;
         }
     }
-    d.points.assign(points.rbegin(), points.rend());
+    d.points = Reversed(std::move(points));
     return 1;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/reporter.h"
 
-#include <fstream>
+#include <algorithm>
 
 namespace velmora {
 
@@ -146,7 +146,11 @@ int DxfConvertEntities(DxfDrawingData& drawing, DxfReader& reader, int blockId, 
     std::string lastLayer;
     int lastLayerId = 0;
     for (;;) {
-        reader.vertexAllowance = drawing.limits.maxVertices - drawing.storeVertices;
+        // The points the next entity may bring: within both limits, so that not even its
+        // parsed arrays outgrow the store.
+        reader.vertexAllowance =
+            std::min(drawing.limits.maxVertices - drawing.storeVertices,
+                     (drawing.limits.maxBytes - drawing.storeBytes) / static_cast<std::int64_t>(sizeof(DxfVertex)));
         if (!DxfReadEntity(reader, parsed, entity))
             return 1;
         if (reader.overLimit) {
