@@ -190,10 +190,10 @@ const std::vector<Rule>& Rules()
                        ? "a dimension's block is looked up among the blocks read before it"
                        : "";
         },
-        // A DIMENSION stored at the top level with a known style gets a new empty anonymous
-        // block "*D" n, in place of the one the file names.
+        // A top-level DIMENSION whose block is missing (or comes later) and whose style is known
+        // gets a new empty anonymous block "*D" n.
         [](const std::string&, const std::string& field, const test::JsonValue& o, const test::JsonValue&) {
-            return field == "name" && o.text.rfind("*D", 0) == 0 ? "top-level dimensions get a new *D block" : "";
+            return field == "name" && o.text.rfind("*D", 0) == 0 ? "a dimension without its block gets a new *D block" : "";
         },
         // Without $ACADVER ezdxf takes a file for R12 and passes over the groups after the
         // subclass markers: it keeps its defaults (layer "0", degree and flags 0).

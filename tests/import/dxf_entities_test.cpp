@@ -193,6 +193,14 @@ TEST(DxfEntities, DimensionStyleOverridesAndStyles)
     EXPECT_EQ(d.blocks[0].record.name, "*D13");
     EXPECT_EQ(dm.blockId, d.blocks[0].record.id);
 
+    // A dimension whose block the file holds keeps that block, which draws it.
+    const DxfPairs blocks = { { 0, "BLOCK" }, { 2, "*D3" }, { 0, "LINE" }, { 0, "ENDBLK" } };
+    res = LoadDxfText(DxfFile({ Section("TABLES", tables), Section("BLOCKS", blocks),
+                                Section("ENTITIES", { { 0, "DIMENSION" }, { 2, "*d3" }, { 3, "ISO-25" } }) }));
+    ASSERT_EQ(res.drawing->blocks.size(), 1u);
+    EXPECT_EQ(res.drawing->top.dimensions.at(0).blockId, res.drawing->blocks[0].record.id);
+    EXPECT_EQ(res.drawing->anonymousDimensions, 3);
+
     // Without a text style "STANDARD" no dimension style is stored.
     res = LoadDxfText(DxfFile({ Section("TABLES", Table("DIMSTYLE", { { { 2, "ISO-25" } } })) }));
     EXPECT_TRUE(res.drawing->dimStyles.empty());

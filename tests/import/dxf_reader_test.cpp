@@ -1,5 +1,6 @@
 // The buffered pair reader, the sections and header, and the load's failures.
 #include "dxf_test_text.h"
+#include "platform/string_table.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,8 @@ TEST(DxfReader, FilesThatCannotBeReadAreRefusedWithAMessage)
     ASSERT_EQ(reporter.Ids(), std::vector<int>{ 63908 });
     EXPECT_NE(reporter.Messages()[0].text.find("/nonexistent/folder/wing.dxf"), std::string::npos);
     EXPECT_EQ(reporter.Messages()[0].kind, MessageKind::Error);
+    for (int id : { 63908, 63909, 63910, 63911 })
+        EXPECT_TRUE(Strings().Has(id)) << id << " has its own wording in the built-in table";
 
     const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + "\x00\x00SECTION";
     auto res = LoadDxfText(binary);

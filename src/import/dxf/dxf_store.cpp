@@ -487,8 +487,10 @@ int DxfDrawingAddEntity(DxfDrawingData& data, int blockId, DxfEntityHeader& head
     }
 
     if (header.kind == kDxfDimension && blockId == 0) {
+        // A dimension without its block gets an empty one of its own; one whose block the file
+        // holds keeps it, since that block is what the dimension draws.
         auto& dim = std::get<DxfDimensionData>(entity);
-        if (HasId(data.dimStyles, dim.dimStyleId)) {
+        if (dim.blockId == 0 && HasId(data.dimStyles, dim.dimStyleId)) {
             DxfBlockRecord anonymous;
             anonymous.name = "*D" + std::to_string(data.anonymousDimensions + 1);
             anonymous.flags = 1;
