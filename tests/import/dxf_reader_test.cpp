@@ -2,6 +2,7 @@
 #include "dxf_test_text.h"
 #include "platform/string_table.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,9 @@ TEST(DxfReader, FilesThatCannotBeReadAreRefusedWithAMessage)
     ASSERT_EQ(reporter.Ids(), std::vector<int>{ 63908 });
     EXPECT_NE(reporter.Messages()[0].text.find("/nonexistent/folder/wing.dxf"), std::string::npos);
     EXPECT_EQ(reporter.Messages()[0].kind, MessageKind::Error);
+    reporter.Clear();
+    EXPECT_EQ(DxfLoadDrawing(*d, 0, test::SharedTestDataDir() / "dxf"), 0) << "a folder";
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{ 63908 });
     for (int id : { 63908, 63909, 63910, 63911 })
         EXPECT_TRUE(Strings().Has(id)) << id << " has its own wording in the built-in table";
 

@@ -74,7 +74,10 @@ bool DxfIsBinarySentinel(const void* bytes, std::size_t size)
 DxfReaderHandle DxfReaderOpen(const std::filesystem::path& path)
 {
     DxfReaderHandle r = NewReader();
-    std::FILE* f = r ? std::fopen(path.c_str(), "rb") : nullptr;
+    // A folder opens for reading on Linux but holds no bytes: it cannot be opened as a file.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    std::FILE* f = r && regular ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!f) {
         ReportText(MessageKind::Error, MessageButtons::Ok, LoadString(63908) + path.string(), 63908);
         return nullptr;

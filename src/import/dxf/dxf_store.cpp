@@ -192,11 +192,8 @@ template <> std::vector<DxfPolylineData>& KindVector(DxfEntityHeap& h) { return 
 template <> std::vector<DxfDimensionData>& KindVector(DxfEntityHeap& h) { return h.dimensions; }
 template <> std::vector<DxfLeaderData>& KindVector(DxfEntityHeap& h) { return h.leaders; }
 
-const DxfEntityHeap& AsConst(const DxfEntityHeap& h) { return h; }
-
-void CopyData(const DxfEntityHeap& heap, const DxfEntityHeader& header, DxfEntityData& out)
+void CopyData(const DxfEntityHeap& h, const DxfEntityHeader& header, DxfEntityData& out)
 {
-    auto& h = const_cast<DxfEntityHeap&>(heap);
     const auto i = static_cast<std::size_t>(header.dataIndex);
     switch (DxfEntityDataIndex(header.kind)) {
     case 0: out = h.lines[i]; break;
@@ -466,7 +463,10 @@ DxfEntityHeap* DxfDrawingHeap(DxfDrawingData& data, int blockId)
 
 const DxfEntityHeap* DxfDrawingHeap(const DxfDrawingData& data, int blockId)
 {
-    return DxfDrawingHeap(const_cast<DxfDrawingData&>(data), blockId);
+    if (blockId == 0)
+        return &data.top;
+    const int index = DxfDrawingBlockIndexById(data, blockId);
+    return index < 0 ? nullptr : &data.blocks[static_cast<std::size_t>(index)].heap;
 }
 
 int DxfDrawingAddEntity(DxfDrawingData& data, int blockId, DxfEntityHeader& header, DxfEntityData&& entity)
@@ -545,7 +545,7 @@ int DxfEntityHeapRead(const DxfEntityHeap& heap, DxfEntityHeader& header, DxfEnt
         return 0;
     header = heap.records[static_cast<std::size_t>(heap.cursor)];
     if (entity)
-        CopyData(AsConst(heap), header, *entity);
+        CopyData(heap, header, *entity);
     return static_cast<int>(RecordBytes(DxfEntityDataIndex(header.kind)) - static_cast<std::int64_t>(sizeof(DxfEntityHeader)));
 }
 
