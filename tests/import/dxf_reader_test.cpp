@@ -140,6 +140,21 @@ TEST(DxfReader, HeaderVariablesAndSectionOrder)
     }
 }
 
+TEST(DxfReader, AnEmptyTableEndsAtItsEndtab)
+{
+    // The search for a table's next record stops at its ENDTAB: it never runs on into the next
+    // table or section.
+    const DxfPairs tables = test::Concat({ Table("LTYPE", {}), Table("APPID", { { { 2, "ACAD" } } }),
+                                           Table("STYLE", { { { 2, "STANDARD" } } }), Table("LAYER", {}) });
+    auto res = LoadDxfText(DxfFile({ Section("TABLES", tables),
+                                     Section("ENTITIES", { { 0, "LINE" }, { 8, "LTYPE" }, { 10, "3" } }) }));
+    ASSERT_EQ(res.result, 1);
+    EXPECT_TRUE(res.drawing->lineTypes.empty());
+    EXPECT_EQ(res.drawing->textStyles.size(), 1u);
+    ASSERT_EQ(res.drawing->top.Count(), 1);
+    EXPECT_EQ(res.drawing->top.lines[0].start.x, 3);
+}
+
 TEST(DxfReader, SectionAndEntityNamesCompareExactly)
 {
     auto res = LoadDxfText(DxfFile({ Section("entities", { { 0, "LINE" }, { 10, "1" } }),
