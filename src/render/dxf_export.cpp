@@ -14,6 +14,8 @@ namespace velmora {
 
 namespace {
 
+constexpr double kRepeatedPoint = 1e-6;  // percent of chord
+
 // Millimetres in the unit setting (inches divide by 25.4); millimetres without a units holder.
 double FromMm(double mm)
 {
@@ -275,9 +277,15 @@ bool CDxfExport::End(const CPointArray* ribOutline, double chordMm)
             // The chains hold page millimetres with the origin added: back to percent of chord.
             if (Contours.GetSize() > 0 && ChordScale > 0.0) {
                 const CPointArray& chain = *Contours.GetAt(Contours.GetSize() - 1);
+                // The drawn contour closes on its first point: a coordinate file repeats no point
+                // (XFoil refuses identical successive points).
                 for (int i = 0; i < chain.GetSize(); ++i) {
                     const CPenPoint& p = *chain.GetAt(i);
-                    points.Add((p.x - OriginX) / ChordScale, (p.y - OriginY) / ChordScale, p.pen);
+                    const double x = (p.x - OriginX) / ChordScale, y = (p.y - OriginY) / ChordScale;
+                    const CPenPoint* last = points.GetLast();
+                    if (last && std::fabs(last->x - x) < kRepeatedPoint && std::fabs(last->y - y) < kRepeatedPoint)
+                        continue;
+                    points.Add(x, y, p.pen);
                 }
             }
         } else if (ribOutline) {

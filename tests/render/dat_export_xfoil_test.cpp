@@ -31,7 +31,7 @@ XFoilGeometry LoadInXFoil(const fs::path& dat, const fs::path& folder)
         g.thickness = std::stod(m[1]);
     if (std::regex_search(r.out, m, std::regex(R"(Max camber\s+=\s+([-0-9.]+))")))
         g.camber = std::stod(m[1]);
-    EXPECT_GE(g.thickness, 0) << r.out;
+    EXPECT_GE(g.thickness, 0) << ReadText(dat) << r.out;
     return g;
 }
 
@@ -43,8 +43,12 @@ TEST_F(DatExport, XFoilReadsTheSectionsThicknessAndCamberFromEveryForm)
         SCOPED_TRACE(name);
         const double chord = 250.0;
         auto doc = Open(RibRequest(name, chord));
+        // The section as stored, measured by XFoil the same way.
         CProfilo section;
         ASSERT_TRUE(section.LoadByName(name, false, g_pDatabase));
+        const fs::path stored = m_dir / "stored.dat";
+        ASSERT_TRUE(section.WriteDatFile(stored, false));
+        const XFoilGeometry reference = LoadInXFoil(stored, m_dir.Path());
         struct Form {
             int page;
             CDxfExport::Mode mode;
@@ -56,8 +60,8 @@ TEST_F(DatExport, XFoilReadsTheSectionsThicknessAndCamberFromEveryForm)
             ASSERT_TRUE(Export(*doc, f.page, f.mode, dat));
             const XFoilGeometry g = LoadInXFoil(dat, m_dir.Path());
             const double tolerance = 0.001 * f.scale;  // 0.1 % of the chord
-            EXPECT_NEAR(g.thickness, section.m_maxThickness / 100.0 * f.scale, tolerance) << dat;
-            EXPECT_NEAR(g.camber, section.m_maxCamber / 100.0 * f.scale, tolerance) << dat;
+            EXPECT_NEAR(g.thickness, reference.thickness * f.scale, tolerance) << dat;
+            EXPECT_NEAR(g.camber, reference.camber * f.scale, tolerance) << dat;
         }
     }
 }
