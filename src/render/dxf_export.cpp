@@ -5,6 +5,7 @@
 #include "shared/settings/unita_misura.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -25,6 +26,15 @@ double FromMm(double mm)
 std::string Fixed5(double v)
 {
     return FormatFixed(v, 5);
+}
+
+// Appends "%.5f" of v (to_chars: no locale, the C library's digits).
+void AppendFixed5(std::string& out, double v)
+{
+    char buf[400];  // the largest double has 309 integer digits
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+    if (res.ec == std::errc())
+        out.append(buf, res.ptr);
 }
 
 std::string RightAligned(std::string text, size_t width)
@@ -342,8 +352,15 @@ void CDxfExport::DxfVertex(double x, double y)
         Contours.GetAt(Contours.GetSize() - 1)->Add(x + OriginX, y + OriginY, 1);
         return;
     }
-    Put("  0\nVERTEX\n  8\n7\n  10\n" + Fixed5(FromMm(x + OriginX)) + "\n  20\n" + Fixed5(FromMm(y + OriginY)) +
-        "\n");
+    if (!m_file || !IsDxf())
+        return;
+    // The one record of every drawn point: built in place, CR LF written directly.
+    m_record.assign("  0\r\nVERTEX\r\n  8\r\n7\r\n  10\r\n");
+    AppendFixed5(m_record, FromMm(x + OriginX));
+    m_record.append("\r\n  20\r\n");
+    AppendFixed5(m_record, FromMm(y + OriginY));
+    m_record.append("\r\n");
+    m_file->Write(m_record);
 }
 
 void CDxfExport::DxfVertexPercent(double x, double y)

@@ -83,6 +83,7 @@ private:
     Mode m_mode = Mode::None;
     std::unique_ptr<CAtomicFileWriter> m_file;
     CAtomicFileWriter::FailureHook m_hook;
+    std::string m_record;  // the vertex being written
 };
 
 }  // namespace velmora

@@ -106,7 +106,7 @@ void CSectionPages::CentredMessage(double y, const std::string& text)
     Text(m_frame.Page().width / 2.0, y, 4.0, 100, text, TextHAlign::Center);
 }
 
-int CSectionPages::DrawSectionPages(const SectionPageOptions& options)
+void CSectionPages::SetOptions(const SectionPageOptions& options)
 {
     const PageSize page = m_frame.Page();
     m_req = m_doc.Request();
@@ -116,6 +116,12 @@ int CSectionPages::DrawSectionPages(const SectionPageOptions& options)
     m_drawW = options.drawingWidth > 0 ? options.drawingWidth : page.width;
     m_drawH = options.drawingHeight > 0 ? options.drawingHeight : page.height;
     m_page = std::clamp(options.page, 1, 3);
+}
+
+int CSectionPages::DrawSectionPages(const SectionPageOptions& options)
+{
+    const PageSize page = m_frame.Page();
+    SetOptions(options);
     m_frame.SetMirror(false);
     if (m_sink && ToWriter())
         m_sink->Contours.RemoveAll();

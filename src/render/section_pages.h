@@ -36,6 +36,9 @@ public:
 
     // Draws the current page with its title block and footer; returns the page drawn.
     int DrawSectionPages(const SectionPageOptions& options);
+    // The draw's options without drawing anything: for drawings that lay out ribs of their own
+    // (the rib sheet) and call DrawRib for each.
+    void SetOptions(const SectionPageOptions& options);
 
     void DrawRibPage(double scale, double shrink);
     void DrawNoseTemplatePage(double scale);
