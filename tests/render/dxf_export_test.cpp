@@ -96,6 +96,30 @@ TEST(DxfExport, EntityRecordsAndInches)
                   kTail);
 }
 
+TEST(DxfExport, EllipsesAreCirclesOrClosedPolylines)
+{
+    Units mm(CDialUnitaMisura::kMillimetres);
+    TempDir dir;
+    CDxfExport x;
+    ASSERT_TRUE(x.Begin(dir / "e.dxf", CDxfExport::Mode::Dxf, "e", 100.0));
+    x.DxfEllipse(10.0, 0.0, 0.0, 5.0, 1.0005);  // within 0.001 of a circle: radius 5
+    x.DxfEllipse(0.0, 0.0, 4.0, 0.0, 0.5);      // semi-axes 4 along x and 2 along y
+    ASSERT_TRUE(x.End(nullptr, 100.0));
+    const std::string written = dir.Read("e.dxf");
+    EXPECT_NE(written.find("CIRCLE\r\n  8\r\n7\r\n 10\r\n10.00000\r\n 20\r\n0.00000\r\n 30\r\n0.0\r\n 40\r\n5.00000\r\n"),
+              std::string::npos);
+    // t = 0, 0.01, ... below 2 pi: 629 points, then the first again.
+    size_t vertices = 0;
+    for (size_t at = written.find("VERTEX"); at != std::string::npos; at = written.find("VERTEX", at + 1))
+        ++vertices;
+    EXPECT_EQ(vertices, 630u);
+    const size_t first = written.find("VERTEX"), last = written.rfind("VERTEX");
+    const std::string a = written.substr(first, written.find("  0", first) - first);
+    const std::string b = written.substr(last, written.find("  0", last) - last);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("  10\r\n0.00000\r\n  20\r\n2.00000\r\n"), std::string::npos) << a;
+}
+
 TEST(DxfExport, ContourPageJoinsChainsThatMeetAndWritesPercentForTheDat)
 {
     Units mm(CDialUnitaMisura::kMillimetres);

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,15 @@ void RenderTest::SetUp()
     m_naca = Store("aerosandbox_uiuc/naca2412.dat");
     m_clarky = Store("pyaero/clarky.dat");
     m_e387 = Store("xfoil_runs/e387.dat");
+}
+
+void RenderTest::TearDown()
+{
+    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"))
+        for (const auto& e : fs::directory_iterator(m_dir.Path()))
+            if (e.path().extension() == ".png")
+                fs::copy_file(e.path(), fs::path(keep) / e.path().filename(), fs::copy_options::overwrite_existing);
+    ArchiveTest::TearDown();
 }
 
 std::string RenderTest::Store(const std::string& relative)

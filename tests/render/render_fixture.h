@@ -23,6 +23,8 @@ constexpr double kPageH = 200.0;
 class RenderTest : public ArchiveTest {
 protected:
     void SetUp() override;
+    // With VELMORA_KEEP_SCREENSHOTS naming a folder, the pages drawn as PNG are copied there.
+    void TearDown() override;
 
     // Stores a public section file (path under the shared airfoils folder); its archive name.
     std::string Store(const std::string& relative);

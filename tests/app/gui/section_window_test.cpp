@@ -88,5 +88,14 @@ TEST_F(SectionWindow, ShowsThePagesOfARibAndExportsItsDrawing)
     EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), polyline), std::sregex_iterator()), 1);
 }
 
+TEST_F(SectionWindow, PrintPreviewOfTheContourAndNosePagesOpensAndTheProgramEnds)
+{
+    ProgramResult r = Start("1:ClarkY@400", "32977,57609,32978,57609", "");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::regex preview("velmora-preview [^\n]* pages=3\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), preview), std::sregex_iterator()), 2)
+        << r.err;
+}
+
 }  // namespace
 }  // namespace velmora::test
