@@ -160,6 +160,23 @@ TEST(DxfExport, ContourPageJoinsChainsThatMeetAndWritesPercentForTheDat)
     }
 }
 
+TEST(DxfExport, RibPageDatInChordFractionsStaysFractionsInInches)
+{
+    Units inches(CDialUnitaMisura::kInches);
+    TempDir dir;
+    CPointArray rib;
+    rib.Add(100.0, 0.0);
+    rib.Add(50.0, 5.0);
+    CDxfExport base1, chord;
+    ASSERT_TRUE(base1.Begin(dir / "b.dat", CDxfExport::Mode::DatBase1, "rib", 254.0));
+    ASSERT_TRUE(base1.End(&rib, 254.0));
+    EXPECT_EQ(dir.Read("b.dat"), "rib\r\n   1.00000\t   0.00000\r\n   0.50000\t   0.05000\r\n");
+    // The chord file is a length: 127 mm = 5 in.
+    ASSERT_TRUE(chord.Begin(dir / "c.dat", CDxfExport::Mode::DatChord, "rib", 254.0));
+    ASSERT_TRUE(chord.End(&rib, 254.0));
+    EXPECT_EQ(dir.Read("c.dat"), "rib\r\n  10.00000\t   0.00000\r\n   5.00000\t   0.50000\r\n");
+}
+
 TEST(DxfExport, AFailedWriteKeepsTheOldFileAndReports)
 {
     Units mm(CDialUnitaMisura::kMillimetres);

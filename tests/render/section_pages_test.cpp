@@ -205,6 +205,32 @@ TEST_F(SectionPages, ContourPageExportsTheSheetingOutlineAsOneChainInDecimalPoin
     EXPECT_NE(text.find('.'), std::string::npos);
 }
 
+TEST_F(SectionPages, SheetingOutlineOnTheRibPageAndSheetingThickerThanTheSection)
+{
+    CDocumentRequest r = RibRequest(m_naca, 200.0);
+    r.UseSheeting = 1;
+    r.DrawSurface = 1;
+    r.UpperSheeting = 2.0;
+    r.LowerSheeting = 2.0;
+    auto doc = Open(r);
+    const fs::path dxf = m_dir / "sheeted.dxf";
+    ASSERT_TRUE(Export(*doc, 1, CDxfExport::Mode::Dxf, dxf));
+    const EzdxfRead read = ReadWithEzdxf(dxf);
+    EXPECT_EQ(read.errors, 0);
+    // The chord line, the section's surface, the sheeting outline inside it (open at its ends).
+    ASSERT_EQ(read.entities.size(), 3u);
+    EXPECT_EQ(read.entities[2].count, doc->ReducedOutline[0].GetSize());
+    EXPECT_GT(read.entities[2].xmin, read.entities[1].xmin);
+    EXPECT_NEAR((read.entities[1].ymax - read.entities[1].ymin) - (read.entities[2].ymax - read.entities[2].ymin), 4.0,
+                0.5);
+    // 12 % of 200 mm is 24 mm: two 12 mm sheets leave nothing.
+    r.LowerSheeting = 12.0;
+    r.UpperSheeting = 12.0;
+    auto thick = Open(r);
+    const std::string text = DrawPdfText(*thick, {});
+    EXPECT_NE(text.find("Impossibile sottrarre la copertura al profilo"), std::string::npos) << text;
+}
+
 TEST_F(SectionPages, LibreCadDrawsTheExportedRibAsWideAsItsChord)
 {
     auto doc = Open(RibRequest(m_clarky, 180.0));
