@@ -68,11 +68,11 @@ void AddVariable(std::string& out, const char* name, std::initializer_list<Group
     AddGroups(out, groups);
 }
 
-std::string Repeat(std::string_view piece, int n)
+std::string Repeat(std::string_view unit, int n)
 {
     std::string s;
     for (int i = 0; i < n; ++i)
-        s += piece;
+        s += unit;
     return s;
 }
 

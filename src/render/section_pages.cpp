@@ -189,7 +189,7 @@ void CSectionPages::DrawRibPage(double s, double f)
         const double oy = (t / 2.0 + k) * s + 8.0 + (m_req.ShowInfo ? 20.0 : 0.0);
         DrawRib((d - c) / 2.0, oy, s, 0);
     } else if (c < 2.0 * d) {
-        // Two pieces on one page, each clipped by it; only the first reaches the writer.
+        // Two halves on one page, each clipped by it; only the first reaches the writer.
         double oy = m_drawH / 3.0 + 20.0 - (m_req.DrawTemplate ? 30.0 : 0.0) - (m_req.ShowInfo ? 0.0 : 25.0);
         double ox = (d - c / 2.0) / 2.0;
         DrawRib(ox, oy, s, 0);

@@ -5,7 +5,7 @@
 // are laid out in page millimetres (y downwards) and drawn on a CDrawingDevice through the
 // view's drawing frame. While an export runs, every chain, circle and text of the primary copy
 // of the rib also goes to the DXF writer, in millimetres from the rib's origin with y upwards
-// (or in percent of chord); the second piece of a split rib never does.
+// (or in percent of chord); the second copy of a split rib never does.
 #pragma once
 
 #include "app/core/document_content.h"

@@ -93,7 +93,7 @@ TEST_F(SectionPages, A400MmRibPrintsInTwoPiecesAndExportsOnlyTheUpperOne)
     auto image = DrawPng(*doc, {});
     image->WritePng(m_dir / "kind1_400.png");
     double left = 0, right = 0;
-    // The upper piece from (287 - 200) / 2 = 43.5 mm, the lower piece 200 mm further left.
+    // The upper half from (287 - 200) / 2 = 43.5 mm, the lower half 200 mm further left.
     ASSERT_TRUE(InkExtent(*image, 4.0, 40.0, 100.0, left, right));
     EXPECT_NEAR(left, 43.5, 0.5);
     ASSERT_TRUE(InkExtent(*image, 4.0, 110.0, 180.0, left, right));
