@@ -3,6 +3,7 @@
 #include "app/core/document_kind.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
+#include "platform/text_format.h"
 
 #include <filesystem>
 
@@ -30,6 +31,8 @@ CDocumentContent::CDocumentContent() : CDocumentContent(GlobalDocumentRequest())
 CDocumentContent::CDocumentContent(const CDocumentRequest& request) : m_request(request)
 {
     SlotFlags.fill(1);
+    ContourRebuild.fill(1);
+    SlotThicknessFactor.fill(1.0);
     PolarScale[0] = -8.0;  // AlfaMin
     PolarScale[1] = 13.0;  // AlfaMax
 }
@@ -46,27 +49,26 @@ bool CDocumentContent::Load()
 {
     const CDocumentRequest& r = m_request;
     switch (r.Kind) {
-    case 1: case 8: case 9:
-        m_title = r.SectionName;
-        return true;
-    case 2:
-        m_title = std::to_string(r.RibIndex + 1) + "/" + std::to_string(r.RibCount) + " : " + r.RootName + " - " +
-                  r.TipName;
-        m_title = "#" + m_title;
+    case 1: return LoadRib();
+    case 8: return LoadEditSection();
+    case 9: return LoadShapeCamber();
+    case 2: {
+        m_title = StrFormat("#%i/%i : %s - %s", r.RibIndex + 1, r.RibCount, r.RootName.c_str(), r.TipName.c_str());
         m_request.SectionName = m_title;
-        return true;
+        return LoadInterpolatedRib();
+    }
     case 10: {
         std::string ribs;
         for (int i = 0; i < r.ClampedSheetRibCount(); ++i)
             ribs += (i ? "," : "") + std::to_string(r.SlotRib[static_cast<size_t>(i)] + 1);
         m_title = "#" + ribs + "/" + std::to_string(r.RibCount) + " : " + r.RootName + " - " + r.TipName;
         m_request.SectionName = m_title;
-        return true;
+        return LoadRibSheet();
     }
     case 3: m_title = FormatString(62555, r.SectionName.c_str()); return true;
     case 4: m_title = FormatString(62556, r.Reynolds); return true;
     case 5: m_title = FormatString(62557, r.SectionName.c_str()); return true;
-    case 6: m_title = LoadString(62554); return true;
+    case 6: m_title = LoadString(62554); return LoadComparison();
     case 7: m_title = LoadString(62631); return true;
     case 11:
         m_request.CpCaseCount = r.ClampedCpCaseCount();

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "app/core/document_request.h"
+#include "shared/geometry/point_array.h"
+#include "shared/section/profilo.h"
 
 #include <array>
 #include <string>
@@ -42,7 +44,68 @@ public:
     std::array<double, 12> PolarScale{};
     int ReMin = 1000, ReMax = 0, ReDecadeMin = 0, ReDecadeMax = 0;
 
+    // ---- Section and rib documents (kinds 1, 2, 6, 8, 9, 10) -----------------------------------
+    // Outlines in percent of chord, from the trailing edge over the upper surface to the leading
+    // edge and back over the lower surface.
+    int SectionLoaded = 0;
+    std::array<CPointArray, kSlots> Outline;
+    std::array<CPointArray, kSlots> ReducedOutline;  // the outline less the sheeting
+    std::array<CPointArray, kSlots> CutContour;      // what the contour page cuts the parts from
+    std::array<int, kSlots> ContourRebuild{};        // the contour page rebuilds CutContour while set
+    std::array<double, kSlots> LeadingEdgeY{};
+    std::array<double, kSlots> TrailingEdgeY{};
+    std::array<double, kSlots> SlotThickness{};
+    std::array<double, kSlots> SlotThicknessPos{};
+    std::array<double, kSlots> SlotCamber{};
+    std::array<double, kSlots> SlotCamberPos{};
+    std::array<double, kSlots> SlotNoseY{};
+    std::array<double, kSlots> SlotLowX{};
+    std::array<double, kSlots> SlotLowY{};
+    std::array<double, kSlots> SlotThicknessFactor{};
+    std::array<CPointArray, 5> CompareOutline;  // kind 6, one per row
+    CProfilo EditSection;                        // kinds 8 and 9
+    int EditSplitDone = 0;
+    CPointArray ShapePoints;   // kind 9: half thickness along the chord
+    CPointArray CamberPoints;  // kind 9: camber line
+
+    bool LoadRib();
+    bool LoadInterpolatedRib();
+    bool LoadRibSheet();
+    bool LoadComparison();
+    bool LoadEditSection();
+    bool LoadShapeCamber();
+    // The slot's outline offset inwards by the sheeting, closed at the trailing edge.
+    void InsetBySheeting(int slot);
+    // The outline replaced by points of a spline through it (points closer than 0.5 to both
+    // neighbours' chord are dropped first).
+    static void SmoothOutline(CPointArray& outline);
+    // 1 when the segments (a0, a1) and (b0, b1) meet, with the point; `touching` counts
+    // meetings at an end point.
+    static int SegmentIntersection(CPenPoint a0, CPenPoint a1, CPenPoint b0, CPenPoint b1, CPenPoint& out,
+                                   bool touching);
+    // Moves `end` by `distance` along the direction from `start` to it.
+    static void ShortenSegmentEnd(const CPenPoint& start, CPenPoint& end, double distance);
+    // Closing question of the edit kinds: false keeps the window open (Cancel, or a store that
+    // failed after Yes, which has then been reported).
+    bool SaveModified();
+    // Stores the edited section (kind 9 rebuilt from its shape and camber first).
+    bool SaveEditedProfile();
+
 private:
+    // The outline of one section into `outline`; the means of the leading and trailing edge
+    // heights into slot 0.
+    void BuildSectionOutline(const CProfilo& section, CPointArray& outline);
+    // Loads and normalises a section for display; SectionLoaded takes the result.
+    bool LoadSection(const std::string& name, CProfilo& section);
+    // Interpolated rib r into `slot` with the given chord (mm).
+    void BuildInterpolatedSlot(int slot, int rib, double chord, const CProfilo& root, const CProfilo& tip,
+                               bool rootLoaded, bool tipLoaded);
+    // The chord of rib r of an interpolated wing; false (after a message) when the planform
+    // cannot give one.
+    bool InterpolatedChord(int rib, double& chord);
+    bool CheckRibCount();
+    void FinishSlot(int slot);
+    void ClearSlot(int slot);
     bool LoadPanel();
     bool LoadDxf();
     bool LoadRaster();

@@ -238,6 +238,11 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
         r.Kind = ParseLeadingInt(item);
         r.SectionName = "Test";
         r.FileName = colon == std::string::npos ? "Test" : item.substr(colon + 1);
+        // A section window names its archive section and chord: "1:NAME@CHORD".
+        if (const size_t at = r.FileName.rfind('@'); IsSectionKind(r.Kind) && at != std::string::npos) {
+            r.SectionName = r.FileName.substr(0, at);
+            r.SlotChord[0] = ParseLeadingDouble(r.FileName.substr(at + 1));
+        }
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }

@@ -1,10 +1,13 @@
 // The one document class: a window's copy of the request and its loaded data. Documents are
-// never files, so they are never modified in the toolkit's sense and never asked to save.
+// never files: the only question on closing is the edit kinds' one about their changed section.
 #pragma once
 
 #include "app/core/document_content.h"
+#include "render/dxf_export.h"
 
 #include <wx/docview.h>
+
+#include <filesystem>
 
 namespace velmora {
 
@@ -14,13 +17,22 @@ public:
 
     bool OnNewDocument() override;
     bool IsModified() const override { return false; }
-    bool OnSaveModified() override { return true; }
+    // Kinds 8 and 9 with changes ask whether to store them; false keeps the window open.
+    bool OnSaveModified() override { return m_content.SaveModified(); }
 
     CDocumentContent& Content() { return m_content; }
     const CDocumentContent& Content() const { return m_content; }
 
+    // Asks for the export file of `page` and opens it; false when cancelled or failed (the file
+    // message has been shown then).
+    bool BeginExport(int page, std::filesystem::path& path);
+    // Writes what is left and puts the file in place; false (after the message) when it failed.
+    bool EndExport();
+    CDxfExport& Export() { return m_export; }
+
 private:
     CDocumentContent m_content;  // copies the global request at construction
+    CDxfExport m_export;
     wxDECLARE_DYNAMIC_CLASS(CVelmoraDoc);
 };
 

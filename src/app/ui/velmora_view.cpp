@@ -9,7 +9,11 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
+#include "platform/device/cairo_device.h"
 #include "platform/reporter.h"
+#include "platform/ui/wx_drawing_device.h"
+#include "render/section_pages.h"
+#include "shared/ui/dial_opzioni_apertura.h"
 #include "platform/string_table.h"
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
@@ -349,10 +353,63 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_printing = false;
 }
 
+void CVelmoraView::DrawSectionPages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    std::unique_ptr<CCairoDevice> device = c ? CreateDrawingDevice(dc) : nullptr;
+    if (!device)
+        return;
+    SectionPageOptions options;
+    options.page = m_state.DrawingPage;
+    options.printing = m_printing;
+    options.facingRight = m_state.RibFacesRight != 0;
+    CSectionPages pages(*c, *device, m_draw, nullptr);
+    m_state.DrawingPage = pages.DrawSectionPages(options);
+}
+
+void CVelmoraView::OnExportDxf()
+{
+    auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument());
+    if (!doc || (Kind() != 1 && Kind() != 2))
+        return;
+    const int page = std::clamp(m_state.DrawingPage, 1, 3);
+    std::filesystem::path path;
+    if (!doc->BeginExport(page, path))
+        return;
+    // The export repaint: the page's drawing hands its geometry to the writer; what it draws
+    // goes to a scratch image, since only the writer's copy matters here.
+    bool written = false;
+    if (auto scratch = CCairoDevice::CreateImage(16, 16)) {
+        ComputePageExtents();
+        SetupDrawingArea(m_state.PageWidth, m_state.PageHeight, false);
+        SectionPageOptions options;
+        options.page = page;
+        options.exporting = true;
+        options.facingRight = m_state.RibFacesRight != 0;
+        CSectionPages pages(doc->Content(), *scratch, m_draw, &doc->Export());
+        pages.DrawSectionPages(options);
+        written = doc->EndExport();
+    } else {
+        doc->Export().Abandon();
+    }
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        app->Trace(std::string("velmora-export ") + (written ? "ok " : "failed ") + path.string());
+    if (written && !(app && app->TestMode())) {
+        CDialOpzioniApertura options(GetFrame());
+        options.RunForFile(path);
+    }
+    Redraw();
+}
+
 void CVelmoraView::DrawKindPage(wxDC& dc)
 {
     int kind = Kind();
     PageSize page = m_draw.Page();
+    if (kind == 1 || kind == 2) {
+        DrawSectionPages(dc);
+        return;
+    }
     if (kind == 21 && m_image.IsOk()) {
         int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
         int w = std::abs(x1 - x0), h = std::abs(y1 - y0);
@@ -509,6 +566,7 @@ bool CVelmoraView::HandleCommand(int id)
     case 32814: s.RibFacesRight = 0; return redrawIf(true);
     case 32815: s.RibFacesRight = 1; return redrawIf(true);
     case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
+    case 32789: OnExportDxf(); return true;
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;
     default: break;

@@ -61,8 +61,13 @@ public:
 
     const TileGrid& Tiles() const { return m_tiles; }
 
+    // "&Esporta su file .DXF": the current page of a section window into a DXF or .dat file.
+    void OnExportDxf();
+
 private:
     void DrawKindPage(wxDC& dc);
+    // Kinds 1 and 2: the rib, contour and nose-template pages.
+    void DrawSectionPages(wxDC& dc);
     void DrawFooter(wxDC& dc);
     void SetKindPageCount();
     void Print(bool preview);

@@ -15,8 +15,9 @@
 
 namespace {
 
-constexpr std::string_view kPolylineHeader = "  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n";
-constexpr std::string_view kSequenceEnd = "  0\nSEQEND\n";
+// Text files of the program end their lines in CR LF, as the Windows text mode wrote them.
+constexpr std::string_view kPolylineHeader = "  0\r\nPOLYLINE\r\n  8\r\n7\r\n  6\r\nCONTINUOUS\r\n 66\r\n  1\r\n";
+constexpr std::string_view kSequenceEnd = "  0\r\nSEQEND\r\n";
 constexpr std::size_t kBytesPerPoint = 16;
 
 // "%<width>.<decimals>f": right-aligned in at least `width` characters.
@@ -45,11 +46,11 @@ bool CPointArray::WriteDxfPolyline(velmora::CAtomicFileWriter& file) const
             file.Write(kSequenceEnd);
             file.Write(kPolylineHeader);
         }
-        std::string vertex = "  0\nVERTEX\n  8\n7\n  10\n";
+        std::string vertex = "  0\r\nVERTEX\r\n  8\r\n7\r\n  10\r\n";
         vertex += velmora::FormatFixed(FromMm(p->x), 3);
-        vertex += "\n  20\n";
+        vertex += "\r\n  20\r\n";
         vertex += velmora::FormatFixed(FromMm(p->y), 3);
-        vertex += '\n';
+        vertex += "\r\n";
         file.Write(vertex);
     }
     file.Write(kSequenceEnd);
@@ -64,7 +65,7 @@ bool CPointArray::WriteCoordinates(velmora::CAtomicFileWriter& file, double chor
         std::string line = Fixed(FromMm(f * p->x), 10, 5);
         line += '\t';
         line += Fixed(FromMm(f * p->y), 10, 5);
-        line += '\n';
+        line += "\r\n";
         file.Write(line);
     }
     return !file.Failed() && file.IsOpen();

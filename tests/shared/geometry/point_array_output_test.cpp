@@ -78,12 +78,13 @@ std::string WrittenFile(WriteFn write)
 
 // ---- DXF polylines --------------------------------------------------------------------------------
 
-const std::string kHeader = "  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n";
-const std::string kEnd = "  0\nSEQEND\n";
+// Every line ends in CR LF.
+const std::string kHeader = "  0\r\nPOLYLINE\r\n  8\r\n7\r\n  6\r\nCONTINUOUS\r\n 66\r\n  1\r\n";
+const std::string kEnd = "  0\r\nSEQEND\r\n";
 
 std::string Vertex(const std::string& x, const std::string& y)
 {
-    return "  0\nVERTEX\n  8\n7\n  10\n" + x + "\n  20\n" + y + "\n";
+    return "  0\r\nVERTEX\r\n  8\r\n7\r\n  10\r\n" + x + "\r\n  20\r\n" + y + "\r\n";
 }
 
 struct DxfCase {
@@ -152,14 +153,14 @@ TEST(WriteCoordinates, ScalesPercentOfChordToTheChord)
         // 10 characters with 5 decimals.
         const CPointArray a = Make({{50, 5, 1}, {0, -2.5, 0}});
         EXPECT_EQ(WrittenFile([&](CAtomicFileWriter& f) { return a.WriteCoordinates(f, 200.0); }),
-                  " 100.00000\t  10.00000\n   0.00000\t  -5.00000\n");
+                  " 100.00000\t  10.00000\r\n   0.00000\t  -5.00000\r\n");
     }
     {
         UnitsScope units(CDialUnitaMisura::kInches);
         // Chord 254 mm, f = 2.54: (50, 10) -> 127 mm = 5 in and 25.4 mm = 1 in.
         const CPointArray a = Make({{50, 10, 1}});
         EXPECT_EQ(WrittenFile([&](CAtomicFileWriter& f) { return a.WriteCoordinates(f, 254.0); }),
-                  "   5.00000\t   1.00000\n");
+                  "   5.00000\t   1.00000\r\n");
     }
 }
 
@@ -178,7 +179,9 @@ TEST(WriteCoordinates, ReadsBackWithinTheLastDecimal)
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
         ASSERT_NE(end, std::string::npos);
-        const std::string line = text.substr(start, end - start);
+        ASSERT_GT(end, start);
+        ASSERT_EQ(text[end - 1], '\r');
+        const std::string line = text.substr(start, end - 1 - start);
         const size_t tab = line.find('\t');
         ASSERT_EQ(tab, 10u) << line;
         ASSERT_EQ(line.size(), 21u) << line;
