@@ -195,4 +195,18 @@ bool RunSectionScriptJob(const CProfilo& source, const SectionScriptJob& job, CP
     return true;
 }
 
+bool StoreJobResult(CProfilo& result, const std::string& name, const std::string& notes, CDatabase* database)
+{
+    if (result.m_upper.GetSize() < 3 || result.m_lower.GetSize() < 3)
+        return false;
+    CProfilo stored = result;
+    stored.m_id = -1;
+    stored.m_name = CProfilo::CutToCharacters(name, CProfilo::kMaxNameLength);
+    stored.m_notes = CProfilo::CutToCharacters(notes, CProfilo::kMaxNotesLength);
+    if (!stored.Save(-1, 0, database))
+        return false;
+    result = stored;
+    return true;
+}
+
 }  // namespace velmora

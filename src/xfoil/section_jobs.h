@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CDatabase;
 class CProfilo;
 
 namespace velmora {
@@ -92,5 +93,10 @@ bool FillSectionScript(const SectionScriptJob& job, const std::filesystem::path&
 // least three points on each surface and passes the archive's checks; otherwise the failure has
 // been reported and `result` is unchanged.
 bool RunSectionScriptJob(const CProfilo& source, const SectionScriptJob& job, CProfilo& result);
+
+// Stores a job's result as a new archive row under `name` ("~N" added on a clash) with `notes`,
+// as the solver made it: no normalising, no polars. The result then holds the stored name and
+// id. False for a result with fewer than three points on a surface and when the store failed.
+bool StoreJobResult(CProfilo& result, const std::string& name, const std::string& notes, CDatabase* database);
 
 }  // namespace velmora
