@@ -328,5 +328,34 @@ TEST_F(SectionJobDialogs, ArchiveMenuRunsTheInterpolation)
     Flush();
 }
 
+TEST_F(SectionJobDialogs, ArchiveMenuShowsTheStoredSectionAfterOK)
+{
+    const CProfilo source = Store("xfoil_runs/e387.dat");
+    auto* d = new CDialArchivio(nullptr, &m_db);
+    d->Show();
+    d->ShowSection(source.m_name);
+    Flush();
+    bool confirmed = false;
+    WhenIdle([&confirmed] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<CDialSpessoreBordoUscita*>(w);
+            if (dlg && dlg->IsModal()) {
+                dlg->m_newGap.SetValue(0.5);
+                ClickButton(dlg, wxID_OK);
+                confirmed = true;
+                return;
+            }
+        }
+    });
+    d->OnCommand(32927);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(d->GetSelectedName(), "E387-TE");
+    CProfilo stored;
+    ASSERT_TRUE(stored.LoadByName("E387-TE", false, &m_db));
+    EXPECT_NEAR(stored.GetTrailingEdgeGap(), 0.5, 0.02);
+    d->Destroy();
+    Flush();
+}
+
 }  // namespace
 }  // namespace velmora::test
