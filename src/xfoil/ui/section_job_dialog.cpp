@@ -202,6 +202,9 @@ void CSectionJobDialog::OnOK()
 void CSectionJobDialog::CheckSourcePoints()
 {
     m_timer.Stop();
+    if (m_pointsChecked)
+        return;
+    m_pointsChecked = true;
     const int upper = m_source.m_upper.GetSize();
     const int lower = m_source.m_lower.GetSize();
     if (m_offerInterpolation && (upper < kSurfaceMinimumPoints || lower < kSurfaceMinimumPoints)) {

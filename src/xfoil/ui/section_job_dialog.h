@@ -48,7 +48,7 @@ public:
 
     // "Applica impostazioni".
     void Apply();
-    // What the timer does 50 ms after opening (for the tests, which call it at once).
+    // What the timer does 50 ms after opening, once (the tests call it at once).
     void CheckSourcePoints();
 
 protected:
@@ -80,6 +80,7 @@ private:
     CProfilo m_result;
     bool m_resultOk = false;
     bool m_offerInterpolation;
+    bool m_pointsChecked = false;
     std::string m_storedName;
     wxWindow* m_preview = nullptr;
     wxTextCtrl* m_name = nullptr;

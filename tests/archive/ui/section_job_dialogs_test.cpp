@@ -247,15 +247,18 @@ TEST_F(SectionJobDialogs, NoseRadiusOffersInterpolationForAPoorSection)
 {
     const CProfilo source = Store("aerosandbox_uiuc/goe10k.dat");
     CDialRaggioNaso dlg(source.m_name, nullptr);
-    dlg.Show();
-    Flush();
     const double radius = Value(&dlg, 1005);
     EXPECT_NEAR(Value(&dlg, 1006), radius, 1e-9);
     EXPECT_NEAR(Value(&dlg, 1007), 5.0, 1e-9);
+    // Before the opening timer, so that the offer is answered here.
     bool asked = false;
     AnswerNextTip(1256, asked);  // "&Si'"
     dlg.CheckSourcePoints();
     EXPECT_TRUE(asked);
+    // The radius the interpolated source has.
+    EXPECT_NE(Value(&dlg, 1005), radius);
+    dlg.Show();
+    Flush();
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62562});
     // The interpolated source is in its own row at once.
     CProfilo row;
@@ -291,11 +294,10 @@ TEST_F(SectionJobDialogs, TooFewPointsLeaveOnlyCancel)
     ASSERT_LT(thin.m_upper.GetSize() + thin.m_lower.GetSize(), 30);
     {
         CDialRaggioNaso dlg(thin.m_name, nullptr);
-        dlg.Show();
-        Flush();
         bool asked = false;
         AnswerNextTip(1253, asked);  // "&No"
         dlg.CheckSourcePoints();
+        dlg.CheckSourcePoints();  // once only
         EXPECT_TRUE(asked);
         EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62579});
         EXPECT_FALSE(dlg.FindWindow(1026)->IsEnabled());
