@@ -130,6 +130,7 @@ TEST_F(SectionJobDialogs, TrailingEdgeAppliesThenStoresANewRow)
     Type(Field(&dlg, 1007), "101");
     dlg.Apply();
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62581});
+    EXPECT_EQ(wxWindow::FindFocus(), Field(&dlg, 1007));
     EXPECT_FALSE(dlg.HasResult());
     m_reporter.Clear();
     Type(Field(&dlg, 1007), "60");
@@ -163,6 +164,7 @@ TEST_F(SectionJobDialogs, FailedApplyStoresNothingOnOK)
     Type(Field(&dlg, 1165), "");
     ClickButton(&dlg, wxID_OK);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62491});
+    EXPECT_EQ(wxWindow::FindFocus(), Field(&dlg, 1165));
     EXPECT_TRUE(dlg.IsShown());
     m_reporter.Clear();
     Type(Field(&dlg, 1165), "2412 modificato");
@@ -216,11 +218,13 @@ TEST_F(SectionJobDialogs, FlapChecksEveryValueBeforeKeepingIt)
     Type(Field(&dlg, 1005), "25");
     dlg.Apply();
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62576});
+    EXPECT_EQ(wxWindow::FindFocus(), Field(&dlg, 1005));
     m_reporter.Clear();
     Type(Field(&dlg, 1005), "-20");
     Type(Field(&dlg, 1006), "101");
     dlg.Apply();
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62577});
+    EXPECT_EQ(wxWindow::FindFocus(), Field(&dlg, 1006));
     // A refused hinge is not kept.
     EXPECT_EQ(CIniFile().GetDouble("ProfiloFlap", "EXCerniera", 0.0), 20.0);
     EXPECT_EQ(CIniFile().GetDouble("ProfiloFlap", "Angolo", 0.0), 0.0);
@@ -269,7 +273,9 @@ TEST_F(SectionJobDialogs, NoseRadiusOffersInterpolationForAPoorSection)
     m_reporter.Clear();
     // The checks, each on its field.
     Type(Field(&dlg, 1006), "0");
+    Field(&dlg, 1165)->SetFocus();
     dlg.Apply();
+    EXPECT_EQ(wxWindow::FindFocus(), Field(&dlg, 1006));
     Type(Field(&dlg, 1006), "1");
     Type(Field(&dlg, 1007), "100.5");
     dlg.Apply();
