@@ -4,6 +4,9 @@
 #include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/dial_confronto.h"
 #include "archive/ui/dial_dati_profilo.h"
+#include "archive/ui/dial_raggio_naso.h"
+#include "archive/ui/dial_spessore_curvatura.h"
+#include "archive/xfc_scripts.h"
 #include "archive/ui/mix_dialogs.h"
 #include "platform/reporter.h"
 #include "shared/ui/folder_browser.h"
@@ -13,6 +16,8 @@
 #include "shared/ui/dial_assistente.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/polars/ui/polar_setup_types_dialogs.h"
+#include "xfoil/ui/dial_flap.h"
+#include "xfoil/ui/dial_spessore_bordo_uscita.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include <wx/button.h>
@@ -289,6 +294,16 @@ void CDialArchivio::OnCommand(int id)
     case 33057:
     case 33058:
     case 33059: RunTwoSectionGeneration(id); break;
+    case 32918:
+    case 32919:
+    case 32920:
+    case 32921:
+    case 32922: RunXfcScript(XfcScriptOfCommand(id)); break;
+    case 32923: OnUserXfcScript(); break;
+    case 32925:
+    case 32926:
+    case 32927:
+    case 32931: RunSectionJob(id); break;
     default: break;
     }
 }
@@ -319,6 +334,47 @@ void CDialArchivio::RunTwoSectionGeneration(int id)
     ShowSection(name);
     if (polars)
         RunDirectPolar(name);
+}
+
+void CDialArchivio::RunXfcScript(const std::filesystem::path& script)
+{
+    const std::string name = GetSelectedName();
+    if (name.empty() || script.empty())
+        return;
+    {
+        wxBusyCursor wait;
+        RunXfcScriptOnSection(name, script);
+    }
+    UpdateSelectionState();
+}
+
+void CDialArchivio::OnUserXfcScript()
+{
+    wxFileDialog dialog(this, wxString(), wxString(), U8("*.xfc"), U8("File XFC - XFoil Command (*.xfc)|*.xfc"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+        return;
+    RunXfcScript(std::filesystem::path(dialog.GetPath().utf8_string()));
+}
+
+void CDialArchivio::RunSectionJob(int id)
+{
+    const std::string name = GetSelectedName();
+    if (name.empty())
+        return;
+    std::unique_ptr<CSectionJobDialog> dialog;
+    switch (id) {
+    case 32925: dialog = std::make_unique<CDialFlap>(name, nullptr); break;
+    case 32926: dialog = std::make_unique<CDialRaggioNaso>(name, nullptr); break;
+    case 32927: dialog = std::make_unique<CDialSpessoreBordoUscita>(name, nullptr); break;
+    case 32931: dialog = std::make_unique<CDialSpessoreCurvatura>(name, nullptr); break;
+    default: return;
+    }
+    if (dialog->ShowModal() != wxID_OK)
+        return;
+    const std::string stored = dialog->StoredName();
+    dialog.reset();
+    ShowSection(stored);
 }
 
 void CDialArchivio::AfterStore(const std::string& name)

@@ -89,6 +89,12 @@ private:
     // The generation dialogs that make a new section from two: the first two selected names as
     // presets; after OK the new section is shown, then its polars when asked for.
     void RunTwoSectionGeneration(int id);
+    // The XFoil script elaborations: the script runs on the selected section, whose row takes
+    // the result; the user's own script is chosen first.
+    void RunXfcScript(const std::filesystem::path& script);
+    void OnUserXfcScript();
+    // The dialogs that change the selected section through XFoil: after OK the new section is shown.
+    void RunSectionJob(int id);
     void OnAssistantToggled();
     void OnRestoreAllTips();
     void OnReminder();
