@@ -60,7 +60,8 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     for (int id : ArchiveCommandIds()) {
         // The settings, the tips and the management, import and export commands.
         static const std::set<int> carried = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900,
-                                              32901, 32902, 33030, 32924, 32903, 32904, 32905, 33031, 32906};
+                                              32901, 32902, 33030, 32924, 32903, 32904, 32905, 33031, 32906,
+                                              32895};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {
@@ -72,8 +73,8 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     EXPECT_TRUE(IsArchiveCommandEnabled(32797, 0, {}));
     EXPECT_TRUE(IsArchiveCommandEnabled(32928, 2, {}));
     EXPECT_FALSE(RibPrintButtonEnabled(1));
-    // Routed to windows that come later: NACA, the graphic edits, the raster import.
-    for (int id : {32895, 32970, 32973, 32911})
+    // Routed to windows that come later: the graphic edits, the raster import.
+    for (int id : {32970, 32973, 32911})
         EXPECT_FALSE(IsArchiveCommandAvailable(id)) << id;
 }
 

@@ -4,6 +4,7 @@
 #include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/dial_confronto.h"
 #include "archive/ui/dial_dati_profilo.h"
+#include "archive/ui/dial_genera_naca.h"
 #include "platform/reporter.h"
 #include "shared/ui/folder_browser.h"
 #include "archive/ui/section_list_ctrl.h"
@@ -245,6 +246,7 @@ void CDialArchivio::OnCommand(int id)
     case 32797: RunXFoilSettingsDialog(this); break;
     case 32928: OnRestoreAllTips(); break;
     case 32894: AfterStore(RunSectionData(this, std::string(), db)); break;
+    case 32895: AfterStore(RunGeneraNaca(nullptr, db)); break;
     case 32896:
         if (!name.empty())
             AfterStore(RunSectionData(this, name, db));
