@@ -4,6 +4,7 @@
 #include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/dial_confronto.h"
 #include "archive/ui/dial_dati_profilo.h"
+#include "archive/ui/dial_elaborazione_profilo.h"
 #include "archive/ui/dial_genera_naca.h"
 #include "platform/reporter.h"
 #include "shared/ui/folder_browser.h"
@@ -247,6 +248,15 @@ void CDialArchivio::OnCommand(int id)
     case 32928: OnRestoreAllTips(); break;
     case 32894: AfterStore(RunSectionData(this, std::string(), db)); break;
     case 32895: AfterStore(RunGeneraNaca(nullptr, db)); break;
+    case 32907:
+        if (!name.empty()) {
+            bool polars = false;
+            const std::string stored = RunElaborazioneProfilo(nullptr, name, db, polars);
+            AfterStore(stored);
+            if (!stored.empty() && polars)
+                RunDirectPolar(stored);
+        }
+        break;
     case 32896:
         if (!name.empty())
             AfterStore(RunSectionData(this, name, db));
