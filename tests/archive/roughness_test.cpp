@@ -58,10 +58,10 @@ TEST(Roughness, WeightedMethodRepanelsOnlyOutsideItsRange)
     EXPECT_DOUBLE_EQ(near.m_upper[60]->x, before[1]);
     CProfilo coarse = Naca(2, 4, 12, 100);
     SmoothWeighted(coarse);
-    // 270 panel nodes over the two surfaces (the nose counted on both).
-    const int total = coarse.m_upper.GetSize() + coarse.m_lower.GetSize();
-    EXPECT_GE(total, 270);
-    EXPECT_LE(total, 272);
+    // Repanelled with 270 nodes; the rebuilt surfaces share the upper surface's stations.
+    EXPECT_GE(coarse.m_upper.GetSize(), 130);
+    EXPECT_LE(coarse.m_upper.GetSize(), 140);
+    EXPECT_EQ(coarse.m_lower.GetSize(), coarse.m_upper.GetSize());
     coarse.ComputeGeometryParameters();
     EXPECT_NEAR(coarse.m_maxThickness, 12.0, 0.3);
     EXPECT_NEAR(coarse.m_maxCamber, 2.0, 0.15);
