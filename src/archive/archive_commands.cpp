@@ -31,7 +31,7 @@ constexpr int kSingleSelection[] = {32896, 32970, 32973, 32897, 32898, 32899, 32
 constexpr int kMultiSelection[] = {32898, 32905, 32904, 32903, 33031};
 // The commands this program carries out.
 constexpr int kAvailable[] = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900, 32901, 32902,
-                              33030, 32924, 32903, 32904, 32905, 33031, 32906, 32895, 32907};
+                              33030, 32924, 32903, 32904, 32905, 33031, 32906, 32895, 32907, 33060};
 
 template <size_t N>
 bool In(const int (&set)[N], int id)

@@ -61,7 +61,7 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
         // The settings, the tips and the management, import and export commands.
         static const std::set<int> carried = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900,
                                               32901, 32902, 33030, 32924, 32903, 32904, 32905, 33031, 32906,
-                                              32895, 32907};
+                                              32895, 32907, 33060};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {

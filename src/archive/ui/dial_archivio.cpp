@@ -6,6 +6,7 @@
 #include "archive/ui/dial_dati_profilo.h"
 #include "archive/ui/dial_elaborazione_profilo.h"
 #include "archive/ui/dial_genera_naca.h"
+#include "archive/ui/dial_rugosita.h"
 #include "platform/reporter.h"
 #include "shared/ui/folder_browser.h"
 #include "archive/ui/section_list_ctrl.h"
@@ -256,6 +257,10 @@ void CDialArchivio::OnCommand(int id)
             if (!stored.empty() && polars)
                 RunDirectPolar(stored);
         }
+        break;
+    case 33060:
+        if (!name.empty())
+            AfterStore(RunRugosita(name, db));
         break;
     case 32896:
         if (!name.empty())
