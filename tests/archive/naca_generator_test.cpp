@@ -347,6 +347,29 @@ TEST(NacaGeneratorTest, SixAFormIsStraightAftOfItsTangentPoint)
     EXPECT_EQ(a.RawUpperY(), plain.RawUpperY());
 }
 
+TEST(NacaGeneratorTest, SixASearchStopsBeforeTheTrailingEdge)
+{
+    // Whatever the series and camber, the search for the tangent point ends on the chord with
+    // finite points (the line to the trailing edge has no slope at the edge itself).
+    for (int S = 3; S <= 7; ++S)
+        for (int cl : { 0, 2, 5, 9 }) {
+            SCOPED_TRACE(S * 100 + cl);
+            CGeneratoreNaca g;
+            ASSERT_EQ(g.GenerateSeries6(6, S, cl, S == 7 ? 15 : 21, 1, true), 1);
+            for (size_t i = 0; i < g.LowerY().size(); ++i) {
+                ASSERT_TRUE(std::isfinite(g.LowerX()[i]));
+                ASSERT_TRUE(std::isfinite(g.LowerY()[i]));
+            }
+        }
+    // A thin, strongly cambered 66A section whose lower surface has no tangent point before the
+    // edge: the search runs up to the edge and stops there.
+    CGeneratoreNaca g;
+    ASSERT_EQ(g.GenerateSeries6(6, 6, 9, 1, 0, true), 1);
+    for (double y : g.LowerY())
+        ASSERT_TRUE(std::isfinite(y));
+    EXPECT_NEAR(g.LowerX().back(), 1.0, 1e-12);
+}
+
 TEST(NacaGeneratorTest, InterpolationHitsNodesAndFollowsCurvature)
 {
     const double X[] = { 0, 1, 2, 3, 4 };
