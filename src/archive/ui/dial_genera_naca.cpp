@@ -55,6 +55,7 @@ CDialGeneraNaca::CDialGeneraNaca(wxWindow* parent, CDatabase* database)
              "NACA a 5 cifre modificato", "NACA serie 16", "NACA serie 6" })
         m_series->Append(U8(entry));
     m_edCode = new wxTextCtrl(this, kIdCode, wxString(), wxDefaultPosition, wxSize(150, -1));
+    m_edCode->SetMinSize(wxSize(150, -1));
     m_edNote = new wxTextCtrl(
         this, kIdNote, wxString(), wxDefaultPosition, wxSize(420, 190), wxTE_MULTILINE | wxTE_READONLY);
     m_meanLine0 = new wxRadioButton(
@@ -69,8 +70,9 @@ CDialGeneraNaca::CDialGeneraNaca(wxWindow* parent, CDatabase* database)
     codeRow->Add(
         new wxStaticText(this, wxID_ANY, U8("Codice profilo :")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     codeRow->Add(m_edCode, 1, wxRIGHT, 12);
-    codeRow->Add(m_meanLine0, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    codeRow->Add(m_meanLine1, 0, wxALIGN_CENTER_VERTICAL);
+    // The buttons come and go with the code; their room stays.
+    codeRow->Add(m_meanLine0, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
+    codeRow->Add(m_meanLine1, 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     top->Add(codeRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     top->Add(new wxStaticText(this, wxID_ANY, U8("Note per la serie selezionata :")), 0, wxLEFT | wxTOP, 8);
     top->Add(m_edNote, 1, wxEXPAND | wxALL, 8);
