@@ -58,9 +58,13 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
 {
     const SelectionFlags all{true, true};
     for (int id : ArchiveCommandIds()) {
-        // The settings, the tips and the management, import and export commands.
+        // The settings, the tips, the management, import and export commands and the generations
+        // from two sections.
         static const std::set<int> carried = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900,
                                               32901, 32902, 33030, 32924, 32903, 32904, 32905, 33031, 32906,
+                                              // the generations from two sections
+                                              32908, 32969, 32974, 33057, 33058, 33059,
+                                              // NACA, processing and roughness
                                               32895, 32907, 33060};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;

@@ -7,6 +7,7 @@
 #include "archive/ui/dial_elaborazione_profilo.h"
 #include "archive/ui/dial_genera_naca.h"
 #include "archive/ui/dial_rugosita.h"
+#include "archive/ui/mix_dialogs.h"
 #include "platform/reporter.h"
 #include "shared/ui/folder_browser.h"
 #include "archive/ui/section_list_ctrl.h"
@@ -285,8 +286,42 @@ void CDialArchivio::OnCommand(int id)
         }
         break;
     case 32924: OnNormaliseOnImport(); break;
+    case 32908:
+    case 32969:
+    case 32974:
+    case 33057:
+    case 33058:
+    case 33059: RunTwoSectionGeneration(id); break;
     default: break;
     }
+}
+
+void CDialArchivio::RunTwoSectionGeneration(int id)
+{
+    std::unique_ptr<CMixDialogBase> dialog;
+    switch (id) {
+    case 32908: dialog = std::make_unique<CDialGeneraMix>(nullptr); break;
+    case 32969: dialog = std::make_unique<CDialGeneraSopraSotto>(nullptr); break;
+    case 32974: dialog = std::make_unique<CDialGeneraFormaCamber>(nullptr); break;
+    case 33057: dialog = std::make_unique<CDialGeneraMixAntPost>(nullptr); break;
+    case 33058: dialog = std::make_unique<CDialGeneraMixSopraSotto>(nullptr); break;
+    case 33059: dialog = std::make_unique<CDialGeneraMixFormaCamber>(nullptr); break;
+    default: return;
+    }
+    std::vector<std::string> names;
+    GetSelectedNames(names);
+    if (!names.empty())
+        dialog->m_presetA = names[0];
+    if (names.size() > 1)
+        dialog->m_presetB = names[1];
+    if (dialog->ShowModal() != wxID_OK)
+        return;
+    const std::string name = dialog->m_newName;
+    const bool polars = dialog->m_generatePolars != 0;
+    dialog.reset();
+    ShowSection(name);
+    if (polars)
+        RunDirectPolar(name);
 }
 
 void CDialArchivio::AfterStore(const std::string& name)

@@ -86,6 +86,9 @@ private:
     void OnNormaliseOnImport();
     void OnPreview();
     void AfterStore(const std::string& name);
+    // The generation dialogs that make a new section from two: the first two selected names as
+    // presets; after OK the new section is shown, then its polars when asked for.
+    void RunTwoSectionGeneration(int id);
     void OnAssistantToggled();
     void OnRestoreAllTips();
     void OnReminder();

@@ -1,0 +1,489 @@
+// The wing panel of each kind as a plain model: every value the wizard pages enter, the panel's
+// .pan file, its spar and hole lists, the sections from the archive, the planform and section
+// geometry computed from them, and the printable sheets.
+//
+// - CPannello: a panel built from ribs, spars, sheeting and strips.
+// - CPannello_Pol: a foam core cut by hand along printed templates.
+// - CPannello_Pol_Cnc: a foam core cut on a 4-axis hot-wire machine.
+//
+// Coordinates are millimetres. Planform: x along the span from the root, y chordwise with the
+// root leading edge at 0 and the trailing edge at negative y. Sections and outlines: x along the
+// chord from the leading edge, y up. Angles the user enters are degrees, derived ones radians.
+// Members named after a .pan key hold that key's value. Slots of three-element arrays: 0 root,
+// 1 tip, 2 the current intermediate rib or template.
+//
+// Whoever needs a panel is handed the object: there is no process-wide current panel.
+//
+// Failures are reported through the program's reporter and give false; a refused save leaves
+// the file on disk exactly as it was.
+#pragma once
+
+#include "drawing/model/curve_entity.h"
+#include "drawing/model/point_array_list.h"
+#include "drawing/model/sheet_page.h"
+#include "drawing/model/vgx_curves.h"
+#include "panels/alleggerimento.h"
+#include "panels/panel_settings.h"
+#include "shared/geometry/point_array.h"
+#include "shared/section/profilo.h"
+#include "shared/settings/spar_array.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class CPanFields;
+class CPanProfile;
+
+enum class PanelKind { Ribbed, Foam, Cnc };
+
+// One printout's paper: a standard format chosen by name (Tipo 0) or a custom size (Tipo 1);
+// a negative width means that no size has been chosen yet.
+struct CPrintFormat {
+    int Tipo = 1;
+    std::string Nome;
+    double Dx = -1.0;
+    double Dy = -1.0;
+};
+
+// A hand-made placement of one sheet kind's parts, valid while the panel still matches the
+// paper size, chords and part count it was made for.
+struct CSavedLayout {
+    int Impostata = 0;
+    double DxFormato = -1.0;
+    double DyFormato = -1.0;
+    double Corda0 = -1.0;
+    double Corda1 = -1.0;
+    int NumParti = -1;
+
+    // The placement section as read with the file, by part key. It is written back as it was
+    // while the sheet has not been rebuilt, so that editing a panel keeps its placements.
+    struct Part {
+        int page = -1;
+        double x = 0.0;
+        double y = 0.0;
+        int flipX = 0;
+        int flipY = 0;
+    };
+    std::vector<Part> loadedParts;
+    bool loaded = false;
+};
+
+// The parts of one sheet kind and the pages they are placed on.
+struct CPanelSheet {
+    CSheetItemList Items;
+    CSheetPageList Pages;
+};
+
+struct CPoint3D {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    int flag = 0;
+};
+
+class CPannelloBase {
+public:
+    // The name CopyFrom gives the copy; no panel file may have it.
+    static constexpr const char* kReservedName = "_________Reserved";
+    // Counts read from a file beyond these refuse the file.
+    static constexpr int kMaxRibs = 1000;
+    static constexpr int kMaxSpars = 200;
+    static constexpr int kMaxHoles = 200;
+    static constexpr int kMaxNoseTemplates = 1000;
+    static constexpr int kMaxMarkers = 1000;
+    static constexpr int kMaxPages = 500;
+    static constexpr int kMaxLayoutParts = 5000;
+
+    // The steps of a save, for tests that make one of them fail: those of the atomic writer,
+    // then the replacement of the file and the removal of the file of the loaded-as name.
+    enum class SaveStep { CreateTemporary, Write, Flush, Rename, RemoveOld };
+    using SaveFailureHook = std::function<bool(SaveStep)>;
+
+    CPannelloBase(const CPannelloBase&) = delete;
+    CPannelloBase& operator=(const CPannelloBase&) = delete;
+    virtual ~CPannelloBase();
+
+    PanelKind Kind() const { return m_kind; }
+
+    // ---- .pan file ---------------------------------------------------------------------------
+    // "Panels"/"PathPannelli" of the settings file, by default "Panels" in the program folder.
+    static std::filesystem::path DefaultPanelsFolder();
+    const std::filesystem::path& GetPanelsFolder() const { return m_panelsFolder; }
+    void SetPanelsFolder(std::filesystem::path folder) { m_panelsFolder = std::move(folder); }
+
+    // The file of a panel name (empty: the panel's own): the name trimmed and made a valid file
+    // name, with ".pan", in the panels folder. Empty when the cleaned name is empty.
+    std::filesystem::path GetPanFilePath(const std::string& name = {}) const;
+
+    // Reads the file of the panel's name; a missing file or key gives the missing-key defaults.
+    // False (the panel as it was, reported) for a name that cannot be a file, an unreadable file
+    // or one whose counts are beyond the limits above.
+    bool LoadPan();
+    // Writes the panel to the file of its name, whole and at once; then, for a loaded panel
+    // saved under another name, removes the file of the loaded-as name. False, with every file
+    // as it was, for a refused name, a line break in a one-line text, invalid panel data or a
+    // failed write (each reported).
+    bool SavePan();
+    // Writes one saved layout: into the given file text, or with none into the panel's own file
+    // (read, changed and replaced at once).
+    virtual bool SaveFirstLayout(CPanProfile* file) = 0;
+    bool SaveNoseLayout(CPanProfile* file) { return SaveLayout(1, file); }
+    bool SaveContourLayout(CPanProfile* file) { return SaveLayout(2, file); }
+    // One placement section: iPagina -1 for every part, then the placement of every part on
+    // every page, then NumPagine.
+    bool SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages, const CSheetItemList& items,
+        const std::string& section) const;
+
+    // Every value of a new panel; the name stays.
+    virtual void SetDefaults();
+
+    void SetSaveFailureHookForTests(SaveFailureHook hook) { m_saveHook = std::move(hook); }
+
+    // ---- planform ----------------------------------------------------------------------------
+    // Derives LunghezzaST, alfaTE (elliptic), Corda1 (elliptic), SweepAngle and the tip edges.
+    // False, reported and nothing changed, for a planform the geometry cannot hold.
+    virtual bool ComputePlanform();
+    // y of the leading and trailing edge of the elliptic planform at span position x.
+    void EllipticEdgesAtStation(double x, double& yLeading, double& yTrailing) const;
+    // The outline into the drawing, or into PlanformDrawing.
+    void BuildPlanformOutline(CSheetItem* drawing);
+
+    // ---- sections ----------------------------------------------------------------------------
+    // Root, then (when the root loaded) tip. True when both loaded.
+    bool LoadSections();
+    // Loads, normalises, repanels, scales and resamples one slot into SectionOutline; slot 2 of
+    // the ribbed panel scales the section already in Sections[2].
+    bool LoadSection(int slot);
+    void DrawSectionPreviews(CSheetItem* drawing);
+    void DrawSectionPreview(int slot, CSheetItem* drawing);
+
+    // The chord of a slot: Corda0, Corda1 or CurrentChord.
+    double SlotChord(int slot) const;
+
+    // ---- bookkeeping -------------------------------------------------------------------------
+    std::string m_strNome; // the panel name
+    std::string m_strLoadedAs; // the name it was last read under
+    int m_nNewPanel = 1; // 1 after SetDefaults, 0 after LoadPan
+    int m_nPreviewMode = 0; // -1: each preview stage rebuilds the stages before it
+    int m_nSampleCount = 1000; // points of the resampled section outlines
+
+    // ---- drawings and sheets -----------------------------------------------------------------
+    CSheetItem PlanformBase;
+    CSheetItem PlanformDrawing;
+    CSheetItem RibBase[3];
+    CSheetItem RibDrawing[3];
+    // Ribbed: ribs, nose ribs, cut contours. Foam and CNC: templates (CNC: cutting paths),
+    // nose templates, cut contours.
+    CPanelSheet Sheets[3];
+
+    // ---- sections ----------------------------------------------------------------------------
+    CProfilo Sections[3];
+    CPointArray SectionOutline[3];
+
+    // ---- records edited by the pages before they join the lists ------------------------------
+    CSpar Spar;
+    CAlleggerimento Allegg;
+    CFormatiStampa FormatiStampa;
+
+    // ---- values of the file ------------------------------------------------------------------
+    std::string Descrizione;
+    int TipoPianta = 0; // 0 trapezoid, else elliptic
+    double Lunghezza = 1000.0;
+    double Corda0 = 350.0;
+    double Corda1 = 200.0;
+    double Incidenza0 = 0.0;
+    double Incidenza1 = 0.0;
+    double Freccia = 25.0;
+    double Terminale = 50.0;
+    double LunghezzaST = 0.0;
+    double alfaTE = 0.0;
+    std::string NomeProfilo0;
+    std::string NomeProfilo1;
+    std::string NomeProfilo2; // the current section; not stored
+    int Interpola[3] = { 1, 1, 1 };
+    int LineaCorda = 0;
+    CSparArray Spars;
+    CAlleggerimentoArray Alleggerimenti;
+    // Planform, first sheet kind (ribs or templates), nose parts.
+    CPrintFormat Formati[3];
+    // First sheet kind, nose parts, cut contours.
+    CSavedLayout Layouts[3];
+
+    // ---- derived -----------------------------------------------------------------------------
+    double SweepAngle = 0.0;
+    double TipLeadingEdgeY = 0.0;
+    double TipTrailingEdgeY = 0.0;
+    double CurrentChord = 0.0;
+
+    CDialImpostazionePannelli Impostazioni;
+
+protected:
+    // Builds the members; the derived constructor finishes with Construct.
+    explicit CPannelloBase(PanelKind kind);
+    // Defaults, then the file of a non-empty name, then the sample count.
+    void Construct(const std::string& name, int sampleCount);
+
+    // The keys of the file in the order of writing.
+    virtual void DescribeFile(CPanFields& table) = 0;
+    // Counts of the file and their limits, checked before anything is read.
+    struct CountLimit {
+        const char* section;
+        const char* key;
+        int minimum;
+        int limit;
+    };
+    virtual void DescribeCounts(std::vector<CountLimit>& counts) const;
+    // What must hold before a save; false after reporting why.
+    virtual bool CheckBeforeSave() const;
+    // The texts that must stay on one line.
+    virtual void OneLineTexts(std::vector<const std::string*>& texts) const;
+    // After the reads of a load.
+    virtual void AfterLoad() { }
+
+    // The keys of saved layout 0-2 and its placement section.
+    struct LayoutKeys {
+        const char* flag;
+        const char* dx;
+        const char* dy;
+        const char* chord0;
+        const char* chord1;
+        const char* count;
+        const char* section;
+    };
+    virtual LayoutKeys KeysOfLayout(int index) const = 0;
+    bool SaveLayout(int index, CPanProfile* file);
+    bool WriteLayout(int index, CPanProfile& file) const;
+
+    // Shared parts of the tables.
+    void DescribeGen(CPanFields& t, bool withPlanformType);
+    void DescribeProf(CPanFields& t, bool withInterpolation, bool withChordLine);
+    void DescribeLists(CPanFields& t);
+    void DescribeLast(CPanFields& t, const char* firstPrintout);
+
+    // The elliptic planform's checks, shared by the ribbed and foam kinds.
+    bool CheckPlanformLength() const;
+    bool CheckEllipticTip(double minimumFraction) const;
+    void ComputeEllipticOrTrapezoid();
+    // Fills Sections[2] from root and tip at span fraction t, scaled by `scale`.
+    void InterpolateSectionAt(double t, double scale);
+
+    PanelKind m_kind;
+    std::filesystem::path m_panelsFolder;
+    SaveFailureHook m_saveHook;
+
+    void ReadLayouts(const CPanProfile& file);
+};
+
+class CPannello : public CPannelloBase {
+public:
+    explicit CPannello(const std::string& name = {});
+
+    void SetDefaults() override;
+    bool ComputePlanform() override;
+    bool SaveFirstLayout(CPanProfile* file) override { return SaveLayout(0, file); }
+    bool SaveRibLayout(CPanProfile* file) { return SaveLayout(0, file); }
+    // Outline plus one chord line per rib station.
+    void BuildPlanformRibLines(CSheetItem* drawing);
+    // Sections[2] for rib i; the caller has set CurrentChord.
+    void InterpolateRibSection(int rib);
+
+    int NumCentine = 10;
+    int TipoSpaziatura = 0;
+    CPointArray RibStations; // x: span station of each rib
+
+    int ApplicaCoperturaSup = 0;
+    int ApplicaCoperturaInf = 0;
+    int ApplicaCoperturaATuttaCordaSup = 1;
+    int ApplicaCoperturaATuttaCordaInf = 1;
+    int CoperturaEllitticaSup = 0;
+    int CoperturaEllitticaInf = 0;
+    double SpessoreCoperturaSup = 2.0;
+    double SpessoreCoperturaInf = 2.0;
+    double LarghezzaCoperturaSup[2] = { 100.0, 80.0 };
+    double LarghezzaCoperturaInf[2] = { 100.0, 80.0 };
+
+    int BETipo = 0;
+    int BEPosizionamentoManuale = 0;
+    int BERastremato = 0;
+    double BEWidth[2] = { 10.0, 10.0 };
+    double BEHeight[2] = { 10.0, 10.0 };
+    double BEXPos[2] = { 5.0, 5.0 };
+    double BEYPos[2] = { 0.0, 0.0 };
+    double BEAngolo[2] = { 0.0, 0.0 };
+
+    int BUTipo = 0;
+    double BUTLarghezza[2] = { 40.0, 40.0 };
+    double BUTAngolo = 0.0;
+    int BUApplicaCoperturaSup = 1;
+    int BUApplicaCoperturaInf = 1;
+    int BUCoperturaEllitticaSup = 0;
+    int BUCoperturaEllitticaInf = 0;
+    double BUSpessoreCoperturaSup = 2.0;
+    double BUSpessoreCoperturaInf = 2.0;
+    double BULarghezzaCoperturaSup[2] = { 40.0, 40.0 };
+    double BULarghezzaCoperturaInf[2] = { 40.0, 40.0 };
+
+    int TabTipo = 0;
+    double TabElevazione = 5.0;
+    double TabWidthAnt = 10.0;
+    double TabPosAnt = 5.0;
+    double TabWidthPost = 10.0;
+    double TabPosPost = 10.0;
+    int TabApplicaDiedro = 0;
+    double TabDiedro = 0.0;
+
+    // Geometry of the later stages, owned here.
+    CPointArray SheetedOutline[3];
+    CPointArray TrailingEdgeOutline[3];
+    CPointArray FreeIntervals[3];
+    CPenPoint LowestPoint[3], HighestPoint[3], TabRearStart[3], TabRearEnd[3], TabFrontStart[3],
+        TabFrontEnd[3];
+    double TabDihedralOffset = 0.0;
+    double TabDihedralSlope = 0.0;
+    double MinFormat[3][2] = {};
+    CPointArrayList ContourOutlines;
+    CVGXCurves Curves;
+
+protected:
+    void DescribeFile(CPanFields& t) override;
+    void DescribeCounts(std::vector<CountLimit>& counts) const override;
+    bool CheckBeforeSave() const override;
+    LayoutKeys KeysOfLayout(int index) const override;
+};
+
+// What the foam kinds share: sheeting in percent of the chord, the foam block and the edge cuts.
+class CPannelloSchiuma : public CPannelloBase {
+public:
+    bool SaveFirstLayout(CPanProfile* file) override { return SaveLayout(0, file); }
+    bool SaveTemplateLayout(CPanProfile* file) { return SaveLayout(0, file); }
+    // Sections[2] for template i of NumDimeNaso; the caller has set CurrentChord.
+    void InterpolateSection(int index);
+
+    int ApplicaCoperturaSup = 0;
+    int ApplicaCoperturaInf = 0;
+    int ApplicaCoperturaATuttaCordaSup = 1;
+    int ApplicaCoperturaATuttaCordaInf = 1;
+    double SpessoreCoperturaSup = 2.0;
+    double SpessoreCoperturaInf = 2.0;
+    double LarghezzaCoperturaSup = 100.0; // percent of the chord
+    double LarghezzaCoperturaInf = 100.0;
+
+    int DimaTipo = 0;
+    double DimaT = 50.0;
+    double DimaH[2] = { 25.0, 25.0 };
+    double DimaD[2] = { 0.0, 0.0 };
+    int NumDimeNaso = 10;
+
+    int TagliaLE = 0;
+    double WidthLE[2] = { 10.0, 10.0 };
+    int TagliaTE = 0;
+    double WidthTE[2] = { 10.0, 10.0 };
+    double m_InOutLen = 10.0;
+
+    double MaxThicknessX[2] = { 0.0, 0.0 };
+    CPointArray SheetedOutline[3];
+    CPointArray RotatedOutline[2];
+
+protected:
+    using CPannelloBase::CPannelloBase;
+    void DescribeCop(CPanFields& t);
+    void DescribeDima(CPanFields& t);
+    void DescribeDima4(CPanFields& t);
+    void DescribeCounts(std::vector<CountLimit>& counts) const override;
+    LayoutKeys KeysOfLayout(int index) const override;
+};
+
+class CPannello_Pol : public CPannelloSchiuma {
+public:
+    explicit CPannello_Pol(const std::string& name = {});
+
+    void SetDefaults() override;
+    bool ComputePlanform() override;
+
+    int RampaLETipo = 0;
+    double RampaLEdxUp[2] = { 5.0, 5.0 };
+    double RampaLEdxDown[2] = { 5.0, 5.0 };
+    double RampaLElen[2] = { 20.0, 20.0 };
+    int RampaTETipo = 0;
+    double RampaTElen[2] = { 20.0, 20.0 };
+
+    int CorrApplicaLESup = 0;
+    int CorrApplicaTESup = 0;
+    int CorrApplicaLEInf = 0;
+    int CorrApplicaTEInf = 0;
+    double CorrLESup[2] = { 0.0, 0.0 };
+    double CorrTESup[2] = { 0.0, 0.0 };
+    double CorrLEInf[2] = { 0.0, 0.0 };
+    double CorrTEInf[2] = { 0.0, 0.0 };
+
+    int ApplicaMarcatori = 1;
+    int NumMarcatori = 10;
+    int ApplicaNome = 1;
+    int ApplicaForiFiss[2] = { 1, 1 };
+    double DiamForiFiss[2] = { 4.0, 4.0 };
+    double XForiFiss[2] = { 10.0, 10.0 };
+    double YForiFiss[2] = { 10.0, 10.0 };
+
+    int ApplicaEntraAllegg = 1;
+    int ApplicaEntraSpars = 1;
+    int ApplicaEntraSparsDoppio = 1;
+    double LenRampaEntraSup = 10.0;
+    double LenRampaEntraInf = 10.0;
+    int RaggruppaAlleggSpars = 0;
+    int RaggruppaSpars = 0;
+
+protected:
+    void DescribeFile(CPanFields& t) override;
+    void DescribeCounts(std::vector<CountLimit>& counts) const override;
+};
+
+class CPannello_Pol_Cnc : public CPannelloSchiuma {
+public:
+    explicit CPannello_Pol_Cnc(const std::string& name = {});
+
+    void SetDefaults() override;
+    bool ComputePlanform() override;
+    // Every stored value of the source, in memory; this panel is then named kReservedName and
+    // counts as loaded. Nothing the file does not hold (geometry, sheets, warnings) is copied.
+    void CopyFrom(const CPannello_Pol_Cnc& source);
+    // The machine alignment turn: atan2(c0' - c1' - Freccia, Lunghezza) when AllineaBU is set.
+    void UpdateAlignAngle();
+    // The kerf of the root (0) or tip (1): the hot-wire settings' with ModoKerf 0, else the
+    // panel's own.
+    double GetKerf(int end) const;
+
+    int ModoKerf = 0;
+    double m_Kerf0 = 1.0;
+    double m_Kerf1 = 1.0;
+    double DistanzaCarrelli = 1000.0;
+    double MaxXCarrello = 600.0;
+    double MaxYCarrello = 400.0;
+    int AllineaBU = 0;
+    double OffsetOverBlock = 10.0;
+
+    std::vector<std::string> Warnings;
+    CCurveEntity CutContour[2];
+    CCurveEntity KerfOutline[2];
+    CPointArray PlacementOutline[2][2];
+    double AlignAngle = 0.0;
+    double PlacementShift = 0.0;
+    double CoreChordExtent[2] = { 0.0, 0.0 };
+    CPoint3D BlockCorners[8];
+
+protected:
+    void DescribeFile(CPanFields& t) override;
+    void OneLineTexts(std::vector<const std::string*>& texts) const override;
+    void AfterLoad() override;
+};
+
+// The kind a .pan file tells: "TipoPannello" of "Header" 1 ribbed, 2 foam, which "DimaTipo" of
+// "TipoDima" 2 makes a CNC panel. None for a file that is missing, unreadable or of no kind.
+std::optional<PanelKind> ReadPanelKind(const std::filesystem::path& file);
+
+} // namespace velmora
