@@ -14,10 +14,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // Refusals (string ids).
-constexpr int kCamberWithoutPosition = 64801;
-constexpr int kFiveDigitNoRoot = 64802;
-constexpr int kSeries67Ratio = 64803;
-constexpr int kSeries6Digit = 64804;
+constexpr int kCamberWithoutPosition = 64931;
+constexpr int kFiveDigitNoRoot = 64932;
+constexpr int kSeries67Ratio = 64933;
+constexpr int kSeries6Digit = 64934;
 constexpr int kTooFewDigits = 62484;
 
 // The 6-series table stations (fractions) and thickness ratios; the third ratio sits just above

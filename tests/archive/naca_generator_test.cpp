@@ -199,11 +199,11 @@ TEST(NacaGeneratorTest, UndefinedCodesAreRefusedWithAReason)
     };
     const Case cases[] = {
         { 0, "241", 62484 }, // too few digits
-        { 0, "2012", 64801 }, // camber without position
-        { 2, "2012-34", 64801 }, // the same in the modified form
-        { 1, "20012", 64801 }, // five-digit lift at position 0
-        { 1, "29012", 64802 }, // no root of the position equation on the chord
-        { 5, "67-510", 64803 }, // series 67 at 10 percent is not tabulated
+        { 0, "2012", 64931 }, // camber without position
+        { 2, "2012-34", 64931 }, // the same in the modified form
+        { 1, "20012", 64931 }, // five-digit lift at position 0
+        { 1, "29012", 64932 }, // no root of the position equation on the chord
+        { 5, "67-510", 64933 }, // series 67 at 10 percent is not tabulated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -24,7 +24,7 @@ wxString U8(const std::string& s)
 constexpr const char* kSettingsSection = "Rugosita";
 constexpr const char* kSettingsKey = "TipoSalvataggio";
 constexpr int kRoughnessText = 62758;
-constexpr int kNothingToMeasure = 64805;
+constexpr int kNothingToMeasure = 64935;
 
 } // namespace
 

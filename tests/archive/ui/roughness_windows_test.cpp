@@ -129,7 +129,7 @@ TEST_F(RoughnessWindows, SectionThatCannotBeMeasuredShowsNoFigure)
     d.Show();
     d.InitDialog();
     EXPECT_EQ(wxDynamicCast(d.FindWindow(D::kIdRoughness), wxStaticText)->GetLabel().utf8_string(),
-        LoadString(64805));
+        LoadString(64935));
     EXPECT_FALSE(d.FindWindow(D::kIdWeighted)->IsEnabled());
     EXPECT_FALSE(d.FindWindow(D::kIdCatmullRom)->IsEnabled());
     ClickButton(&d, wxID_OK);
