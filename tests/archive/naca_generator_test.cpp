@@ -147,6 +147,9 @@ TEST(NacaGeneratorTest, EveryPlainSeriesGivesTwoSurfacesFromNoseToTail)
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.normalisedCode.substr(0, 6), std::string(c.code).substr(0, 6));
         EXPECT_EQ(g.GetU() + g.GetL(), 2 * c.stations);
+        if (c.series == 5) {
+            EXPECT_EQ(g.GetU(), 26);
+        }
         for (const auto* xs : { &g.UpperX(), &g.LowerX() }) {
             EXPECT_NEAR(xs->front(), 0.0, 1e-12);
             EXPECT_NEAR(xs->back(), 1.0, 1e-12);
@@ -219,6 +222,21 @@ TEST(NacaGeneratorTest, UndefinedCodesAreRefusedWithAReason)
     EXPECT_EQ(GenerateFromCode(1, "28012", 1, g).status, 0);
     for (double y : g.UpperY())
         EXPECT_TRUE(std::isfinite(y));
+}
+
+TEST(NacaGeneratorTest, CodesWithoutLiftAreSymmetric)
+{
+    for (auto [series, code] :
+        { std::pair { 1, "00012" }, std::pair { 4, "16012" }, std::pair { 2, "0012-34" } }) {
+        SCOPED_TRACE(code);
+        CGeneratoreNaca g;
+        ASSERT_EQ(GenerateFromCode(series, code, 1, g).status, 0);
+        ASSERT_EQ(g.GetU(), g.GetL());
+        for (int i = 0; i < g.GetU(); ++i) {
+            EXPECT_EQ(g.Yc()[i], 0.0);
+            EXPECT_NEAR(g.UpperY()[i], -g.LowerY()[i], 1e-12);
+        }
+    }
 }
 
 TEST(NacaGeneratorTest, ReflexedCodeTakesTheReflexedMeanLine)
