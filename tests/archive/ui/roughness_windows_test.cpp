@@ -1,6 +1,7 @@
 // The roughness dialog on a real archive: the two figures after each action, the save-as name
 // edit, the store by save mode with the setting written, and a section that cannot be measured.
 // VELMORA_ROUGHNESS_SHOTS, when set, names a folder for screenshots.
+#include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_rugosita.h"
 #include "platform/string_table.h"
 #include "shared/section/archive_fixture.h"
@@ -135,6 +136,35 @@ TEST_F(RoughnessWindows, SectionThatCannotBeMeasuredShowsNoFigure)
     ClickButton(&d, wxID_OK);
     EXPECT_TRUE(d.IsShown());
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Velmora"), 1);
+}
+
+TEST_F(RoughnessWindows, ArchiveCommandOpensItOnTheSelectedSectionAndShowsTheStoredOne)
+{
+    auto* archive = new CDialArchivio(nullptr, &m_db);
+    archive->Show();
+    archive->ShowSection(m_name);
+    Flush();
+    bool ran = false;
+    WhenIdle([&] {
+        D* d = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<D*>(w); p && p->IsModal())
+                d = p;
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        EXPECT_EQ(d->m_strSectionName, m_name);
+        const auto [loaded, now] = Figures(d);
+        EXPECT_GT(loaded, 0.0);
+        ClickButton(d, D::kIdWeighted);
+        EXPECT_DOUBLE_EQ(Figures(d).first, loaded);
+        EXPECT_NE(Figures(d).second, now);
+        ClickButton(d, wxID_OK);
+    });
+    archive->OnCommand(33060);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(archive->GetSelectedName(), m_name + "~1");
+    archive->Destroy();
+    Flush();
 }
 
 } // namespace
