@@ -2,6 +2,7 @@
 // check, the refusal of a short code, the data dialog it opens (Cancel keeps it open, Conferma
 // stores the section and closes both). VELMORA_NACA_SHOTS, when set, names a folder for
 // screenshots.
+#include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_dati_profilo.h"
 #include "archive/ui/dial_genera_naca.h"
 #include "platform/string_table.h"
@@ -142,6 +143,35 @@ TEST_F(NacaWindows, CancelledDataDialogKeepsItOpenConfirmedOneStoresAndCloses)
     EXPECT_EQ(stored.m_upper.GetSize() + stored.m_lower.GetSize(), 400);
     EXPECT_EQ(stored.m_notes, LoadString(62483));
     EXPECT_NEAR(stored.m_maxThickness, 12.0, 0.05);
+}
+
+TEST_F(NacaWindows, ArchiveCommandListsAndSelectsTheStoredSection)
+{
+    auto* archive = new CDialArchivio(nullptr, &m_db);
+    archive->Show();
+    Flush();
+    WhenIdle([&] {
+        CDialGeneraNaca* naca = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<CDialGeneraNaca*>(w); p && p->IsModal())
+                naca = p;
+        ASSERT_NE(naca, nullptr);
+        ChooseSeries(naca, 5);
+        Type(naca, CDialGeneraNaca::kIdCode, "63-210");
+        WhenIdle([] {
+            CDialDatiProfilo* data = OpenDataDialog();
+            ASSERT_NE(data, nullptr);
+            ClickButton(data, wxID_OK);
+        });
+        ClickButton(naca, wxID_OK);
+    });
+    archive->OnCommand(32895);
+    EXPECT_EQ(archive->GetSelectedName(), "NACA 63-210 - Camberline=1");
+    CProfilo stored;
+    ASSERT_TRUE(stored.LoadByName("NACA 63-210 - Camberline=1", false, &m_db));
+    EXPECT_EQ(stored.m_upper.GetSize() + stored.m_lower.GetSize(), 52);
+    archive->Destroy();
+    Flush();
 }
 
 } // namespace
