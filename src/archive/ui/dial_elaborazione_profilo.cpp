@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora {
@@ -64,7 +65,8 @@ std::uint32_t Colorref(CDeviceColor c)
 int ReadInt(const wxTextCtrl* edit)
 {
     const std::string text = edit->GetValue().utf8_string();
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    // Whatever was typed stays an int; the range itself is clamped on Apply.
+    return static_cast<int>(std::clamp(std::strtol(text.c_str(), nullptr, 10), -100000L, 100000L));
 }
 
 wxWindow* PaintArea(wxWindow* parent, int id, const wxSize& size)

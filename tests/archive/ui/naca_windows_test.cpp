@@ -8,6 +8,7 @@
 #include "platform/string_table.h"
 #include "shared/section/archive_fixture.h"
 #include "shared/section/profilo.h"
+#include "support/temp_dir.h"
 #include "wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,10 @@ void ChooseSeries(wxWindow* dialog, int index)
     choice->GetEventHandler()->ProcessEvent(e);
 }
 
-class NacaWindows : public ArchiveTest { };
+class NacaWindows : public ArchiveTest {
+protected:
+    TempProgramFolder m_program; // the archive dialog writes its list settings
+};
 
 TEST_F(NacaWindows, SeriesNoteCodeCheckAndMeanLineButtons)
 {

@@ -7,6 +7,7 @@
 #include "archive/ui/dial_elaborazione_profilo.h"
 #include "shared/section/archive_fixture.h"
 #include "shared/section/profilo.h"
+#include "support/temp_dir.h"
 #include "wx_test_app.h"
 #include "xfoil/polars/polar_setup.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
@@ -62,6 +63,7 @@ protected:
         m_name = p.m_name;
         m_reporter.Clear();
     }
+    TempProgramFolder m_program;
     std::string m_name;
 };
 
