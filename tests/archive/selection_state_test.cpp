@@ -66,7 +66,9 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               32908, 32969, 32974, 33057, 33058, 33059,
                                               // the XFoil script elaborations and the four section jobs
                                               32918, 32919, 32920, 32921, 32922, 32923, 32925, 32926, 32927,
-                                              32931};
+                                              32931,
+                                              // NACA, processing and roughness
+                                              32895, 32907, 33060};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {
@@ -78,8 +80,8 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     EXPECT_TRUE(IsArchiveCommandEnabled(32797, 0, {}));
     EXPECT_TRUE(IsArchiveCommandEnabled(32928, 2, {}));
     EXPECT_FALSE(RibPrintButtonEnabled(1));
-    // Routed to windows that come later: NACA, the graphic edits, the raster import.
-    for (int id : {32895, 32970, 32973, 32911})
+    // Routed to windows that come later: the graphic edits, the raster import.
+    for (int id : {32970, 32973, 32911})
         EXPECT_FALSE(IsArchiveCommandAvailable(id)) << id;
 }
 

@@ -4,7 +4,10 @@
 #include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/dial_confronto.h"
 #include "archive/ui/dial_dati_profilo.h"
+#include "archive/ui/dial_elaborazione_profilo.h"
+#include "archive/ui/dial_genera_naca.h"
 #include "archive/ui/dial_raggio_naso.h"
+#include "archive/ui/dial_rugosita.h"
 #include "archive/ui/dial_spessore_curvatura.h"
 #include "archive/xfc_scripts.h"
 #include "archive/ui/mix_dialogs.h"
@@ -265,6 +268,20 @@ void CDialArchivio::OnCommand(int id)
     case 32797: RunXFoilSettingsDialog(this); break;
     case 32928: OnRestoreAllTips(); break;
     case 32894: AfterStore(RunSectionData(this, std::string(), db)); break;
+    case 32895: AfterStore(RunGeneraNaca(nullptr, db)); break;
+    case 32907:
+        if (!name.empty()) {
+            bool polars = false;
+            const std::string stored = RunElaborazioneProfilo(nullptr, name, db, polars);
+            AfterStore(stored);
+            if (!stored.empty() && polars)
+                RunDirectPolar(stored);
+        }
+        break;
+    case 33060:
+        if (!name.empty())
+            AfterStore(RunRugosita(name, db));
+        break;
     case 32896:
         if (!name.empty())
             AfterStore(RunSectionData(this, name, db));

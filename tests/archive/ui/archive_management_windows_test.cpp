@@ -270,7 +270,7 @@ TEST_F(ManagementWindows, ArchiveDialogImportsExportsDuplicatesNormalisesAndDele
     Flush();
     wxMenuBar* bar = d->GetMenuBar();
     EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32894)));
-    EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32895)));  // the NACA window comes later
+    EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32895)));
     EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32911)));
     // "Normalizza": the toggle is written at once.
     EXPECT_TRUE(bar->IsChecked(CDialArchivio::MenuId(32924)));
