@@ -798,8 +798,8 @@ bool CPannelloBase::WriteLayout(int index, CIniText& file) const
     return ok && file.WriteInt(section, "NumPagine", lastPage + 1);
 }
 
-bool CPannelloBase::SaveLayoutItems(CIniText& file, const CSheetPageList& pages,
-    const CSheetItemList& items, const std::string& section) const
+bool CPannelloBase::SaveLayoutItems(CIniText& file, const CSheetPageList& pages, const CSheetItemList& items,
+    const std::string& section) const
 {
     bool ok = true;
     for (int i = 0; ok && i < items.GetSize(); ++i)

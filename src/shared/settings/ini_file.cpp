@@ -151,9 +151,10 @@ void CIniFile::EndBatch() const
 
 const CIniText& CIniFile::Text(CIniText& own) const
 {
+    // A file that could not be read leaves the text empty: every read gives its default.
     if (m_batch)
-        return m_batch->text;  // empty when the file could not be read
-    own.Load(m_file);          // likewise
+        return m_batch->text;
+    own.Load(m_file);
     return own;
 }
 

@@ -25,8 +25,7 @@ void CopyStored(double (&to)[3], const double (&from)[3])
 }
 
 // The keys of the section, in the order of writing, through either engine.
-template <class File>
-void ReadKeys(CSpar& spar, const File& file, int index)
+template <class File> void ReadKeys(CSpar& spar, const File& file, int index)
 {
     const std::string s = CSpar::SectionName(index);
     spar.m_strNome = file.GetString(s, "Nome", s);
@@ -52,8 +51,7 @@ void ReadKeys(CSpar& spar, const File& file, int index)
     spar.m_nTipoEntrataFiloCaldo = file.GetInt(s, "TipoEntrataFiloCaldo", 0);
 }
 
-template <class File>
-bool WriteKeys(const CSpar& spar, File& file, int index)
+template <class File> bool WriteKeys(const CSpar& spar, File& file, int index)
 {
     const std::string s = CSpar::SectionName(index);
     bool ok = file.WriteString(s, "Nome", spar.m_strNome);

@@ -12,8 +12,7 @@ constexpr char kCountKey[] = "Numero";
 constexpr int kStations = 3;
 
 // The list's keys through either engine.
-template <class File>
-void LoadFrom(CSparArray& spars, const File& file)
+template <class File> void LoadFrom(CSparArray& spars, const File& file)
 {
     spars.RemoveAll();
     const int count = file.GetInt(kSection, kCountKey, 0);
@@ -25,8 +24,7 @@ void LoadFrom(CSparArray& spars, const File& file)
     }
 }
 
-template <class File>
-bool SaveTo(const CSparArray& spars, File& file)
+template <class File> bool SaveTo(const CSparArray& spars, File& file)
 {
     bool ok = file.WriteInt(kSection, kCountKey, spars.GetSize());
     for (int i = 0; i < spars.GetSize(); ++i)
