@@ -3,10 +3,10 @@
 // layouts of 40 parts saved whole (beside the same keys written one by one through the settings
 // file class, as the profile functions did) and loaded; the root and tip sections of a panel
 // loaded from a real archive, normalised, repanelled and resampled.
-#include "panels/pan_profile.h"
 #include "panels/pannello.h"
 #include "shared/database/database.h"
 #include "shared/settings/ini_file.h"
+#include "shared/settings/ini_text.h"
 #include "support/panel_builder.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -69,7 +69,7 @@ void BM_SavePanPerKeyIniFile(benchmark::State& state)
     CPannello p;
     FillBig(p);
     p.SavePan();
-    CPanProfile text;
+    CIniText text;
     text.Load(p.GetPanFilePath());
     std::vector<std::array<std::string, 3>> keys;
     std::istringstream in(text.Serialise());

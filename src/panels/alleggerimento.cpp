@@ -1,7 +1,7 @@
 #include "panels/alleggerimento.h"
 
-#include "panels/pan_profile.h"
 #include "platform/text_format.h"
+#include "shared/settings/ini_text.h"
 
 namespace velmora {
 
@@ -10,7 +10,7 @@ std::string CAlleggerimento::SectionName(int index)
     return StrFormat("Allegg#%i", index);
 }
 
-void CAlleggerimento::Read(const CPanProfile& file, int index)
+void CAlleggerimento::Read(const CIniText& file, int index)
 {
     const std::string s = SectionName(index);
     Nome = file.GetString(s, "Nome", s);
@@ -27,7 +27,7 @@ void CAlleggerimento::Read(const CPanProfile& file, int index)
     ACentina = file.GetInt(s, "ACentina", 10);
 }
 
-bool CAlleggerimento::Write(CPanProfile& file, int index) const
+bool CAlleggerimento::Write(CIniText& file, int index) const
 {
     const std::string s = SectionName(index);
     return file.WriteString(s, "Nome", Nome) && file.WriteInt(s, "TipoSezione", TipoSezione)
@@ -57,7 +57,7 @@ void CAlleggerimentoArray::CopyFrom(const CAlleggerimentoArray& other)
     ZonaEntrataFiloCaldo = other.ZonaEntrataFiloCaldo;
 }
 
-void CAlleggerimentoArray::Load(const CPanProfile& file)
+void CAlleggerimentoArray::Load(const CIniText& file)
 {
     RemoveAll();
     const int n = file.GetInt("Alleggs", "Numero", 0);
@@ -71,7 +71,7 @@ void CAlleggerimentoArray::Load(const CPanProfile& file)
     ZonaEntrataFiloCaldo = file.GetInt("Alleggs", "ZonaEntrataFiloCaldo", 0);
 }
 
-bool CAlleggerimentoArray::Save(CPanProfile& file) const
+bool CAlleggerimentoArray::Save(CIniText& file) const
 {
     bool ok = file.WriteInt("Alleggs", "Numero", GetSize());
     for (int i = 0; ok && i < GetSize(); ++i)

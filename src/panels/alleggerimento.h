@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-class CPanProfile;
+class CIniText;
 
 // Deletes the objects in [start, start + count) of an owning pointer array and removes their
 // slots; empty slots are skipped, a range reaching past the end stops there.
@@ -31,9 +31,9 @@ public:
 
     static std::string SectionName(int index);
     // Section "Allegg#<index>"; a missing name reads as the section name.
-    void Read(const CPanProfile& file, int index);
+    void Read(const CIniText& file, int index);
     // False when a value could not be written (a name with a line break among them).
-    bool Write(CPanProfile& file, int index) const;
+    bool Write(CIniText& file, int index) const;
 
     bool operator==(const CAlleggerimento& o) const = default;
 
@@ -72,8 +72,8 @@ public:
     void CopyFrom(const CAlleggerimentoArray& other);
 
     // Replaces the list with the file's ("Numero" of "Alleggs"; zero or negative: empty).
-    void Load(const CPanProfile& file);
-    bool Save(CPanProfile& file) const;
+    void Load(const CIniText& file);
+    bool Save(CIniText& file) const;
 
     int Automatico = 0;
     int TipoEntrataFiloCaldo = 0;

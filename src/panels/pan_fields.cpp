@@ -1,7 +1,6 @@
 #include "panels/pan_fields.h"
 
-#include "panels/pan_profile.h"
-#include "shared/settings/spar_array.h"
+#include "shared/settings/ini_text.h"
 
 namespace velmora {
 
@@ -49,7 +48,7 @@ void CPanFields::ApplyFresh() const
     }
 }
 
-void CPanFields::Read(const CPanProfile& file) const
+void CPanFields::Read(const CIniText& file) const
 {
     for (const Field& f : m_fields) {
         switch (f.type) {
@@ -72,7 +71,7 @@ void CPanFields::Read(const CPanProfile& file) const
     }
 }
 
-bool CPanFields::Write(CPanProfile& file, bool stopAtFailure) const
+bool CPanFields::Write(CIniText& file, bool stopAtFailure) const
 {
     bool all = true;
     for (const Field& f : m_fields) {
@@ -99,64 +98,6 @@ bool CPanFields::Write(CPanProfile& file, bool stopAtFailure) const
             return false;
     }
     return all;
-}
-
-namespace {
-
-// The stored fields of one spar, in the order of its section.
-CPanFields SparFields(CSpar& s, const std::string& section)
-{
-    CPanFields t;
-    t.Section(section.c_str());
-    t.Text("Nome", s.m_strNome, section);
-    t.Int("TipoSezione", s.m_nTipoSezione, 0);
-    t.Int("ApplicaRastremazione", s.m_nApplicaRastremazione, 0);
-    t.Int("ApplicaFormaEllittica", s.m_nApplicaFormaEllittica, 0);
-    t.Int("TipoLunghezza", s.m_nTipoLunghezza, 0);
-    t.Int("LunghezzaDaCentina", s.m_nLunghezzaDaCentina, 1);
-    t.Int("LunghezzaACentina", s.m_nLunghezzaACentina, 10);
-    t.Int("TipoPosY", s.m_nTipoPosY, 0);
-    t.Real("Width0", s.m_dWidth[0], 5.0);
-    t.Real("Width1", s.m_dWidth[1], 5.0);
-    t.Real("Height0", s.m_dHeight[0], 5.0);
-    t.Real("Height1", s.m_dHeight[1], 5.0);
-    t.Real("PosX0", s.m_dPosX[0], 30.0);
-    t.Real("PosX1", s.m_dPosX[1], 30.0);
-    t.Int("PosXPerc", s.m_nPosXPerc, 1);
-    t.Real("PosY0", s.m_dPosY[0], 0.0);
-    t.Real("PosY1", s.m_dPosY[1], 0.0);
-    t.Int("PosYPerc", s.m_nPosYPerc, 0);
-    t.Real("Angolo0", s.m_dAngolo[0], 0.0);
-    t.Real("Angolo1", s.m_dAngolo[1], 0.0);
-    t.Int("TipoEntrataFiloCaldo", s.m_nTipoEntrataFiloCaldo, 0);
-    return t;
-}
-
-} // namespace
-
-void ReadSpars(const CPanProfile& file, CSparArray& spars)
-{
-    spars.RemoveAll();
-    const int n = file.GetInt("Spars", "Numero", 0);
-    for (int i = 0; i < n; ++i) {
-        CSpar spar;
-        const std::string section = CSpar::SectionName(i);
-        SparFields(spar, section).Read(file);
-        spars.Add(spar);
-    }
-}
-
-bool WriteSpars(CPanProfile& file, const CSparArray& spars)
-{
-    if (!file.WriteInt("Spars", "Numero", spars.GetSize()))
-        return false;
-    for (int i = 0; i < spars.GetSize(); ++i) {
-        CSpar copy(spars[i]);
-        const std::string section = CSpar::SectionName(i);
-        if (!SparFields(copy, section).Write(file))
-            return false;
-    }
-    return true;
 }
 
 } // namespace velmora

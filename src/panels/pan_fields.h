@@ -10,13 +10,12 @@
 
 namespace velmora {
 
-class CPanProfile;
-class CSparArray;
+class CIniText;
 
 class CPanFields {
 public:
-    using Writer = std::function<bool(CPanProfile&)>;
-    using Reader = std::function<void(const CPanProfile&)>;
+    using Writer = std::function<bool(CIniText&)>;
+    using Reader = std::function<void(const CIniText&)>;
 
     void Section(const char* name) { m_section = name; }
     void Int(const char* key, int& value, int missing, int fresh);
@@ -30,9 +29,9 @@ public:
     void Step(Writer write, Reader read);
 
     void ApplyFresh() const;
-    void Read(const CPanProfile& file) const;
+    void Read(const CIniText& file) const;
     // Stops at the first value that cannot be written, unless told to go on.
-    bool Write(CPanProfile& file, bool stopAtFailure = true) const;
+    bool Write(CIniText& file, bool stopAtFailure = true) const;
 
 private:
     enum class Type { Int, Real, Text, Fixed, Step };
@@ -50,9 +49,5 @@ private:
     std::vector<Field> m_fields;
     const char* m_section = "";
 };
-
-// The spar list in a .pan file: "Numero" of "Spars", then one "Spar#<i>" per spar.
-void ReadSpars(const CPanProfile& file, CSparArray& spars);
-bool WriteSpars(CPanProfile& file, const CSparArray& spars);
 
 } // namespace velmora

@@ -1,11 +1,11 @@
 #include "panels/pannello.h"
 
 #include "panels/pan_fields.h"
-#include "panels/pan_profile.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/text_format.h"
 #include "shared/settings/ini_file.h"
+#include "shared/settings/ini_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -64,8 +64,8 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 
 std::optional<PanelKind> ReadPanelKind(const fs::path& file)
 {
-    CPanProfile text;
-    if (text.Load(file) != CPanProfile::ReadResult::Read)
+    CIniText text;
+    if (text.Load(file) != CIniText::ReadResult::Read)
         return std::nullopt;
     switch (text.GetInt("Header", "TipoPannello", -1)) {
     case 1:
@@ -186,7 +186,7 @@ void CPannello_Pol_Cnc::CopyFrom(const CPannello_Pol_Cnc& source)
     // The stored values travel through the file's own tables, in memory: whatever the file
     // holds is copied, and nothing else. Writing a table only reads the members it names.
     CPannello_Pol_Cnc& from = const_cast<CPannello_Pol_Cnc&>(source);
-    CPanProfile text;
+    CIniText text;
     CPanFields out;
     from.DescribeFile(out);
     out.Write(text, false);
@@ -215,14 +215,14 @@ void CPannelloBase::DescribeGen(CPanFields& t, bool withPlanformType)
     if (m_kind == PanelKind::Cnc) {
         // Several lines, stored as one with "<BR>" between them.
         t.Step(
-            [this](CPanProfile& f) {
+            [this](CIniText& f) {
                 std::string oneLine = Descrizione;
                 ReplaceAll(oneLine, "\r\n", "<BR>");
                 ReplaceAll(oneLine, "\n", "<BR>");
                 ReplaceAll(oneLine, "\r", "<BR>");
                 return f.WriteString("Gen", "Descrizione", oneLine);
             },
-            [this](const CPanProfile& f) {
+            [this](const CIniText& f) {
                 Descrizione = f.GetString("Gen", "Descrizione", "");
                 ReplaceAll(Descrizione, "<BR>", "\r\n");
             });
@@ -259,10 +259,9 @@ void CPannelloBase::DescribeProf(CPanFields& t, bool withInterpolation, bool wit
 
 void CPannelloBase::DescribeLists(CPanFields& t)
 {
-    t.Step([this](CPanProfile& f) { return WriteSpars(f, Spars); },
-        [this](const CPanProfile& f) { ReadSpars(f, Spars); });
-    t.Step([this](CPanProfile& f) { return Alleggerimenti.Save(f); },
-        [this](const CPanProfile& f) { Alleggerimenti.Load(f); });
+    t.Step([this](CIniText& f) { return Spars.Save(f); }, [this](const CIniText& f) { Spars.Load(f); });
+    t.Step([this](CIniText& f) { return Alleggerimenti.Save(f); },
+        [this](const CIniText& f) { Alleggerimenti.Load(f); });
 }
 
 void CPannelloBase::DescribeLast(CPanFields& t, const char* first)
@@ -298,13 +297,13 @@ void CPannello::DescribeFile(CPanFields& t)
     t.Int("NumCentine", NumCentine, 10);
     t.Int("TipoSpaziatura", TipoSpaziatura, 0);
     t.Step(
-        [this](CPanProfile& f) {
+        [this](CIniText& f) {
             for (int i = 0; i < RibStations.GetSize(); ++i)
                 if (!f.WriteDouble("Spaz", StrFormat("PosCentinaN%i", i), RibStations[i]->x))
                     return false;
             return true;
         },
-        [this](const CPanProfile& f) {
+        [this](const CIniText& f) {
             RibStations.RemoveAll();
             for (int i = 0; i < NumCentine; ++i)
                 RibStations.Add(f.GetDouble("Spaz", StrFormat("PosCentinaN%i", i), 0.0), 0.0, 1);
@@ -588,8 +587,8 @@ bool CPannelloBase::LoadPan()
     if (!CheckFileName(m_strNome))
         return false;
     const fs::path path = GetPanFilePath();
-    CPanProfile file;
-    if (file.Load(path) == CPanProfile::ReadResult::Failed) {
+    CIniText file;
+    if (file.Load(path) == CIniText::ReadResult::Failed) {
         ReportError(kMsgReadFailed, path.c_str());
         return false;
     }
@@ -625,7 +624,7 @@ bool CPannelloBase::LoadPan()
     return true;
 }
 
-void CPannelloBase::ReadLayouts(const CPanProfile& file)
+void CPannelloBase::ReadLayouts(const CIniText& file)
 {
     for (int i = 0; i < 3; ++i) {
         const LayoutKeys keys = KeysOfLayout(i);
@@ -670,7 +669,7 @@ bool CPannelloBase::SavePan()
         return false;
 
     const fs::path target = GetPanFilePath();
-    CPanProfile file;
+    CIniText file;
     CPanFields table;
     DescribeFile(table);
     bool ok = table.Write(file);
@@ -743,23 +742,23 @@ CPannelloBase::LayoutKeys CPannelloSchiuma::KeysOfLayout(int index) const
     }
 }
 
-bool CPannelloBase::SaveLayout(int index, CPanProfile* file)
+bool CPannelloBase::SaveLayout(int index, CIniText* file)
 {
     if (file)
         return WriteLayout(index, *file);
     if (!CheckFileName(m_strNome))
         return false;
     const fs::path path = GetPanFilePath();
-    CPanProfile own;
+    CIniText own;
     // A layout alone would make a file of no panel kind: the panel's file must be there.
-    if (own.Load(path) != CPanProfile::ReadResult::Read || !WriteLayout(index, own) || !own.Save(path)) {
+    if (own.Load(path) != CIniText::ReadResult::Read || !WriteLayout(index, own) || !own.Save(path)) {
         ReportError(kMsgWriteFailed, path.c_str());
         return false;
     }
     return true;
 }
 
-bool CPannelloBase::WriteLayout(int index, CPanProfile& file) const
+bool CPannelloBase::WriteLayout(int index, CIniText& file) const
 {
     const LayoutKeys keys = KeysOfLayout(index);
     const CSavedLayout& layout = Layouts[index];
@@ -799,8 +798,8 @@ bool CPannelloBase::WriteLayout(int index, CPanProfile& file) const
     return ok && file.WriteInt(section, "NumPagine", lastPage + 1);
 }
 
-bool CPannelloBase::SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages,
-    const CSheetItemList& items, const std::string& section) const
+bool CPannelloBase::SaveLayoutItems(CIniText& file, const CSheetPageList& pages, const CSheetItemList& items,
+    const std::string& section) const
 {
     bool ok = true;
     for (int i = 0; ok && i < items.GetSize(); ++i)

@@ -38,7 +38,7 @@
 namespace velmora {
 
 class CPanFields;
-class CPanProfile;
+class CIniText;
 
 enum class PanelKind { Ribbed, Foam, Cnc };
 
@@ -132,12 +132,12 @@ public:
     bool SavePan();
     // Writes one saved layout: into the given file text, or with none into the panel's own file
     // (read, changed and replaced at once).
-    virtual bool SaveFirstLayout(CPanProfile* file) = 0;
-    bool SaveNoseLayout(CPanProfile* file) { return SaveLayout(1, file); }
-    bool SaveContourLayout(CPanProfile* file) { return SaveLayout(2, file); }
+    virtual bool SaveFirstLayout(CIniText* file) = 0;
+    bool SaveNoseLayout(CIniText* file) { return SaveLayout(1, file); }
+    bool SaveContourLayout(CIniText* file) { return SaveLayout(2, file); }
     // One placement section: iPagina -1 for every part, then the placement of every part on
     // every page, then NumPagine.
-    bool SaveLayoutItems(CPanProfile& file, const CSheetPageList& pages, const CSheetItemList& items,
+    bool SaveLayoutItems(CIniText& file, const CSheetPageList& pages, const CSheetItemList& items,
         const std::string& section) const;
 
     // Every value of a new panel; the name stays.
@@ -257,8 +257,8 @@ protected:
         const char* section;
     };
     virtual LayoutKeys KeysOfLayout(int index) const = 0;
-    bool SaveLayout(int index, CPanProfile* file);
-    bool WriteLayout(int index, CPanProfile& file) const;
+    bool SaveLayout(int index, CIniText* file);
+    bool WriteLayout(int index, CIniText& file) const;
 
     // Shared parts of the tables.
     void DescribeGen(CPanFields& t, bool withPlanformType);
@@ -277,7 +277,7 @@ protected:
     std::filesystem::path m_panelsFolder;
     SaveFailureHook m_saveHook;
 
-    void ReadLayouts(const CPanProfile& file);
+    void ReadLayouts(const CIniText& file);
 };
 
 class CPannello : public CPannelloBase {
@@ -286,8 +286,8 @@ public:
 
     void SetDefaults() override;
     bool ComputePlanform() override;
-    bool SaveFirstLayout(CPanProfile* file) override { return SaveLayout(0, file); }
-    bool SaveRibLayout(CPanProfile* file) { return SaveLayout(0, file); }
+    bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
+    bool SaveRibLayout(CIniText* file) { return SaveLayout(0, file); }
     // Outline plus one chord line per rib station.
     void BuildPlanformRibLines(CSheetItem* drawing);
     // Sections[2] for rib i; the caller has set CurrentChord.
@@ -360,8 +360,8 @@ protected:
 // What the foam kinds share: sheeting in percent of the chord, the foam block and the edge cuts.
 class CPannelloSchiuma : public CPannelloBase {
 public:
-    bool SaveFirstLayout(CPanProfile* file) override { return SaveLayout(0, file); }
-    bool SaveTemplateLayout(CPanProfile* file) { return SaveLayout(0, file); }
+    bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
+    bool SaveTemplateLayout(CIniText* file) { return SaveLayout(0, file); }
     // Sections[2] for template i of NumDimeNaso; the caller has set CurrentChord.
     void InterpolateSection(int index);
 

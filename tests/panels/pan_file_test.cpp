@@ -1,6 +1,6 @@
 #include "panel_fixture.h"
 
-#include "panels/pan_profile.h"
+#include "shared/settings/ini_text.h"
 #include "support/panel_builder.h"
 
 #include <cmath>
@@ -237,7 +237,7 @@ TEST_F(PanFiles, LayoutItemsOfPartsOnNoPage)
     CPannello p;
     CPanelSheet sheet;
     test::BuildSheetLayout(sheet, 3, 1, 2); // part 2 on no page
-    CPanProfile text;
+    CIniText text;
     ASSERT_TRUE(p.SaveLayoutItems(text, sheet.Pages, sheet.Items, "PosizioneCentine"));
     EXPECT_EQ(text.Serialise(),
         "[PosizioneCentine]\nCentina#0_iPagina=0\nCentina#1_iPagina=0\nCentina#2_iPagina=-1\n"
@@ -246,7 +246,7 @@ TEST_F(PanFiles, LayoutItemsOfPartsOnNoPage)
         "Centina#1_FLIP_X=1\nCentina#1_FLIP_Y=0\nNumPagine=1\n");
     CPanelSheet none;
     test::BuildSheetLayout(none, 2, 1, 0);
-    CPanProfile empty;
+    CIniText empty;
     ASSERT_TRUE(p.SaveLayoutItems(empty, none.Pages, none.Items, "PosizioneNaso"));
     EXPECT_EQ(empty.GetInt("PosizioneNaso", "NumPagine", 9), 0);
 }

@@ -19,22 +19,23 @@
 //
 // Outside a batch nothing is cached: every call reads or rewrites the file, so two helpers on one
 // file never disagree. Inside a batch (BeginBatch ... EndBatch, or a Batch object) the file is
-// read once at the start, the reads and writes of this object work on that text, and
-// CommitBatch writes every change in one replacement; when another program replaced the file
-// meanwhile, it is read again and the batch's changes are made on it, so that its other values
-// survive. Changes not committed when the outermost batch ends are dropped. Every replacement
-// of the file is whole and atomic (a temporary file in the same
-// folder, flushed to disk, renamed over the old one with its permissions), so a failed or
-// interrupted write leaves the old file as it was. A write returns false when it fails, and
-// refuses (returns false, file untouched) names and values the format cannot hold: a line break
-// or NUL anywhere, ']' in a section name, '=' in a key or a key beginning with ';' or '[', an
+// read once at the start into an indexed CIniText, the reads and writes of this object work on
+// that text, and CommitBatch writes every change in one replacement; when another program
+// replaced the file meanwhile, it is read again and the batch's changes are made on it, so that
+// its other values survive. Changes not committed when the outermost batch ends are dropped.
+// Every replacement of the file is whole and atomic (a temporary file in the same folder, flushed
+// to disk, renamed over the old one with its permissions), so a failed or interrupted write
+// leaves the old file as it was. A write returns false when it fails, and refuses (returns false,
+// file untouched) names and values the format cannot hold: a line break or NUL anywhere, ']' in
+// a section name, '=' in a key or a key beginning with ';' or '[', an
 // empty section or key name. Blanks around a value, or quotes enclosing it, do not come back.
 #pragma once
+
+#include "shared/settings/ini_text.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,7 +45,7 @@ namespace velmora {
 class CIniFile {
 public:
     // Longest text GetString returns (the profile functions' 999-character buffer).
-    static constexpr size_t kMaxValueLength = 998;
+    static constexpr size_t kMaxValueLength = CIniText::kMaxValueLength;
 
     // The steps of a file replacement, for tests that make one of them fail.
     enum class WriteStep { CreateTemporary, WriteContent, Flush, Rename };
@@ -105,7 +106,8 @@ public:
 
 private:
     struct BatchState;
-    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // The batch's text, or else the file read into own.
+    const CIniText& Text(CIniText& own) const;
 
     std::filesystem::path m_file;
     FailureHook m_failureHook;

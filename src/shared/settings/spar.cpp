@@ -2,6 +2,7 @@
 
 #include "platform/text_format.h"
 #include "shared/settings/ini_file.h"
+#include "shared/settings/ini_text.h"
 
 namespace velmora {
 
@@ -21,6 +22,60 @@ void CopyStored(double (&to)[3], const double (&from)[3])
 {
     to[0] = from[0];
     to[1] = from[1];
+}
+
+// The keys of the section, in the order of writing, through either engine.
+template <class File> void ReadKeys(CSpar& spar, const File& file, int index)
+{
+    const std::string s = CSpar::SectionName(index);
+    spar.m_strNome = file.GetString(s, "Nome", s);
+    spar.m_nTipoSezione = file.GetInt(s, "TipoSezione", 0);
+    spar.m_nApplicaRastremazione = file.GetInt(s, "ApplicaRastremazione", 0);
+    spar.m_nApplicaFormaEllittica = file.GetInt(s, "ApplicaFormaEllittica", 0);
+    spar.m_nTipoLunghezza = file.GetInt(s, "TipoLunghezza", 0);
+    spar.m_nLunghezzaDaCentina = file.GetInt(s, "LunghezzaDaCentina", 1);
+    spar.m_nLunghezzaACentina = file.GetInt(s, "LunghezzaACentina", 10);
+    spar.m_nTipoPosY = file.GetInt(s, "TipoPosY", 0);
+    spar.m_dWidth[0] = file.GetDouble(s, "Width0", kDefaultWidth);
+    spar.m_dWidth[1] = file.GetDouble(s, "Width1", kDefaultWidth);
+    spar.m_dHeight[0] = file.GetDouble(s, "Height0", kDefaultHeight);
+    spar.m_dHeight[1] = file.GetDouble(s, "Height1", kDefaultHeight);
+    spar.m_dPosX[0] = file.GetDouble(s, "PosX0", kDefaultPosX);
+    spar.m_dPosX[1] = file.GetDouble(s, "PosX1", kDefaultPosX);
+    spar.m_nPosXPerc = file.GetInt(s, "PosXPerc", 1);
+    spar.m_dPosY[0] = file.GetDouble(s, "PosY0", 0.0);
+    spar.m_dPosY[1] = file.GetDouble(s, "PosY1", 0.0);
+    spar.m_nPosYPerc = file.GetInt(s, "PosYPerc", 0);
+    spar.m_dAngolo[0] = file.GetDouble(s, "Angolo0", 0.0);
+    spar.m_dAngolo[1] = file.GetDouble(s, "Angolo1", 0.0);
+    spar.m_nTipoEntrataFiloCaldo = file.GetInt(s, "TipoEntrataFiloCaldo", 0);
+}
+
+template <class File> bool WriteKeys(const CSpar& spar, File& file, int index)
+{
+    const std::string s = CSpar::SectionName(index);
+    bool ok = file.WriteString(s, "Nome", spar.m_strNome);
+    ok = file.WriteInt(s, "TipoSezione", spar.m_nTipoSezione) && ok;
+    ok = file.WriteInt(s, "ApplicaRastremazione", spar.m_nApplicaRastremazione) && ok;
+    ok = file.WriteInt(s, "ApplicaFormaEllittica", spar.m_nApplicaFormaEllittica) && ok;
+    ok = file.WriteInt(s, "TipoLunghezza", spar.m_nTipoLunghezza) && ok;
+    ok = file.WriteInt(s, "LunghezzaDaCentina", spar.m_nLunghezzaDaCentina) && ok;
+    ok = file.WriteInt(s, "LunghezzaACentina", spar.m_nLunghezzaACentina) && ok;
+    ok = file.WriteInt(s, "TipoPosY", spar.m_nTipoPosY) && ok;
+    ok = file.WriteDouble(s, "Width0", spar.m_dWidth[0]) && ok;
+    ok = file.WriteDouble(s, "Width1", spar.m_dWidth[1]) && ok;
+    ok = file.WriteDouble(s, "Height0", spar.m_dHeight[0]) && ok;
+    ok = file.WriteDouble(s, "Height1", spar.m_dHeight[1]) && ok;
+    ok = file.WriteDouble(s, "PosX0", spar.m_dPosX[0]) && ok;
+    ok = file.WriteDouble(s, "PosX1", spar.m_dPosX[1]) && ok;
+    ok = file.WriteInt(s, "PosXPerc", spar.m_nPosXPerc) && ok;
+    ok = file.WriteDouble(s, "PosY0", spar.m_dPosY[0]) && ok;
+    ok = file.WriteDouble(s, "PosY1", spar.m_dPosY[1]) && ok;
+    ok = file.WriteInt(s, "PosYPerc", spar.m_nPosYPerc) && ok;
+    ok = file.WriteDouble(s, "Angolo0", spar.m_dAngolo[0]) && ok;
+    ok = file.WriteDouble(s, "Angolo1", spar.m_dAngolo[1]) && ok;
+    ok = file.WriteInt(s, "TipoEntrataFiloCaldo", spar.m_nTipoEntrataFiloCaldo) && ok;
+    return ok;
 }
 
 }  // namespace
@@ -76,56 +131,24 @@ std::string CSpar::SectionName(int index)
 void CSpar::Read(const CIniFile& file, int index)
 {
     CIniFile::Batch batch(file);  // one read of the file for all the keys
-    const std::string s = SectionName(index);
-    m_strNome = file.GetString(s, "Nome", s);
-    m_nTipoSezione = file.GetInt(s, "TipoSezione", 0);
-    m_nApplicaRastremazione = file.GetInt(s, "ApplicaRastremazione", 0);
-    m_nApplicaFormaEllittica = file.GetInt(s, "ApplicaFormaEllittica", 0);
-    m_nTipoLunghezza = file.GetInt(s, "TipoLunghezza", 0);
-    m_nLunghezzaDaCentina = file.GetInt(s, "LunghezzaDaCentina", 1);
-    m_nLunghezzaACentina = file.GetInt(s, "LunghezzaACentina", 10);
-    m_nTipoPosY = file.GetInt(s, "TipoPosY", 0);
-    m_dWidth[0] = file.GetDouble(s, "Width0", kDefaultWidth);
-    m_dWidth[1] = file.GetDouble(s, "Width1", kDefaultWidth);
-    m_dHeight[0] = file.GetDouble(s, "Height0", kDefaultHeight);
-    m_dHeight[1] = file.GetDouble(s, "Height1", kDefaultHeight);
-    m_dPosX[0] = file.GetDouble(s, "PosX0", kDefaultPosX);
-    m_dPosX[1] = file.GetDouble(s, "PosX1", kDefaultPosX);
-    m_nPosXPerc = file.GetInt(s, "PosXPerc", 1);
-    m_dPosY[0] = file.GetDouble(s, "PosY0", 0.0);
-    m_dPosY[1] = file.GetDouble(s, "PosY1", 0.0);
-    m_nPosYPerc = file.GetInt(s, "PosYPerc", 0);
-    m_dAngolo[0] = file.GetDouble(s, "Angolo0", 0.0);
-    m_dAngolo[1] = file.GetDouble(s, "Angolo1", 0.0);
-    m_nTipoEntrataFiloCaldo = file.GetInt(s, "TipoEntrataFiloCaldo", 0);
+    ReadKeys(*this, file, index);
+}
+
+void CSpar::Read(const CIniText& text, int index)
+{
+    ReadKeys(*this, text, index);
 }
 
 bool CSpar::Write(CIniFile& file, int index) const
 {
     CIniFile::Batch batch(file);  // one replacement of the file for all the keys
-    const std::string s = SectionName(index);
-    bool ok = file.WriteString(s, "Nome", m_strNome);
-    ok = file.WriteInt(s, "TipoSezione", m_nTipoSezione) && ok;
-    ok = file.WriteInt(s, "ApplicaRastremazione", m_nApplicaRastremazione) && ok;
-    ok = file.WriteInt(s, "ApplicaFormaEllittica", m_nApplicaFormaEllittica) && ok;
-    ok = file.WriteInt(s, "TipoLunghezza", m_nTipoLunghezza) && ok;
-    ok = file.WriteInt(s, "LunghezzaDaCentina", m_nLunghezzaDaCentina) && ok;
-    ok = file.WriteInt(s, "LunghezzaACentina", m_nLunghezzaACentina) && ok;
-    ok = file.WriteInt(s, "TipoPosY", m_nTipoPosY) && ok;
-    ok = file.WriteDouble(s, "Width0", m_dWidth[0]) && ok;
-    ok = file.WriteDouble(s, "Width1", m_dWidth[1]) && ok;
-    ok = file.WriteDouble(s, "Height0", m_dHeight[0]) && ok;
-    ok = file.WriteDouble(s, "Height1", m_dHeight[1]) && ok;
-    ok = file.WriteDouble(s, "PosX0", m_dPosX[0]) && ok;
-    ok = file.WriteDouble(s, "PosX1", m_dPosX[1]) && ok;
-    ok = file.WriteInt(s, "PosXPerc", m_nPosXPerc) && ok;
-    ok = file.WriteDouble(s, "PosY0", m_dPosY[0]) && ok;
-    ok = file.WriteDouble(s, "PosY1", m_dPosY[1]) && ok;
-    ok = file.WriteInt(s, "PosYPerc", m_nPosYPerc) && ok;
-    ok = file.WriteDouble(s, "Angolo0", m_dAngolo[0]) && ok;
-    ok = file.WriteDouble(s, "Angolo1", m_dAngolo[1]) && ok;
-    ok = file.WriteInt(s, "TipoEntrataFiloCaldo", m_nTipoEntrataFiloCaldo) && ok;
+    const bool ok = WriteKeys(*this, file, index);
     return batch.Commit() && ok;
+}
+
+bool CSpar::Write(CIniText& text, int index) const
+{
+    return WriteKeys(*this, text, index);
 }
 
 }  // namespace velmora

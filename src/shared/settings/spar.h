@@ -6,7 +6,8 @@
 // spar has the values of a new record there; an assignment leaves the target's own).
 //
 // Stored in an INI-format file (a .pan panel file or another data file) as one section
-// "Spar#<i>"; a missing key reads as the default given beside each field.
+// "Spar#<i>"; a missing key reads as the default given beside each field. The same keys are read
+// and written through a CIniFile (in one batch) or on a CIniText held in memory.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 namespace velmora {
 
 class CIniFile;
+class CIniText;
 
 class CSpar {
 public:
@@ -24,9 +26,11 @@ public:
 
     // Section "Spar#<index>" with the defaults below.
     void Read(const CIniFile& file, int index);
-    // Section "Spar#<index>": the name as text, integers, reals with four decimals. False when a
-    // value could not be written.
+    void Read(const CIniText& text, int index);
+    // Section "Spar#<index>": the name as text, integers, reals with four decimals. Every value
+    // is written even when one could not be; false then.
     bool Write(CIniFile& file, int index) const;
+    bool Write(CIniText& text, int index) const;
 
     static std::string SectionName(int index);
 

@@ -2,6 +2,7 @@
 
 #include "platform/check.h"
 #include "shared/settings/ini_file.h"
+#include "shared/settings/ini_text.h"
 
 namespace velmora {
 
@@ -9,6 +10,28 @@ namespace {
 constexpr char kSection[] = "Spars";
 constexpr char kCountKey[] = "Numero";
 constexpr int kStations = 3;
+
+// The list's keys through either engine.
+template <class File> void LoadFrom(CSparArray& spars, const File& file)
+{
+    spars.RemoveAll();
+    const int count = file.GetInt(kSection, kCountKey, 0);
+    CSpar spar;
+    for (int i = 0; i < count; ++i) {
+        // Every stored field is read with its default, so nothing carries over between spars.
+        spar.Read(file, i);
+        spars.Add(spar);
+    }
+}
+
+template <class File> bool SaveTo(const CSparArray& spars, File& file)
+{
+    bool ok = file.WriteInt(kSection, kCountKey, spars.GetSize());
+    for (int i = 0; i < spars.GetSize(); ++i)
+        ok = spars.GetAt(i).Write(file, i) && ok;
+    return ok;
+}
+
 }  // namespace
 
 CSpar& CSparArray::GetAt(int index)
@@ -43,23 +66,24 @@ void CSparArray::RemoveAll()
 void CSparArray::Load(const CIniFile& file)
 {
     CIniFile::Batch batch(file);  // one read of the file for every spar
-    RemoveAll();
-    const int count = file.GetInt(kSection, kCountKey, 0);
-    CSpar spar;
-    for (int i = 0; i < count; ++i) {
-        // Every stored field is read with its default, so nothing carries over between spars.
-        spar.Read(file, i);
-        Add(spar);
-    }
+    LoadFrom(*this, file);
+}
+
+void CSparArray::Load(const CIniText& text)
+{
+    LoadFrom(*this, text);
 }
 
 bool CSparArray::Save(CIniFile& file) const
 {
     CIniFile::Batch batch(file);  // one replacement of the file for every spar
-    bool ok = file.WriteInt(kSection, kCountKey, GetSize());
-    for (int i = 0; i < GetSize(); ++i)
-        ok = GetAt(i).Write(file, i) && ok;
+    const bool ok = SaveTo(*this, file);
     return batch.Commit() && ok;
+}
+
+bool CSparArray::Save(CIniText& text) const
+{
+    return SaveTo(*this, text);
 }
 
 void CSparArray::CountByKind(int& withEntry, int& withoutEntry) const

@@ -14,6 +14,7 @@
 namespace velmora {
 
 class CIniFile;
+class CIniText;
 
 class CSparArray {
 public:
@@ -36,8 +37,10 @@ public:
 
     // Replaces the list with the one stored in the file ("Numero" 0 when missing).
     void Load(const CIniFile& file);
+    void Load(const CIniText& text);
     // Writes the count and every spar; false when a value could not be written.
     bool Save(CIniFile& file) const;
+    bool Save(CIniText& text) const;
 
     // Spars whose hot wire enters from below (entry field nonzero), and the others.
     void CountByKind(int& withEntry, int& withoutEntry) const;

@@ -1,6 +1,7 @@
 #include "shared/settings/spar_array.h"
 
 #include "shared/settings/ini_file.h"
+#include "shared/settings/ini_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,39 @@ TEST(SparArray, AFailedSaveSaysSo)
     file.SetFailureHookForTests([](CIniFile::WriteStep step) { return step == CIniFile::WriteStep::Rename; });
     EXPECT_FALSE(list.Save(file));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.pan"));
+}
+
+// The panel files keep their spars in a text held in memory: the same keys, the same bytes, the
+// same values back, and a name the format cannot hold refused without losing the other keys.
+TEST(SparArray, InMemoryTextAsTheFile)
+{
+    TempDir dir;
+    CSparArray list;
+    CSpar s;
+    s.m_strNome = "Anteriore";
+    s.m_dAngolo[1] = -2.5;
+    list.Add(s);
+    s.m_strNome = "Posteriore";
+    s.m_nTipoEntrataFiloCaldo = 1;
+    list.Add(s);
+    CIniFile file(dir / "a.pan");
+    ASSERT_TRUE(list.Save(file));
+    CIniText text;
+    ASSERT_TRUE(list.Save(text));
+    EXPECT_EQ(text.Serialise(), dir.Read("a.pan"));
+
+    CSparArray back;
+    back.Load(text);
+    ASSERT_EQ(back.GetSize(), 2);
+    EXPECT_EQ(back[1].m_strNome, "Posteriore");
+    EXPECT_DOUBLE_EQ(back[1].m_dAngolo[1], -2.5);
+    EXPECT_EQ(back[1].m_nTipoEntrataFiloCaldo, 1);
+
+    list[0].m_strNome = "due\nrighe";
+    list[0].m_nTipoSezione = 3;
+    EXPECT_FALSE(list.Save(text));
+    EXPECT_EQ(text.GetString("Spar#0", "Nome", ""), "Anteriore");
+    EXPECT_EQ(text.GetInt("Spar#0", "TipoSezione", -1), 3);
 }
 
 // Three spars at station 1 (computed y c, height h, hot-wire entry e):

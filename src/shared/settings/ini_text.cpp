@@ -1,4 +1,4 @@
-#include "panels/pan_profile.h"
+#include "shared/settings/ini_text.h"
 
 #include "platform/text_format.h"
 
@@ -72,28 +72,12 @@ bool IsBlank(std::string_view line)
 
 } // namespace
 
-void CPanProfile::Index(Block& block) const
-{
-    block.keys.clear();
-    block.lastKey = 0;
-    for (size_t i = block.section ? 1 : 0; i < block.lines.size(); ++i) {
-        Parsed p = Parse(block.lines[i]);
-        if (p.kind != Parsed::Key)
-            continue;
-        block.keys.emplace(ToLowerAscii(p.name), i);
-        block.lastKey = i;
-    }
-}
-
-void CPanProfile::AddLine(std::string line)
+void CIniText::AddLine(std::string line)
 {
     Parsed p = Parse(line);
     if (p.kind == Parsed::Section) {
         m_sections[ToLowerAscii(p.name)].push_back(m_blocks.size());
-        Block b;
-        b.section = true;
-        b.lines.push_back(std::move(line));
-        m_blocks.push_back(std::move(b));
+        m_blocks.emplace_back().lines.push_back(std::move(line));
         return;
     }
     Block& b = m_blocks.back();
@@ -104,7 +88,7 @@ void CPanProfile::AddLine(std::string line)
     b.lines.push_back(std::move(line));
 }
 
-CPanProfile::ReadResult CPanProfile::Load(const fs::path& file)
+CIniText::ReadResult CIniText::Load(const fs::path& file)
 {
     m_bom.clear();
     m_eol = "\n";
@@ -145,7 +129,7 @@ CPanProfile::ReadResult CPanProfile::Load(const fs::path& file)
     return ReadResult::Read;
 }
 
-std::optional<std::string> CPanProfile::Find(std::string_view section, std::string_view key) const
+std::optional<std::string> CIniText::Find(std::string_view section, std::string_view key) const
 {
     auto s = m_sections.find(ToLowerAscii(TrimBlanks(section)));
     if (s == m_sections.end())
@@ -165,13 +149,13 @@ std::optional<std::string> CPanProfile::Find(std::string_view section, std::stri
     return std::nullopt;
 }
 
-int CPanProfile::GetInt(std::string_view section, std::string_view key, int defaultValue) const
+int CIniText::GetInt(std::string_view section, std::string_view key, int defaultValue) const
 {
     std::optional<std::string> v = Find(section, key);
     return !v || v->empty() ? defaultValue : ParseLeadingInt(*v);
 }
 
-std::string CPanProfile::GetString(
+std::string CIniText::GetString(
     std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     std::optional<std::string> v = Find(section, key);
@@ -188,17 +172,15 @@ std::string CPanProfile::GetString(
     return text;
 }
 
-double CPanProfile::GetDouble(std::string_view section, std::string_view key, double defaultValue) const
+double CIniText::GetDouble(std::string_view section, std::string_view key, double defaultValue) const
 {
     return ParseLeadingDouble(GetString(section, key, FormatFixed(defaultValue, 4)));
 }
 
-bool CPanProfile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+bool CIniText::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     if (!CanStore(section, key, value))
         return false;
-    if (m_blocks.empty())
-        m_blocks.emplace_back();
     const std::string s = TrimBlanks(section);
     const std::string k = TrimBlanks(key);
     const std::string lk = ToLowerAscii(k);
@@ -214,15 +196,12 @@ bool CPanProfile::WriteString(std::string_view section, std::string_view key, st
             }
         }
         Block& b = m_blocks[sec->second.front()];
+        // Only lines that are not keys (blank lines, comments) can follow the section's last key:
+        // they stay after the new one, and no indexed line moves.
         const size_t at = b.lastKey + 1;
-        if (at == b.lines.size()) {
-            b.lines.push_back(k + "=" + std::string(value));
-            b.keys.emplace(lk, at);
-            b.lastKey = at;
-        } else {
-            b.lines.insert(b.lines.begin() + static_cast<std::ptrdiff_t>(at), k + "=" + std::string(value));
-            Index(b);
-        }
+        b.lines.insert(b.lines.begin() + static_cast<std::ptrdiff_t>(at), k + "=" + std::string(value));
+        b.keys.emplace(lk, at);
+        b.lastKey = at;
         return true;
     }
     // Only the block of lines before any section can be empty, and then it is the only block.
@@ -233,17 +212,17 @@ bool CPanProfile::WriteString(std::string_view section, std::string_view key, st
     return true;
 }
 
-bool CPanProfile::WriteInt(std::string_view section, std::string_view key, int value)
+bool CIniText::WriteInt(std::string_view section, std::string_view key, int value)
 {
     return WriteString(section, key, StrFormat("%i", value));
 }
 
-bool CPanProfile::WriteDouble(std::string_view section, std::string_view key, double value)
+bool CIniText::WriteDouble(std::string_view section, std::string_view key, double value)
 {
     return WriteString(section, key, FormatFixed(value, 4));
 }
 
-std::string CPanProfile::Serialise() const
+std::string CIniText::Serialise() const
 {
     std::string out = m_bom;
     for (const Block& b : m_blocks)
@@ -254,7 +233,7 @@ std::string CPanProfile::Serialise() const
     return out;
 }
 
-bool CPanProfile::Save(const fs::path& file, const CAtomicFileWriter::FailureHook& hook) const
+bool CIniText::Save(const fs::path& file, const CAtomicFileWriter::FailureHook& hook) const
 {
     CAtomicFileWriter writer(file);
     if (hook)

@@ -1,4 +1,4 @@
-#include "panels/pan_profile.h"
+#include "shared/settings/ini_text.h"
 
 #include "shared/settings/ini_file.h"
 #include "support/temp_dir.h"
@@ -13,10 +13,10 @@ namespace {
 // The same edits through the settings-file class and through the in-memory text, from the same
 // starting file: the same bytes.
 void ExpectSameAsIniFile(const std::string& start, const std::function<void(CIniFile&)>& viaIni,
-    const std::function<void(CPanProfile&)>& viaProfile)
+    const std::function<void(CIniText&)>& viaText)
 {
     test::TempDir dir;
-    const auto path = dir / "a.pan";
+    const auto path = dir / "a.ini";
     if (!start.empty())
         test::WriteFileBytes(path, start);
     CIniFile ini(path);
@@ -26,13 +26,18 @@ void ExpectSameAsIniFile(const std::string& start, const std::function<void(CIni
         test::WriteFileBytes(path, start);
     else
         std::filesystem::remove(path);
-    CPanProfile profile;
-    ASSERT_NE(profile.Load(path), CPanProfile::ReadResult::Failed);
-    viaProfile(profile);
-    EXPECT_EQ(profile.Serialise(), expected);
-    ASSERT_TRUE(profile.Save(path));
+    CIniText text;
+    ASSERT_NE(text.Load(path), CIniText::ReadResult::Failed);
+    viaText(text);
+    EXPECT_EQ(text.Serialise(), expected);
+    ASSERT_TRUE(text.Save(path));
     EXPECT_EQ(test::ReadFileBytes(path), expected);
 }
+
+// A file with what the edits must keep: BOM, comments, CRLF, an unknown line, a blank line and a
+// comment after a section's last key, a second section of the same name.
+const std::string kKept = "\xEF\xBB\xBF; commento\r\n[Gen]\r\nLunghezza = 800\r\n\r\n; dopo\r\n[Spaz]\r\n"
+                          "NumCentine=4\r\nrumore\r\n[gen]\r\nAltra=1\r\n";
 
 template <class File> void Edits(File& f)
 {
@@ -49,25 +54,41 @@ template <class File> void Edits(File& f)
     EXPECT_FALSE(f.WriteString("Gen", ";k", "v"));
 }
 
-TEST(PanProfile, WritesAsTheSettingsFilesDo)
+TEST(IniText, WritesAsTheSettingsFilesDo)
 {
     ExpectSameAsIniFile(
-        "", [](CIniFile& f) { Edits(f); }, [](CPanProfile& f) { Edits(f); });
-    const std::string kept = "\xEF\xBB\xBF; commento\r\n[Gen]\r\nLunghezza = 800\r\n\r\n; dopo\r\n[Spaz]\r\n"
-                             "NumCentine=4\r\nrumore\r\n[gen]\r\nAltra=1\r\n";
+        "", [](CIniFile& f) { Edits(f); }, [](CIniText& f) { Edits(f); });
     ExpectSameAsIniFile(
-        kept, [](CIniFile& f) { Edits(f); }, [](CPanProfile& f) { Edits(f); });
+        kKept, [](CIniFile& f) { Edits(f); }, [](CIniText& f) { Edits(f); });
 }
 
-TEST(PanProfile, ReadsAsTheSettingsFilesDo)
+// The rules written out: in place whatever the case, a new key after the last key of the first
+// section of its name (before the lines that are not keys), a new section at the end after a
+// blank line; BOM, comments, unknown lines and CRLF kept.
+TEST(IniText, KeepsTheFileAroundTheEdits)
 {
     test::TempDir dir;
-    test::WriteFileBytes(dir / "b.pan",
+    test::WriteFileBytes(dir / "c.ini", kKept);
+    CIniText text;
+    ASSERT_EQ(text.Load(dir / "c.ini"), CIniText::ReadResult::Read);
+    Edits(text);
+    EXPECT_EQ(text.Serialise(),
+        "\xEF\xBB\xBF; commento\r\n[Gen]\r\nLunghezza = 800\r\nDescrizione=Ala\r\nTipoPianta=1\r\n"
+        "Nuova=in coda\r\n\r\n; dopo\r\n[Spaz]\r\nNumCentine=4\r\nPosCentinaN0=12.3457\r\n"
+        "TipoSpaziatura=0\r\nrumore\r\n[gen]\r\nAltra=1\r\n\r\n[Alleggs]\r\nNumero=2\r\n");
+    EXPECT_EQ(text.GetString("GEN", "altra", ""), "1"); // a later section of the same name
+    EXPECT_FALSE(text.HasKey("Alleggs", "Altra"));
+}
+
+TEST(IniText, ReadsAsTheSettingsFilesDo)
+{
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "b.ini",
         "[Gen]\r\n Lunghezza = 800.5 \r\nNome=\"Ala 1\"\r\nVuoto=\r\nLunghezza=1\r\n"
         "[Altra]\r\nK=1\r\n[GEN]\r\nSeconda=2\r\n");
-    CPanProfile p;
-    ASSERT_EQ(p.Load(dir / "b.pan"), CPanProfile::ReadResult::Read);
-    CIniFile ini(dir / "b.pan");
+    CIniText p;
+    ASSERT_EQ(p.Load(dir / "b.ini"), CIniText::ReadResult::Read);
+    CIniFile ini(dir / "b.ini");
     for (const char* key : { "lunghezza", "Nome", "Vuoto", "Seconda", "Manca" }) {
         EXPECT_EQ(p.GetString("gen", key, "d "), ini.GetString("gen", key, "d ")) << key;
         EXPECT_EQ(p.GetInt("Gen", key, -7), ini.GetInt("Gen", key, -7)) << key;
@@ -75,8 +96,8 @@ TEST(PanProfile, ReadsAsTheSettingsFilesDo)
     }
     EXPECT_DOUBLE_EQ(p.GetDouble("Gen", "Lunghezza", 0), 800.5);
     EXPECT_EQ(p.GetString("Gen", "Nome", ""), "Ala 1");
-    EXPECT_EQ(p.Load(dir.Path()), CPanProfile::ReadResult::Failed);
-    EXPECT_EQ(p.Load(dir / "manca.pan"), CPanProfile::ReadResult::Missing);
+    EXPECT_EQ(p.Load(dir.Path()), CIniText::ReadResult::Failed);
+    EXPECT_EQ(p.Load(dir / "manca.ini"), CIniText::ReadResult::Missing);
     EXPECT_EQ(p.Serialise(), "");
 }
 
