@@ -12,6 +12,7 @@
 #include <geos_c.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace velmora {

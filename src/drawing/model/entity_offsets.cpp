@@ -47,12 +47,19 @@ bool EdgeToEntity(const CKCurve* c, bool forwards, CCurveEntity& e)
         if (!CurveSample(c, nullptr, nullptr, 5, p, nullptr, nullptr))
             return false;
         e.BeginPolyline(p[0].x, p[0].y);
-        // A whole circle has no chord: it goes as two halves.
+        // An arc the polyline refuses (too flat for a bulge) goes as its chord, so that the
+        // chain keeps no gap; a whole circle has no chord and goes as two halves.
+        auto arc = [&e](CKPoint a, CKPoint m, CKPoint b) {
+            const int before = e.GetSegmentCount();
+            e.ArcThroughPoints(a, m, b);
+            if (e.GetSegmentCount() == before && PointDistance(a, b) >= kZeroLength)
+                e.LineTo(b.x, b.y);
+        };
         if (PointDistance(p[0], p[4]) < kZeroLength) {
-            e.ArcThroughPoints(p[0], p[1], p[2]);
-            e.ArcThroughPoints(p[2], p[3], p[4]);
+            arc(p[0], p[1], p[2]);
+            arc(p[2], p[3], p[4]);
         } else {
-            e.ArcThroughPoints(p[0], p[2], p[4]);
+            arc(p[0], p[2], p[4]);
         }
         break;
     }
@@ -66,13 +73,27 @@ bool EdgeToEntity(const CKCurve* c, bool forwards, CCurveEntity& e)
     return true;
 }
 
+// The edges of a loop as polylines of `work`. Edges that follow on from each other go into one
+// polyline in the loop's order: the chaining that follows then has only real gaps to close,
+// and edges shorter than the drawing tolerance (small corner arcs) cannot fall out of it.
 void LoopToEntities(const CKLoop* loop, CVGXCurves& work)
 {
+    CCurveEntity* current = nullptr;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         const auto* edge = static_cast<const CKEdge*>(NodeData(n));
-        CCurveEntity* e = work.NewEntity();
-        if (!edge->curve || !EdgeToEntity(edge->curve, edge->sense == 1, *e))
-            work.RemoveAt(work.GetSize() - 1);
+        CCurveEntity piece;
+        if (!edge->curve || !EdgeToEntity(edge->curve, edge->sense == 1, piece))
+            continue;
+        CKPoint end {}, start {};
+        if (current && CurveGetEnd(current->curve, end) && CurveGetStart(piece.curve, start)
+            && PointDistance(end, start) <= kFirstChainTolerance) {
+            CCurveEntity::AppendCurveToPolyline(piece.curve, current->curve);
+            CCurveEntity::UpdateCurveBox(current->curve);
+            current->Invalidate();
+            continue;
+        }
+        current = work.NewEntity();
+        current->CopyFrom(piece);
     }
 }
 
@@ -304,8 +325,15 @@ int CCurveEntity::OffsetProfileParts(CVGXCurves& target, double outerD, double c
             const CKCurve* mc = m.GetCurve(0);
             if (!mc)
                 return 0;
-            const double md = IsCounterClockwise(mc) ? ccwMemberD : cwMemberD;
+            const bool turnsCw = IsCounterClockwise(mc);
+            const double md = turnsCw ? ccwMemberD : cwMemberD;
+            const int before = into.GetSize();
             r = simple ? m.OffsetIntoSimple(into, md, false) : m.OffsetInto(into, md, false);
+            // A hole offset inwards by more than it holds closes up: nothing is left of it, and
+            // the profile goes on without it (an offset the other way that gives nothing fails).
+            const bool inwards = turnsCw ? md > 0 : md < 0;
+            if (!r && inwards && into.GetSize() == before)
+                r = 1;
         }
         return r;
     };
