@@ -7,6 +7,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_offsets.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/loop_offset.h"
 #include "kernel/regions/rib_outlines.h"
 
 #include <geos_c.h>
@@ -87,6 +89,15 @@ TEST(EntityOffsets, BadInputGivesNothing)
     EXPECT_EQ(profileWithoutData.OffsetInto(target, 1, false), 0);
     EXPECT_EQ(profileWithoutData.OffsetProfile(target, 1), 0);
     EXPECT_EQ(target.GetSize(), 0);
+
+    // A member that is no closed outline (taken unchecked) cannot become a region: the
+    // region step fails and the profile offset says so.
+    CCurveEntity outline, profile, open;
+    MakePolyline(outline, { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 }, { 0, 0 } });
+    ASSERT_EQ(profile.SetProfile(outline, true, false, false), 1);
+    MakePolyline(open, { { 40, 40 }, { 60, 40 }, { 60, 60 } });
+    ASSERT_EQ(profile.AddHole(open, false, false, false), 1);
+    EXPECT_EQ(profile.OffsetProfile(target, -1), 0);
 }
 
 TEST(EntityOffsets, AnOutlineThatVanishesAndCannotBeSimplifiedGivesZero)
@@ -99,6 +110,30 @@ TEST(EntityOffsets, AnOutlineThatVanishesAndCannotBeSimplifiedGivesZero)
     EXPECT_EQ(target.GetSize(), 0);
     ASSERT_EQ(triangle.OffsetInto(target, -1, false), 1);
     EXPECT_EQ(target.GetSize(), 1);
+}
+
+TEST(EntityOffsets, AnOutlineThatVanishesIsOffsetFromItsSimplifiedCopy)
+{
+    // A strip 2.002 high whose top is a saw of teeth 0.019 deep: nowhere does a circle of
+    // radius 1 fit under the teeth, so the inward offset by 1 keeps nothing; simplified at the
+    // drawing tolerance the top is straight and a sliver 0.002 high is left.
+    CCurveEntity strip;
+    strip.BeginPolyline(0, 0);
+    strip.LineTo(20, 0);
+    for (int k = 0; k <= 200; ++k)
+        strip.LineTo(20 - 0.1 * k, k % 2 == 0 ? 2.002 : 1.983);
+    strip.LineTo(0, 0);
+    ASSERT_EQ(strip.IsClosed(), 1);
+    kernel::CKLoop* loop = kernel::LoopFromCurve(nullptr, strip.curve);
+    ASSERT_NE(loop, nullptr);
+    kernel::CKList* direct = kernel::LoopOffset(loop, -1, nullptr, nullptr);
+    EXPECT_EQ(kernel::ListCount(direct), 0);
+    kernel::ListFreeWith(direct, kernel::LoopFreeElement);
+    kernel::LoopFree(loop);
+    CVGXCurves target;
+    ASSERT_EQ(strip.OffsetInto(target, -1, false), 1);
+    ASSERT_EQ(target.GetSize(), 1);
+    EXPECT_NEAR(CCurveEntity::CurveArea(target.GetAt(0)->curve, true), 18 * 0.002, 1e-9);
 }
 
 TEST(EntityOffsets, TowardsAPointTakesThePointsSide)
