@@ -334,7 +334,7 @@ TEST_F(RibOffsets, EveryValidSectionFileAgreesWithGeos)
         for (size_t i = 0; i < rib.holeCentres.size(); ++i)
             holes.push_back(kernel::test::FlatCircle(rib.holeCentres[i], rib.holeRadii[i]));
         holes.push_back(spar);
-        if (!geos_.Valid(geos_.Polygon(rib.outline, holes).get()) || h < 0.5)
+        if (!geos_.Valid(geos_.Polygon(rib.outline, holes).get()))
             continue;
         CCurveEntity outline, profile;
         outline.BeginPolyline(rib.outline[0].x, rib.outline[0].y);
