@@ -34,6 +34,27 @@ std::vector<CKPoint> Vertices(CCurveEntity& e)
     return out;
 }
 
+// Every field an offset could touch, the members' vertices included.
+void CaptureFields(CCurveEntity& e, std::vector<double>& out)
+{
+    out.clear();
+    out.push_back(e.kind);
+    out.push_back(e.flags);
+    out.push_back(e.layer);
+    out.push_back(e.GetProfileMemberCount());
+    for (const CKPoint& p : Vertices(e)) {
+        out.push_back(p.x);
+        out.push_back(p.y);
+    }
+    for (int i = 0; i < e.GetProfileMemberCount(); ++i)
+        for (const CKPoint& p : Vertices(*e.GetProfileMember(i))) {
+            out.push_back(p.x);
+            out.push_back(p.y);
+        }
+    const CProfileData* p = e.Profile();
+    out.push_back(p ? p->labelPoint.pen : -1);
+}
+
 TEST(EntityOffsets, CasesByKind)
 {
     CVGXCurves target;
@@ -168,7 +189,11 @@ TEST(EntityOffsets, TowardsAPointTakesThePointsSide)
             if (c.reversed)
                 path.ReverseEntity();
             CVGXCurves target;
+            std::vector<double> before, after;
+            CaptureFields(path, before);
             ASSERT_EQ(path.OffsetTowardsPoint(target, 1, c.px, c.py, loop), 1) << c.what;
+            CaptureFields(path, after);
+            EXPECT_EQ(before, after) << c.what;
             ASSERT_GE(target.GetSize(), 1) << c.what;
             // The part of the result facing the point keeps the distance.
             double best = 1e9;
@@ -293,25 +318,6 @@ protected:
     }
 };
 
-void CaptureFields(CCurveEntity& e, std::vector<double>& out)
-{
-    out.clear();
-    out.push_back(e.kind);
-    out.push_back(e.flags);
-    out.push_back(e.layer);
-    out.push_back(e.GetProfileMemberCount());
-    for (const CKPoint& p : Vertices(e)) {
-        out.push_back(p.x);
-        out.push_back(p.y);
-    }
-    for (int i = 0; i < e.GetProfileMemberCount(); ++i)
-        for (const CKPoint& p : Vertices(*e.GetProfileMember(i))) {
-            out.push_back(p.x);
-            out.push_back(p.y);
-        }
-    const CProfileData* p = e.Profile();
-    out.push_back(p ? p->labelPoint.pen : -1);
-}
 
 TEST_F(RibOffsets, EveryValidSectionFileAgreesWithGeos)
 {
