@@ -131,6 +131,11 @@ TEST(EntityOffsets, AnOutlineThatVanishesAndCannotBeSimplifiedGivesZero)
     EXPECT_EQ(target.GetSize(), 0);
     ASSERT_EQ(triangle.OffsetInto(target, -1, false), 1);
     EXPECT_EQ(target.GetSize(), 1);
+    // Simplified (the midpoints of the sides go) and still nothing left: nothing was made.
+    CCurveEntity square;
+    MakePolyline(square, { { 0, 0 }, { 5, 0 }, { 10, 0 }, { 10, 5 }, { 10, 10 }, { 5, 10 }, { 0, 10 }, { 0, 5 }, { 0, 0 } });
+    EXPECT_EQ(square.OffsetInto(target, -20, false), 0);
+    EXPECT_EQ(target.GetSize(), 1);
 }
 
 TEST(EntityOffsets, AnOutlineThatVanishesIsOffsetFromItsSimplifiedCopy)

@@ -127,7 +127,7 @@ void FreeRegionList(CKList* list)
     ListFreeWith(list, RegionFreeElement);
 }
 
-// The regions of the closed polyline entities of a drawing from index `from` on, appended to
+// The regions of the closed polyline entities `from` .. `to` - 1 of a drawing, appended to
 // `out`; false when a curve did not close into a region or the kernel failed.
 bool RegionsOfEntities(CVGXCurves& drawing, int from, int to, CKList* out)
 {
