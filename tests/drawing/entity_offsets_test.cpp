@@ -392,6 +392,23 @@ TEST_F(RibOffsets, HolesThatGrowIntoEachOtherBecomeOne)
     ExpectAgrees(Measure(target), want, "merged");
 }
 
+TEST_F(RibOffsets, AHoleThatGrowsIntoTheOutlineOpensItIntoANotch)
+{
+    // The wall between the hole and the outline is 2 (it meets itself exactly) or 1.5 wide.
+    const Ring box = { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } };
+    for (double wall : { 2.0, 1.5 }) {
+        CCurveEntity outline, profile, hole;
+        MakePolyline(outline, { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 }, { 0, 0 } });
+        ASSERT_EQ(profile.SetProfile(outline, true, false, false), 1);
+        MakePolyline(hole, { { wall, 40 }, { 20, 40 }, { 20, 60 }, { wall, 60 }, { wall, 40 } });
+        ASSERT_EQ(profile.AddHole(hole, true, false, false), 1);
+        CVGXCurves target;
+        ASSERT_EQ(profile.OffsetProfile(target, -1), 1) << wall;
+        const Ring notch = { { wall, 40 }, { 20, 40 }, { 20, 60 }, { wall, 60 } };
+        ExpectAgrees(Measure(target), Buffer(box, { notch }, -1), "wall " + std::to_string(wall));
+    }
+}
+
 TEST_F(RibOffsets, AHoleClosedOnlyWithinTheToleranceStaysAHole)
 {
     CCurveEntity outline, profile;
