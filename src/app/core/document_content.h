@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/core/document_request.h"
+#include "app/core/polar_documents.h"
 
 #include <array>
 #include <string>
@@ -41,6 +42,7 @@ public:
     // Polar graph scale (section "ScalaGraficiPolari" order), then the Re range.
     std::array<double, 12> PolarScale{};
     int ReMin = 1000, ReMax = 0, ReDecadeMin = 0, ReDecadeMax = 0;
+    CPolarDocument Polars;  // kinds 3, 4, 5, 7
 
 private:
     bool LoadPanel();
