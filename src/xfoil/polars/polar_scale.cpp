@@ -50,8 +50,10 @@ void CScalaGraficiPolari::Normalize()
         std::swap(ReMin, ReMax);
     ReDecadeMin = Decade(ReMin, 0);
     ReDecadeMax = Decade(ReMax, 1);
-    ReMin = static_cast<int>(RoundToStep(ReMin, kReStep, false));
-    ReMax = static_cast<int>(RoundToStep(ReMax, kReStep, true));
+    // The rounded multiple comes back as a real a hair off the whole number: taken to the
+    // nearest integer, not truncated a whole unit below it.
+    ReMin = static_cast<int>(std::lround(RoundToStep(ReMin, kReStep, false)));
+    ReMax = static_cast<int>(std::lround(RoundToStep(ReMax, kReStep, true)));
     if (ReMax <= ReMin)
         ReMax = ReMin + kReStep;
 }
