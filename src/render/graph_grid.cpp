@@ -15,8 +15,11 @@ void Line(CDrawingDevice& dev, const CDrawingFrame& map, double x0, double y0, d
     dev.LineTo(map.ToDeviceX(x1), map.ToDeviceY(y1));
 }
 
-void Text(CDrawingDevice& dev, const CDrawingFrame& map, double x, double y, TextHAlign align, const std::string& s)
+void Text(CDrawingDevice& dev, const CDrawingFrame& map, double x, double y, TextHAlign align, const std::string& s,
+          const GraphTextHook& hook)
 {
+    if (hook)
+        hook(x, y, s);
     dev.SetTextAlign({align, TextVAlign::Top, false});
     dev.TextOut(map.ToDeviceX(x), map.ToDeviceY(y), s);
 }
@@ -58,7 +61,8 @@ void GraphDivisions(double pageWidth, GraphFrame& f)
     f.ny = std::clamp(static_cast<int>(std::min(f.yRange / f.yStep + 1e-9, 1e6)), 1, 10);
 }
 
-void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPens& pens, GraphFrame& f)
+void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPens& pens, GraphFrame& f,
+                   const GraphTextHook& onText)
 {
     GraphDivisions(map.Page().width, f);
     const double w = f.right - f.left, h = f.bottom - f.top;
@@ -85,9 +89,9 @@ void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPen
 
     dev.SelectFont(pens.font);
     const double yTitle = f.top + h / 2 - 2 - (f.ny % 2 == 0 ? dy / 2 : 0);
-    Text(dev, map, f.left - 8, yTitle, TextHAlign::Center, f.yName);
-    Text(dev, map, f.left + w / 2, f.bottom + 10, TextHAlign::Center, f.xName);
-    Text(dev, map, f.left + w / 2, f.top - 7, TextHAlign::Center, f.title);
+    Text(dev, map, f.left - 8, yTitle, TextHAlign::Center, f.yName, onText);
+    Text(dev, map, f.left + w / 2, f.bottom + 10, TextHAlign::Center, f.xName, onText);
+    Text(dev, map, f.left + w / 2, f.top - 7, TextHAlign::Center, f.title, onText);
 
     for (int k = 0; k <= f.nx; ++k) {
         std::string label;
@@ -100,11 +104,11 @@ void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPen
         } else {
             label = FormatFixed(f.xMin + k * f.xRange / f.nx, f.xDecimals);
         }
-        Text(dev, map, f.left + k * dx, f.bottom + 2, TextHAlign::Center, label);
+        Text(dev, map, f.left + k * dx, f.bottom + 2, TextHAlign::Center, label, onText);
     }
     for (int k = 0; k <= f.ny; ++k)
         Text(dev, map, f.left - 1, f.bottom - k * dy - 2.5, TextHAlign::Right,
-             FormatFixed(f.yMin + k * f.yRange / f.ny, f.yDecimals));
+             FormatFixed(f.yMin + k * f.yRange / f.ny, f.yDecimals), onText);
 }
 
 }  // namespace velmora

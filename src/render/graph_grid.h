@@ -10,6 +10,7 @@
 #include "app/core/drawing_frame.h"
 #include "platform/device/drawing_device.h"
 
+#include <functional>
 #include <string>
 
 namespace velmora {
@@ -41,6 +42,9 @@ struct GraphPens {
 
 // Draws the grid, titles and labels of `frame` (its nx and ny are set); the solid pen stays
 // selected.
-void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPens& pens, GraphFrame& frame);
+// `onText` (may be empty) hears every text with its page position.
+using GraphTextHook = std::function<void(double x, double y, const std::string& text)>;
+void DrawGraphGrid(CDrawingDevice& dev, const CDrawingFrame& map, const GraphPens& pens, GraphFrame& frame,
+                   const GraphTextHook& onText = {});
 
 }  // namespace velmora

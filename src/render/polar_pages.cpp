@@ -31,7 +31,10 @@ GraphFrame CPolarGraphs::PlaceGraph(int layout, const std::string& title, const 
     f.title = title;
     f.logX = logX ? 1 : 0;
     GraphPens pens{m_solid, m_dotted, m_bold};
-    DrawGraphGrid(m_dev, m_frame, pens, f);
+    GraphTextHook hook;
+    if (m_log)
+        hook = [this](double x, double y, const std::string& t) { m_log->texts.push_back({x, y, t}); };
+    DrawGraphGrid(m_dev, m_frame, pens, f, hook);
     const int slot = layout == 3 ? 1 : 0;
     ReadOut[static_cast<size_t>(slot)] = f;
     ReadOutGraphs = std::max(ReadOutGraphs, slot + 1);
