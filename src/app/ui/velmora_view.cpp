@@ -9,6 +9,14 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
+#include "app/core/polar_tables.h"
+#include "platform/device/cairo_device.h"
+#include "platform/program_folder.h"
+#include "platform/ui/wx_drawing_device.h"
+#include "render/polar_graphs.h"
+#include "shared/settings/file_hand_off.h"
+#include "shared/ui/dial_assistente.h"
+#include "xfoil/polars/ui/polar_scale_dialog.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "shared/settings/ini_file.h"
@@ -349,10 +357,83 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_printing = false;
 }
 
+void CVelmoraView::DrawPolarPages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    std::unique_ptr<CCairoDevice> device = c ? CreateDrawingDevice(dc) : nullptr;
+    if (!device)
+        return;
+    PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
+    CPolarGraphs graphs(*c, *device, m_draw);
+    m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
+    device.reset();
+    if (!m_printing && !c->Polars.MissingPointsShown) {
+        // Not from inside the paint: the tip is a modal window.
+        c->Polars.MissingPointsShown = 1;
+        wxWeakRef<wxWindow> canvas(m_canvas);
+        wxTheApp->CallAfter([this, canvas] {
+            if (canvas)
+                ShowMissingPointsHint();
+        });
+    }
+}
+
+void CVelmoraView::ShowMissingPointsHint()
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    CPolarDocument& p = c->Polars;
+    p.MissingPointsShown = 0;
+    const CPolarDocument::Hint hint = p.MissingPointsHint();
+    p.MissingPointsShown = 1;
+    if (!hint.message)
+        return;
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        app->Trace("velmora-polar-hint " + std::to_string(hint.message) + " " + std::to_string(p.PolarRowsFound) +
+                   "/" + std::to_string(p.PolarGridPoints));
+    const int answer = g_Assistente.ShowTip(6, hint.text, hint.yesNo, hint.yesNo, !hint.yesNo, GetFrame());
+    if (answer == CDialAssistente::kYes)
+        CPolarDocument::AcceptMissingPointsHint(hint);
+}
+
+void CVelmoraView::ShowPolarTables()
+{
+    CDocumentContent* c = Content();
+    if (!c || !IsPolarKind(c->Kind()))
+        return;
+    const std::filesystem::path folder = ProgramFolder();
+    WritePolarTablesPage(folder, c->Title(), c->Polars, c->Request());
+    // The page is handed on in any case, as the template reports its own problems.
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        app->Trace("velmora-polar-tables " + (folder / "Polari.htm").string());
+    if (!(app && app->TestMode()))
+        CFileHandOff::OpenWithDefaultApplication(folder / "Polari.htm");
+}
+
+void CVelmoraView::RunPolarScale()
+{
+    CDocumentContent* c = Content();
+    if (!c || !IsPolarKind(c->Kind()))
+        return;
+    CDialScalaGraficiPolari holder(&c->Polars.Scale);
+    holder.m_clip = c->Request().Clip;
+    if (RunPolarScaleDialog(GetFrame(), holder)) {
+        c->Request().Clip = holder.m_clip;
+        Redraw();
+    }
+}
+
 void CVelmoraView::DrawKindPage(wxDC& dc)
 {
     int kind = Kind();
     PageSize page = m_draw.Page();
+    if (IsPolarKind(kind)) {
+        DrawPolarPages(dc);
+        return;
+    }
     if (kind == 21 && m_image.IsOk()) {
         int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
         int w = std::abs(x1 - x0), h = std::abs(y1 - y0);
@@ -508,6 +589,8 @@ bool CVelmoraView::HandleCommand(int id)
     case 33041: return redrawIf(s.GoToPage(5));
     case 32814: s.RibFacesRight = 0; return redrawIf(true);
     case 32815: s.RibFacesRight = 1; return redrawIf(true);
+    case 32929: ShowPolarTables(); return true;
+    case 33037: RunPolarScale(); return true;
     case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;

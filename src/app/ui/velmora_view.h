@@ -63,6 +63,12 @@ public:
 
 private:
     void DrawKindPage(wxDC& dc);
+    // The polar windows: their pages, the hint about missing points after a screen drawing, the
+    // tables page and the graph-scale dialog.
+    void DrawPolarPages(wxDC& dc);
+    void ShowMissingPointsHint();
+    void ShowPolarTables();
+    void RunPolarScale();
     void DrawFooter(wxDC& dc);
     void SetKindPageCount();
     void Print(bool preview);
