@@ -27,6 +27,8 @@
 #include "platform/text_format.h"
 #include "platform/ui/toolkit_dialogs.h"
 #include "platform/ui/toolkit_language.h"
+#include "shared/database/database.h"
+#include "shared/section/profilo.h"
 #include "shared/ui/dial_assistente.h"
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
@@ -238,6 +240,12 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
         r.Kind = ParseLeadingInt(item);
         r.SectionName = "Test";
         r.FileName = colon == std::string::npos ? "Test" : item.substr(colon + 1);
+        if (IsPolarKind(r.Kind) && colon != std::string::npos) {
+            // "3:<section>": the polar window of a section of the archive.
+            CProfilo section;
+            r.SectionName = r.FileName;
+            r.SectionId = section.LoadByName(r.SectionName, true, g_pDatabase) ? static_cast<int>(section.m_id) : -1;
+        }
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }

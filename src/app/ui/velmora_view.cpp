@@ -9,6 +9,7 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
+#include "app/ui/pdf_printer.h"
 #include "app/core/polar_tables.h"
 #include "platform/device/cairo_device.h"
 #include "platform/program_folder.h"
@@ -511,6 +512,15 @@ void CVelmoraView::Print(bool preview)
         frame->Show();
         m_preview = frame;
         app->Trace("velmora-preview " + frame->GetTitle().utf8_string() + " pages=" + std::to_string(PrintPageCount()));
+        return;
+    }
+    // Under test, printing goes to a PDF file of the default paper instead of a printer.
+    if (const char* pdf = app->TestMode() ? std::getenv("VELMORA_TEST_PRINT_PDF") : nullptr) {
+        const PageSize paper = GetPrinterPaperSize();
+        CVelmoraPrintout printout(this);
+        const bool ok = CPdfPrinter::Print(printout, pdf, paper.width, paper.height);
+        app->Trace("velmora-printed " + std::string(ok ? "ok" : "failed") + " pages=" + std::to_string(PrintPageCount()));
+        Redraw();
         return;
     }
     wxPrintDialogData data(app->PrintData());
