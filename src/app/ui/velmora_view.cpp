@@ -361,13 +361,26 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
 void CVelmoraView::DrawPolarPages(wxDC& dc)
 {
     CDocumentContent* c = Content();
-    std::unique_ptr<CCairoDevice> device = c ? CreateDrawingDevice(dc) : nullptr;
-    if (!device)
+    if (!c)
         return;
-    PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
-    CPolarGraphs graphs(*c, *device, m_draw);
-    m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
-    device.reset();
+    // On paper page y is negative device y. The device turns it down itself (its own mapping,
+    // under which text stays upright), not the device context, whose turn would mirror text.
+    if (m_printing)
+        dc.SetAxisOrientation(true, false);
+    std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
+    if (device && m_printing) {
+        device->SetMapMode(MapMode::Anisotropic);
+        device->SetWindowExt(1, 1);
+        device->SetViewportExt(1, -1);
+    }
+    if (device) {
+        PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
+        CPolarGraphs graphs(*c, *device, m_draw);
+        m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
+        device.reset();
+    }
+    if (m_printing)
+        dc.SetAxisOrientation(true, true);
     if (!m_printing && !c->Polars.MissingPointsShown) {
         // Not from inside the paint: the tip is a modal window.
         c->Polars.MissingPointsShown = 1;

@@ -121,6 +121,8 @@ TEST_F(PolarWindow, KindThreePagesThroughAndPrintsFiveSheets)
     EXPECT_EQ(Count(r.err, "velmora-polar-hint"), 0) << r.err;  // every asked point is stored
     EXPECT_EQ(Count(r.err, "velmora-assert"), 0) << r.err;
 
+    if (keep)
+        fs::copy_file(dir / "printed.pdf", fs::path(keep) / "polar-kind3-printed.pdf", fs::copy_options::overwrite_existing);
     ProgramRun text;
     text.program = "/usr/bin/pdftotext";
     text.args = {(dir / "printed.pdf").string(), "-"};
