@@ -181,6 +181,27 @@ TEST(PolarPages, TransitionPagesShowTheirGridsAndNoCurves)
     EXPECT_TRUE(FindText(d.log, "Bottom Xtr(alpha):"));
 }
 
+TEST(PolarPages, ClipFlagCutsCurvesAtTheGraph)
+{
+    int reds[2] = {0, 0};
+    for (int clip = 0; clip < 2; ++clip) {
+        CDocumentContent doc = AlphaDocument(3, 1);  // slot 0 is pure red
+        doc.Polars.Scale.ClMax = 0.5;                // Cl runs up to 1.55: out of the top
+        doc.Request().Clip = clip;
+        auto dev = CCairoDevice::CreateImage(2790, 2040);
+        CDrawingFrame frame = PrinterLikeFrame();
+        CPolarGraphs(doc, *dev, frame).DrawPolars(2);
+        // Between the legend and the graph titles, over the left graph.
+        for (int y = 300; y < 450; y += 2)
+            for (int x = 165; x < 1265; x += 2) {
+                const CDeviceColor c = dev->GetPixel(x, y).value_or(CDeviceColor{});
+                reds[clip] += c.r > 200 && c.g < 80 && c.b < 80;
+            }
+    }
+    EXPECT_GT(reds[0], 50);
+    EXPECT_EQ(reds[1], 0);
+}
+
 CDocumentContent ReDocument(bool logarithmic, std::vector<int> reynolds)
 {
     CDocumentRequest r;
