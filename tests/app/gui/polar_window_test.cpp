@@ -58,6 +58,15 @@ protected:
             ini.WriteInt("Polari", "Value" + std::to_string(i), i == 0 ? 100000 : i == 1 ? 500000 : 0);
             ini.WriteInt("Polari", "Color" + std::to_string(i), i == 0 ? 0x0000C0 : 0xC00000);
         }
+        ini.WriteInt("Polari2", "Re", 500000);
+        for (int i = 0; i < 5; ++i)
+            ini.WriteInt("Polari2", "Checked" + std::to_string(i), i < 2);
+        for (int i = 0; i < 8; ++i)
+            ini.WriteInt("Polari4", "Checked" + std::to_string(i), i == 0 || i == 3);
+        ini.WriteString("Polari4", "Profilo0", name);
+        ini.WriteInt("Polari4", "ValueRe0", 100000);
+        ini.WriteString("Polari4", "Profilo3", name);
+        ini.WriteInt("Polari4", "ValueRe3", 500000);
         for (int i = 0; i < 22; ++i) {
             ini.WriteInt("Polari", "CheckedAlfa" + std::to_string(i), i == 8 || i == 12);
             ini.WriteDouble("Polari", "ValueAlfa" + std::to_string(i), i - 8);
@@ -147,6 +156,20 @@ TEST_F(PolarWindow, KindFiveShowsItsAnglesAndWritesItsTables)
     EXPECT_EQ(Count(page, " - Alfa = 0.0</font>"), 1);
     EXPECT_EQ(Count(page, " - Alfa = 4.0</font>"), 1);
     EXPECT_EQ(Count(page, "<tr class='TR"), 4);
+}
+
+TEST_F(PolarWindow, KindsFourAndSevenOpenOnTheirRows)
+{
+    const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
+    for (const char* kind : {"4", "7"}) {
+        SCOPED_TRACE(kind);
+        const fs::path shot = keep ? fs::path(keep) / ("polar-kind" + std::string(kind) + ".png") : fs::path();
+        const ProgramResult r = Start(std::string(kind) + ":" + name + "|" + name + "|" + name + "|" + name, "32929", 4000, shot, 2500);
+        EXPECT_EQ(Count(r.err, "velmora-open " + std::string(kind) + " views=1"), 1) << r.err;
+        const std::string page = ReadFileBytes(bin / "Polari.htm");
+        EXPECT_EQ(Count(page, "<table class='T1'"), 2);
+        EXPECT_EQ(Count(page, "<tr class='TR"), 2 * 43);
+    }
 }
 
 }  // namespace
