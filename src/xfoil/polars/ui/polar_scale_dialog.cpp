@@ -44,9 +44,11 @@ CDialScalaGraficiPolariWindow::CDialScalaGraficiPolariWindow(wxWindow* parent, C
     top->Add(m_clip, 0, wxLEFT | wxRIGHT, 10);
     top->Add(m_setDefault, 0, wxALL, 10);
     auto* reset = new wxButton(this, kIdReset, W("Reset"));
+    // The defaults go into the edits only: the window's limits change on "&Conferma" alone.
     reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        m_holder.Reset();
-        ShowRecord();
+        const CScalaGraficiPolari defaults;
+        for (int i = 0; i < 12; ++i)
+            m_edits[static_cast<size_t>(i)].SetValue(defaults.Value(i), i == 4 || i == 5 ? 2 : 1);
     });
     top->Add(reset, 0, wxLEFT | wxRIGHT, 10);
     top->Add(CreateOkCancelRow(), 0, wxALL | wxEXPAND, 10);
