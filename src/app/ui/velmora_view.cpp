@@ -361,10 +361,48 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_printing = false;
 }
 
+namespace {
+
+// The drawing device of a page. On paper page y is negative device y: the device turns it down
+// itself (its own mapping, under which text stays upright), not the device context, whose turn
+// would mirror every text. The device context gets its orientation back when the guard goes.
+struct PageDevice {
+    PageDevice(wxDC& dc, bool printing) : m_dc(dc), m_printing(printing)
+    {
+        if (m_printing)
+            m_dc.SetAxisOrientation(true, false);
+        device = CreateDrawingDevice(m_dc);
+        if (device && m_printing) {
+            device->SetMapMode(MapMode::Anisotropic);
+            device->SetWindowExt(1, 1);
+            device->SetViewportExt(1, -1);
+        }
+    }
+    ~PageDevice()
+    {
+        device.reset();
+        if (m_printing)
+            m_dc.SetAxisOrientation(true, true);
+    }
+    PageDevice(const PageDevice&) = delete;
+    PageDevice& operator=(const PageDevice&) = delete;
+
+    std::unique_ptr<CCairoDevice> device;
+
+private:
+    wxDC& m_dc;
+    bool m_printing;
+};
+
+}  // namespace
+
 void CVelmoraView::DrawSectionPages(wxDC& dc)
 {
     CDocumentContent* c = Content();
-    std::unique_ptr<CCairoDevice> device = c ? CreateDrawingDevice(dc) : nullptr;
+    if (!c)
+        return;
+    PageDevice page(dc, m_printing);
+    std::unique_ptr<CCairoDevice>& device = page.device;
     if (!device)
         return;
     SectionPageOptions options;
@@ -415,24 +453,14 @@ void CVelmoraView::DrawPolarPages(wxDC& dc)
     CDocumentContent* c = Content();
     if (!c)
         return;
-    // On paper page y is negative device y. The device turns it down itself (its own mapping,
-    // under which text stays upright), not the device context, whose turn would mirror text.
-    if (m_printing)
-        dc.SetAxisOrientation(true, false);
-    std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
-    if (device && m_printing) {
-        device->SetMapMode(MapMode::Anisotropic);
-        device->SetWindowExt(1, 1);
-        device->SetViewportExt(1, -1);
+    {
+        PageDevice page(dc, m_printing);
+        if (page.device) {
+            PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
+            CPolarGraphs graphs(*c, *page.device, m_draw);
+            m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
+        }
     }
-    if (device) {
-        PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
-        CPolarGraphs graphs(*c, *device, m_draw);
-        m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
-        device.reset();
-    }
-    if (m_printing)
-        dc.SetAxisOrientation(true, true);
     if (!m_printing && !c->Polars.MissingPointsShown) {
         // Not from inside the paint: the tip is a modal window.
         c->Polars.MissingPointsShown = 1;
