@@ -10,6 +10,7 @@
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
+#include "app/core/test_request.h"
 #include "app/core/xfoil_reminder.h"
 #include "app/ui/app_profile.h"
 #include "app/ui/main_frame.h"
@@ -243,6 +244,7 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
             r.SectionName = r.FileName.substr(0, at);
             r.SlotChord[0] = ParseLeadingDouble(r.FileName.substr(at + 1));
         }
+        FillTestRequest(r, item);
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }
