@@ -20,7 +20,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-void AllRibParts(CDocumentRequest& r)
+}  // namespace
+
+void FillAllRibParts(CDocumentRequest& r)
 {
     r.RibAddOnFlags.fill(1);
     r.SparSizes.fill(5.0);
@@ -51,8 +53,6 @@ void AllRibParts(CDocumentRequest& r)
     r.TabH = 10.0;
 }
 
-}  // namespace
-
 void FillTestRequest(CDocumentRequest& r, const std::string& item)
 {
     const size_t colon = item.find(':');
@@ -60,7 +60,7 @@ void FillTestRequest(CDocumentRequest& r, const std::string& item)
     if (r.LineWidth <= 0.0)
         r.LineWidth = 0.3;
     if (r.Kind == 1 && body.ends_with("+parts")) {
-        AllRibParts(r);
+        FillAllRibParts(r);
         return;
     }
     if (r.Kind == 6) {

@@ -13,5 +13,8 @@ namespace velmora {
 //   kind 6 "A|B|...": the comparison of up to five archive sections;
 //   kind 10 "ROOT|TIP@CHORD": a sheet of six ribs of a wing from ROOT to TIP, both CHORD mm.
 void FillTestRequest(CDocumentRequest& r, const std::string& item);
+// Every add-on part of a rib on, with the dialogs' defaults (a dowel of 8 mm for the leading
+// edge, seven holes, one elliptic extra spar, the template and both tabs).
+void FillAllRibParts(CDocumentRequest& r);
 
 }  // namespace velmora
