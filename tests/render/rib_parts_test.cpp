@@ -413,6 +413,8 @@ TEST_F(RibParts, AHoleWithNoRoomHasNoNegativeRadius)
     r.HoleX[0] = 99.5;
     r.HoleX[1] = 140.0;
     auto doc = Open(r);
+    CPointArray& inner = doc->ReducedOutline[0];
+    EXPECT_LT(inner.UpperYAtXDirect(99.5), inner.LowerYAtXDirect(99.5)) << "the inset surfaces cross there";
     for (int page : {1, 2}) {
         Read read = ExportRead(*doc, page, "holes" + std::to_string(page) + ".dxf");
         for (const Entity* c : read.Of("CIRCLE"))
