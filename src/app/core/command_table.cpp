@@ -95,8 +95,8 @@ const std::vector<CommandInfo> kCommands = {
     {32972, "Ctrl+S", R::Pending, K(8) | K(9), 0},
     {32789, "", R::Kinds, K(1) | K(2) | K(10), 0},
     // View: polars and Cp results.
-    {33037, "", R::Pending, kPolars, 0},
-    {32929, "", R::Pending, kPolars | K(11), 0},
+    {33037, "", R::Kinds, kPolars, 0},
+    {32929, "", R::Kinds, kPolars, 0},  // the Cp window joins when it has its table
     {33003, "", R::CpGraph, K(11), 1},
     {33004, "", R::CpGraph, K(11), 2},
     {33007, "", R::CpGraph, K(11), 3},

@@ -65,11 +65,11 @@ bool CDocumentContent::Load()
         m_request.SectionName = m_title;
         return LoadRibSheet();
     }
-    case 3: m_title = FormatString(62555, r.SectionName.c_str()); return true;
-    case 4: m_title = FormatString(62556, r.Reynolds); return true;
-    case 5: m_title = FormatString(62557, r.SectionName.c_str()); return true;
+    case 3: m_title = FormatString(62555, r.SectionName.c_str()); return Polars.Load(m_request);
+    case 4: m_title = FormatString(62556, r.Reynolds); return Polars.Load(m_request);
+    case 5: m_title = FormatString(62557, r.SectionName.c_str()); return Polars.Load(m_request);
     case 6: m_title = LoadString(62554); return LoadComparison();
-    case 7: m_title = LoadString(62631); return true;
+    case 7: m_title = LoadString(62631); return Polars.Load(m_request);
     case 11:
         m_request.CpCaseCount = r.ClampedCpCaseCount();
         m_title = r.SectionName + " - Re=" + std::to_string(r.Reynolds) + " - Cp";

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/core/document_request.h"
+#include "app/core/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 
@@ -43,6 +44,7 @@ public:
     // Polar graph scale (section "ScalaGraficiPolari" order), then the Re range.
     std::array<double, 12> PolarScale{};
     int ReMin = 1000, ReMax = 0, ReDecadeMin = 0, ReDecadeMax = 0;
+    CPolarDocument Polars;  // kinds 3, 4, 5, 7
 
     // ---- Section and rib documents (kinds 1, 2, 6, 8, 9, 10) -----------------------------------
     // Outlines in percent of chord, from the trailing edge over the upper surface to the leading

@@ -2,6 +2,7 @@
 
 #include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_scegli_profilo.h"
+#include "xfoil/polars/polar_setup_types.h"
 #include "xfoil/polars/ui/polar_run_windows.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/polars/ui/polar_setup_types_dialogs.h"
@@ -28,6 +29,8 @@
 #include "platform/text_format.h"
 #include "platform/ui/toolkit_dialogs.h"
 #include "platform/ui/toolkit_language.h"
+#include "shared/database/database.h"
+#include "shared/section/profilo.h"
 #include "shared/ui/dial_assistente.h"
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
@@ -243,6 +246,24 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
         if (const size_t at = r.FileName.rfind('@'); IsSectionKind(r.Kind) && at != std::string::npos) {
             r.SectionName = r.FileName.substr(0, at);
             r.SlotChord[0] = ParseLeadingDouble(r.FileName.substr(at + 1));
+        } else if (IsPolarKind(r.Kind) && colon != std::string::npos) {
+            // "3:<section>", "4:<section>|<section>|...": the polar window of sections of the
+            // archive (kind 4 at the Reynolds number of its set-up).
+            CProfilo section;
+            r.SectionName = r.FileName;
+            r.SectionId = section.LoadByName(r.SectionName, true, g_pDatabase) ? static_cast<int>(section.m_id) : -1;
+            std::stringstream names(r.FileName);
+            std::string one;
+            for (size_t i = 0; i < r.SeriesNames.size(); ++i) {
+                r.SeriesNames[i] = std::getline(names, one, '|') ? one : std::string();
+                CProfilo s;
+                r.SeriesIds[i] = !r.SeriesNames[i].empty() && s.LoadByName(r.SeriesNames[i], true, g_pDatabase)
+                                     ? static_cast<int>(s.m_id)
+                                     : -1;
+            }
+            CDialPolariTipo2 type2;
+            type2.LoadSettings();
+            r.Reynolds = type2.Re;
         }
         FillTestRequest(r, item);
         OpenRequestedDocument();

@@ -9,7 +9,15 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
+#include "app/core/polar_tables.h"
 #include "platform/device/cairo_device.h"
+#include "platform/program_folder.h"
+#include "platform/ui/pdf_printer.h"
+#include "platform/ui/wx_drawing_device.h"
+#include "render/polar_graphs.h"
+#include "shared/settings/file_hand_off.h"
+#include "shared/ui/dial_assistente.h"
+#include "xfoil/polars/ui/polar_scale_dialog.h"
 #include "platform/reporter.h"
 #include "platform/ui/wx_drawing_device.h"
 #include "render/section_pages.h"
@@ -409,10 +417,96 @@ void CVelmoraView::OnExportDxf()
     Redraw();
 }
 
+void CVelmoraView::DrawPolarPages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    // On paper page y is negative device y. The device turns it down itself (its own mapping,
+    // under which text stays upright), not the device context, whose turn would mirror text.
+    if (m_printing)
+        dc.SetAxisOrientation(true, false);
+    std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc);
+    if (device && m_printing) {
+        device->SetMapMode(MapMode::Anisotropic);
+        device->SetWindowExt(1, 1);
+        device->SetViewportExt(1, -1);
+    }
+    if (device) {
+        PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
+        CPolarGraphs graphs(*c, *device, m_draw);
+        m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
+        device.reset();
+    }
+    if (m_printing)
+        dc.SetAxisOrientation(true, true);
+    if (!m_printing && !c->Polars.MissingPointsShown) {
+        // Not from inside the paint: the tip is a modal window.
+        c->Polars.MissingPointsShown = 1;
+        wxWeakRef<wxWindow> canvas(m_canvas);
+        wxTheApp->CallAfter([this, canvas] {
+            if (canvas)
+                ShowMissingPointsHint();
+        });
+    }
+}
+
+void CVelmoraView::ShowMissingPointsHint()
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    CPolarDocument& p = c->Polars;
+    p.MissingPointsShown = 0;
+    const CPolarDocument::Hint hint = p.MissingPointsHint();
+    p.MissingPointsShown = 1;
+    if (!hint.message)
+        return;
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        app->Trace("velmora-polar-hint " + std::to_string(hint.message) + " " + std::to_string(p.PolarRowsFound) +
+                   "/" + std::to_string(p.PolarGridPoints));
+    const int answer = g_Assistente.ShowTip(6, hint.text, hint.yesNo, hint.yesNo, !hint.yesNo, GetFrame());
+    if (answer == CDialAssistente::kYes)
+        CPolarDocument::AcceptMissingPointsHint(hint);
+}
+
+void CVelmoraView::ShowPolarTables()
+{
+    CDocumentContent* c = Content();
+    if (!c || !IsPolarKind(c->Kind()))
+        return;
+    const std::filesystem::path folder = ProgramFolder();
+    WritePolarTablesPage(folder, c->Title(), c->Polars, c->Request());
+    // The page is handed on in any case, as the template reports its own problems.
+    CVelmoraApp* app = TheVelmoraApp();
+    if (app)
+        app->Trace("velmora-polar-tables " + (folder / "Polari.htm").string());
+    if (!(app && app->TestMode()))
+        CFileHandOff::OpenWithDefaultApplication(folder / "Polari.htm");
+}
+
+void CVelmoraView::RunPolarScale()
+{
+    CDocumentContent* c = Content();
+    if (!c || !IsPolarKind(c->Kind()))
+        return;
+    CDialScalaGraficiPolari holder(&c->Polars.Scale);
+    holder.m_clip = c->Request().Clip;
+    if (RunPolarScaleDialog(GetFrame(), holder)) {
+        c->Request().Clip = holder.m_clip;
+        Redraw();
+    }
+}
+
 void CVelmoraView::DrawKindPage(wxDC& dc)
 {
     int kind = Kind();
     PageSize page = m_draw.Page();
+    if (IsPolarKind(kind)) {
+        DrawPolarPages(dc);
+        return;
+    }
     if (kind == 1 || kind == 2 || kind == 6 || kind == 10) {
         DrawSectionPages(dc);
         return;
@@ -496,6 +590,15 @@ void CVelmoraView::Print(bool preview)
         app->Trace("velmora-preview " + frame->GetTitle().utf8_string() + " pages=" + std::to_string(PrintPageCount()));
         return;
     }
+    // Under test, printing goes to a PDF file of the default paper instead of a printer.
+    if (const char* pdf = app->TestMode() ? std::getenv("VELMORA_TEST_PRINT_PDF") : nullptr) {
+        const PageSize paper = GetPrinterPaperSize();
+        CVelmoraPrintout printout(this);
+        const bool ok = CPdfPrinter::Print(printout, pdf, paper.width, paper.height);
+        app->Trace("velmora-printed " + std::string(ok ? "ok" : "failed") + " pages=" + std::to_string(PrintPageCount()));
+        Redraw();
+        return;
+    }
     wxPrintDialogData data(app->PrintData());
     data.SetMinPage(1);
     data.SetMaxPage(PrintPageCount());
@@ -572,6 +675,8 @@ bool CVelmoraView::HandleCommand(int id)
     case 33041: return redrawIf(s.GoToPage(5));
     case 32814: s.RibFacesRight = 0; return redrawIf(true);
     case 32815: s.RibFacesRight = 1; return redrawIf(true);
+    case 32929: ShowPolarTables(); return true;
+    case 33037: RunPolarScale(); return true;
     case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
     case 32789: OnExportDxf(); return true;
     case 57607: Print(false); return true;

@@ -68,6 +68,12 @@ private:
     void DrawKindPage(wxDC& dc);
     // Kinds 1 and 2: the rib, contour and nose-template pages.
     void DrawSectionPages(wxDC& dc);
+    // The polar windows: their pages, the hint about missing points after a screen drawing, the
+    // tables page and the graph-scale dialog.
+    void DrawPolarPages(wxDC& dc);
+    void ShowMissingPointsHint();
+    void ShowPolarTables();
+    void RunPolarScale();
     void DrawFooter(wxDC& dc);
     void SetKindPageCount();
     void Print(bool preview);

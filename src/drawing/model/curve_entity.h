@@ -27,6 +27,7 @@
 namespace velmora {
 
 class CVGXCurves;
+class CProfileData;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -194,6 +195,7 @@ public:
     {
         return kind == 11 ? dynamic_cast<CCornerShapeData*>(kindData.get()) : nullptr;
     }
+    CProfileData* Profile() const;
 
     // ---- builders ----
     void BeginPolyline(double x, double y);
@@ -273,6 +275,37 @@ public:
     int SimplifyProfile(double tolerance);
     void FitArcs(double tolerance, kernel::CKCurve* c = nullptr, bool force = false);
 
+    // ---- closed profiles ----
+    int GetProfileMemberCount() const;
+    CCurveEntity* GetProfileMember(int i) const;
+    int SetProfile(CCurveEntity& source, bool check, bool fitArcs, bool force);
+    int AddHole(CCurveEntity& entity, bool check, bool fitArcs, bool force);
+    int CanAddHole(CCurveEntity& entity);
+    int IsSimpleClosed();
+    int ContainsEntityInside(CCurveEntity& other);
+    int ToPolylineCopy(CCurveEntity& out, bool fitArcs, bool force);
+    CPenPoint GetLabelPoint();
+    // 1 when a label point inside the profile's area was found (reported once when not).
+    int ComputeLabelPoint();
+    void SetLabelPoint(const CPenPoint& point, bool check);
+    int IsInProfileArea(double x, double y);
+    CProfileData* SetFillColor(int index);
+    int GetFillColor() const;
+    CProfileData* SetHatchPattern(int index);
+    int GetHatchPattern() const;
+    // A full circle (kind 5) of the centre and radius; 0 and an empty entity for a radius
+    // below 1e-7.
+    int MakeCircle(const CPenPoint& centre, double radius, double* radiusOut);
+
+    // ---- offsets (the source entity is never changed; results go to the target) ----
+    int OffsetCurveInto(CVGXCurves& target, double d, const kernel::CKCurve* c);
+    int OffsetCurveSimple(CVGXCurves& target, double d, const kernel::CKCurve* c);
+    static int AddRegionEntities(kernel::CKList* regions, CVGXCurves& target);
+    int OffsetInto(CVGXCurves& target, double d, bool clear);
+    int OffsetIntoSimple(CVGXCurves& target, double d, bool clear);
+    int OffsetProfile(CVGXCurves& target, double d);
+    int OffsetTowardsPoint(CVGXCurves& target, double d, double x, double y, bool loopOffset);
+
     // ---- area and orientation of a pcurve ----
     static double CurveArea(const kernel::CKCurve* c, bool absolute);
     static bool IsCounterClockwise(const kernel::CKCurve* c);
@@ -280,6 +313,11 @@ public:
 private:
     kernel::CKCurve* FitArcsCurve(double tolerance, const kernel::CKCurve* c, bool force);
     int SplineFrom(CPointArray* pointList, int variant, double tx0, double ty0, double tx1, double ty1);
+    int OffsetByKind(CVGXCurves& target, double d, bool simple);
+    // The outline offset by outerD, each member by ccwMemberD or cwMemberD after its
+    // orientation; through the region booleans when `regions` is set.
+    int OffsetProfileParts(CVGXCurves& target, double outerD, double ccwMemberD, double cwMemberD, bool regions,
+                           bool simple);
 };
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // Intersections, reversal, projection, the inside test, division and length of an entity.
 #include "drawing/model/curve_entity.h"
 
+#include "drawing/model/closed_profile.h"
+
 #include "drawing/model/drawing_settings.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/boxes_ranges.h"
@@ -96,6 +98,13 @@ void CCurveEntity::IntersectWith(CCurveEntity& other, CPointArray& out, bool ext
         }
     }
     IntersectCurves(c1, c2, out, extended);
+    // A profile's members are part of its boundary.
+    if (const CProfileData* p = Profile())
+        for (int i = 0; i < p->GetMemberCount(); ++i)
+            IntersectCurves(p->GetMember(i)->GetCurve(0), c2, out, extended);
+    if (const CProfileData* p = other.Profile(); p && &other != this)
+        for (int i = 0; i < p->GetMemberCount(); ++i)
+            IntersectCurves(c1, p->GetMember(i)->GetCurve(0), out, extended);
 }
 
 int CCurveEntity::ExtendPolylineEnds(CCurveEntity& source, double length)

@@ -1,6 +1,8 @@
 // Polyline simplification, arc fitting, and the area and orientation of pcurves.
 #include "drawing/model/curve_entity.h"
 
+#include "drawing/model/closed_profile.h"
+
 #include "drawing/model/drawing_settings.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
@@ -122,16 +124,33 @@ int CCurveEntity::SimplifyPolyline(double tolerance)
     return 1;
 }
 
-int CCurveEntity::SimplifyProfile(double /*tolerance*/)
+int CCurveEntity::SimplifyProfile(double tolerance)
 {
-    // Kind 12 profiles arrive with their outline and member records.
-    return 0;
+    CProfileData* p = Profile();
+    if (!p)
+        return 0;
+    int changed = SimplifyPolyline(tolerance);
+    for (int i = 0; i < p->GetMemberCount(); ++i)
+        changed |= p->GetMember(i)->SimplifyPolyline(tolerance);
+    if (changed) {
+        SetChanged(true);
+        Invalidate();
+    }
+    return changed;
 }
 
 void CCurveEntity::FitArcs(double tolerance, CKCurve* c, bool force)
 {
-    if (!c)
+    if (!c) {
+        if (CProfileData* p = Profile()) {
+            if (curve)
+                FitArcs(tolerance, curve, force);
+            for (int i = 0; i < p->GetMemberCount(); ++i)
+                p->GetMember(i)->FitArcs(tolerance, nullptr, force);
+            return;
+        }
         c = GetCurve(0);
+    }
     if (!c)
         return;
     CKCurve* fitted = FitArcsCurve(tolerance, c, force);
