@@ -231,8 +231,27 @@ void CSectionPages::DrawRib(double ox, double oy, double s, int rib)
         m_doc.CutContour[i] = m_req.UseSheeting ? m_doc.ReducedOutline[i] : m_doc.Outline[i];
     if (m_req.DrawChordLine && m_page != 2)
         DrawChordLine(ox, oy, s, rib);
-    // The add-on parts (edges, tabs, spars, holes, template) are drawn here, before the outline,
-    // each when the request enables it.
+    // The add-on parts, before the outline, each when the request enables it; on the contour
+    // page this order is the order of the cuts.
+    const auto& on = m_req.RibAddOnFlags;
+    if (on[1])
+        DrawLeadingEdge(ox, oy, s, rib);
+    if (on[0])
+        DrawTrailingEdge(ox, oy, s, rib);
+    if (m_req.TabDisegna)
+        DrawTabs(ox, oy, s, rib);
+    if (on[2] || on[3])
+        DrawSparsAtMaxThickness(ox, oy, s, rib);
+    if (on[4] || on[5])
+        DrawSparsAtHighLowPoint(ox, oy, s, rib);
+    if (on[6] || on[7])
+        DrawSparPair3(ox, oy, s, rib);
+    if (on[8] || on[9])
+        DrawSparPair4(ox, oy, s, rib);
+    DrawExtraSpars(ox, oy, s, rib);
+    DrawLighteningHoles(ox, oy, s, rib);
+    if (m_req.DrawTemplate)
+        DrawTemplate(ox, oy, s, rib);
     SelectSolidPen();
     if (m_page == 2) {
         DrawCutContour(ox, oy, s, rib);

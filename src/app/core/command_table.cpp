@@ -93,7 +93,7 @@ const std::vector<CommandInfo> kCommands = {
     {32983, "", R::Pending, kSections, 0},
     {32971, "", R::Pending, K(8) | K(9), 0},
     {32972, "Ctrl+S", R::Pending, K(8) | K(9), 0},
-    {32789, "", R::Kinds, K(1) | K(2), 0},  // the rib sheet's drawing comes with its own export
+    {32789, "", R::Kinds, K(1) | K(2) | K(10), 0},
     // View: polars and Cp results.
     {33037, "", R::Kinds, kPolars, 0},
     {32929, "", R::Kinds, kPolars, 0},  // the Cp window joins when it has its table

@@ -11,6 +11,7 @@
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
+#include "app/core/test_request.h"
 #include "app/core/xfoil_reminder.h"
 #include "app/ui/app_profile.h"
 #include "app/ui/main_frame.h"
@@ -264,6 +265,7 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
             type2.LoadSettings();
             r.Reynolds = type2.Re;
         }
+        FillTestRequest(r, item);
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }

@@ -409,14 +409,18 @@ void CVelmoraView::DrawSectionPages(wxDC& dc)
     options.page = m_state.DrawingPage;
     options.printing = m_printing;
     options.facingRight = m_state.RibFacesRight != 0;
+    if (c->Kind() == 6) {
+        DrawSectionComparison(*c, *device, m_draw);
+        return;
+    }
     CSectionPages pages(*c, *device, m_draw, nullptr);
-    m_state.DrawingPage = pages.DrawSectionPages(options);
+    m_state.DrawingPage = c->Kind() == 10 ? pages.DrawInterpolatedRibSheet(options) : pages.DrawSectionPages(options);
 }
 
 void CVelmoraView::OnExportDxf()
 {
     auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument());
-    if (!doc || (Kind() != 1 && Kind() != 2))
+    if (!doc || (Kind() != 1 && Kind() != 2 && Kind() != 10))
         return;
     const int page = std::clamp(m_state.DrawingPage, 1, 3);
     std::filesystem::path path;
@@ -433,7 +437,10 @@ void CVelmoraView::OnExportDxf()
         options.exporting = true;
         options.facingRight = m_state.RibFacesRight != 0;
         CSectionPages pages(doc->Content(), *scratch, m_draw, &doc->Export());
-        pages.DrawSectionPages(options);
+        if (Kind() == 10)
+            pages.DrawInterpolatedRibSheet(options);
+        else
+            pages.DrawSectionPages(options);
         written = doc->EndExport();
     } else {
         doc->Export().Abandon();
@@ -528,7 +535,7 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         DrawPolarPages(dc);
         return;
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == 1 || kind == 2 || kind == 6 || kind == 10) {
         DrawSectionPages(dc);
         return;
     }
