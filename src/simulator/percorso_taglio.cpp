@@ -126,8 +126,13 @@ bool CPercorsoTaglio::Read(CByteReader& in, const std::string& source, CutPathRe
         r.m_alignmentAngle = 0;
         r.m_blockXStart = 0;
     }
-    if (r.m_computeBounds != 0)
+    if (r.m_computeBounds != 0) {
         r.ComputeBounds();
+        // Coordinates so far apart that the block's width or offset does not fit the stored
+        // float would be written as infinities no reader takes back.
+        if (!std::isfinite(r.m_width) || !std::isfinite(r.m_sceneOffsetY))
+            return fail(CutPathReadError::Damaged);
+    }
     if (r.m_resample != 0)
         r.ResamplePaths();
     r.m_loaded = 1;

@@ -166,7 +166,11 @@ TEST_F(CutPathTest, EveryTruncationAndHostileCountIsRefusedWithTheRecordUnchange
     BksBytes infAngle;
     infAngle.Version("v1.01");
     Rows(infAngle, 0, 0).Path({}).Path({}).I32(1).F64(std::numeric_limits<double>::infinity()).F64(0);
-    for (const std::string& bad : {nanPoint.bytes, infStep.bytes, infAngle.bytes})
+    // Finite, but so far apart that the block's width would not fit its float.
+    BksBytes huge;
+    huge.Version("v1.01");
+    Rows(huge, 1, 0).Path({{-1e200, 0, 0}, {1e200, 0, 0}}).Path({{-1e200, 0, 0}, {1e200, 0, 0}}).I32(0).F64(0).F64(0);
+    for (const std::string& bad : {nanPoint.bytes, infStep.bytes, infAngle.bytes, huge.bytes})
         EXPECT_FALSE(ReadBytes(r, bad));
     EXPECT_EQ(Bytes(r), before);
     EXPECT_FALSE(reporter.HasId(kMsgBksNewerVersion));

@@ -562,6 +562,27 @@ void CBraskoView::TestStep(const std::string& name, const std::string& argument)
         for (int i = std::atoi(argument.c_str()); i > 0; --i)
             m_clock.Tick(Points());
         m_app.Trace("brasko-index " + std::to_string(m_clock.Index()));
+    } else if (name == "wait") {
+        // The timer's ticks and the frames of that many milliseconds, as the user would see them.
+        const long until = NowMs() + std::atol(argument.c_str());
+        while (NowMs() < until) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    } else if (name == "left") {
+        // "left:x0 y0 x1 y1": a drag with the left button, which turns the scene.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::sscanf(argument.c_str(), "%d %d %d %d", &x0, &y0, &x1, &y1);
+        auto send = [this](wxEventType type, int x, int y, bool down) {
+            wxMouseEvent e(type);
+            e.SetEventObject(this);
+            e.SetPosition(wxPoint(x, y));
+            e.m_leftDown = down;
+            GetEventHandler()->ProcessEvent(e);
+        };
+        send(wxEVT_LEFT_DOWN, x0, y0, true);
+        send(wxEVT_MOTION, x1, y1, true);
+        send(wxEVT_LEFT_UP, x1, y1, false);
     } else if (name == "state") {
         std::string enabled;
         for (int command : {kBraskoStart, kBraskoStop, kBraskoRunBack, kBraskoSlow, kBraskoFast, kBraskoToBegin,

@@ -150,6 +150,26 @@ TEST_F(BraskoWindow, TheBlockGivesTheSceneAndSavedFilesReopenBitIdentical)
     EXPECT_EQ(FileBytes(first), FileBytes(second));
 }
 
+TEST_F(BraskoWindow, TheClockRunsOnItsTimerAndStopsAtTheEnd)
+{
+    ASSERT_TRUE(block.WritePayload(RecordBytes(FlatCut())));
+    // The flat cut resampled at 5: 4 points and 21 on the cutting segment of 100 (k = 20 + 1), 25
+    // in all. From the start at 100 ms a tick; Fast four times gives 100 / 16 = 6 ms, which
+    // crosses the 25 points well within the time waited, and the index stays at the end while
+    // the timer keeps running. Step Back stops the timer one point before the end.
+    ProgramResult r = Run("32775,state:,32771,wait:350,state:,32774,32774,32774,32774,wait:1500,state:,32778,state:");
+    std::vector<std::string> states = Lines(r, "brasko-state ");
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0], "enabled=1011101011 index=0 step=1 interval=100 running=0");
+    const int moved = std::stoi(states[1].substr(states[1].find("index=") + 6));
+    EXPECT_GE(moved, 1);
+    EXPECT_LE(moved, 5);
+    EXPECT_EQ(states[1].substr(0, 19), "enabled=0111111111 ");
+    EXPECT_NE(states[1].find("running=1"), std::string::npos) << states[1];
+    EXPECT_EQ(states[2], "enabled=0111110101 index=24 step=1 interval=6 running=1");
+    EXPECT_EQ(states[3], "enabled=1011111111 index=23 step=1 interval=6 running=0");
+}
+
 TEST_F(BraskoWindow, ARefusedFileLeavesTheDocumentAsItWas)
 {
     BksBytes newer;
