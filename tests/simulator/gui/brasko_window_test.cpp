@@ -230,5 +230,18 @@ TEST_F(BraskoWindow, FramesShowTheBackgroundTheTranslucentBlockAndTheCutSurface)
     EXPECT_LT(centre[2], 60);
 }
 
+TEST_F(BraskoWindow, PrintingCapturesThePictureOnWhiteAndGivesTheBackgroundBack)
+{
+    ASSERT_TRUE(block.WritePayload(RecordBytes(FlatCut())));
+    const fs::path pdf = dir / "cut.pdf";
+    ProgramResult r = Run("57607," + Capture("after.ppm"), {}, {{"VELMORA_TEST_PRINT_PDF", pdf.string()}});
+    EXPECT_EQ(Lines(r, "brasko-printed "), std::vector<std::string>{"1"});
+    EXPECT_EQ(FileBytes(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_GT(fs::file_size(pdf), 2000u);
+    CapturedFrame after = Frame("after.ppm");
+    ASSERT_TRUE(after.Ok());
+    EXPECT_EQ(after.At(after.width / 2, 3), (std::array<int, 3>{0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace velmora::test
