@@ -52,6 +52,7 @@ protected:
         RequireDisplay();
         fs::create_directories(bin);
         fs::create_directories(dir / "config");
+        fs::create_directories(dir / "work");
         fs::copy_file(OutputDir() / "brasko", bin / "brasko");
     }
 
@@ -61,6 +62,7 @@ protected:
         ProgramRun run;
         run.program = bin / "brasko";
         run.args = std::move(args);
+        run.workingDir = dir / "work";
         run.env = {{"VELMORA_TEST_ANSWERS", ""},
                    {"VELMORA_AUTOCLOSE_MS", "2500"},
                    {"VELMORA_TEST_BLOCK", block.Name()},
@@ -228,6 +230,29 @@ TEST_F(BraskoWindow, FramesShowTheBackgroundTheTranslucentBlockAndTheCutSurface)
     EXPECT_GT(centre[0], 150);
     EXPECT_GT(centre[1], 80);
     EXPECT_LT(centre[2], 60);
+}
+
+TEST_F(BraskoWindow, ItalianTextsComeFromTheProgramsFolderAndNumbersKeepTheirPoint)
+{
+    ASSERT_TRUE(block.WritePayload(RecordBytes(FlatCut())));
+    const std::vector<std::pair<std::string, std::string>> italian = {{"LANG", "it_IT.UTF-8"}};
+    // A catalog in the working folder is not taken: the built-in English texts.
+    fs::create_directories(dir / "work" / "languages");
+    fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "resources" / "languages" / "BraskoITA.txt",
+                  dir / "work" / "languages" / "BraskoITA.txt");
+    ProgramResult r = Run("32816", {}, italian);
+    EXPECT_EQ(Lines(r, "brasko-language "), std::vector<std::string>{"0"});
+    std::vector<std::string> dialog = Lines(r, "brasko-block-dialog ");
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_NE(dialog[0].find("|Length = 200.0000 mm|"), std::string::npos) << dialog[0];
+    // Beside the program: Italian, and the lengths still with a decimal point.
+    fs::create_directories(bin / "languages");
+    fs::copy_file(dir / "work" / "languages" / "BraskoITA.txt", bin / "languages" / "BraskoITA.txt");
+    r = Run("32816", {}, italian);
+    dialog = Lines(r, "brasko-block-dialog ");
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_NE(dialog[0].find("|Lunghezza = 200.0000 mm|"), std::string::npos) << dialog[0];
+    EXPECT_NE(dialog[0].find("|Distanza sinistra (L) = 50.0000 mm|"), std::string::npos) << dialog[0];
 }
 
 TEST_F(BraskoWindow, PrintingCapturesThePictureOnWhiteAndGivesTheBackgroundBack)
