@@ -99,11 +99,8 @@ bool CBraskoApp::OnInit()
     });
     SetTopWindow(m_frame);
     // The standard command line: a file name opens that .bks file, none reads the block once.
-    bool opened = false;
     if (argc > 1) {
-        std::string path = argv[1].utf8_string();
-        opened = m_document->OnOpenDocument(path);
-        Trace("brasko-open " + std::string(opened ? "1 " : "0 ") + path);
+        m_frame->OpenDocumentFile(argv[1].utf8_string());
     } else {
         wxBusyCursor wait;
         m_document->OnNewDocument();

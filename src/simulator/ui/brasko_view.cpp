@@ -196,6 +196,9 @@ bool CBraskoView::Enter3DReady()
 
 void CBraskoView::RebuildScene()
 {
+    // Before the 3D start the scene waits for it.
+    if (!m_ready)
+        return;
     {
         wxBusyCursor wait;
         m_scene.Rebuild(GetPercorso(), m_blockColour);
