@@ -1,34 +1,4 @@
-// Brasko. For now it starts, shows its frame and exits when closed.
-#include "platform/fault_report.h"
-#include "platform/text_format.h"
+// Brasko: replays a 4-axis hot-wire cut over its foam block.
+#include "simulator/ui/brasko_app.h"
 
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/timer.h>
-
-#include <cstdlib>
-
-namespace {
-
-class BraskoStartApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        velmora::InstallFaultHandlers("brasko");
-        velmora::ForceNumericCLocale();
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Brasko");
-        frame->Show();
-        if (const char* ms = std::getenv("VELMORA_AUTOCLOSE_MS")) {
-            m_close.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Close(true); });
-            m_close.StartOnce(std::atoi(ms));
-        }
-        return true;
-    }
-
-private:
-    wxTimer m_close;
-};
-
-}  // namespace
-
-wxIMPLEMENT_APP(BraskoStartApp);
+wxIMPLEMENT_APP(velmora::CBraskoApp);
