@@ -15,6 +15,7 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/region_booleans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -551,6 +552,32 @@ int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points) {
     points[2] = {e.x - c.x * a + left.x * across, e.y - c.y * a + left.y * across};
     points[3] = e;
     return 4;
+}
+
+int CurveParamsAtDirection(const CKCurve* curve, double c, double s, CKParam* out) {
+    if (!curve || curve->type != kCurveArc || !out) return 0;
+    if (!(std::hypot(c, s) > 0.0)) return 0;
+    double t[4];
+    const int n = std::clamp(ArcTangentParams(ArcOf(curve), curve->start.value, curve->end.value, std::atan2(s, c), t), 0, 4);
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && t[j - 1] > t[j]; --j) std::swap(t[j - 1], t[j]);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        // A parallel tangent may run either way: keep only those along the direction.
+        CKParam p{};
+        p.value = t[i];
+        ParamSyncByType(curve, &p);
+        CKPoint v;
+        if (!CurveTangentAt(curve, &p, &v) || v.x * c + v.y * s <= 0.0) continue;
+        out[k++] = p;
+    }
+    return k;
+}
+
+double CurveCurvature(const CKCurve* curve, const CKParam* t) {
+    if (!curve || !t || curve->type == kCurveLine) return 0.0;
+    double k = 0.0;
+    return CurveCurvatureAt(curve, t, &k) ? k : 0.0;
 }
 
 }  // namespace velmora::kernel
