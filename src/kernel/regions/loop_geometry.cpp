@@ -209,29 +209,36 @@ bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tole
     return any;
 }
 
-bool CurvesPrepare(CKList* curves) {
+bool CurvesSplitCircles(CKList* curves) {
     bool changed = false;
     const double m = ModelTol();
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+        CKCurve* c = static_cast<CKCurve*>(NodeData(n));
+        if (!(c && c->type == kCurveArc) || std::fabs(c->start.value) > m || std::fabs(c->end.value - 2.0) > m) continue;
+        CKCurve* half = CurveCopy(c);
+        if (!half) continue;
+        CurveSetEndValue(half, 1.0);
+        CKCurve* rest = CurveArcComplement(half);
+        if (!rest) {
+            CurveFree(half);
+            continue;
+        }
+        CurveCopyUserWord(c, half);
+        CurveCopyUserWord(c, rest);
+        n->data = half;
+        n = ListInsertAfter(curves, n, rest);
+        CurveFree(c);
+        changed = true;
+    }
+    return changed;
+}
+
+bool CurvesExplodePcurves(CKList* curves) {
+    bool changed = false;
     for (CKNode* n = ListHead(curves); n;) {
-        auto* c = static_cast<CKCurve*>(NodeData(n));
+        CKCurve* c = static_cast<CKCurve*>(NodeData(n));
         CKNode* next = NodeNext(n);
-        if (c && c->type == kCurveArc && std::fabs(c->start.value) <= m && std::fabs(c->end.value - 2.0) <= m) {
-            CKCurve* half = CurveCopy(c);
-            if (half) {
-                CurveSetEndValue(half, 1.0);
-                CKCurve* rest = CurveArcComplement(half);
-                if (rest) {
-                    CurveCopyUserWord(c, half);
-                    CurveCopyUserWord(c, rest);
-                    n->data = half;
-                    ListInsertAfter(curves, n, rest);
-                    CurveFree(c);
-                    changed = true;
-                } else {
-                    CurveFree(half);
-                }
-            }
-        } else if (c && c->type == kCurvePcurve) {
+        if (c && c->type == kCurvePcurve) {
             const int count = CurvePcurveVertexCount(c);
             CKNode* at = n;
             bool placed = false;
@@ -246,17 +253,19 @@ bool CurvesPrepare(CKList* curves) {
                     at = ListInsertAfter(curves, at, seg);
                 }
             }
-            if (placed) {
-                CurveFree(c);
-            } else {
-                ListRemoveNode(curves, n);
-                CurveFree(c);
-            }
+            if (!placed) ListRemoveNode(curves, n);
+            CurveFree(c);
             changed = true;
         }
         n = next;
     }
     return changed;
+}
+
+bool CurvesPrepare(CKList* curves) {
+    const bool split = CurvesSplitCircles(curves);
+    const bool exploded = CurvesExplodePcurves(curves);
+    return split || exploded;
 }
 
 void EdgeSetCurve(CKEdge* edge, CKCurve* curve) {

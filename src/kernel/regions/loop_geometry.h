@@ -29,6 +29,8 @@ bool EdgesChain(CKList* input, double tolerance, CKList* output);
 bool LoopTryClose(CKLoop* loop, double tolerance);
 bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tolerance);
 bool CurvesPrepare(CKList* curves);
+bool CurvesSplitCircles(CKList* curves);
+bool CurvesExplodePcurves(CKList* curves);
 void EdgeSetCurve(CKEdge* edge, CKCurve* curve);
 void LoopUpdateBox(CKLoop* loop);
 
