@@ -1,0 +1,266 @@
+// Walks along loops: hits of two loops, rotating and splitting at positions, ordering by nearest
+// ends, extensions, fillets, lengths between positions, extreme ends and near approaches.
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_positions.h"
+#include "kernel/regions/loop_walks.h"
+#include "kernel/regions/region_records.h"
+#include "regions_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velmora::kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+class LoopWalksTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::SetProgramTolerances(); }
+    test::ToleranceGuard guard_;
+};
+
+CKEdge* NthEdge(const CKLoop* loop, int i) {
+    CKNode* n = ListHead(loop->edges);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKEdge*>(NodeData(n)) : nullptr;
+}
+
+CKLoop* Polyline(const std::vector<CKPoint>& points) {
+    CKList* edges = ListNew();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+    return LoopNew(nullptr, edges);
+}
+
+void ExpectPoint(CKPoint p, double x, double y, double tol = 1e-9) {
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
+CKPoint Start(const CKLoop* loop) {
+    CKPoint p{};
+    LoopStartPoint(loop, &p);
+    return p;
+}
+
+TEST_F(LoopWalksTest, HitsOfTwoSquaresAndTheirSwap) {
+    CKLoop* a = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* b = PolygonLoop(Rect(1, 1, 3, 3));
+    CKList* hits = ListNew();
+    ASSERT_EQ(LoopPairHits(a, b, hits), 2);  // at (2, 1) and (1, 2)
+    auto* hit = static_cast<CKHit*>(ListFirstData(hits));
+    ExpectPoint(hit->intersection->point, 2.0, 1.0);
+    EXPECT_EQ(hit->first, NthEdge(a, 1));
+    const double t1 = hit->intersection->t1.value, t2 = hit->intersection->t2.value;
+    HitSwap(hit);
+    EXPECT_EQ(hit->first, NthEdge(b, 0));
+    EXPECT_EQ(hit->second, NthEdge(a, 1));
+    EXPECT_EQ(hit->intersection->t1.value, t2);
+    EXPECT_EQ(hit->intersection->t2.value, t1);
+    ListFreeWith(hits, [](void* h) { HitFree(static_cast<CKHit*>(h)); });
+    LoopFree(a);
+    LoopFree(b);
+}
+
+TEST_F(LoopWalksTest, RotatingSplittingAndStartingAtMiddles) {
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    CKEdge* third = NthEdge(square, 2);
+    ASSERT_TRUE(LoopRotateToEdge(square, third));
+    EXPECT_EQ(NthEdge(square, 0), third);
+    ASSERT_TRUE(LoopRotateToNearest(square, {0.1, 1.2}));  // the left side, (0,2) -> (0,0)
+    ExpectPoint(Start(square), 0.0, 2.0);
+    EXPECT_EQ(ListCount(square->edges), 4);
+
+    CKEdgePos pos{};
+    CKEdge* part = LoopSplitAtNearest(square, {2.5, 1.5}, &pos);  // the right side at (2, 1.5)
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(ListCount(square->edges), 5);
+    CKPoint e{};
+    EdgeEndPoint(part, &e);
+    ExpectPoint(e, 2.0, 1.5);
+    EXPECT_EQ(LoopSplitAtNearest(square, {2.5, 2.5}, &pos), nullptr);  // a corner: nothing to split
+    LoopFree(square);
+
+    CKLoop* middle = PolygonLoop(Rect(0, 0, 2, 2));
+    struct Case {
+        int edge;  // -1: by the point
+        CKPoint point;
+        CKPoint start;
+    };
+    for (const Case c : {Case{1, {0, 0}, {2, 1}}, Case{-1, {0.9, 2.2}, {1, 2}}}) {
+        ASSERT_EQ(LoopStartAtEdgeMiddle(middle, c.edge >= 0 ? NthEdge(middle, c.edge) : nullptr, &c.point), 1);
+        ExpectPoint(Start(middle), c.start.x, c.start.y);
+    }
+    EXPECT_EQ(ListCount(middle->edges), 6);
+    EXPECT_NEAR(LoopSignedArea(middle), 4.0, 1e-12);
+    LoopFree(middle);
+
+    CKLoop* open = Polyline({{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_FALSE(LoopRotateToEdge(open, NthEdge(open, 1)));
+    EXPECT_EQ(LoopSplitAtNearest(open, {0.5, 0}, nullptr), nullptr);
+    LoopFree(open);
+}
+
+TEST_F(LoopWalksTest, OrderingByNearestEnds) {
+    struct Case {
+        bool withPoint;
+        CKPoint point;
+        int order[3];  // indices into a, b, c
+    };
+    for (const Case c : {Case{false, {0, 0}, {0, 2, 1}}, Case{true, {7, 0}, {1, 2, 0}}}) {
+        CKLoop* loops[] = {Polyline({{0, 0}, {1, 0}}), Polyline({{5, 0}, {6, 0}}), Polyline({{1.5, 0}, {4, 0}})};
+        CKList* list = ListNew();
+        for (CKLoop* l : loops) ListAppend(list, l);
+        LoopListOrderNearest(list, c.withPoint ? &c.point : nullptr);
+        CKNode* n = ListHead(list);
+        for (int i = 0; i < 3; ++i, n = NodeNext(n)) EXPECT_EQ(NodeData(n), loops[c.order[i]]) << i;
+        ListFreeWith(list, LoopFreeElement);
+
+        CKLoop* edges = Polyline({{0, 0}, {1, 0}});
+        CKEdge* more[] = {NthEdge(edges, 0), EdgeNew(nullptr, CurveLineFromPoints({5, 0}, {6, 0}), 1),
+                          EdgeNew(nullptr, CurveLineFromPoints({1.5, 0}, {4, 0}), 1)};
+        CKList* elist = ListNew();
+        for (CKEdge* e : more) ListAppend(elist, e);
+        EdgeListOrderNearest(elist, c.withPoint ? &c.point : nullptr);
+        n = ListHead(elist);
+        for (int i = 0; i < 3; ++i, n = NodeNext(n)) EXPECT_EQ(NodeData(n), more[c.order[i]]) << i;
+        ListFree(elist);
+        EdgeFree(more[1]);
+        EdgeFree(more[2]);
+        LoopFree(edges);
+    }
+}
+
+TEST_F(LoopWalksTest, ExtensionsAndFillets) {
+    CKLoop* open = Polyline({{0, 0}, {1, 0}, {1, 1}});
+    ASSERT_TRUE(LoopExtend(open, 0.5));
+    ASSERT_EQ(ListCount(open->edges), 4);
+    ExpectPoint(Start(open), -0.5, 0.0);
+    CKPoint e{};
+    LoopEndPoint(open, &e);
+    ExpectPoint(e, 1.0, 1.5);
+    EXPECT_EQ(open->box.xmin, -0.5);
+    EXPECT_EQ(open->box.ymax, 1.5);
+    LoopFree(open);
+    CKLoop* closed = PolygonLoop(Rect(0, 0, 1, 1));
+    EXPECT_FALSE(LoopExtend(closed, 0.5));
+    EXPECT_EQ(ListCount(closed->edges), 4);
+    LoopFree(closed);
+
+    // Rounded corners of radius 0.5 take (1 - pi / 4) r^2 off each corner of the square.
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    ASSERT_TRUE(LoopFillet(square, 0.5, nullptr));
+    EXPECT_EQ(ListCount(square->edges), 8);
+    EXPECT_EQ(square->closed, 1);
+    EXPECT_NEAR(LoopSignedArea(square), 4.0 - 4 * (1 - kPi / 4) * 0.25, 1e-9);
+    ExpectPoint(Start(square), 0.5, 0.0);
+    CKPoint s{};
+    EdgeStartPoint(NthEdge(square, 1), &s);
+    ExpectPoint(s, 1.5, 0.0);
+    EXPECT_FALSE(LoopAllArcs(square));
+    LoopFree(square);
+
+    // A radius that does not fit on sides of 0.4 leaves the loop as it was.
+    CKLoop* small = PolygonLoop(Rect(0, 0, 0.4, 0.4));
+    EXPECT_FALSE(LoopFillet(small, 0.5, nullptr));
+    EXPECT_EQ(ListCount(small->edges), 4);
+    EXPECT_NEAR(LoopSignedArea(small), 0.16, 1e-12);
+    LoopFree(small);
+
+    CKRegion* circle = test::CircleRegion({0, 0}, 1.0);
+    EXPECT_TRUE(LoopAllArcs(test::LoopIn(circle, 0)));
+    RegionFree(circle);
+}
+
+TEST_F(LoopWalksTest, LengthsDistancesAndExtremeEnds) {
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    const CKEdgePos a{NthEdge(square, 0), {0.5, 0}}, b{NthEdge(square, 2), {0.5, 0}};
+    EXPECT_NEAR(LoopLengthBetween(square, &a, &b), 4.0, 1e-12);
+    EXPECT_NEAR(LoopLengthBetween(square, nullptr, nullptr), 8.0, 1e-12);
+    EXPECT_NEAR(LoopLengthBetween(square, &a, nullptr), 7.0, 1e-12);
+    EXPECT_NEAR(LoopPointDistance(square, {1, 1.2}), 0.8, 1e-12);
+    EXPECT_NEAR(LoopPointDistance(square, {3, 3}), std::sqrt(2.0), 1e-12);
+    CKLoop* empty = LoopNew(nullptr, ListNew());
+    EXPECT_EQ(LoopPointDistance(empty, {0, 0}), -1.0);
+    LoopFree(empty);
+
+    NthEdge(square, 2)->flags = 8;
+    CKEdgePos pos{};
+    CKPoint f{};
+    ASSERT_TRUE(EdgesNearestPointMasked(square->edges, 8, {1, 0.1}, true, &pos, &f));
+    EXPECT_EQ(pos.edge, NthEdge(square, 2));
+    ExpectPoint(f, 1.0, 2.0);
+    EXPECT_FALSE(EdgesNearestPointMasked(square->edges, 16, {1, 0.1}, true, &pos, &f));
+    CKParam t{};
+    EXPECT_FALSE(EdgeProjectPointMasked(NthEdge(square, 0), 8, {1, 0.1}, &t, &f));
+    LoopFree(square);
+
+    CKLoop* profile = Polyline({{0, 1}, {1, 3}, {2, 0}, {4, 2}});
+    struct Case {
+        int axis;
+        CKPoint lo, hi;
+    };
+    for (const Case c : {Case{1, {2, 0}, {1, 3}}, Case{0, {0, 1}, {4, 2}}}) {
+        CKPoint lo{}, hi{};
+        ASSERT_TRUE(LoopExtremeEnds(profile, c.axis, &lo, &hi));
+        ExpectPoint(lo, c.lo.x, c.lo.y);
+        ExpectPoint(hi, c.hi.x, c.hi.y);
+    }
+    LoopFree(profile);
+}
+
+TEST_F(LoopWalksTest, RotatedExtremesAndNearApproach) {
+    // The half circle over (0, 1) has a y extreme inside it; turned by a quarter its extremes
+    // in the turned frame are its ends.
+    struct Case {
+        double angle;
+        int edges;
+    };
+    for (const Case c : {Case{0.0, 2}, Case{kPi / 2, 1}}) {
+        CKList* edges = ListNew();
+        ListAppend(edges, EdgeNew(nullptr, CurveArcThreePoints({1, 0}, {0, 1}, {-1, 0}), 1));
+        CKLoop* half = LoopNew(nullptr, edges);
+        LoopSplitAtRotatedExtremes(half, c.angle, 0);
+        EXPECT_EQ(ListCount(half->edges), c.edges) << c.angle;
+        ExpectPoint(Start(half), 1.0, 0.0);
+        LoopFree(half);
+    }
+
+    // Stepping halves first, then by 0.165: the second square is first met at x = 6.6.
+    CKLoop* line = Polyline({{0, 0}, {10, 0}});
+    struct Approach {
+        std::vector<CKPoint> square;
+        double distance;
+        bool found;
+        CKPoint at;
+    };
+    const Approach cases[] = {
+        {Rect(4, 0.3, 5, 1.3), 0.5, true, {5, 0}},
+        {Rect(6.2, 0.3, 7, 1), 0.35, true, {6.6, 0}},
+        {Rect(6.2, 0.3, 7, 1), 0.1, false, {0, 0}},
+    };
+    for (const Approach& c : cases) {
+        CKLoop* other = PolygonLoop(c.square);
+        CKPoint p{}, q{};
+        CKEdgePos pp{}, qp{};
+        EXPECT_EQ(LoopNearApproach(line, other, c.distance, true, &pp, &p, &qp, &q), c.found);
+        if (c.found) {
+            ExpectPoint(p, c.at.x, c.at.y);
+            EXPECT_LE(PointDistance(p, q), c.distance);
+        }
+        LoopFree(other);
+    }
+    LoopFree(line);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
