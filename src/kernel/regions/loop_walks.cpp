@@ -4,6 +4,9 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_fillet.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/edge_queries.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
@@ -314,6 +317,169 @@ bool LoopNearApproach(const CKLoop* loop, const CKLoop* other, double distance, 
             if (EdgeNearApproach(EdgeAt(n), other, distance, f, ends, position, point, otherPosition, otherPoint))
                 return true;
     return false;
+}
+
+int CurveParamAtLength(const CKCurve* curve, const CKParam* from, double length, int direction, CKParam* out) {
+    if (!curve || !from || (curve->type != kCurveLine && curve->type != kCurveArc)) return -1;
+    const int sense = direction == -1 ? -1 : 1;
+    const double r = Resolution(), a = curve->start.value, b = curve->end.value;
+    double v = 0.0;
+    bool past = false;
+    if (curve->type == kCurveLine) {
+        v = LineParamAtDistance(static_cast<const CKLine*>(curve->geometry), from->value, length, sense);
+    } else {
+        past = !ArcParamAtDistance(static_cast<const CKArc*>(curve->geometry), from->value, length, sense, &v);
+        // Past the record's turn the arc cannot say: measure what is left of the range instead.
+        if (!past) {
+            const double left = sense == 1 ? CurveLengthBetween(curve, from, &curve->end) : CurveLengthBetween(curve, &curve->start, from);
+            past = length > left + ModelTol();
+        }
+    }
+    int status = 1;
+    if (past || v > b + r || v < a - r) {
+        status = sense == 1 ? 2 : 0;
+        v = sense == 1 ? b : a;
+    }
+    if (out) {
+        out->value = v;
+        out->index = 0;
+        ParamSyncByType(curve, out);
+    }
+    return status;
+}
+
+int EdgeParamAtLength(const CKEdge* edge, const CKParam* from, double length, int direction, CKParam* out) {
+    if (!edge || !edge->curve) return -1;
+    const int d = direction == -1 ? -1 : 1;
+    return CurveParamAtLength(edge->curve, from, length, edge->sense == 1 ? d : -d, out);
+}
+
+bool LoopPositionAtLength(const CKLoop* loop, const CKEdgePos* from, double length, int direction, CKEdgePos* out) {
+    if (!loop || ListCount(loop->edges) == 0 || !(length >= 0.0)) return false;
+    const bool forward = direction != -1;
+    CKEdge* edge = from ? from->edge : (forward ? LoopFirstEdge(loop) : LoopLastEdge(loop));
+    if (!edge || !edge->curve || !ListFind(loop->edges, edge)) return false;
+    CKParam t = from ? from->param : (forward ? EdgeStartParam(edge) : EdgeEndParam(edge));
+    // Once round a closed loop at most: a longer walk has no single answer.
+    double total = 0.0;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) total += EdgeLength(EdgeAt(n), nullptr, nullptr);
+    if (length > total + ModelTol()) return false;
+    const int limit = ListCount(loop->edges) + 1;
+    for (int step = 0; step <= limit; ++step) {
+        const CKParam end = forward ? EdgeEndParam(edge) : EdgeStartParam(edge);
+        const double left = forward ? EdgeLength(edge, &t, &end) : EdgeLength(edge, &end, &t);
+        if (length <= left + ModelTol()) {
+            CKParam p;
+            if (EdgeParamAtLength(edge, &t, std::min(length, left), forward ? 1 : -1, &p) < 0) return false;
+            if (out) *out = CKEdgePos{edge, p};
+            return true;
+        }
+        length -= left;
+        edge = forward ? EdgeNext(edge) : EdgePrev(edge);
+        if (!edge || !edge->curve) return false;
+        t = forward ? EdgeStartParam(edge) : EdgeEndParam(edge);
+    }
+    return false;
+}
+
+CKParam* ParamRecordSet(const CKEdge* edge, double value, CKParam* out) {
+    if (!out) return nullptr;
+    out->value = value;
+    out->index = 0;
+    return EdgeSyncParam(edge, out);
+}
+
+bool LoopPartNearestPoint(const CKLoop* loop, const CKEdgePos* a, const CKEdgePos* b, CKPoint point, bool ends,
+                          CKEdgePos* position, CKPoint* nearest) {
+    if (!loop || !a || !b) return false;
+    CKNode* first = ListFind(loop->edges, a->edge);
+    CKNode* last = ListFind(loop->edges, b->edge);
+    if (!first || !last) return false;
+    std::vector<CKEdge*> part;
+    for (CKNode* n = first;; n = NodeNext(n)) {
+        if (!n) return false;  // b lies before a
+        CKEdge* copy = EdgeCopy(EdgeAt(n));
+        if (!copy) break;
+        if (n == first) EdgeSetParams(copy, &a->param, nullptr);
+        if (n == last) EdgeSetParams(copy, nullptr, &b->param);
+        part.push_back(copy);
+        if (n == last) break;
+    }
+    CKEdgePos pos;
+    const bool found = EdgesNearestPoint(part.data(), part.size(), point, ends, &pos, nearest);
+    if (found && position) {
+        // The part's copies stand in loop order from a's edge on.
+        CKNode* n = first;
+        for (CKEdge* c : part) {
+            if (c == pos.edge) break;
+            n = NodeNext(n);
+        }
+        *position = CKEdgePos{EdgeAt(n), pos.param};
+    }
+    for (CKEdge* c : part) EdgeFree(c);
+    return found;
+}
+
+int CurveEdgeHits(const CKCurve* curve, CKEdge* edge, bool anyKind, bool atStart, bool byType, CKList* hits) {
+    if (!curve || !edge || !edge->curve || !hits) return 0;
+    CKList* found = ListNew();
+    if (!found) return 0;
+    const double r = Resolution();
+    const int n = byType ? CurveIntersectByType(curve, edge->curve, found) : CurveIntersect(curve, edge->curve, found);
+    int count = 0;
+    auto keep = [&](CKIntersection* x) {
+        CKHit* hit = HitNew(nullptr, edge, x);
+        if (!hit || !ListAppend(hits, hit)) {
+            if (hit) HitFree(hit); else MemFree(x);
+            return;
+        }
+        ++count;
+    };
+    if (n < 0) {
+        // One carrier: the hits are the edge's ends that lie on the curve.
+        for (const CKParam& end : {edge->curve->start, edge->curve->end}) {
+            CKPoint p, f;
+            CKParam t;
+            if (!CurvePointAt(edge->curve, &end, &p) || !CurveProjectPoint(curve, p, &t, &f)) continue;
+            if (!InRange(curve, t.value) || PointDistance(p, f) > ModelTol()) continue;
+            if (!atStart && std::fabs(t.value - curve->start.value) <= r) continue;
+            auto* x = static_cast<CKIntersection*>(MemAlloc(sizeof(CKIntersection)));
+            if (!x) break;
+            *x = CKIntersection{f, 0.0, t, end, -2, 0};
+            keep(x);
+        }
+    }
+    for (CKNode* m = ListHead(found); m; m = NodeNext(m)) {
+        auto* x = static_cast<CKIntersection*>(NodeData(m));
+        // By type pair the carriers meet: only points on both curves are hits.
+        const bool on = InRange(curve, x->t1.value) && InRange(edge->curve, x->t2.value);
+        const bool kind = anyKind || x->kind == 1 || x->kind == -2;
+        const bool start = atStart || std::fabs(x->t1.value - curve->start.value) > r;
+        if (on && kind && start) {
+            keep(x);
+        } else {
+            MemFree(x);
+        }
+    }
+    ListFree(found);
+    return count;
+}
+
+int CurveEdgesHits(const CKCurve* curve, const CKList* edges, bool anyKind, bool atStart, bool byType, CKList* hits) {
+    int count = 0;
+    for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) count += CurveEdgeHits(curve, EdgeAt(n), anyKind, atStart, byType, hits);
+    return count;
+}
+
+int CurveLoopHits(const CKCurve* curve, const CKLoop* loop, bool anyKind, bool atStart, bool byType, CKList* hits) {
+    return loop ? CurveEdgesHits(curve, loop->edges, anyKind, atStart, byType, hits) : 0;
+}
+
+int CurveLoopListHits(const CKCurve* curve, const CKList* loops, bool anyKind, bool atStart, bool byType,
+                      CKList* hits) {
+    int count = 0;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) count += CurveLoopHits(curve, LoopAt(n), anyKind, atStart, byType, hits);
+    return count;
 }
 
 }  // namespace velmora::kernel

@@ -64,4 +64,28 @@ bool EdgeNearApproach(CKEdge* edge, const CKLoop* other, double distance, double
 bool LoopNearApproach(const CKLoop* loop, const CKLoop* other, double distance, bool ends, CKEdgePos* position,
                       CKPoint* point, CKEdgePos* otherPosition, CKPoint* otherPoint);
 
+// The parameter `length` along the curve from `from`, forwards (direction 1) or backwards (lines
+// and arcs). Status 1 inside the curve's range, 0 before its start, 2 beyond its end; -1 for other
+// curves. Outside the range the parameter is the range's end it passed.
+int CurveParamAtLength(const CKCurve* curve, const CKParam* from, double length, int direction, CKParam* out);
+// The same with the direction in edge direction (the status stays the curve's).
+int EdgeParamAtLength(const CKEdge* edge, const CKParam* from, double length, int direction, CKParam* out);
+// The position `length` along the loop from a position (null: its start), walking forwards
+// (direction 1) or backwards, round a closed loop at most once; false past an open loop's end.
+bool LoopPositionAtLength(const CKLoop* loop, const CKEdgePos* from, double length, int direction, CKEdgePos* out);
+CKParam* ParamRecordSet(const CKEdge* edge, double value, CKParam* out);
+// The nearest point on the part of the loop from position a to b (in loop order).
+bool LoopPartNearestPoint(const CKLoop* loop, const CKEdgePos* a, const CKEdgePos* b, CKPoint point, bool ends,
+                          CKEdgePos* position, CKPoint* nearest);
+
+// Hits of a loose curve with edges (CKHit records, first edge null, the intersection's first
+// parameter on the curve). anyKind keeps touches as well as crossings (else kind 1 only); atStart
+// keeps hits at the curve's start; byType intersects by type pair, where an overlap gives hits of
+// kind -2 at the edge's ends that project onto the curve. Returns the number of hits appended.
+int CurveEdgeHits(const CKCurve* curve, CKEdge* edge, bool anyKind, bool atStart, bool byType, CKList* hits);
+int CurveEdgesHits(const CKCurve* curve, const CKList* edges, bool anyKind, bool atStart, bool byType, CKList* hits);
+int CurveLoopHits(const CKCurve* curve, const CKLoop* loop, bool anyKind, bool atStart, bool byType, CKList* hits);
+int CurveLoopListHits(const CKCurve* curve, const CKList* loops, bool anyKind, bool atStart, bool byType,
+                      CKList* hits);
+
 }  // namespace velmora::kernel

@@ -264,3 +264,129 @@ TEST_F(LoopWalksTest, RotatedExtremesAndNearApproach) {
 
 }  // namespace
 }  // namespace velmora::kernel
+
+namespace velmora::kernel {
+namespace {
+
+TEST_F(LoopWalksTest, PositionsAtLengthsAlongEdgesAndLoops) {
+    // Along the square from its start; back from (1, 0) round the corner at the origin.
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    struct Case {
+        bool fromMiddle;
+        double length;
+        int direction;
+        bool ok;
+        CKPoint at;
+    };
+    const Case cases[] = {
+        {false, 3.0, 1, true, {2, 1}},  {false, 0.0, 1, true, {0, 0}},  {true, 2.0, -1, true, {0, 1}},
+        {true, 0.5, 1, true, {1.5, 0}}, {false, 9.0, 1, false, {0, 0}}, {false, -1.0, 1, false, {0, 0}},
+    };
+    const CKEdgePos middle{NthEdge(square, 0), {0.5, 0}};
+    for (const Case& c : cases) {
+        CKEdgePos pos{};
+        EXPECT_EQ(LoopPositionAtLength(square, c.fromMiddle ? &middle : nullptr, c.length, c.direction, &pos), c.ok)
+            << c.length;
+        CKPoint p{};
+        if (c.ok && EdgePointAt(pos.edge, &pos.param, &p)) ExpectPoint(p, c.at.x, c.at.y);
+    }
+    LoopFree(square);
+    CKLoop* open = Polyline({{0, 0}, {1, 0}, {1, 1}});
+    CKEdgePos pos{};
+    EXPECT_FALSE(LoopPositionAtLength(open, nullptr, 2.5, 1, &pos));
+    ASSERT_TRUE(LoopPositionAtLength(open, nullptr, 0.5, -1, &pos));  // back from the end
+    CKPoint p{};
+    EdgePointAt(pos.edge, &pos.param, &p);
+    ExpectPoint(p, 1.0, 0.5);
+    LoopFree(open);
+
+    // A quarter circle of radius 1: an eighth of a turn is pi / 4 along; a reversed edge walks
+    // from the curve's end, and walking off the edge's end leaves the curve's start (status 0).
+    const double s = std::sqrt(0.5);
+    CKEdge* quarter = EdgeNew(nullptr, CurveArcThreePoints({1, 0}, {s, s}, {0, 1}), -1);
+    struct Arc {
+        double length;
+        int status;
+        CKPoint at;
+    };
+    for (const Arc a : {Arc{kPi / 4, 1, {s, s}}, Arc{kPi / 2, 1, {1, 0}}, Arc{2.0, 0, {1, 0}}}) {
+        const CKParam from = EdgeStartParam(quarter);
+        CKParam t{};
+        EXPECT_EQ(EdgeParamAtLength(quarter, &from, a.length, 1, &t), a.status) << a.length;
+        CKPoint q{};
+        ASSERT_TRUE(EdgePointAt(quarter, &t, &q));
+        ExpectPoint(q, a.at.x, a.at.y, 1e-7);
+    }
+    const CKParam from = EdgeStartParam(quarter);
+    CKParam t{};
+    EXPECT_EQ(EdgeParamAtLength(quarter, &from, 0.1, -1, &t), 2);  // backwards off the curve's end
+    EdgeFree(quarter);
+    CKCurve* line = CurveLineFromPoints({0, 0}, {4, 0});
+    const CKParam half{0.5, 0};
+    EXPECT_EQ(CurveParamAtLength(line, &half, 3.0, -1, &t), 0);
+    EXPECT_EQ(t.value, 0.0);
+    EXPECT_EQ(CurveParamAtLength(line, &half, 1.0, -1, &t), 1);
+    EXPECT_NEAR(t.value, 0.25, 1e-15);
+    CurveFree(line);
+}
+
+TEST_F(LoopWalksTest, NearestPointOnAPartOfALoop) {
+    // From (1, 0) on the bottom side to (2, 1) on the right side: the point (0.2, 1.8) is nearest
+    // to the part's start, not to the loop's left or top side.
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    const CKEdgePos a{NthEdge(square, 0), {0.5, 0}}, b{NthEdge(square, 1), {0.5, 0}};
+    CKEdgePos pos{};
+    CKPoint f{};
+    ASSERT_TRUE(LoopPartNearestPoint(square, &a, &b, {0.2, 1.8}, true, &pos, &f));
+    ExpectPoint(f, 1.0, 0.0);
+    EXPECT_EQ(pos.edge, NthEdge(square, 0));
+    ASSERT_TRUE(LoopPartNearestPoint(square, &a, &b, {2.5, 0.5}, true, &pos, &f));
+    ExpectPoint(f, 2.0, 0.5);
+    EXPECT_EQ(pos.edge, NthEdge(square, 1));
+    EXPECT_FALSE(LoopPartNearestPoint(square, &b, &a, {0, 0}, true, &pos, &f));  // b before a
+    CKParam p{};
+    ASSERT_NE(ParamRecordSet(NthEdge(square, 0), 0.25, &p), nullptr);
+    EXPECT_EQ(p.value, 0.25);
+    LoopFree(square);
+}
+
+TEST_F(LoopWalksTest, HitsOfACurveWithEdges) {
+    auto freeHits = [](CKList* hits) { ListFreeWith(hits, [](void* h) { HitFree(static_cast<CKHit*>(h)); }); };
+    struct Case {
+        CKPoint from, to;
+        bool atStart, byType;
+        int count;
+        int kind;  // of the first hit
+        double x;  // of the first hit
+    };
+    // The square spans x 2 .. 4 and y -1 .. 1; its bottom side runs along y = -1.
+    const Case cases[] = {
+        {{0, 0}, {10, 0}, false, false, 2, 1, 4.0},   // in through the left side, out through the right
+        {{2, 0}, {10, 0}, false, false, 1, 1, 4.0},   // the hit at the curve's start is left out
+        {{2, 0}, {10, 0}, true, false, 2, 1, 4.0},
+        // Along the bottom side: its two ends, and the ends of the two sides met at its corners.
+        {{0, -1}, {10, -1}, false, true, 4, -2, 2.0},
+        {{3, -1}, {10, -1}, false, true, 2, -2, 4.0},
+        {{0, 5}, {10, 5}, true, true, 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        CKLoop* square = PolygonLoop(Rect(2, -1, 4, 1));
+        CKCurve* curve = CurveLineFromPoints(c.from, c.to);
+        CKList* hits = ListNew();
+        const int n = CurveLoopHits(curve, square, true, c.atStart, c.byType, hits);
+        EXPECT_EQ(n, c.count) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(ListCount(hits), n);
+        if (n > 0) {
+            auto* first = static_cast<CKHit*>(ListFirstData(hits));
+            EXPECT_EQ(first->first, nullptr);
+            EXPECT_EQ(first->intersection->kind, c.kind);
+            EXPECT_NEAR(first->intersection->point.x, c.x, 1e-9);
+        }
+        freeHits(hits);
+        CurveFree(curve);
+        LoopFree(square);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::kernel
