@@ -395,9 +395,11 @@ bool LoopPartNearestPoint(const CKLoop* loop, const CKEdgePos* a, const CKEdgePo
     CKNode* first = ListFind(loop->edges, a->edge);
     CKNode* last = ListFind(loop->edges, b->edge);
     if (!first || !last) return false;
+    CKNode* reach = first;
+    while (reach && reach != last) reach = NodeNext(reach);
+    if (!reach) return false;  // b lies before a
     std::vector<CKEdge*> part;
     for (CKNode* n = first;; n = NodeNext(n)) {
-        if (!n) return false;  // b lies before a
         CKEdge* copy = EdgeCopy(EdgeAt(n));
         if (!copy) break;
         if (n == first) EdgeSetParams(copy, &a->param, nullptr);
@@ -480,6 +482,45 @@ int CurveLoopListHits(const CKCurve* curve, const CKList* loops, bool anyKind, b
     int count = 0;
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) count += CurveLoopHits(curve, LoopAt(n), anyKind, atStart, byType, hits);
     return count;
+}
+
+int EdgeDivide(CKEdge* edge, int n, CKPoint* points, CKEdgePos* positions) {
+    if (!edge || !edge->curve || n < 1) return 0;
+    // The loop's division on a loop of a copy of the edge: parameters of the copy are the edge's.
+    CKEdge* copy = EdgeCopy(edge);
+    CKList* edges = copy ? ListNew() : nullptr;
+    if (edges) ListAppend(edges, copy);
+    CKLoop* loop = edges ? LoopNew(nullptr, edges) : nullptr;
+    if (!loop) {
+        EdgeFree(copy);
+        ListFree(edges);
+        return 0;
+    }
+    const int written = LoopDivide(loop, n, points, positions);
+    if (positions)
+        for (int i = 0; i < written; ++i) positions[i].edge = edge;
+    LoopFree(loop);
+    return written;
+}
+
+bool EdgeStepAlong(CKEdge* edge, const CKParam* from, const CKParam* to, double* remaining, CKPoint* point,
+                   CKParam* param) {
+    if (!edge || !edge->curve || !remaining) return false;
+    const CKParam s = from ? *from : EdgeStartParam(edge);
+    const CKParam e = to ? *to : EdgeEndParam(edge);
+    const double length = EdgeLength(edge, &s, &e);
+    if (*remaining <= length + ModelTol()) {
+        CKParam t;
+        if (EdgeParamAtLength(edge, &s, std::min(*remaining, length), 1, &t) < 0) return false;
+        *remaining = 0.0;
+        if (param) *param = t;
+        if (point) EdgePointAt(edge, &t, point);
+        return true;
+    }
+    *remaining -= length;
+    if (param) *param = e;
+    if (point) EdgePointAt(edge, &e, point);
+    return false;
 }
 
 }  // namespace velmora::kernel

@@ -88,4 +88,13 @@ int CurveLoopHits(const CKCurve* curve, const CKLoop* loop, bool anyKind, bool a
 int CurveLoopListHits(const CKCurve* curve, const CKList* loops, bool anyKind, bool atStart, bool byType,
                       CKList* hits);
 
+// n points at equal arc-length steps along the edge, its ends included (n = 1 gives the start
+// alone, n < 1 nothing); returns the number written.
+int EdgeDivide(CKEdge* edge, int n, CKPoint* points, CKEdgePos* positions);
+// One step of a walk: when *remaining fits on the edge from `from` to `to` (edge direction), the
+// point there (and its parameter), *remaining 0 and true; else *remaining less that part's length,
+// the point at `to` and false. Lines and arcs.
+bool EdgeStepAlong(CKEdge* edge, const CKParam* from, const CKParam* to, double* remaining, CKPoint* point,
+                   CKParam* param);
+
 }  // namespace velmora::kernel

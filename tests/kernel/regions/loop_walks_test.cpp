@@ -390,3 +390,44 @@ TEST_F(LoopWalksTest, HitsOfACurveWithEdges) {
 
 }  // namespace
 }  // namespace velmora::kernel
+
+namespace velmora::kernel {
+namespace {
+
+TEST_F(LoopWalksTest, EdgeDivisionAndSteps) {
+    CKEdge* line = EdgeNew(nullptr, CurveLineFromPoints({0, 0}, {4, 0}), -1);  // runs from (4,0)
+    struct Case {
+        int n, written;
+        double lastX;
+    };
+    for (const Case c : {Case{5, 5, 0.0}, Case{1, 1, 4.0}, Case{0, 0, 0.0}}) {
+        CKPoint points[5];
+        CKEdgePos positions[5];
+        ASSERT_EQ(EdgeDivide(line, c.n, points, positions), c.written) << c.n;
+        for (int i = 0; i < c.written; ++i) {
+            EXPECT_NEAR(points[i].x, 4.0 - (c.n > 1 ? 4.0 * i / (c.n - 1) : 0.0), 1e-9) << i;
+            EXPECT_EQ(positions[i].edge, line);
+        }
+        if (c.written) {
+            EXPECT_NEAR(points[c.written - 1].x, c.lastX, 1e-9);
+        }
+    }
+
+    struct Step {
+        double remaining;
+        bool fits;
+        double left, x;
+    };
+    for (const Step s : {Step{1.5, true, 0.0, 2.5}, Step{6.0, false, 2.0, 0.0}}) {
+        double remaining = s.remaining;
+        CKPoint p{};
+        CKParam t{};
+        EXPECT_EQ(EdgeStepAlong(line, nullptr, nullptr, &remaining, &p, &t), s.fits) << s.remaining;
+        EXPECT_NEAR(remaining, s.left, 1e-12);
+        EXPECT_NEAR(p.x, s.x, 1e-12);
+    }
+    EdgeFree(line);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
