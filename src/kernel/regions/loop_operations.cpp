@@ -5,6 +5,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -404,6 +405,73 @@ int RegionListClassifyPoint(const CKList* regions, CKPoint point) {
         if (c == 0 || c == 2) return c;
     }
     return 1;
+}
+
+int RegionClassifyPointLoops(const CKRegion* region, CKPoint point, CKNode** node) {
+    if (node) *node = nullptr;
+    if (!region) return 1;
+    CKNode* before = nullptr;
+    for (CKNode* n = ListHead(region->loops); n; before = n, n = NodeNext(n)) {
+        // A hole runs clockwise: its classification reads 1 for a point inside it, which lies
+        // outside the region as a point outside the outer loop does.
+        const int c = LoopClassifyPoint(static_cast<CKLoop*>(NodeData(n)), point);
+        if (c == 1) {
+            if (node) *node = before;
+            return 1;
+        }
+        if (c == 2) {
+            if (node) *node = n;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int CurveTransversalPoints(const CKCurve* a, const CKCurve* b, int max, CKParam* t1, CKParam* t2, CKPoint* points,
+                           int32_t* kinds) {
+    if (!a || !b || max <= 0) return 0;
+    CKList* found = ListNew();
+    if (!found) return 0;
+    CurveIntersect(a, b, found);
+    int k = 0;
+    for (CKNode* n = ListHead(found); n; n = NodeNext(n)) {
+        auto* x = static_cast<CKIntersection*>(NodeData(n));
+        if (k < max && x->kind > 0 && x->kind % 2 == 1) {
+            if (t1) t1[k] = x->t1;
+            if (t2) t2[k] = x->t2;
+            if (points) points[k] = x->point;
+            if (kinds) kinds[k] = x->kind;
+            ++k;
+        }
+    }
+    ListFreeWith(found, MemFree);
+    return k;
+}
+
+int CurvesIntersectList(const CKCurve* a, const CKCurve* b, CKList* list) {
+    if (!a || !b || !list) return 0;
+    if (a != b && !BoxesOverlap(&a->box, &b->box)) return 0;
+    CKList* found = ListNew();
+    if (!found) return 0;
+    CurveIntersect(a, b, found);
+    const bool arcs = a != b && IsArc(a) && IsArc(b);
+    int count = 0;
+    for (CKNode* n = ListHead(found); n; n = NodeNext(n)) {
+        auto* x = static_cast<CKIntersection*>(NodeData(n));
+        if (arcs && !(x->kind > 0 && x->kind % 2 == 1)) {
+            MemFree(x);
+            continue;
+        }
+        ParamSyncByType(a, &x->t1);
+        ParamSyncByType(b, &x->t2);
+        if (!ListAppend(list, x)) {
+            MemFree(x);
+            continue;
+        }
+        ++count;
+    }
+    ListFree(found);
+    return count;
 }
 
 int LoopListAnyNotInside(const CKList* loops, CKPoint point) {

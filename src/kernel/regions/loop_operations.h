@@ -59,6 +59,18 @@ double LoopMinTurnAngle(const CKLoop* loop, CKEdge** edge);
 double LoopListMinTurnAngle(const CKList* loops, CKEdge** edge);
 
 int RegionListClassifyPoint(const CKList* regions, CKPoint point);
+// Walks the region's loops: 1 at the first loop the point lies outside of (the outer loop) or
+// inside of (a hole), with *node the node before that loop (null for the outer loop); 2 at the
+// first loop it lies on, with *node that loop's node; else 0, inside the region.
+int RegionClassifyPointLoops(const CKRegion* region, CKPoint point, CKNode** node);
+// The transversal (odd kind) intersections of two curves into the caller's arrays of at most max
+// entries; their number.
+int CurveTransversalPoints(const CKCurve* a, const CKCurve* b, int max, CKParam* t1, CKParam* t2, CKPoint* points,
+                           int32_t* kinds);
+// Intersections of two curves appended to the list as CKIntersection records (a curve with itself
+// gives its self-intersections; two arcs only their transversal crossings), parameter indices
+// synchronised; their number.
+int CurvesIntersectList(const CKCurve* a, const CKCurve* b, CKList* list);
 int LoopListAnyNotInside(const CKList* loops, CKPoint point);
 CKLoop* LoopPairContaining(CKLoop* a, CKLoop* b);
 int LoopSideOfX(const CKLoop* loop, double x);

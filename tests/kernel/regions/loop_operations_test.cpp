@@ -5,6 +5,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_operations.h"
@@ -328,6 +329,74 @@ TEST_F(LoopOperationsTest, ListClassifiersAndSides) {
     ListAppend(curves, CurveLineFromPoints({3, 1.5}, {4, 3}));
     for (const Side s : {Side{0.5, 0, 1}, Side{3.5, 0, -1}, Side{1.5, 0, 0}}) EXPECT_EQ(CurvesSideOfY(curves, s.x), s.list);
     FreeCurves(curves);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
+
+namespace velmora::kernel {
+namespace {
+
+TEST_F(LoopOperationsTest, RegionLoopsNameTheLoopThatDecides) {
+    CKRegion* region = test::PolygonRegion(Rect(0, 0, 4, 4), {Rect(1, 1, 2, 2)});
+    struct Case {
+        CKPoint p;
+        int code;
+        int node;  // -1 null, else the loop index of *node
+    };
+    const Case cases[] = {
+        {{3, 3}, 0, -1},      // inside the region
+        {{5, 5}, 1, -1},      // outside the outer loop
+        {{1.5, 1.5}, 1, 0},   // inside the hole: outside the region, after the outer loop
+        {{0, 2}, 2, 0},       // on the outer loop
+        {{1, 1.5}, 2, 1},     // on the hole
+    };
+    for (const Case& c : cases) {
+        CKNode* node = reinterpret_cast<CKNode*>(1);
+        EXPECT_EQ(RegionClassifyPointLoops(region, c.p, &node), c.code) << c.p.x << "," << c.p.y;
+        CKNode* expected = nullptr;
+        if (c.node >= 0) {
+            expected = ListHead(region->loops);
+            for (int i = 0; i < c.node; ++i) expected = NodeNext(expected);
+        }
+        EXPECT_EQ(node, expected) << c.p.x << "," << c.p.y;
+    }
+    RegionFree(region);
+}
+
+TEST_F(LoopOperationsTest, TwoArcsGiveOnlyTheirCrossings) {
+    // The right half of the unit circle against the left halves of circles about (1,0), crossed at
+    // (0.5, +-sqrt(3)/2), and about (2,0), touched at (1,0).
+    CKCurve* right = CurveArcThreePoints({0, -1}, {1, 0}, {0, 1});
+    CKCurve* crossing = CurveArcThreePoints({1, 1}, {0, 0}, {1, -1});
+    CKCurve* touching = CurveArcThreePoints({2, 1}, {1, 0}, {2, -1});
+    struct Case {
+        CKCurve* other;
+        int count;
+    };
+    for (const Case c : {Case{crossing, 2}, Case{touching, 0}}) {
+        CKList* list = ListNew();
+        EXPECT_EQ(CurvesIntersectList(right, c.other, list), c.count);
+        for (CKNode* n = ListHead(list); n; n = NodeNext(n)) {
+            auto* x = static_cast<CKIntersection*>(NodeData(n));
+            EXPECT_NEAR(x->point.x, 0.5, 1e-9);
+            EXPECT_NEAR(std::fabs(x->point.y), std::sqrt(3.0) / 2, 1e-9);
+        }
+        ListFreeWith(list, MemFree);
+        CKParam t1[4], t2[4];
+        CKPoint p[4];
+        int32_t k[4];
+        EXPECT_EQ(CurveTransversalPoints(right, c.other, 4, t1, t2, p, k), c.count);
+    }
+    // The general intersection does see the touch: it is the arc pair that leaves it out.
+    CKList* all = ListNew();
+    EXPECT_GE(CurveIntersect(right, touching, all), 1);
+    ListFreeWith(all, MemFree);
+    CKCurve* far = CurveLineFromPoints({10, 10}, {11, 11});
+    CKList* list = ListNew();
+    EXPECT_EQ(CurvesIntersectList(right, far, list), 0);
+    ListFree(list);
+    for (CKCurve* c : {right, crossing, touching, far}) CurveFree(c);
 }
 
 }  // namespace
