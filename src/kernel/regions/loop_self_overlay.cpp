@@ -21,9 +21,11 @@ struct Stretch {
     CKLink* from;
     CKLink* to;
     bool used;
+    bool empty;  // between two links at one place
 };
 
 bool CopyStretch(const CKLoop* loop, const Stretch& s, CKList* out) {
+    if (s.empty) return true;
     CKEdge* first = LoopFirstEdge(loop);
     CKEdge* last = LoopLastEdge(loop);
     const CKParam t = s.from ? s.from->param : EdgeStartParam(first);
@@ -60,11 +62,14 @@ CKList* LoopSelfOverlay(const CKLoop* loop, CKList* out) {
     for (CKNode* n = ListHead(work->links); n; n = NodeNext(n)) links.push_back(static_cast<CKLink*>(NodeData(n)));
     const bool closed = work->closed != 0;
     if (links.empty()) {
-        stretches.push_back({nullptr, nullptr, false});
+        stretches.push_back({nullptr, nullptr, false, false});
     } else {
-        if (!closed) stretches.push_back({nullptr, links.front(), false});
-        for (size_t i = 0; i + 1 < links.size(); ++i) stretches.push_back({links[i], links[i + 1], false});
-        stretches.push_back({links.back(), closed ? links.front() : nullptr, false});
+        if (!closed) stretches.push_back({nullptr, links.front(), false, false});
+        // Links at one place (an edge's end and the next edge's start count as one) may stand in
+        // either order: the stretch between them is empty, never a lap round the loop.
+        for (size_t i = 0; i + 1 < links.size(); ++i)
+            stretches.push_back({links[i], links[i + 1], false, LinkOrder(links[i], links[i + 1]) == 0});
+        stretches.push_back({links.back(), closed ? links.front() : nullptr, false, false});
     }
     auto leavingFrom = [&](const CKLink* link) -> Stretch* {
         for (Stretch& s : stretches)

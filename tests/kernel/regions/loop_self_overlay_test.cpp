@@ -77,6 +77,36 @@ TEST_F(LoopSelfOverlayTest, SelfCrossingOutlinesFallIntoTheirLobes) {
     }
 }
 
+TEST_F(LoopSelfOverlayTest, TracedLoopsKeepTheSignedArea) {
+    // Every stretch is used once in its own direction, so the traced areas add up to the loop's.
+    CKRegion* circle = test::CircleRegion({0, 0}, 1.0);
+    CKLoop* loops[] = {
+        test::PolygonLoop({{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}),  // through its own vertex
+        test::PolygonLoop({{0, 0}, {4, 0}, {4, 3}, {1, -1}, {3, -1}, {0, 3}}),  // two crossings
+        test::LoopIn(circle, 0),
+    };
+    for (CKLoop* loop : loops) {
+        double sum = 0.0;
+        for (const Traced& t : Trace(loop)) {
+            EXPECT_TRUE(t.closed);
+            sum += t.area;
+        }
+        EXPECT_NEAR(sum, LoopSignedArea(loop), 1e-9);
+    }
+    LoopFree(loops[0]);
+    LoopFree(loops[1]);
+    RegionFree(circle);
+}
+
+TEST_F(LoopSelfOverlayTest, ATwoEdgeLoopMeetsItselfOnlyAtItsJoints) {
+    // The halves of a circle share both their ends: neither joint is a crossing.
+    CKRegion* circle = test::CircleRegion({0, 0}, 1.0);
+    CKLoop* loop = test::LoopIn(circle, 0);
+    EXPECT_EQ(LoopsLink(loop, loop, 0, false), 0);
+    EXPECT_EQ(ListCount(loop->links), 0);
+    RegionFree(circle);
+}
+
 TEST_F(LoopSelfOverlayTest, DegenerateLoopsGiveNothing) {
     // A line traced back and forth has no area: nothing closed comes back.
     CKLoop* flat = test::PolygonLoop({{0, 0}, {2, 0}});
