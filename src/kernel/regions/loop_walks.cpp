@@ -523,4 +523,19 @@ bool EdgeStepAlong(CKEdge* edge, const CKParam* from, const CKParam* to, double*
     return false;
 }
 
+bool LoopTrimBetween(CKLoop* loop, CKEdge* first, const CKParam* from, CKEdge* last, const CKParam* to) {
+    if (!loop || !first || !last || !ListFind(loop->edges, first) || !ListFind(loop->edges, last)) return false;
+    LoopTrim(loop, first, from, last, to);
+    CKPoint s, e;
+    if (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e)) return false;
+    if (std::fabs(s.x - e.x) > ModelTol() || std::fabs(s.y - e.y) > ModelTol()) {
+        CKEdge* bridge = LineEdge(e, s);
+        if (!bridge) return false;
+        bridge->loop = loop;
+        ListAppend(loop->edges, bridge);
+        BoxUnion(&loop->box, &bridge->curve->box);
+    }
+    return LoopUpdateClosed(loop);
+}
+
 }  // namespace velmora::kernel

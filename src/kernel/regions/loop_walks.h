@@ -97,4 +97,9 @@ int EdgeDivide(CKEdge* edge, int n, CKPoint* points, CKEdgePos* positions);
 bool EdgeStepAlong(CKEdge* edge, const CKParam* from, const CKParam* to, double* remaining, CKPoint* point,
                    CKParam* param);
 
+// Cuts the loop down to the part from (first, from) to (last, to) in loop order and, where the two
+// cut points differ, closes it with a line from the part's end back to its start. Returns the
+// loop's closed flag; false for a null loop or positions off the loop.
+bool LoopTrimBetween(CKLoop* loop, CKEdge* first, const CKParam* from, CKEdge* last, const CKParam* to);
+
 }  // namespace velmora::kernel

@@ -431,3 +431,39 @@ TEST_F(LoopWalksTest, EdgeDivisionAndSteps) {
 
 }  // namespace
 }  // namespace velmora::kernel
+
+namespace velmora::kernel {
+namespace {
+
+TEST_F(LoopWalksTest, TrimmingBetweenPositionsBridgesTheCut) {
+    struct Case {
+        int first;
+        double from;
+        int last;
+        double to;
+        int edges;
+        double area;
+    };
+    const Case cases[] = {
+        {0, 0.5, 1, 0.5, 3, 0.5},  // (1,0) -> (2,0) -> (2,1), closed by the line back to (1,0)
+        {0, 0.0, 3, 1.0, 4, 4.0},  // the whole square: the cut points agree, nothing is added
+        {1, 0.0, 2, 1.0, 3, 2.0},  // the right and top sides and the diagonal back
+    };
+    for (const Case& c : cases) {
+        CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+        const CKParam from{c.from, 0}, to{c.to, 0};
+        EXPECT_TRUE(LoopTrimBetween(square, NthEdge(square, c.first), &from, NthEdge(square, c.last), &to));
+        EXPECT_EQ(ListCount(square->edges), c.edges);
+        EXPECT_NEAR(LoopSignedArea(square), c.area, 1e-12);
+        LoopFree(square);
+    }
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    CKLoop* other = PolygonLoop(Rect(0, 0, 1, 1));
+    EXPECT_FALSE(LoopTrimBetween(square, NthEdge(other, 0), nullptr, NthEdge(square, 1), nullptr));
+    EXPECT_EQ(ListCount(square->edges), 4);
+    LoopFree(other);
+    LoopFree(square);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
