@@ -6,6 +6,8 @@
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_positions.h"
 
 #include <cmath>
 
@@ -45,6 +47,14 @@ double EdgeTangentAngleAt(const CKEdge* edge, const CKParam* t) {
     if (!EdgeTangentAt(edge, t, &v) || !VecNormalise(v, &u)) return 0.0;
     const double a = VecAngle(u);
     return a >= kTwoPi - Resolution() ? 0.0 : a;
+}
+
+bool EdgeOffsetPointAt(const CKEdge* edge, const CKParam* t, double distance, CKPoint* point) {
+    if (!HasCurve(edge) || !t) return false;
+    CKPoint p;
+    if (!CurveOffsetPointAt(edge->curve, t, Forward(edge) ? distance : -distance, &p)) return false;
+    if (point) *point = p;
+    return true;
 }
 
 CKParam EdgeStartParam(const CKEdge* edge) { return Forward(edge) ? edge->curve->start : edge->curve->end; }
@@ -98,6 +108,18 @@ double EdgeEndAngle(const CKEdge* edge) {
     return EdgeTangentAngleAt(edge, &t);
 }
 
+bool EdgeStartOffsetPoint(const CKEdge* edge, double distance, CKPoint* point) {
+    if (!HasCurve(edge)) return false;
+    const CKParam t = EdgeStartParam(edge);
+    return EdgeOffsetPointAt(edge, &t, distance, point);
+}
+
+bool EdgeEndOffsetPoint(const CKEdge* edge, double distance, CKPoint* point) {
+    if (!HasCurve(edge)) return false;
+    const CKParam t = EdgeEndParam(edge);
+    return EdgeOffsetPointAt(edge, &t, distance, point);
+}
+
 bool EdgeMidPoint(const CKEdge* edge, CKPoint* point) {
     if (!HasCurve(edge)) return false;
     return CurveMidPointTangent(edge->curve, 1, point, nullptr);
@@ -146,6 +168,30 @@ bool EdgeSetParams(CKEdge* edge, const CKParam* from, const CKParam* to) {
         CurveSetEnd(edge->curve, p);
     }
     return true;
+}
+
+bool EdgeSetParamsChecked(CKEdge* edge, const CKParam* from, const CKParam* to) {
+    if (!HasCurve(edge)) return false;
+    const CKParam* s = Forward(edge) ? from : to;
+    const CKParam* e = Forward(edge) ? to : from;
+    bool ok = true;
+    if (s) {
+        CKParam p = *s;
+        ParamSyncByType(edge->curve, &p);
+        ok = CurveSetStartChecked(edge->curve, p) != nullptr && ok;
+    }
+    if (e) {
+        CKParam p = *e;
+        ParamSyncByType(edge->curve, &p);
+        ok = CurveSetEndChecked(edge->curve, p) != nullptr && ok;
+    }
+    return ok;
+}
+
+double EdgeSize(const CKEdge* edge) { return HasCurve(edge) ? CurveExtent(edge->curve) : -1.0; }
+
+int EdgeArcParams(const CKEdge* edge, double c, double s, CKParam* out) {
+    return HasCurve(edge) ? CurveParamsAtDirection(edge->curve, c, s, out) : 0;
 }
 
 CKEdge* EdgePrev(const CKEdge* edge) {
@@ -197,6 +243,14 @@ bool LoopEndPointTangent(const CKLoop* loop, CKPoint* point, CKPoint* tangent) {
     return EdgeEndPointTangent(LoopLastEdge(loop), point, tangent);
 }
 
+bool LoopStartOffsetPoint(const CKLoop* loop, double distance, CKPoint* point) {
+    return EdgeStartOffsetPoint(LoopFirstEdge(loop), distance, point);
+}
+
+bool LoopEndOffsetPoint(const CKLoop* loop, double distance, CKPoint* point) {
+    return EdgeEndOffsetPoint(LoopLastEdge(loop), distance, point);
+}
+
 bool LoopUpdateClosed(CKLoop* loop) {
     CKPoint s, e;
     if (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e)) return false;
@@ -225,6 +279,102 @@ bool LoopMidPoint(const CKLoop* loop, CKPoint* point, CKEdgePos* position) {
     CKEdge* first = LoopFirstEdge(loop);
     if (position && first && first->curve) *position = CKEdgePos{first, EdgeStartParam(first)};
     return LoopStartPoint(loop, point);
+}
+
+bool LoopMidPointWithFlags(const CKLoop* loop, int32_t mask, CKPoint* point, CKEdgePos* position) {
+    if (!loop) return false;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = static_cast<CKEdge*>(NodeData(n));
+        if (!(e->flags & mask)) continue;
+        CKEdgePos pos;
+        CKPoint p;
+        if (EdgeMidPosition(e, &p, &pos)) {
+            if (point) *point = p;
+            if (position) *position = pos;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LoopNearestMidPoint(const CKLoop* loop, CKPoint point, CKPoint* midPoint, CKEdgePos* position) {
+    if (!loop || ListCount(loop->edges) == 0) return false;
+    bool found = false;
+    double best = 0.0;
+    CKPoint bestPoint{};
+    CKEdgePos bestPos{};
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdgePos pos;
+        CKPoint p;
+        if (!EdgeMidPosition(static_cast<CKEdge*>(NodeData(n)), &p, &pos)) continue;
+        const double d = PointDistance(p, point);
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            bestPoint = p;
+            bestPos = pos;
+        }
+    }
+    if (!found) {
+        CKEdge* first = LoopFirstEdge(loop);
+        if (!first->curve || !LoopStartPoint(loop, &bestPoint)) return false;
+        bestPos = CKEdgePos{first, EdgeStartParam(first)};
+    }
+    if (midPoint) *midPoint = bestPoint;
+    if (position) *position = bestPos;
+    return true;
+}
+
+int LoopSideOfPoint(const CKLoop* loop, CKPoint point, int mode) {
+    if (mode == 1) return 1;
+    if (mode == 2) return -1;
+    if (mode != 3) return 0;
+    CKEdgePos pos;
+    CKPoint foot, t, u;
+    if (!LoopNearestPoint(loop, point, true, &pos, &foot)) return 0;
+    // A unit tangent makes the cross value the point's distance across the loop, so the model
+    // tolerance means the same for every curve parametrisation.
+    if (!EdgeTangentAt(pos.edge, &pos.param, &t) || !VecNormalise(t, &u)) return 0;
+    const CKPoint d = VecSub(point, foot);
+    const double cross = d.x * u.y - d.y * u.x;
+    if (std::fabs(cross) <= ModelTol()) return 0;
+    return cross > 0.0 ? 1 : -1;
+}
+
+CKEdge* LoopLastSizedEdge(const CKLoop* loop) {
+    if (!loop) return nullptr;
+    for (CKNode* n = ListTail(loop->edges); n; n = NodePrev(n)) {
+        CKEdge* e = static_cast<CKEdge*>(NodeData(n));
+        if (EdgeSize(e) > 0.0) return e;
+    }
+    return nullptr;
+}
+
+CKEdge* LoopFirstEdgeWithFlags(const CKLoop* loop, int32_t mask) {
+    if (!loop) return nullptr;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = static_cast<CKEdge*>(NodeData(n));
+        if (e->flags & mask) return e;
+    }
+    return nullptr;
+}
+
+CKEdge* LoopFirstEdgeWithoutFlags(const CKLoop* loop, int32_t mask) {
+    if (!loop) return nullptr;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        CKEdge* e = static_cast<CKEdge*>(NodeData(n));
+        if (!(e->flags & mask)) return e;
+    }
+    return nullptr;
+}
+
+CKEdge* LoopLastEdgeWithoutFlags(const CKLoop* loop, int32_t mask) {
+    if (!loop) return nullptr;
+    for (CKNode* n = ListTail(loop->edges); n; n = NodePrev(n)) {
+        CKEdge* e = static_cast<CKEdge*>(NodeData(n));
+        if (!(e->flags & mask)) return e;
+    }
+    return nullptr;
 }
 
 int32_t LoopEdgeCount(const CKLoop* loop) { return loop ? ListCount(loop->edges) : 0; }

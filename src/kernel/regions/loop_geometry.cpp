@@ -15,6 +15,7 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/region_booleans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -208,29 +209,36 @@ bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tole
     return any;
 }
 
-bool CurvesPrepare(CKList* curves) {
+bool CurvesSplitCircles(CKList* curves) {
     bool changed = false;
     const double m = ModelTol();
+    for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+        CKCurve* c = static_cast<CKCurve*>(NodeData(n));
+        if (!(c && c->type == kCurveArc) || std::fabs(c->start.value) > m || std::fabs(c->end.value - 2.0) > m) continue;
+        CKCurve* half = CurveCopy(c);
+        if (!half) continue;
+        CurveSetEndValue(half, 1.0);
+        CKCurve* rest = CurveArcComplement(half);
+        if (!rest) {
+            CurveFree(half);
+            continue;
+        }
+        CurveCopyUserWord(c, half);
+        CurveCopyUserWord(c, rest);
+        n->data = half;
+        n = ListInsertAfter(curves, n, rest);
+        CurveFree(c);
+        changed = true;
+    }
+    return changed;
+}
+
+bool CurvesExplodePcurves(CKList* curves) {
+    bool changed = false;
     for (CKNode* n = ListHead(curves); n;) {
-        auto* c = static_cast<CKCurve*>(NodeData(n));
+        CKCurve* c = static_cast<CKCurve*>(NodeData(n));
         CKNode* next = NodeNext(n);
-        if (c && c->type == kCurveArc && std::fabs(c->start.value) <= m && std::fabs(c->end.value - 2.0) <= m) {
-            CKCurve* half = CurveCopy(c);
-            if (half) {
-                CurveSetEndValue(half, 1.0);
-                CKCurve* rest = CurveArcComplement(half);
-                if (rest) {
-                    CurveCopyUserWord(c, half);
-                    CurveCopyUserWord(c, rest);
-                    n->data = half;
-                    ListInsertAfter(curves, n, rest);
-                    CurveFree(c);
-                    changed = true;
-                } else {
-                    CurveFree(half);
-                }
-            }
-        } else if (c && c->type == kCurvePcurve) {
+        if (c && c->type == kCurvePcurve) {
             const int count = CurvePcurveVertexCount(c);
             CKNode* at = n;
             bool placed = false;
@@ -245,17 +253,19 @@ bool CurvesPrepare(CKList* curves) {
                     at = ListInsertAfter(curves, at, seg);
                 }
             }
-            if (placed) {
-                CurveFree(c);
-            } else {
-                ListRemoveNode(curves, n);
-                CurveFree(c);
-            }
+            if (!placed) ListRemoveNode(curves, n);
+            CurveFree(c);
             changed = true;
         }
         n = next;
     }
     return changed;
+}
+
+bool CurvesPrepare(CKList* curves) {
+    const bool split = CurvesSplitCircles(curves);
+    const bool exploded = CurvesExplodePcurves(curves);
+    return split || exploded;
 }
 
 void EdgeSetCurve(CKEdge* edge, CKCurve* curve) {
@@ -551,6 +561,32 @@ int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points) {
     points[2] = {e.x - c.x * a + left.x * across, e.y - c.y * a + left.y * across};
     points[3] = e;
     return 4;
+}
+
+int CurveParamsAtDirection(const CKCurve* curve, double c, double s, CKParam* out) {
+    if (!curve || curve->type != kCurveArc || !out) return 0;
+    if (!(std::hypot(c, s) > 0.0)) return 0;
+    double t[4];
+    const int n = std::clamp(ArcTangentParams(ArcOf(curve), curve->start.value, curve->end.value, std::atan2(s, c), t), 0, 4);
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && t[j - 1] > t[j]; --j) std::swap(t[j - 1], t[j]);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        // A parallel tangent may run either way: keep only those along the direction.
+        CKParam p{};
+        p.value = t[i];
+        ParamSyncByType(curve, &p);
+        CKPoint v;
+        if (!CurveTangentAt(curve, &p, &v) || v.x * c + v.y * s <= 0.0) continue;
+        out[k++] = p;
+    }
+    return k;
+}
+
+double CurveCurvature(const CKCurve* curve, const CKParam* t) {
+    if (!curve || !t || curve->type == kCurveLine) return 0.0;
+    double k = 0.0;
+    return CurveCurvatureAt(curve, t, &k) ? k : 0.0;
 }
 
 }  // namespace velmora::kernel

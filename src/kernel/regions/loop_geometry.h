@@ -29,6 +29,8 @@ bool EdgesChain(CKList* input, double tolerance, CKList* output);
 bool LoopTryClose(CKLoop* loop, double tolerance);
 bool EdgesTrimToMeet(CKEdge* e1, CKEdge* e2, CKPoint p1, CKPoint p2, double tolerance);
 bool CurvesPrepare(CKList* curves);
+bool CurvesSplitCircles(CKList* curves);
+bool CurvesExplodePcurves(CKList* curves);
 void EdgeSetCurve(CKEdge* edge, CKCurve* curve);
 void LoopUpdateBox(CKLoop* loop);
 
@@ -62,5 +64,10 @@ double CurveExtent(const CKCurve* curve);
 // points written (0 for anything but an arc).
 int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points);
 bool EdgeProjectPoint(const CKEdge* edge, CKPoint point, CKParam* param, CKPoint* foot);
+// Arcs only: the parameters (at most 4) where the arc's tangent runs along (c, s), ascending.
+int CurveParamsAtDirection(const CKCurve* curve, double c, double s, CKParam* out);
+// Signed curvature at t: 0 for a line, +1/r for a counter-clockwise arc; 0 for other curves or
+// where the kernel cannot tell.
+double CurveCurvature(const CKCurve* curve, const CKParam* t);
 
 }  // namespace velmora::kernel

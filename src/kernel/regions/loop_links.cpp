@@ -126,8 +126,8 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     const CKPoint p = hit->point;
     if (e->loop && e->loop == f->loop && e != f) {
         const double v = 50.0 * r;
-        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : neighbour == 1)) return 0;
-        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : neighbour == 2)) return 0;
+        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
+        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     }
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
@@ -256,11 +256,13 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     if (!BoxesNear(a->box, b->box, tol)) return 0;
     const int na = ListCount(a->edges), nb = ListCount(b->edges);
     const bool ring = a == b && LoopUpdateClosed(a);
+    // Bit 1: f follows e; bit 2: f comes before e. On a closed loop of two edges both hold.
     auto neighbourOf = [&](int i, int j, int last) {
         if (a != b) return 0;
-        if (j == i + 1 || (ring && i == last && j == 0)) return 1;
-        if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) return 2;
-        return 0;
+        int bits = 0;
+        if (j == i + 1 || (ring && i == last && j == 0)) bits |= 1;
+        if (j + 1 == i || (ring && i == 0 && j == last && last > 0)) bits |= 2;
+        return bits;
     };
     if (na * nb <= 64) {
         int made = 0, i = 0;

@@ -101,6 +101,12 @@ void LoopListsClassifyLinkPairs(CKList* list1, CKList* list2);
 void LoopListsCleanLinks(CKList* list1, CKList* list2);
 // Links the two lists, cleans and classifies them and removes the dropped links with their mates.
 void LoopListsLinkAndClassify(CKList* list1, CKList* list2);
+// The loops a self-crossing loop falls into, traced on a copy of it: the loop is cut at every
+// crossing with itself (touches and overlaps dropped with the duplicates), and each stretch goes
+// on, at its end, with the stretch that leaves from the other strand of the crossing, so that no
+// traced loop crosses itself there. Closed loops of no area are left out; the tails of an open
+// loop come back joined as one open loop. Appended to out (made when null; returned).
+CKList* LoopSelfOverlay(const CKLoop* loop, CKList* out);
 
 // A point on the piece just before (after) the link of the node; false when there is none (the
 // start of an open loop's first edge, the end of its last).

@@ -320,6 +320,27 @@ CKNode* LoopListNearest(const CKList* loops, CKPoint point, bool ends, CKEdgePos
     return best;
 }
 
+CKEdge* LoopSplitEdgeAt(CKLoop* loop, const CKEdgePos* position) {
+    if (!loop || !position || ListCount(loop->edges) == 0 || !LoopUpdateClosed(loop)) return nullptr;
+    CKEdge* edge = position->edge;
+    CKNode* node = ListFind(loop->edges, edge);
+    if (!node || !edge->curve) return nullptr;
+    const double r = Resolution(), t = position->param.value;
+    const CKCurve* c = edge->curve;
+    if (!(t > c->start.value + r && t < c->end.value - r)) return nullptr;
+    CKEdge* before = EdgeCopyTrimmed(edge, nullptr, &position->param);
+    if (!before) return nullptr;
+    if (before->junctionClass == 4) before->junctionClass = 2;
+    before->loop = loop;
+    EdgeSetParams(edge, &position->param, nullptr);
+    ListInsertBefore(loop->edges, node, before);
+    for (CKNode* l = ListHead(loop->links); l; l = NodeNext(l)) {
+        auto* link = static_cast<CKLink*>(NodeData(l));
+        if (link->edge == edge && PositionCompare(edge, &link->param, edge, &position->param) < 0) link->edge = before;
+    }
+    return before;
+}
+
 int LoopStartAt(CKLoop* loop, const CKEdgePos* position) {
     if (!loop || ListCount(loop->edges) == 0 || !LoopUpdateClosed(loop)) return 0;
     if (!position) return 1;
@@ -330,16 +351,7 @@ int LoopStartAt(CKLoop* loop, const CKEdgePos* position) {
     const CKCurve* c = edge->curve;
     CKNode* newFirst = node;
     if (t > c->start.value + r && t < c->end.value - r) {
-        CKEdge* before = EdgeCopyTrimmed(edge, nullptr, &position->param);
-        if (!before) return 0;
-        if (before->junctionClass == 4) before->junctionClass = 2;
-        before->loop = loop;
-        EdgeSetParams(edge, &position->param, nullptr);
-        ListInsertBefore(loop->edges, node, before);
-        for (CKNode* l = ListHead(loop->links); l; l = NodeNext(l)) {
-            auto* link = static_cast<CKLink*>(NodeData(l));
-            if (link->edge == edge && PositionCompare(edge, &link->param, edge, &position->param) < 0) link->edge = before;
-        }
+        if (!LoopSplitEdgeAt(loop, position)) return 0;
     } else if (AtEdgeEnd(edge, t, r)) {
         if (!NodeNext(node)) return 1;
         newFirst = NodeNext(node);

@@ -38,6 +38,10 @@ bool EdgesNearestPoint(CKEdge* const* edges, size_t count, CKPoint point, bool e
 CKNode* LoopListNearest(const CKList* loops, CKPoint point, bool ends, CKEdgePos* position,
                         CKPoint* nearest);
 int LoopStartAt(CKLoop* loop, const CKEdgePos* position);
+// Splits the edge of a closed loop at a position inside it: the part before the position becomes a
+// new edge in front of it (with the links that lie on that part), which is returned. Null for an
+// open loop or a position at an edge end.
+CKEdge* LoopSplitEdgeAt(CKLoop* loop, const CKEdgePos* position);
 int LoopStartAtNearest(CKLoop* loop, CKPoint point, bool ends, CKEdgePos* position);
 
 double EdgeLength(CKEdge* edge, const CKParam* from, const CKParam* to);

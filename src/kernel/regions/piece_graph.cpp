@@ -355,6 +355,23 @@ CKList* GraphTraceFace(CKGraph* graph) {
     return face;
 }
 
+CKDirectedEdge* GraphNextUnusedDirected(const CKGraph* graph, const CKNode* node) {
+    if (!graph) return nullptr;
+    for (CKNode* n = node ? NodeNext(node) : ListHead(graph->edges); n; n = NodeNext(n)) {
+        CKGraphEdge* e = GEdge(n);
+        const bool forward = !(e->used & DirectionBit(1)), backward = !(e->used & DirectionBit(-1));
+        if (!forward && !backward) continue;
+        CKDirectedEdge* d = DirectedNew(e, forward ? 1 : -1);
+        if (!d) return nullptr;
+        if (forward && backward) {
+            FaceTestDirection(graph, d);
+            if (d->direction != 1) d->direction = -1;
+        }
+        return d;
+    }
+    return nullptr;
+}
+
 int GraphTraceFaces(CKGraph* graph) {
     int n = 0;
     while (CKList* face = GraphTraceFace(graph)) {

@@ -76,6 +76,10 @@ CKList* GraphTraceFace(CKGraph* graph);
 // Twice the signed area of a closed face (positive counter-clockwise).
 double FaceSignedArea(const CKList* face);
 int GraphTraceFaces(CKGraph* graph);
+// A new directed edge on the first graph edge after `node` (null: from the first edge) that is
+// still unused in some direction: the free direction, or, with both free, the one that has the
+// bounded side on its left (FaceTestDirection). Not marked used; null when none is left.
+CKDirectedEdge* GraphNextUnusedDirected(const CKGraph* graph, const CKNode* node);
 void FaceFree(CKList* face);
 
 // Moves the pieces of a that run along a piece of b (either way) with it into the same-direction

@@ -69,6 +69,39 @@ TEST_F(PieceGraphTest, OpenChainsAreWalkedFromTheirEnds) {
     ListFreeWith(pieces, PieceFreeElement);
 }
 
+TEST_F(PieceGraphTest, NextUnusedEdgeRunsWithTheBoundedSideOnItsLeft) {
+    // A counter-clockwise triangle whose first piece is drawn backwards, from (1,0) to (0,0).
+    CKList* pieces = LinePieces({{{1, 0}, {0, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 0}}});
+    CKGraph* g = GraphNewFromPieces(pieces, 1e-7, false);
+    auto* first = static_cast<CKGraphEdge*>(ListFirstData(g->edges));
+    auto* second = static_cast<CKGraphEdge*>(NodeData(ListSecond(g->edges)));
+    struct Step {
+        int32_t firstUsed;    // bits of the first edge before the call
+        bool afterFirst;      // search after the first edge's node
+        CKGraphEdge* edge;    // expected, null for none
+        int32_t direction;
+    };
+    const Step steps[] = {
+        {0, false, first, -1},  // both ways free: the way with the triangle on its left
+        {2, false, first, 1},   // only the drawn way is left
+        {3, false, second, 1},
+        {0, true, second, 1},
+    };
+    for (const Step& s : steps) {
+        first->used = s.firstUsed;
+        CKDirectedEdge* d = GraphNextUnusedDirected(g, s.afterFirst ? ListHead(g->edges) : nullptr);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edge, s.edge);
+        EXPECT_EQ(d->direction, s.direction);
+        MemFree(d);
+    }
+    for (CKNode* n = ListHead(g->edges); n; n = NodeNext(n)) static_cast<CKGraphEdge*>(NodeData(n))->used = 3;
+    EXPECT_EQ(GraphNextUnusedDirected(g, nullptr), nullptr);
+    EXPECT_EQ(GraphNextUnusedDirected(nullptr, nullptr), nullptr);
+    GraphFree(g);
+    ListFreeWith(pieces, PieceFreeElement);
+}
+
 TEST_F(PieceGraphTest, CloseVerticesMergeAndTheirEdgesFollow) {
     // A triangle whose last side ends 0.01 short of where it started, one side an arc.
     CKList* curves = ListNew();

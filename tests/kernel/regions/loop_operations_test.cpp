@@ -1,0 +1,403 @@
+// Loop operations: runs of edges as one curve, chaining loose curves, collinear and level merges,
+// closing an open profile down to its base, cutting at a mark, edge iteration, turn angles and
+// the list classifiers.
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/loop_operations.h"
+#include "kernel/regions/region_records.h"
+#include "regions_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velmora::kernel {
+namespace {
+
+using test::PolygonLoop;
+using test::Rect;
+
+class LoopOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::SetProgramTolerances(); }
+    test::ToleranceGuard guard_;
+};
+
+CKEdge* NthEdge(const CKLoop* loop, int i) {
+    CKNode* n = ListHead(loop->edges);
+    while (n && i-- > 0) n = NodeNext(n);
+    return n ? static_cast<CKEdge*>(NodeData(n)) : nullptr;
+}
+
+// An open loop of line edges through the points in order.
+CKLoop* Polyline(const std::vector<CKPoint>& points) {
+    CKList* edges = ListNew();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+    return LoopNew(nullptr, edges);
+}
+
+void ExpectPoint(CKPoint p, double x, double y, double tol = 1e-9) {
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
+void ExpectEnds(const CKCurve* c, CKPoint s, CKPoint e) {
+    ASSERT_NE(c, nullptr);
+    CKPoint a{}, b{};
+    ASSERT_TRUE(CurveStartPoint(c, &a));
+    ASSERT_TRUE(CurveEndPoint(c, &b));
+    ExpectPoint(a, s.x, s.y);
+    ExpectPoint(b, e.x, e.y);
+}
+
+void FreeCurves(CKList* curves) { ListFreeWith(curves, [](void* c) { CurveFree(static_cast<CKCurve*>(c)); }); }
+void FreeEdges(CKList* edges) { ListFreeWith(edges, [](void* e) { EdgeFree(static_cast<CKEdge*>(e)); }); }
+
+TEST_F(LoopOperationsTest, RunCurveSpansStraightAndConcentricRuns) {
+    struct Case {
+        std::vector<CKPoint> points;
+        int from;
+        double tolerance;
+        CKPoint start, end;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {1, 0}, {2, 0}, {2, 1}}, 0, 1e-3, {0, 0}, {2, 0}},
+        {{{0, 0}, {1, 0}, {2, 0}, {2, 1}}, 2, 1e-3, {2, 0}, {2, 1}},  // the last edge of an open loop
+        {{{0, 0}, {1, 0}, {2, 1e-4}}, 0, 1e-3, {0, 0}, {2, 1e-4}},   // a kink of 1e-4 within the angle
+        {{{0, 0}, {1, 0}, {2, 1e-4}}, 0, 1e-5, {0, 0}, {1, 0}},      // and beyond it
+    };
+    for (const Case& c : cases) {
+        CKLoop* loop = Polyline(c.points);
+        CKNode* from = ListHead(loop->edges);
+        for (int i = 0; i < c.from; ++i) from = NodeNext(from);
+        CKCurve* run = LoopRunCurve(loop, from, c.tolerance);
+        ExpectEnds(run, c.start, c.end);
+        CurveFree(run);
+        LoopFree(loop);
+    }
+
+    // Two quarter arcs about the origin become the half circle through the first one's middle.
+    const double s = std::sqrt(0.5);
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, CurveArcThreePoints({1, 0}, {s, s}, {0, 1}), 1));
+    ListAppend(edges, EdgeNew(nullptr, CurveArcThreePoints({0, 1}, {-s, s}, {-1, 0}), 1));
+    CKLoop* arcs = LoopNew(nullptr, edges);
+    CKCurve* half = LoopRunCurve(arcs, nullptr, 1e-6);
+    ExpectEnds(half, {1, 0}, {-1, 0});
+    CKPoint m{};
+    ASSERT_TRUE(CurveMidPoint(half, &m));
+    ExpectPoint(m, 0.0, 1.0);
+    CurveFree(half);
+    LoopFree(arcs);
+
+    // A whole circle is one run all the way round: no curve stands for a part of it.
+    CKRegion* circle = test::CircleRegion({0, 0}, 1.0);
+    EXPECT_EQ(LoopRunCurve(test::LoopIn(circle, 0), nullptr, 1e-6), nullptr);
+    RegionFree(circle);
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    CKCurve* side = LoopRunCurve(square, nullptr, 1e-6);
+    ExpectEnds(side, {0, 0}, {2, 0});
+    CurveFree(side);
+    LoopFree(square);
+}
+
+TEST_F(LoopOperationsTest, CurvesChainOnCopiesReversingWhereNeeded) {
+    CKList* curves = ListNew();
+    ListAppend(curves, CurveLineFromPoints({0, 0}, {1, 0}));
+    ListAppend(curves, CurveLineFromPoints({2, 0}, {1, 0}));
+    ListAppend(curves, CurveLineFromPoints({2, 0}, {2, 1}));
+    CKList* chain = CurvesChain(curves, 1e-3);
+    ASSERT_NE(chain, nullptr);
+    ASSERT_EQ(ListCount(chain), 3);
+    const int senses[] = {1, -1, 1};
+    CKNode* n = ListHead(chain);
+    for (int i = 0; i < 3; ++i, n = NodeNext(n)) EXPECT_EQ(static_cast<CKEdge*>(NodeData(n))->sense, senses[i]);
+    EXPECT_EQ(ListCount(curves), 3);
+    EXPECT_NE(static_cast<CKEdge*>(ListFirstData(chain))->curve, ListFirstData(curves));
+    FreeEdges(chain);
+    FreeCurves(curves);
+
+    CKList* gap = ListNew();
+    ListAppend(gap, CurveLineFromPoints({0, 0}, {1, 0}));
+    ListAppend(gap, CurveLineFromPoints({5, 5}, {6, 6}));
+    EXPECT_EQ(CurvesChain(gap, 0.1), nullptr);
+    FreeCurves(gap);
+
+    CKList* circle = ListNew();
+    ListAppend(circle, CurveCircleNew({0, 0}, 1.0));
+    CKList* halves = CurvesChain(circle, 1e-3);
+    ASSERT_NE(halves, nullptr);
+    EXPECT_EQ(ListCount(halves), 2);
+    FreeEdges(halves);
+    FreeCurves(circle);
+
+    CKList* empty = ListNew();
+    EXPECT_EQ(CurvesChain(empty, 1e-3), nullptr);
+    EXPECT_EQ(CurvesChain(nullptr, 1e-3), nullptr);
+    ListFree(empty);
+}
+
+TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
+    // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
+    struct Case {
+        double tolerance;
+        int merges;
+    };
+    for (const Case c : {Case{0.01, 1}, Case{0.001, 0}}) {
+        CKList* curves = ListNew();
+        ListAppend(curves, CurveLineFromPoints({0, 0}, {1, 0.001}));
+        ListAppend(curves, CurveLineFromPoints({1, 0.001}, {2, 0}));
+        ListAppend(curves, CurveLineFromPoints({2, 0}, {2, 1}));
+        EXPECT_EQ(CurvesMergeCollinearLines(curves, c.tolerance), c.merges);
+        EXPECT_EQ(ListCount(curves), 3 - c.merges);
+        if (c.merges) ExpectEnds(static_cast<CKCurve*>(ListFirstData(curves)), {0, 0}, {2, 0});
+        FreeCurves(curves);
+    }
+}
+
+TEST_F(LoopOperationsTest, LevelLinesMergeWithTheirFlags) {
+    CKLoop* loop = Polyline({{0, 0}, {1, 0}, {3, 0}, {3, 1}, {4, 1}, {5, 1}});
+    NthEdge(loop, 1)->flags = 4;
+    EXPECT_EQ(LoopMergeLevelLinesOnce(loop), 2);
+    ASSERT_EQ(ListCount(loop->edges), 3);
+    ExpectEnds(NthEdge(loop, 0)->curve, {0, 0}, {3, 0});
+    EXPECT_EQ(NthEdge(loop, 0)->flags, 4);
+    ExpectEnds(NthEdge(loop, 2)->curve, {3, 1}, {5, 1});
+    EXPECT_EQ(LoopMergeLevelLines(loop), 0);
+    LoopFree(loop);
+
+    CKLoop* three = Polyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    EXPECT_EQ(LoopMergeLevelLines(three), 2);
+    EXPECT_EQ(ListCount(three->edges), 1);
+    LoopFree(three);
+    // A line traced back onto its start is not replaced by a line of no length.
+    CKLoop* spike = Polyline({{0, 0}, {1, 0}, {0, 0}});
+    EXPECT_EQ(LoopMergeLevelLines(spike), 0);
+    LoopFree(spike);
+}
+
+TEST_F(LoopOperationsTest, OpenProfileClosesDownToItsLowestLevel) {
+    // Lowest level y = 0 at (2, 0): a quadrilateral of area 3.5 left of it, a triangle of 2 right.
+    CKLoop* open = Polyline({{0, 1}, {1, 3}, {2, 0}, {4, 2}});
+    CKPoint lowest{};
+    CKList* regions = LoopCloseToBase(open, &lowest);
+    ASSERT_NE(regions, nullptr);
+    ExpectPoint(lowest, 2.0, 0.0);
+    ASSERT_EQ(ListCount(regions), 2);
+    struct Expect {
+        double area;
+        int edges, added, base;
+    };
+    const Expect expect[] = {{3.5, 4, 2, 1}, {2.0, 3, 2, 1}};
+    for (int i = 0; i < 2; ++i) {
+        CKLoop* loop = test::LoopIn(test::RegionIn(regions, i), 0);
+        EXPECT_EQ(loop->closed, 1);
+        EXPECT_NEAR(LoopSignedArea(loop), expect[i].area, 1e-12);
+        EXPECT_EQ(ListCount(loop->edges), expect[i].edges);
+        int added = 0, base = 0;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            const int32_t f = static_cast<CKEdge*>(NodeData(n))->flags;
+            added += (f & kEdgeAddedToBase) != 0;
+            base += (f & kEdgeBaseLine) != 0;
+        }
+        EXPECT_EQ(added, expect[i].added);
+        EXPECT_EQ(base, expect[i].base);
+    }
+    test::FreeRegions(regions);
+    EXPECT_EQ(ListCount(open->edges), 3);  // worked on a copy
+    LoopFree(open);
+
+    CKLoop* clockwise = PolygonLoop(test::Reversed(Rect(0, 0, 2, 2)));
+    CKList* one = LoopCloseToBase(clockwise, nullptr);
+    ASSERT_EQ(ListCount(one), 1);
+    EXPECT_NEAR(RegionArea(test::RegionIn(one, 0)), 4.0, 1e-12);
+    test::FreeRegions(one);
+    LoopFree(clockwise);
+    EXPECT_EQ(LoopCloseToBase(nullptr, nullptr), nullptr);
+}
+
+TEST_F(LoopOperationsTest, CopyAfterMarkRunsFromTheNextEdgeRound) {
+    CKLoop* square = PolygonLoop(Rect(0, 0, 2, 2));
+    EXPECT_EQ(LoopCopyAfterMarked(square), nullptr);
+    NthEdge(square, 1)->flags = kEdgeCutMark;
+    CKLoop* cut = LoopCopyAfterMarked(square);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(ListCount(cut->edges), 3);
+    EXPECT_EQ(NthEdge(cut, 0)->source, NthEdge(square, 2));
+    EXPECT_EQ(NthEdge(cut, 2)->source, NthEdge(square, 0));
+    EXPECT_EQ(cut->closed, 0);
+    CKPoint s{}, e{};
+    LoopStartPoint(cut, &s);
+    LoopEndPoint(cut, &e);
+    ExpectPoint(s, 2.0, 2.0);
+    ExpectPoint(e, 2.0, 0.0);
+    LoopFree(cut);
+    LoopFree(square);
+}
+
+TEST_F(LoopOperationsTest, IterationTurnAnglesAndEndMoves) {
+    CKList* loops = ListNew();
+    ListAppend(loops, PolygonLoop(Rect(0, 0, 2, 2)));
+    ListAppend(loops, PolygonLoop({{5, 5}, {6, 5}, {6, 6}}));
+    CKEdgeIter it;
+    EdgeIterReset(&it);
+    int count = 0;
+    CKEdge* e = nullptr;
+    while ((e = EdgeIterNext(loops, &it)) != nullptr) {
+        EXPECT_EQ(e->loop, static_cast<CKLoop*>(count < 4 ? ListFirstData(loops) : ListLastData(loops)));
+        ++count;
+    }
+    EXPECT_EQ(count, 7);
+    CKBox box{};
+    ASSERT_TRUE(LoopListBox(loops, &box));
+    EXPECT_EQ(box.xmin, 0.0);
+    EXPECT_EQ(box.ymax, 6.0);
+    CKEdge* at = nullptr;
+    // The square turns by 90 degrees four times, the triangle by 90 and twice by 135: the first
+    // of the smallest turns wins.
+    EXPECT_NEAR(LoopListMinTurnAngle(loops, &at), kPi / 2, 1e-12);
+    EXPECT_EQ(at, NthEdge(static_cast<CKLoop*>(ListFirstData(loops)), 0));
+    ListFreeWith(loops, LoopFreeElement);
+
+    CKLoop* open = Polyline({{0, 0}, {1, 0}, {2, 0.5}, {2, 2}});
+    EXPECT_NEAR(LoopMinTurnAngle(open, &at), std::atan(0.5), 1e-12);
+    EXPECT_EQ(at, NthEdge(open, 0));
+    EXPECT_TRUE(LoopReverseTowards(open, {3, 3}));
+    CKPoint s{};
+    LoopStartPoint(open, &s);
+    ExpectPoint(s, 2.0, 2.0);
+    EXPECT_FALSE(LoopReverseTowards(open, {3, 3}));
+    LoopFree(open);
+    CKLoop* single = Polyline({{0, 0}, {1, 0}});
+    EXPECT_EQ(LoopMinTurnAngle(single, &at), kTwoPi);
+    EXPECT_EQ(at, nullptr);
+    LoopFree(single);
+
+    CKEdge* reversed = EdgeNew(nullptr, CurveLineFromPoints({0, 0}, {2, 0}), -1);
+    ASSERT_TRUE(EdgeMoveStartPoint(reversed, {3, 1}));
+    CKPoint end{};
+    CurveEndPoint(reversed->curve, &end);
+    ExpectPoint(end, 3.0, 1.0);
+    EdgeFree(reversed);
+}
+
+TEST_F(LoopOperationsTest, ListClassifiersAndSides) {
+    CKLoop* outer = PolygonLoop(Rect(0, 0, 4, 4));
+    CKLoop* inner = PolygonLoop(Rect(1, 1, 2, 2));
+    CKLoop* apart = PolygonLoop(Rect(10, 0, 11, 1));
+    EXPECT_EQ(LoopPairContaining(outer, inner), inner);
+    EXPECT_EQ(LoopPairContaining(inner, outer), inner);
+    EXPECT_EQ(LoopPairContaining(outer, apart), nullptr);
+
+    CKList* loops = ListNew();
+    ListAppend(loops, outer);
+    ListAppend(loops, inner);
+    EXPECT_EQ(LoopListAnyNotInside(loops, {1.5, 1.5}), 0);
+    EXPECT_EQ(LoopListAnyNotInside(loops, {3, 3}), 1);
+    EXPECT_EQ(LoopListAnyNotInside(nullptr, {3, 3}), 1);
+    struct Side {
+        double x;
+        int loop, list;
+    };
+    ListAppend(loops, apart);
+    for (const Side s : {Side{-1, 1, 1}, Side{5, -1, 0}, Side{12, -1, -1}, Side{2, 0, 0}})
+        EXPECT_EQ(LoopListSideOfX(loops, s.x), s.list) << s.x;
+    for (const Side s : {Side{-1, 1, 1}, Side{5, -1, 0}, Side{2, 0, 0}}) EXPECT_EQ(LoopSideOfX(outer, s.x), s.loop) << s.x;
+    ListFreeWith(loops, LoopFreeElement);
+
+    CKList* regions = ListNew();
+    ListAppend(regions, test::PolygonRegion(Rect(0, 0, 1, 1)));
+    ListAppend(regions, test::PolygonRegion(Rect(5, 5, 8, 8), {Rect(6, 6, 7, 7)}));
+    struct Where {
+        CKPoint p;
+        int code;
+    };
+    for (const Where w : {Where{{5.5, 5.5}, 0}, Where{{6.5, 6.5}, 1}, Where{{3, 3}, 1}, Where{{0, 0.5}, 2}})
+        EXPECT_EQ(RegionListClassifyPoint(regions, w.p), w.code) << w.p.x << "," << w.p.y;
+    test::FreeRegions(regions);
+    EXPECT_EQ(RegionListClassifyPoint(nullptr, {0, 0}), 1);
+
+    CKList* curves = ListNew();
+    ListAppend(curves, CurveLineFromPoints({0, 1}, {1, 2}));
+    ListAppend(curves, CurveLineFromPoints({3, 1.5}, {4, 3}));
+    for (const Side s : {Side{0.5, 0, 1}, Side{3.5, 0, -1}, Side{1.5, 0, 0}}) EXPECT_EQ(CurvesSideOfY(curves, s.x), s.list);
+    FreeCurves(curves);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
+
+namespace velmora::kernel {
+namespace {
+
+TEST_F(LoopOperationsTest, RegionLoopsNameTheLoopThatDecides) {
+    CKRegion* region = test::PolygonRegion(Rect(0, 0, 4, 4), {Rect(1, 1, 2, 2)});
+    struct Case {
+        CKPoint p;
+        int code;
+        int node;  // -1 null, else the loop index of *node
+    };
+    const Case cases[] = {
+        {{3, 3}, 0, -1},      // inside the region
+        {{5, 5}, 1, -1},      // outside the outer loop
+        {{1.5, 1.5}, 1, 0},   // inside the hole: outside the region, after the outer loop
+        {{0, 2}, 2, 0},       // on the outer loop
+        {{1, 1.5}, 2, 1},     // on the hole
+    };
+    for (const Case& c : cases) {
+        CKNode* node = reinterpret_cast<CKNode*>(1);
+        EXPECT_EQ(RegionClassifyPointLoops(region, c.p, &node), c.code) << c.p.x << "," << c.p.y;
+        CKNode* expected = nullptr;
+        if (c.node >= 0) {
+            expected = ListHead(region->loops);
+            for (int i = 0; i < c.node; ++i) expected = NodeNext(expected);
+        }
+        EXPECT_EQ(node, expected) << c.p.x << "," << c.p.y;
+    }
+    RegionFree(region);
+}
+
+TEST_F(LoopOperationsTest, TwoArcsGiveOnlyTheirCrossings) {
+    // The right half of the unit circle against the left halves of circles about (1,0), crossed at
+    // (0.5, +-sqrt(3)/2), and about (2,0), touched at (1,0).
+    CKCurve* right = CurveArcThreePoints({0, -1}, {1, 0}, {0, 1});
+    CKCurve* crossing = CurveArcThreePoints({1, 1}, {0, 0}, {1, -1});
+    CKCurve* touching = CurveArcThreePoints({2, 1}, {1, 0}, {2, -1});
+    struct Case {
+        CKCurve* other;
+        int count;
+    };
+    for (const Case c : {Case{crossing, 2}, Case{touching, 0}}) {
+        CKList* list = ListNew();
+        EXPECT_EQ(CurvesIntersectList(right, c.other, list), c.count);
+        for (CKNode* n = ListHead(list); n; n = NodeNext(n)) {
+            auto* x = static_cast<CKIntersection*>(NodeData(n));
+            EXPECT_NEAR(x->point.x, 0.5, 1e-9);
+            EXPECT_NEAR(std::fabs(x->point.y), std::sqrt(3.0) / 2, 1e-9);
+        }
+        ListFreeWith(list, MemFree);
+        CKParam t1[4], t2[4];
+        CKPoint p[4];
+        int32_t k[4];
+        EXPECT_EQ(CurveTransversalPoints(right, c.other, 4, t1, t2, p, k), c.count);
+    }
+    // The general intersection does see the touch: it is the arc pair that leaves it out.
+    CKList* all = ListNew();
+    EXPECT_GE(CurveIntersect(right, touching, all), 1);
+    ListFreeWith(all, MemFree);
+    CKCurve* far = CurveLineFromPoints({10, 10}, {11, 11});
+    CKList* list = ListNew();
+    EXPECT_EQ(CurvesIntersectList(right, far, list), 0);
+    ListFree(list);
+    for (CKCurve* c : {right, crossing, touching, far}) CurveFree(c);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
