@@ -22,4 +22,7 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossy = nullptr);
 // `codePoint` gets the character (the byte itself for an invalid one).
 size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint, bool* valid = nullptr);
 
+// Appends the UTF-8 bytes of one character.
+void AppendUtf8(std::string& out, char32_t c);
+
 } // namespace velmora
