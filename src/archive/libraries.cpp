@@ -11,6 +11,7 @@
 #include "platform/text_format.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
