@@ -1,5 +1,7 @@
 #include "archive/mdb_reader.h"
 
+#include "shared/files/cp1252.h"
+
 #include "platform/text_format.h"
 
 #include <mdbtools.h>
@@ -54,23 +56,6 @@ void AppendUtf8(std::string& out, std::uint32_t cp)
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Windows-1252's 0x80-0x9F; the rest of the page is Latin-1.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-std::string FromCp1252(const unsigned char* p, size_t n)
-{
-    std::string out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
-    }
-    return out;
 }
 
 std::string FromUcs2(const unsigned char* p, size_t n)
@@ -170,7 +155,7 @@ std::string ReadMemo(MdbHandle* mdb, MdbColumn* col, const unsigned char* header
         n = mdb_ole_read_next(mdb, col, copy);
     }
     col->bind_ptr = nullptr;
-    return jet4 ? FromUcs2(bytes.data(), bytes.size()) : FromCp1252(bytes.data(), bytes.size());
+    return jet4 ? FromUcs2(bytes.data(), bytes.size()) : Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 CSqlValue CellValue(MdbHandle* mdb, MdbColumn* col, const std::vector<unsigned char>& page, bool jet4)
@@ -199,7 +184,7 @@ CSqlValue CellValue(MdbHandle* mdb, MdbColumn* col, const std::vector<unsigned c
     case MdbType::Currency:
         return need(8) ? CSqlValue(static_cast<double>(Raw<std::int64_t>(p)) / 10000.0) : CSqlValue();
     case MdbType::Text:
-        return CSqlValue(jet4 ? FromUcs2(p, static_cast<size_t>(len)) : FromCp1252(p, static_cast<size_t>(len)));
+        return CSqlValue(jet4 ? FromUcs2(p, static_cast<size_t>(len)) : Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(len))));
     case MdbType::Memo:
         return need(MDB_MEMO_OVERHEAD) ? CSqlValue(ReadMemo(mdb, col, p, jet4)) : CSqlValue();
     default:
