@@ -63,9 +63,18 @@ public:
 
     // The libraries of a medium's folder: its .mdb files of the current version and its zips.
     std::vector<CMediumEntry> ListMedium(const std::filesystem::path& folder) const;
-    // Brings one library of a medium into the folder (replacing one of that name when
-    // `overwrite`); the archive connection is closed meanwhile.
+    // Brings one library of a medium into the folder, replacing one of that name; the archive
+    // connection is closed meanwhile.
     bool ImportFromMedium(const std::filesystem::path& folder, const CMediumEntry& entry);
+
+    // Around work on the library files that must not have the working library open.
+    void CloseArchive() const
+    {
+        if (m_closeArchive)
+            m_closeArchive();
+    }
+    bool ReopenArchive() const { return !m_openArchive || m_openArchive(m_archivePath); }
+    const std::filesystem::path& ArchivePath() const { return m_archivePath; }
 
 private:
     void RecordWorking();
