@@ -1,6 +1,7 @@
 #include "archive/db_conversion.h"
 
 #include "archive/mdb_reader.h"
+#include "archive/prepared_statement.h"
 
 #include "shared/database/database.h"
 #include "shared/database/db_exception.h"
@@ -61,51 +62,12 @@ bool SameName(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-class CStatement {
-public:
-    CStatement(CDatabase& db, const std::string& sql) : m_db(db), m_sql(sql)
-    {
-        const int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &m_s, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_s);
-            db.Throw(rc, sql);
-        }
-    }
-    ~CStatement() { sqlite3_finalize(m_s); }
-    CStatement(const CStatement&) = delete;
-    CStatement& operator=(const CStatement&) = delete;
-    sqlite3_stmt* Get() { return m_s; }
-    void Run(const std::vector<CSqlValue>& values)
-    {
-        sqlite3_reset(m_s);
-        sqlite3_clear_bindings(m_s);
-        for (size_t i = 0; i < values.size(); ++i) {
-            const int at = static_cast<int>(i) + 1;
-            const auto& v = values[i].value;
-            if (auto n = std::get_if<std::int64_t>(&v))
-                sqlite3_bind_int64(m_s, at, *n);
-            else if (auto d = std::get_if<double>(&v))
-                sqlite3_bind_double(m_s, at, *d);
-            else if (auto t = std::get_if<std::string>(&v))
-                sqlite3_bind_text(m_s, at, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        }
-        const int rc = sqlite3_step(m_s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            m_db.Throw(rc, m_sql);
-    }
-
-private:
-    CDatabase& m_db;
-    std::string m_sql;
-    sqlite3_stmt* m_s = nullptr;
-};
-
 // The columns of the old table `t` the conversion knows, as the old file has them (attached as
 // "old"); empty when the table is missing.
 std::vector<std::string> OldColumns(CDatabase& db, const OldTable& t)
 {
     std::vector<std::string> present;
-    CStatement info(db, std::string("PRAGMA old.table_info([") + t.name + "])");
+    CPreparedStatement info(db, std::string("PRAGMA old.table_info([") + t.name + "])");
     while (sqlite3_step(info.Get()) == SQLITE_ROW)
         if (const unsigned char* n = sqlite3_column_text(info.Get(), 1))
             present.emplace_back(reinterpret_cast<const char*>(n));
@@ -150,7 +112,7 @@ void AttachAccessArchive(CDatabase& db, const fs::path& archive)
         std::string marks;
         for (size_t i = 0; i < columns.size(); ++i)
             marks += i ? ", ?" : "?";
-        CStatement insert(db, std::string("INSERT INTO old.[") + t.name + "] (" + Join(columns) + ") VALUES (" +
+        CPreparedStatement insert(db, std::string("INSERT INTO old.[") + t.name + "] (" + Join(columns) + ") VALUES (" +
                                   marks + ")");
         for (const auto& row : table->rows) {
             std::vector<CSqlValue> values;
@@ -302,12 +264,12 @@ bool CDbConversion::ConvertTables()
             };
             std::vector<Header> headers;
             {
-                CStatement all(db, "SELECT [Id], [Fk_Id_Profilo], [Re] FROM main.[PolariHeader] ORDER BY [Id]");
+                CPreparedStatement all(db, "SELECT [Id], [Fk_Id_Profilo], [Re] FROM main.[PolariHeader] ORDER BY [Id]");
                 while (sqlite3_step(all.Get()) == SQLITE_ROW)
                     headers.push_back({sqlite3_column_int64(all.Get(), 0), sqlite3_column_int64(all.Get(), 1),
                                        sqlite3_column_int64(all.Get(), 2)});
             }
-            CStatement points(db, "INSERT INTO main.[PolariCoordinate] ([Fk_Id_Polare], [Alfa], [CL], [CD], [CM]) "
+            CPreparedStatement points(db, "INSERT INTO main.[PolariCoordinate] ([Fk_Id_Polare], [Alfa], [CL], [CD], [CM]) "
                                   "SELECT ?, [Alfa], [CL], [CD], [CM] FROM temp.[OldPolari] "
                                   "WHERE [Fk_Id_Profilo] = ? AND [Re] = ? ORDER BY rowid");
             const long long n = static_cast<long long>(headers.size());

@@ -1,5 +1,7 @@
 #include "archive/libraries.h"
 
+#include "archive/prepared_statement.h"
+
 #include "shared/database/database.h"
 #include "shared/database/database_transaction.h"
 #include "shared/database/db_exception.h"
@@ -333,49 +335,6 @@ void RecordLibrary(CDatabase& archive, int code, const std::string& name)
                            {code, name, CTableLibrerie::NowText()});
 }
 
-// Runs a prepared statement once with these values; throws on failure.
-void Step(CDatabase& db, sqlite3_stmt* s, const std::vector<CSqlValue>& values, const char* what)
-{
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    for (size_t i = 0; i < values.size(); ++i) {
-        const int at = static_cast<int>(i) + 1;
-        const auto& v = values[i].value;
-        if (auto n = std::get_if<std::int64_t>(&v))
-            sqlite3_bind_int64(s, at, *n);
-        else if (auto d = std::get_if<double>(&v))
-            sqlite3_bind_double(s, at, *d);
-        else if (auto t = std::get_if<std::string>(&v))
-            sqlite3_bind_text(s, at, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(s, at);
-    }
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE)
-        db.Throw(rc, what);
-}
-
-class CStatement {
-public:
-    CStatement(CDatabase& db, const std::string& sql) : m_db(db), m_sql(sql)
-    {
-        const int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &m_s, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_s);
-            db.Throw(rc, sql);
-        }
-    }
-    ~CStatement() { sqlite3_finalize(m_s); }
-    CStatement(const CStatement&) = delete;
-    CStatement& operator=(const CStatement&) = delete;
-    void Run(const std::vector<CSqlValue>& values) { Step(m_db, m_s, values, m_sql.c_str()); }
-
-private:
-    CDatabase& m_db;
-    std::string m_sql;
-    sqlite3_stmt* m_s = nullptr;
-};
-
 std::string HeaderInsertSql(bool withId)
 {
     std::string cols = withId ? "[Id], [Fk_Id_Profilo]" : "[Fk_Id_Profilo]";
@@ -445,9 +404,9 @@ ImportResult ImportLibrary(CDatabase& archive, const fs::path& file,
             Status(status, FormatString(kStatusSections, ++processed));
         }
         if (withPolars) {
-            CStatement clear(archive, "DELETE FROM [PolariHeader] WHERE [Fk_Id_Profilo] = ?");
-            CStatement header(archive, HeaderInsertSql(false));
-            CStatement point(archive, kPointInsertSql);
+            CPreparedStatement clear(archive, "DELETE FROM [PolariHeader] WHERE [Fk_Id_Profilo] = ?");
+            CPreparedStatement header(archive, HeaderInsertSql(false));
+            CPreparedStatement point(archive, kPointInsertSql);
             long last = -1;
             long target = -1;
             int sectionCount = 0, polarCount = 0;
@@ -499,17 +458,17 @@ bool WriteLibraryContent(const CLibraryFile& library, CDatabase& target)
     if (!transaction.Started())
         return false;
     try {
-        CStatement variable(target, "INSERT OR REPLACE INTO [Variabili] ([Nome], [Valore]) VALUES (?, ?)");
+        CPreparedStatement variable(target, "INSERT OR REPLACE INTO [Variabili] ([Nome], [Valore]) VALUES (?, ?)");
         variable.Run({"VersioneDB", std::string(kLibrarySchemaVersion)});
         if (library.Code() != 0)
             variable.Run({"CodiceLibreria", StrFormat("%i", library.Code())});
         if (!library.Name().empty())
             variable.Run({"NomeLibreria", library.Name()});
         variable.Run({"DescrizioneLibreria", library.Description()});
-        CStatement row(target, "INSERT INTO [Velmora] ([Id], [Nome], [Note], [MaxWidth], [MaxWidthSuCorda], "
+        CPreparedStatement row(target, "INSERT INTO [Velmora] ([Id], [Nome], [Note], [MaxWidth], [MaxWidthSuCorda], "
                                "[MaxCamber], [MaxCamberSuCorda], [CodiceLibreria], [IdInLibreria]) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        CStatement coordinate(target,
+        CPreparedStatement coordinate(target,
                               "INSERT INTO [Coordinate] ([Fk_Id_Profilo], [FlagSopraSotto], [X], [Y]) VALUES (?, ?, ?, ?)");
         CProfilo section;
         for (long id : library.SectionIds()) {
@@ -525,8 +484,8 @@ bool WriteLibraryContent(const CLibraryFile& library, CDatabase& target)
                                     static_cast<double>(static_cast<float>(points.GetAt(i)->y))});
             }
         }
-        CStatement header(target, HeaderInsertSql(true));
-        CStatement point(target, kPointInsertSql);
+        CPreparedStatement header(target, HeaderInsertSql(true));
+        CPreparedStatement point(target, kPointInsertSql);
         const std::vector<long> ids = library.SectionIds();
         for (const auto& polar : library.Polars()) {
             if (!std::binary_search(ids.begin(), ids.end(), polar.sectionId))
