@@ -1,6 +1,7 @@
 #include "archive/ui/dial_copia_sposta.h"
 
 #include "archive/ui/dial_anteprima_profilo.h"
+#include "archive/ui/filtraggio_avanzato_dialog.h"
 #include "archive/ui/section_list_ctrl.h"
 
 #include "shared/section/profilo.h"
@@ -71,8 +72,9 @@ CDialCopiaSposta::CDialCopiaSposta(wxWindow* parent, std::filesystem::path libra
     m_b.order = settings.GetInt(kSection, "OrdineB", 0) == 1 ? 1 : 0;
 
     auto* sides = new wxBoxSizer(wxHORIZONTAL);
-    const int ids[2][8] = {{kIdLibraryA, kIdListA, kIdFilterA, kIdNameA, kIdCountA, kIdDeleteA, kIdPreviewA, kIdSortA},
-                           {kIdLibraryB, kIdListB, kIdFilterB, kIdNameB, kIdCountB, kIdDeleteB, kIdPreviewB, kIdSortB}};
+    const int ids[2][9] = {
+        {kIdLibraryA, kIdListA, kIdFilterA, kIdNameA, kIdCountA, kIdDeleteA, kIdPreviewA, kIdSortA, kIdParamsA},
+        {kIdLibraryB, kIdListB, kIdFilterB, kIdNameB, kIdCountB, kIdDeleteB, kIdPreviewB, kIdSortB, kIdParamsB}};
     for (int side = 1; side <= 2; ++side) {
         CSide& s = Side(side);
         const int* id = ids[side - 1];
@@ -84,6 +86,7 @@ CDialCopiaSposta::CDialCopiaSposta(wxWindow* parent, std::filesystem::path libra
         s.list->SetMinSize(wxSize(400, 320));
         s.name = new wxTextCtrl(this, id[3]);
         auto* filter = new wxButton(this, id[2], U8("Filtra Nome ->"));
+        auto* params = new wxButton(this, id[8], U8("Filtra per parametri"));
         s.count = new wxStaticText(this, id[4], wxString());
         auto* del = new wxButton(this, id[5], U8("Cancella velmora selezionati"));
         auto* preview = new wxButton(this, id[6], U8("Anteprima profilo selezionato"));
@@ -96,7 +99,8 @@ CDialCopiaSposta::CDialCopiaSposta(wxWindow* parent, std::filesystem::path libra
         column->Add(s.library, 0, wxEXPAND | wxBOTTOM, 4);
         auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
         filterRow->Add(filter, 0, wxRIGHT, 4);
-        filterRow->Add(s.name, 1);
+        filterRow->Add(s.name, 1, wxRIGHT, 4);
+        filterRow->Add(params);
         column->Add(filterRow, 0, wxEXPAND | wxBOTTOM, 4);
         column->Add(s.sort, 0, wxEXPAND | wxBOTTOM, 4);
         column->Add(s.list, 1, wxEXPAND);
@@ -119,9 +123,13 @@ CDialCopiaSposta::CDialCopiaSposta(wxWindow* parent, std::filesystem::path libra
         s.library->Bind(wxEVT_CHOICE, [this, side](wxCommandEvent&) {
             OpenSide(side);
             Side(side).name->Clear();
-            RefreshList(side);
+            FillByName(side);
         });
-        filter->Bind(wxEVT_BUTTON, [this, side](wxCommandEvent&) { RefreshList(side); });
+        filter->Bind(wxEVT_BUTTON, [this, side](wxCommandEvent&) { FillByName(side); });
+        params->Bind(wxEVT_BUTTON, [this, side](wxCommandEvent&) {
+            if (RunFiltraggioAvanzato(this, Side(side).filter, &Side(side).db))
+                FillByParameters(side);
+        });
         s.sort->Bind(wxEVT_CHOICE, [this, side](wxCommandEvent&) { RefreshList(side); });
         del->Bind(wxEVT_BUTTON, [this, side](wxCommandEvent&) {
             if (ReportMessage(MessageKind::Question, MessageButtons::YesNo, kSure) != Answer::Yes)
@@ -185,14 +193,36 @@ void CDialCopiaSposta::OpenSide(int side)
 
 void CDialCopiaSposta::RefreshList(int side)
 {
+    if (Side(side).lastKind == 2)
+        FillByParameters(side);
+    else
+        FillByName(side);
+}
+
+void CDialCopiaSposta::FillByName(int side)
+{
+    Side(side).lastKind = 1;
+    FillList(side);
+}
+
+void CDialCopiaSposta::FillByParameters(int side)
+{
+    Side(side).lastKind = 2;
+    FillList(side);
+}
+
+void CDialCopiaSposta::FillList(int side)
+{
     CSide& s = Side(side);
     wxBusyCursor busy;
     s.order = s.sort->GetSelection() == 1 ? 1 : 0;
     int count = 0;
-    if (s.db.IsOpen())
-        count = CProfilo::FillListByName(s.rows, s.name->GetValue().utf8_string(), &s.db, s.order == 1);
-    else
+    if (!s.db.IsOpen())
         s.rows.DeleteAllItems();
+    else if (s.lastKind == 2)
+        count = CProfilo::FillListFiltered(s.rows, s.filter, &s.db, s.order == 1);
+    else
+        count = CProfilo::FillListByName(s.rows, s.name->GetValue().utf8_string(), &s.db, s.order == 1);
     s.list->Reload();
     s.count->SetLabel(U8(ListCountText(count)));
     UpdateButtons(side);

@@ -4,6 +4,7 @@
 // when set, names a folder for screenshots.
 #include "archive/ui/dial_copia_sposta.h"
 #include "archive/ui/dial_gestione_librerie.h"
+#include "archive/ui/filtraggio_avanzato_dialog.h"
 #include "archive/ui/section_list_ctrl.h"
 #include "library_test_support.h"
 #include "wx_test_app.h"
@@ -133,6 +134,23 @@ TEST_F(LibraryManagerWindows, CopyBetweenTwoLibraries)
     EXPECT_EQ(d.Rows(1).Size(), 2);
     EXPECT_GE(d.Rows(2).FindName("Uno"), 0);
     EXPECT_LT(d.Rows(1).FindName("Uno"), 0);
+
+    // Side A filtered by parameters: the names that begin with "Tr"; a refill keeps that filter.
+    WhenIdle([&] {
+        CFiltraggioAvanzatoDialog* filter = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* x = dynamic_cast<CFiltraggioAvanzatoDialog*>(w); x && x->IsShown())
+                filter = x;
+        ASSERT_NE(filter, nullptr);
+        wxDynamicCast(filter->FindWindow(CFiltraggioAvanzatoDialog::kIdNameText), wxTextCtrl)->SetValue("Tr");
+        ClickButton(filter, wxID_OK);
+    });
+    ClickButton(&d, CDialCopiaSposta::kIdParamsA);
+    ASSERT_EQ(d.Rows(1).Size(), 1);
+    EXPECT_EQ(d.Rows(1).Name(0), "Tre");
+    d.RefreshList(1);
+    EXPECT_EQ(d.Rows(1).Size(), 1);
+
     ClickButton(&d, wxID_CANCEL);
     EXPECT_EQ(CIniFile().GetInt("VelmoraLibreria", "TipoAzione", -1), 1);
 }
