@@ -385,13 +385,15 @@ bool CheckHeader(const fs::path& file, std::string& error)
         error = "is not an Access database";
         return false;
     }
+    // 0: Jet 3 (2 KiB pages); 1: Jet 4; 2 to 5: the later engines, all of 4 KiB pages.
     const unsigned version = head[0x14];
     const std::uintmax_t pageSize = version == 0 ? 2048 : 4096;
-    if (version > 4 && version != 0x05) {
+    if (version > 5) {
         error = "is of an Access version that cannot be read";
         return false;
     }
-    if (size % pageSize != 0 || size < pageSize * (MDB_CATALOG_PG / (pageSize / 2048) + 1)) {
+    // Whole pages, and at least the header, the first table definition and the catalog's pages.
+    if (size % pageSize != 0 || size < pageSize * 3) {
         error = "is incomplete (truncated)";
         return false;
     }
