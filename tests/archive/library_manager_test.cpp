@@ -167,6 +167,7 @@ TEST_F(LibraryManager, LibrariesComeInFromAUsbKeyPlainAndZipped)
     EXPECT_FALSE(fs::exists(Folder().parent_path() / "fuori.txt"));
     EXPECT_EQ((Names()), (std::vector<std::string>{"Base*", "Piana", "Zippata"}));
     EXPECT_TRUE(manager.ListMedium(found)[1].imported);
+    EXPECT_TRUE(manager.ListMedium(found)[2].imported);  // a zip whose library is in the folder
     // The connection was closed and opened again on the working library around each import.
     EXPECT_EQ(m_closed, 3);
     EXPECT_EQ(m_opened.back(), Folder() / "Base.mdb");
