@@ -39,7 +39,7 @@ const std::vector<CommandInfo> kCommands = {
     {59393, "", R::Always, 0, 0},
     // Main frame: the tools of the other subsystems.
     {32771, "", R::Always, 0, 0},
-    {32878, "", R::Pending, 0, 0},
+    {32878, "", R::Always, 0, 0},
     {32793, "", R::Pending, 0, 0},
     {33061, "", R::Pending, 0, 0},
     {32796, "", R::Always, 0, 0},

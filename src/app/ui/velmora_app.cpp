@@ -1,6 +1,8 @@
 #include "app/ui/velmora_app.h"
 
 #include "archive/ui/dial_archivio.h"
+#include "archive/ui/dial_conversione_db.h"
+#include "archive/ui/dial_librerie_importate.h"
 #include "archive/ui/dial_scegli_profilo.h"
 #include "xfoil/polars/polar_setup_types.h"
 #include "xfoil/polars/ui/polar_run_windows.h"
@@ -8,6 +10,7 @@
 #include "xfoil/polars/ui/polar_setup_types_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
+#include "app/core/archive_connection.h"
 #include "app/core/document_kind.h"
 #include "app/core/document_request.h"
 #include "app/core/language.h"
@@ -376,9 +379,11 @@ void CVelmoraApp::SetStatusText(const std::string& text)
 
 bool CVelmoraApp::RunDatabaseConversion()
 {
-    // CONVERSION CALL SITE: the database conversion dialog of the archive tools goes here; until
-    // it is part of the program an archive of an older schema cannot be converted.
-    return false;
+    if (!m_startup)
+        return false;
+    CDialConversioneDb dialog(m_frame, m_startup->Values().ArchivePath, [] { CloseArchiveDatabase(); });
+    dialog.ShowModal();
+    return dialog.m_nSuccess != 0;
 }
 
 void CVelmoraApp::OpenRequestedDocument()
@@ -576,6 +581,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32858: RunPreelaboraPolari(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
+    case 32878: RunLibrerieImportate(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
     case 59392: m_frame->ToggleMainBar(); return true;
