@@ -1,0 +1,335 @@
+// Region helpers of the rib outlines: point lists to closed profiles and back, and the booleans
+// of the curve kernel on them.
+#include "panels/rib_regions.h"
+
+#include "drawing/model/closed_profile.h"
+#include "drawing/model/segment.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/region_booleans.h"
+#include "kernel/regions/region_records.h"
+#include "shared/geometry/panel_tolerance.h"
+
+#include <cmath>
+
+namespace velmora {
+
+using namespace kernel;
+
+namespace {
+
+constexpr double kAssemblyTolerance = 1e-7;
+constexpr double kMaxArcStep = 0.3925;
+
+template <typename Points>
+int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
+{
+    if (n < 3)
+        return 0;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(points[i]->x) || !std::isfinite(points[i]->y))
+            return 0;
+    CCurveEntity polyline;
+    polyline.BeginPolyline(points[0]->x, points[0]->y);
+    for (int i = 1; i < n; ++i)
+        polyline.LineTo(points[i]->x, points[i]->y);
+    ContourCloseIfOpen(polyline);
+    // Built aside: a refused outline leaves the target as it was.
+    CCurveEntity profile;
+    if (!profile.SetProfile(polyline, true, false, false))
+        return 0;
+    target.CopyFrom(profile);
+    return 1;
+}
+
+// The closed profiles of a drawing.
+std::vector<CCurveEntity*> ClosedProfiles(CVGXCurves& drawing)
+{
+    std::vector<CCurveEntity*> profiles;
+    for (int i = 0; i < drawing.GetSize(); ++i) {
+        CCurveEntity* e = drawing.GetAt(i);
+        if (e->GetKind() == 12 && e->Profile() && e->GetCurve(0))
+            profiles.push_back(e);
+    }
+    return profiles;
+}
+
+// The regions of one profile (its outline and holes assembled together), appended to `out`.
+// Each profile is assembled on its own: shapes that overlap each other would otherwise be
+// taken for holes of one another.
+bool RegionsOfProfile(CCurveEntity& profile, CKList* out)
+{
+    CKList* curves = ListNew();
+    if (!curves)
+        return false;
+    ListAppend(curves, CurveCopy(profile.GetCurve(0)));
+    for (int m = 0; m < profile.GetProfileMemberCount(); ++m)
+        if (CKCurve* c = profile.GetProfileMember(m)->GetCurve(0))
+            ListAppend(curves, CurveCopy(c));
+    RegionStatusClear();
+    const int before = ListCount(out);
+    const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
+    ListFreeWith(curves, CurveFreeElement);
+    return made && ListCount(out) > before;
+}
+
+bool RegionsOfDrawing(CVGXCurves& drawing, CKList* out)
+{
+    const auto profiles = ClosedProfiles(drawing);
+    for (CCurveEntity* p : profiles)
+        if (!RegionsOfProfile(*p, out))
+            return false;
+    return !profiles.empty();
+}
+
+CKList* CopyRegions(const CKList* list)
+{
+    CKList* copy = ListNew();
+    for (CKNode* n = ListHead(list); n && copy; n = NodeNext(n))
+        if (CKRegion* r = RegionCopy(static_cast<const CKRegion*>(NodeData(n))))
+            ListAppend(copy, r);
+    return copy;
+}
+
+// Replaces `result` by `made` when the work succeeded; `made` may be the source drawing's
+// own content, so the swap goes through a copy.
+void ReplaceDrawing(CVGXCurves& result, CVGXCurves& made)
+{
+    result.RemoveAll();
+    result.AppendDrawing(made);
+}
+
+} // namespace
+
+void FreeRibRegions(CKList* regions)
+{
+    ListFreeWith(regions, RegionFreeElement);
+}
+
+int ContourFromContourPoints(CCurveEntity& target, const CContour& contour)
+{
+    return ProfileFromPoints(target, contour, contour.GetSize());
+}
+
+int ContourFromPointArray(CCurveEntity& target, const CPointArray& points)
+{
+    return ProfileFromPoints(target, points, points.GetSize());
+}
+
+void ContourCloseIfOpen(CCurveEntity& entity)
+{
+    if (entity.GetKind() != 6 || entity.IsClosed())
+        return;
+    double x = 0.0, y = 0.0;
+    if (entity.GetEndPoint(0, x, y))
+        entity.LineTo(x, y);
+}
+
+int ContourToPolyline(CCurveEntity& entity, CContour& contour)
+{
+    CSegmentArray segments;
+    entity.GetSegments(segments, false);
+    if (segments.GetSize() < 2)
+        return 0;
+    const double t = PanelChordTolerance;
+    contour.AddPoint(segments[0]->startX, segments[0]->startY);
+    for (int i = 0; i < segments.GetSize(); ++i) {
+        const CSegment& s = *segments[i];
+        if (s.arcFlag && s.radius > 0.0 && std::isfinite(s.sweep) && s.sweep != 0.0) {
+            const double sweep = std::fabs(s.sweep);
+            // 2 acos(1 - t/r) has no value for r < t/2: such an arc takes the smallest step.
+            double q = s.radius >= t / 2.0 ? 2.0 * std::acos(1.0 - t / s.radius) : 0.0;
+            q = std::min(q, kMaxArcStep);
+            q = std::max(q, 0.001 * sweep);
+            const double d = s.sweep > 0.0 ? 1.0 : -1.0;
+            const double step = d * q;
+            for (double c = step; d > 0 ? c < s.sweep : c > s.sweep; c += step)
+                contour.AddPoint(s.centreX + s.radius * std::cos(s.startAngle + c),
+                    s.centreY + s.radius * std::sin(s.startAngle + c));
+        }
+        contour.AddPoint(s.endX, s.endY);
+    }
+    return 1;
+}
+
+int ContourListFromProfile(CCurveEntity& entity, CContourList& list)
+{
+    if (entity.GetKind() != 12 || !entity.Profile() || !entity.GetCurve(0))
+        return 0;
+    std::vector<CKCurve*> loops { entity.GetCurve(0) };
+    for (int m = 0; m < entity.GetProfileMemberCount(); ++m)
+        if (CKCurve* c = entity.GetProfileMember(m)->GetCurve(0))
+            loops.push_back(c);
+    for (size_t i = 0; i < loops.size(); ++i) {
+        CCurveEntity loop;
+        loop.SetCurve(loops[i], true, 6);
+        const int index = list.AddNew();
+        CContour* c = list.GetAt(index);
+        c->m_nClosedLoop = i > 0 ? 1 : 0;
+        c->m_nMarker4 = i == 0 ? 2 : 1;
+        if (!ContourToPolyline(loop, *c))
+            list.RemoveAt(index);
+    }
+    list.RecalcExtents();
+    return 1;
+}
+
+int RegionsOfTwoDrawings(CVGXCurves& a, CVGXCurves& b, CKList* regionsA, CKList* regionsB)
+{
+    if (!regionsA || !regionsB)
+        return 0;
+    if (RegionsOfDrawing(b, regionsB) && RegionsOfDrawing(a, regionsA))
+        return 1;
+    auto empty = [](CKList* list) {
+        while (ListCount(list) > 0) {
+            CKNode* n = ListHead(list);
+            RegionFree(static_cast<CKRegion*>(NodeData(n)));
+            ListRemoveNode(list, n);
+        }
+    };
+    empty(regionsA);
+    empty(regionsB);
+    return 0;
+}
+
+int SubtractRegionLists(CKList* regionsA, CKList* regionsB, CVGXCurves& result)
+{
+    int ok = 1;
+    for (CKNode* n = ListHead(regionsA); n && ok; n = NodeNext(n)) {
+        CKList* cut = CopyRegions(regionsB);
+        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
+        // A boolean that lost a piece would give a rib missing part of its outline.
+        if (!pieces || RegionLastStatus() != 0 || !ProfilesFromRegions(pieces, result))
+            ok = 0;
+        FreeRibRegions(pieces);
+        FreeRibRegions(cut);
+    }
+    FreeRibRegions(regionsA);
+    FreeRibRegions(regionsB);
+    return ok;
+}
+
+int ProfilesFromRegions(CKList* regions, CVGXCurves& result)
+{
+    int ok = 1;
+    for (CKNode* rn = ListHead(regions); rn; rn = NodeNext(rn)) {
+        CKList* one = ListNew();
+        if (!one)
+            return 0;
+        ListAppend(one, NodeData(rn));
+        CVGXCurves loops;
+        if (!CCurveEntity::AddRegionEntities(one, loops))
+            ok = 0;
+        ListFree(one);
+        while (loops.GetSize() > 0) {
+            int outer = 0;
+            double largest = -1.0;
+            for (int i = 0; i < loops.GetSize(); ++i) {
+                const CViewExtents e = loops.GetAt(i)->GetExtents();
+                const double size = std::fabs(e.Width() * e.Height());
+                if (size > largest) {
+                    largest = size;
+                    outer = i;
+                }
+            }
+            CCurveEntity profile;
+            const int made = profile.SetProfile(*loops.GetAt(outer), false, false, false);
+            loops.RemoveAt(outer);
+            if (!made) {
+                ok = 0;
+                continue;
+            }
+            for (int i = 0; i < loops.GetSize();) {
+                if (profile.AddHole(*loops.GetAt(i), true, false, false))
+                    loops.RemoveAt(i);
+                else
+                    ++i;
+            }
+            result.AddEntityCopy(profile, -998);
+        }
+    }
+    return ok;
+}
+
+int SubtractShapeFromProfiles(CVGXCurves& work, const CPointArray& shape, CVGXCurves& result)
+{
+    CCurveEntity profile;
+    if (!ContourFromPointArray(profile, shape))
+        return 0;
+    CVGXCurves shapes;
+    shapes.AddEntityCopy(profile, -998);
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, shapes, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    CVGXCurves made;
+    if (!SubtractRegionLists(a, b, made))
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+int SubtractContoursFromProfiles(CVGXCurves& work, const CContourList& shapes, CVGXCurves& result)
+{
+    CVGXCurves cutters;
+    for (int i = 0; i < shapes.GetSize(); ++i) {
+        CCurveEntity profile;
+        if (ContourFromContourPoints(profile, *shapes.GetAt(i)))
+            cutters.AddEntityCopy(profile, -998);
+    }
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, cutters, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    CVGXCurves made;
+    if (!SubtractRegionLists(a, b, made))
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+int UnionShapeWithProfile(CVGXCurves& work, const CPointArray& shape, CVGXCurves& result)
+{
+    CCurveEntity profile;
+    if (!ContourFromPointArray(profile, shape))
+        return 0;
+    CVGXCurves shapes;
+    shapes.AddEntityCopy(profile, -998);
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, shapes, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    // Every region of the drawing takes part: a tab that missed the rib before stays a part.
+    CKList* all = ListNew();
+    for (CKNode* n = ListHead(a); n; n = NodeNext(n))
+        ListAppend(all, NodeData(n));
+    for (CKNode* n = ListHead(b); n; n = NodeNext(n))
+        ListAppend(all, NodeData(n));
+    RegionStatusClear();
+    CKList* united = RegionListUnion(all, nullptr);
+    int ok = united && RegionLastStatus() == 0 ? 1 : 0;
+    CVGXCurves made;
+    if (ok)
+        ok = ProfilesFromRegions(united, made);
+    FreeRibRegions(united);
+    // The union took the regions over: only the lists are left.
+    FreeRibRegions(all);
+    ListFree(a);
+    ListFree(b);
+    if (!ok)
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+} // namespace velmora
