@@ -142,11 +142,12 @@ int ContourToPolyline(CCurveEntity& entity, CContour& contour)
             double q = s.radius >= t / 2.0 ? 2.0 * std::acos(1.0 - t / s.radius) : 0.0;
             q = std::min(q, kMaxArcStep);
             q = std::max(q, 0.001 * sweep);
-            const double d = s.sweep > 0.0 ? 1.0 : -1.0;
-            const double step = d * q;
-            for (double c = step; d > 0 ? c < s.sweep : c > s.sweep; c += step)
-                contour.AddPoint(s.centreX + s.radius * std::cos(s.startAngle + c),
-                    s.centreY + s.radius * std::sin(s.startAngle + c));
+            const double step = s.sweep > 0.0 ? q : -q;
+            // Counted steps: an accumulated angle could fall just short of the sweep and put a
+            // point on top of the arc's end.
+            for (int k = 1; k * q < sweep * (1.0 - 1e-9); ++k)
+                contour.AddPoint(s.centreX + s.radius * std::cos(s.startAngle + k * step),
+                    s.centreY + s.radius * std::sin(s.startAngle + k * step));
         }
         contour.AddPoint(s.endX, s.endY);
     }
