@@ -11,7 +11,9 @@
 #include "kernel/regions/region_records.h"
 #include "shared/geometry/panel_tolerance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -22,22 +24,96 @@ namespace {
 constexpr double kAssemblyTolerance = 1e-7;
 constexpr double kMaxArcStep = 0.3925;
 
+struct Vertex {
+    double x;
+    double y;
+};
+
+double Orient(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool OnSegment(const Vertex& a, const Vertex& b, const Vertex& p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
+        && p.y <= std::max(a.y, b.y);
+}
+
+bool SegmentsMeet(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
+{
+    const double d1 = Orient(c, d, a), d2 = Orient(c, d, b), d3 = Orient(a, b, c), d4 = Orient(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c))
+        || (d4 == 0 && OnSegment(a, b, d));
+}
+
+// Whether the closed polygon through the vertices has no two edges that meet other than
+// neighbours at their shared vertex. A sweep in x keeps it near linear for rib outlines,
+// where the kernel's general self-intersection of the curve costs tens of milliseconds.
+bool IsSimplePolygon(const std::vector<Vertex>& v)
+{
+    const int n = static_cast<int>(v.size());
+    if (n < 3)
+        return false;
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[static_cast<size_t>(i)] = i;
+    auto lo = [&](int i) { return std::min(v[i].x, v[(i + 1) % n].x); };
+    auto hi = [&](int i) { return std::max(v[i].x, v[(i + 1) % n].x); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b); });
+    std::vector<int> active;
+    for (int i : order) {
+        const double start = lo(i);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](int j) { return hi(j) < start; }), active.end());
+        for (int j : active) {
+            const bool neighbours = (i + 1) % n == j || (j + 1) % n == i;
+            if (neighbours) {
+                // Neighbours share a vertex; they may not fold back onto each other.
+                const int first = (i + 1) % n == j ? i : j;
+                const Vertex& a = v[first];
+                const Vertex& m = v[(first + 1) % n];
+                const Vertex& c = v[(first + 2) % n];
+                if (Orient(a, m, c) == 0 && ((c.x - m.x) * (a.x - m.x) + (c.y - m.y) * (a.y - m.y)) > 0)
+                    return false;
+                continue;
+            }
+            if (SegmentsMeet(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]))
+                return false;
+        }
+        active.push_back(i);
+    }
+    return true;
+}
+
 template <typename Points>
 int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
 {
     if (n < 3)
         return 0;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(points[i]->x) || !std::isfinite(points[i]->y))
+    std::vector<Vertex> v;
+    for (int i = 0; i < n; ++i) {
+        const double x = points[i]->x, y = points[i]->y;
+        if (!std::isfinite(x) || !std::isfinite(y))
             return 0;
+        // A repeated point would be an edge of no length.
+        if (!v.empty() && std::fabs(v.back().x - x) < 1e-9 && std::fabs(v.back().y - y) < 1e-9)
+            continue;
+        v.push_back({ x, y });
+    }
+    while (v.size() > 1 && std::fabs(v.back().x - v[0].x) < 1e-9 && std::fabs(v.back().y - v[0].y) < 1e-9)
+        v.pop_back();
+    if (!IsSimplePolygon(v))
+        return 0;
     CCurveEntity polyline;
-    polyline.BeginPolyline(points[0]->x, points[0]->y);
-    for (int i = 1; i < n; ++i)
-        polyline.LineTo(points[i]->x, points[i]->y);
+    polyline.BeginPolyline(v[0].x, v[0].y);
+    for (size_t i = 1; i < v.size(); ++i)
+        polyline.LineTo(v[i].x, v[i].y);
     ContourCloseIfOpen(polyline);
     // Built aside: a refused outline leaves the target as it was.
     CCurveEntity profile;
-    if (!profile.SetProfile(polyline, true, false, false))
+    if (!profile.SetProfile(polyline, false, false, false))
         return 0;
     target.CopyFrom(profile);
     return 1;
@@ -119,10 +195,12 @@ int ContourFromPointArray(CCurveEntity& target, const CPointArray& points)
 
 void ContourCloseIfOpen(CCurveEntity& entity)
 {
-    if (entity.GetKind() != 6 || entity.IsClosed())
+    if (entity.GetKind() != 6)
         return;
-    double x = 0.0, y = 0.0;
-    if (entity.GetEndPoint(0, x, y))
+    // Closed exactly: ends that only lie within the drawing tolerance of each other would
+    // leave the region kernel, which assembles at 1e-7, an open chain.
+    double x = 0.0, y = 0.0, ex = 0.0, ey = 0.0;
+    if (entity.GetEndPoint(0, x, y) && entity.GetEndPoint(1, ex, ey) && (x != ex || y != ey))
         entity.LineTo(x, y);
 }
 
@@ -241,8 +319,14 @@ int ProfilesFromRegions(CKList* regions, CVGXCurves& result)
                 ok = 0;
                 continue;
             }
+            // The kernel's region holds its holes inside its outer loop and apart from each
+            // other: a loop within the outline's extents is one of them.
+            const CViewExtents box = profile.GetExtents();
             for (int i = 0; i < loops.GetSize();) {
-                if (profile.AddHole(*loops.GetAt(i), true, false, false))
+                const CViewExtents e = loops.GetAt(i)->GetExtents();
+                const bool inside = e.left >= box.left && e.right <= box.right && e.bottom >= box.bottom
+                    && e.top <= box.top;
+                if (inside && profile.AddHole(*loops.GetAt(i), false, false, false))
                     loops.RemoveAt(i);
                 else
                     ++i;

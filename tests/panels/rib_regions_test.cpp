@@ -157,6 +157,19 @@ TEST_F(RibRegions, PointListsAndFlattening)
     two.Add(10, 0, 1);
     EXPECT_EQ(ContourFromPointArray(target, two), 0);
     EXPECT_EQ(target.GetKind(), 0);
+    CPointArray bowTie;
+    for (const auto& q : { std::pair { 0.0, 0.0 }, { 10.0, 10.0 }, { 10.0, 0.0 }, { 0.0, 10.0 } })
+        bowTie.Add(q.first, q.second, 1);
+    EXPECT_EQ(ContourFromPointArray(target, bowTie), 0);
+    CPointArray folded;
+    for (const auto& q : { std::pair { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 10.0 }, { 10.0, 5.0 } })
+        folded.Add(q.first, q.second, 1); // back along its own edge
+    EXPECT_EQ(ContourFromPointArray(target, folded), 0);
+    folded.RemoveAt(3);
+    folded.Add(10.0, 10.0, 1); // repeated points are no edges
+    folded.Add(0.0, 0.0, 1);
+    EXPECT_EQ(ContourFromPointArray(target, folded), 1);
+    EXPECT_EQ(target.GetKind(), 12);
     CContour one;
     CCurveEntity line;
     line.BeginPolyline(0, 0);
