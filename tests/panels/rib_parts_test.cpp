@@ -485,3 +485,101 @@ TEST_F(RibParts, BadInputDrawsNothingAndNeverGivesANaN)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+using test::RibPanelTest;
+
+class PlanformParts : public RibPanelTest {};
+
+TEST_F(PlanformParts, SheetingStripAndTrailingEdgeLinesOfATrapezoid)
+{
+    CPannello p;
+    Load(p);
+    p.ApplicaCoperturaSup = 1;
+    p.ApplicaCoperturaATuttaCordaSup = 0;
+    p.LarghezzaCoperturaSup[0] = 100.0;
+    p.LarghezzaCoperturaSup[1] = 80.0;
+    p.ApplicaCoperturaInf = 1; // whole chord: no line
+    p.BETipo = 2;
+    p.BEWidth[0] = p.BEWidth[1] = 10.0;
+    p.BEXPos[0] = p.BEXPos[1] = 5.0;
+    p.BUTipo = 1;
+    p.BUTLarghezza[0] = p.BUTLarghezza[1] = 20.0;
+    Compute(p);
+    p.m_nPreviewMode = -1;
+    p.PlanformDrawing.m_contours.RemoveAll();
+    p.DrawPlanformSheeting(nullptr);
+    p.DrawPlanformLeadingEdge(nullptr);
+    p.DrawPlanformTrailingEdge(nullptr);
+    const CContourList& l = p.PlanformDrawing.m_contours;
+    ASSERT_EQ(l.GetSize(), 5);
+    auto at = [&](int c, int i) { return *l.GetAt(c)->GetAt(i); };
+    EXPECT_EQ(at(0, 0).y, -100.0);
+    EXPECT_NEAR(at(0, 1).x, p.LunghezzaST, 1e-12);
+    EXPECT_NEAR(at(0, 1).y, -25.0 - 80.0, 1e-12);
+    // The square strip, 5 mm either side of its centre, widened by the sweep.
+    const double k = std::cos(p.SweepAngle);
+    EXPECT_NEAR(at(1, 0).y, 5.0 / k - 5.0, 1e-12);
+    EXPECT_NEAR(at(2, 0).y, -5.0 - 5.0 / k, 1e-12);
+    EXPECT_NEAR(at(2, 1).y, -25.0 - 5.0 - 5.0 / k, 1e-12);
+    // The strip's cut points: upper first, lower second, on both ribs.
+    EXPECT_NEAR(at(3, 0).y, -p.TrailingEdgeOutline[0][0]->x, 1e-12);
+    EXPECT_NEAR(at(4, 0).y, -330.0, 1e-9);
+    EXPECT_NEAR(at(4, 1).y, -25.0 - 180.0, 1e-9);
+}
+
+TEST_F(PlanformParts, TheEllipticOffsetCurveRunsFromRootToTipBehindTheEdge)
+{
+    CPannello p;
+    Load(p);
+    p.TipoPianta = 1;
+    p.Terminale = 50.0;
+    ASSERT_TRUE(p.ComputePlanform());
+    ASSERT_GT(p.alfaTE, 0.0);
+    CContour c;
+    p.BuildEllipticOffsetCurve(30.0, 20.0, c);
+    ASSERT_GT(c.GetSize(), 10);
+    EXPECT_EQ(c[0]->x, 0.0);
+    EXPECT_EQ(c[0]->y, -30.0);
+    EXPECT_NEAR(c[1]->y, -30.0, 1e-9) << "t = 0 lies on the root line";
+    EXPECT_NEAR(c[c.GetSize() - 1]->x, p.LunghezzaST, 1e-12);
+    EXPECT_NEAR(c[c.GetSize() - 1]->y, p.TipLeadingEdgeY - 20.0, 1e-12);
+    for (int i = 1; i < c.GetSize(); ++i)
+        EXPECT_GE(c[i]->x, c[i - 1]->x) << i;
+}
+
+TEST_F(PlanformParts, FoamCoresTurnByTheirIncidenceAndAnEllipticTipIsNotSheeted)
+{
+    CPannello_Pol_Cnc p;
+    p.NomeProfilo0 = m_names[0];
+    p.NomeProfilo1 = m_names[1];
+    ASSERT_TRUE(p.ComputePlanform());
+    ASSERT_TRUE(p.LoadSections());
+    p.ApplicaCoperturaSup = p.ApplicaCoperturaInf = 1;
+    p.Incidenza0 = 0.005;
+    p.Incidenza1 = 2.0;
+    p.ComputeSheetedOutlines();
+    EXPECT_FALSE(SamePoints(p.SheetedOutline[0], p.SectionOutline[0]));
+    EXPECT_TRUE(SamePoints(p.RotatedOutline[0], p.SheetedOutline[0])) << "0.005 degrees is no turn";
+    EXPECT_FALSE(SamePoints(p.RotatedOutline[1], p.SheetedOutline[1]));
+    double least = 1e9;
+    for (int i = 0; i < p.RotatedOutline[1].GetSize(); ++i)
+        least = std::min(least, p.RotatedOutline[1][i]->x);
+    EXPECT_NEAR(p.CoreChordExtent[1], p.RotatedOutline[1].GetLast()->x - least, 1e-12);
+
+    CPannello_Pol foam;
+    foam.NomeProfilo0 = m_names[0];
+    foam.NomeProfilo1 = m_names[1];
+    foam.TipoPianta = 1;
+    ASSERT_TRUE(foam.ComputePlanform());
+    ASSERT_TRUE(foam.LoadSections());
+    foam.ApplicaCoperturaSup = 1;
+    foam.ComputeSheetedOutlines();
+    EXPECT_TRUE(SamePoints(foam.SheetedOutline[1], foam.SectionOutline[1]));
+    EXPECT_FALSE(SamePoints(foam.SheetedOutline[0], foam.SectionOutline[0]));
+}
+
+} // namespace
+} // namespace velmora
