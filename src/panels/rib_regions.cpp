@@ -3,6 +3,7 @@
 #include "panels/rib_regions.h"
 
 #include "drawing/model/closed_profile.h"
+#include "drawing/model/curve_entity.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/kernel_list.h"
@@ -176,6 +177,57 @@ void ReplaceDrawing(CVGXCurves& result, CVGXCurves& made)
     result.AppendDrawing(made);
 }
 
+// A loop of straight edges as one closed polyline, the edges taken in the loop's order and
+// sense. The drawing model's general conversion grows the polyline edge by edge with its box
+// recomputed at every step, which costs a rib of a thousand points more than the boolean
+// itself. False for a loop with an arc or an unknown curve: the general conversion takes it.
+bool StraightLoopToPolyline(const CKLoop* loop, CVGXCurves& out)
+{
+    std::vector<Vertex> v;
+    std::vector<Vertex> edge;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        const auto* e = static_cast<const CKEdge*>(NodeData(n));
+        const CKCurve* c = e->curve;
+        if (!c)
+            continue;
+        edge.clear();
+        CKPoint p {};
+        if (c->type == kCurveLine) {
+            CKPoint q {};
+            if (!CurveGetStart(c, p) || !CurveGetEnd(c, q))
+                return false;
+            edge = { { p.x, p.y }, { q.x, q.y } };
+        } else if (c->type == kCurvePcurve) {
+            const int count = CurvePcurveVertexCount(c);
+            if (!CurveGetStart(c, p))
+                return false;
+            edge.push_back({ p.x, p.y });
+            for (int i = 0; i + 1 < count; ++i) {
+                double bulge = 0.0;
+                if (!CurvePcurveVertex(c, i, nullptr, &p, &bulge) || std::fabs(bulge) > 1e-12)
+                    return false;
+                edge.push_back({ p.x, p.y });
+            }
+        } else {
+            return false;
+        }
+        if (e->sense != 1)
+            std::reverse(edge.begin(), edge.end());
+        for (const Vertex& q : edge)
+            if (v.empty() || q.x != v.back().x || q.y != v.back().y)
+                v.push_back(q);
+    }
+    if (v.size() < 4)
+        return false;
+    CCurveEntity polyline;
+    polyline.BeginPolyline(v[0].x, v[0].y);
+    for (size_t i = 1; i < v.size(); ++i)
+        polyline.LineTo(v[i].x, v[i].y);
+    ContourCloseIfOpen(polyline);
+    out.AddEntityCopy(polyline, -998);
+    return true;
+}
+
 } // namespace
 
 void FreeRibRegions(CKList* regions)
@@ -298,8 +350,15 @@ int ProfilesFromRegions(CKList* regions, CVGXCurves& result)
             return 0;
         ListAppend(one, NodeData(rn));
         CVGXCurves loops;
-        if (!CCurveEntity::AddRegionEntities(one, loops))
-            ok = 0;
+        bool straight = true;
+        const auto* region = static_cast<const CKRegion*>(NodeData(rn));
+        for (CKNode* ln = ListHead(region->loops); ln && straight; ln = NodeNext(ln))
+            straight = StraightLoopToPolyline(static_cast<const CKLoop*>(NodeData(ln)), loops);
+        if (!straight) {
+            loops.RemoveAll();
+            if (!CCurveEntity::AddRegionEntities(one, loops))
+                ok = 0;
+        }
         ListFree(one);
         while (loops.GetSize() > 0) {
             int outer = 0;
