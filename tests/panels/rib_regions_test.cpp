@@ -177,7 +177,11 @@ TEST_F(RibRegions, PointListsAndFlattening)
     EXPECT_EQ(ContourToPolyline(line, one), 0);
     EXPECT_EQ(one.GetSize(), 0);
 
-    const double saved = PanelChordTolerance;
+    // The tolerance is program-wide: restored on every way out of the test.
+    struct ToleranceGuard {
+        double saved = PanelChordTolerance;
+        ~ToleranceGuard() { PanelChordTolerance = saved; }
+    } guard;
     struct Case {
         double tolerance;
         double radius;
@@ -200,7 +204,6 @@ TEST_F(RibRegions, PointListsAndFlattening)
         for (int i = 0; i < flat.GetSize(); ++i)
             EXPECT_NEAR(std::hypot(flat[i]->x, flat[i]->y), c.radius, 1e-9);
     }
-    PanelChordTolerance = saved;
 }
 
 TEST_F(RibRegions, HeadlessPreviewOfARibWithEveryPart)
