@@ -4,6 +4,7 @@
 
 #include "panels/pannello.h"
 #include "shared/section/archive_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 #include <geos_c.h>
@@ -82,6 +83,8 @@ protected:
         return d;
     }
 
+    // The panels read and write their settings files here, never beside the test program.
+    TempProgramFolder m_program;
     std::vector<std::string> m_names;
     GEOSContextHandle_t m_geos = nullptr;
 };
