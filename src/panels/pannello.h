@@ -166,6 +166,30 @@ public:
     // The chord of a slot: Corda0, Corda1 or CurrentChord.
     double SlotChord(int slot) const;
 
+    // ---- spars (spars.cpp) -------------------------------------------------------------------
+    // The outline the rib parts are cut from: the trailing-edge outline of a ribbed panel, the
+    // sheeted outline of a foam core.
+    virtual CPointArray& PartOutline(int slot) = 0;
+    // Absolute position of every spar at root and tip, its planform angle and cosine.
+    void ComputeSparGeometry();
+    void ComputeSparPosition(CSpar& spar, int end);
+    // The derived values of spar i (made on demand, never stored in the .pan).
+    struct CSparDerived {
+        double planformAngle = 0.0; // radians
+        double cosine = 1.0;
+        double notchTilt[3] = { 0.0, 0.0, 0.0 }; // radians, of the surface notch's first side
+    };
+    CSparDerived& SparDerived(int i);
+    std::vector<CSparDerived> SparDerivedValues;
+
+    // ---- lightening holes (holes.cpp) --------------------------------------------------------
+    // Replaces the hole list by one hole per free gap when the list is automatic.
+    void ComputeAutomaticHoles();
+    // Blocked chord intervals of an end (x start, y end), sorted and merged.
+    virtual void ComputeFreeIntervals(int end) = 0;
+    void AddAutomaticHole(int rootGap, int tipGap, int& counter, int type, double rim);
+    CPointArray FreeIntervals[3];
+
     // ---- bookkeeping -------------------------------------------------------------------------
     std::string m_strNome; // the panel name
     std::string m_strLoadedAs; // the name it was last read under
@@ -220,6 +244,7 @@ public:
     double TipLeadingEdgeY = 0.0;
     double TipTrailingEdgeY = 0.0;
     double CurrentChord = 0.0;
+    double CurrentIncidence = 0.0; // degrees, of the current rib; set with CurrentChord
 
     CDialImpostazionePannelli Impostazioni;
 
@@ -297,6 +322,59 @@ public:
     int TipoSpaziatura = 0;
     CPointArray RibStations; // x: span station of each rib
 
+    // ---- sheeted outlines (sheeting.cpp) -----------------------------------------------------
+    void ComputeSheetedOutlines();
+    void ComputeSheetedOutline(int slot);
+    void DrawPlanformSheeting(CSheetItem* drawing);
+    void DrawPlanformSheetingLine(int elliptic, double w0, double w1, CSheetItem& target);
+    // The curve d0 behind the root leading edge to d1 behind the tip's, along the elliptic edge.
+    void BuildEllipticOffsetCurve(double d0, double d1, CContour& curve) const;
+    void DrawSheetedRib(int slot, CSheetItem* drawing);
+
+    // ---- edge strips (edge_strips.cpp) -------------------------------------------------------
+    void ComputeLeadingEdgeStripEnd(int slot);
+    void ComputeTrailingEdges();
+    void ComputeTrailingEdge(int slot);
+    void TrailingEdgeNone(int slot);
+    void TrailingEdgeTriangular(int slot);
+    void TrailingEdgeComposite(int slot);
+    void DrawPlanformLeadingEdge(CSheetItem* drawing);
+    void DrawRibLeadingEdge(int slot, CSheetItem* drawing);
+    void DrawPlanformTrailingEdge(CSheetItem* drawing);
+    void DrawPlanformEdgeLine(int elliptic, double d0, double d1, CSheetItem& target);
+    void DrawRibTrailingEdge(int slot, CSheetItem* drawing);
+    // The strip's seat in rib coordinates (empty without a strip).
+    void LeadingEdgeCutPolygon(int slot, CPointArray& shape);
+    // Cuts the seat from the closed profiles of `work`; 1 when cut, 0 when nothing was cut.
+    int BuildLeadingEdgeCutPolygon(int slot, CVGXCurves& work);
+
+    // ---- spars (spars.cpp) -------------------------------------------------------------------
+    CPointArray& PartOutline(int slot) override { return TrailingEdgeOutline[slot]; }
+    void DrawPlanformSpars(CSheetItem* drawing);
+    void TrimSparToRibRange(const CSpar& spar, CContourPoint& start, CContourPoint& end) const;
+    void DrawRibSpars(int slot, int highlighted, int rib, CSheetItem* drawing);
+    void DrawRibSpar(int slot, int highlighted, int index, int rib, CSheetItem& target);
+    // The seat of spar i as a point list (empty when the spar has no seat in this rib).
+    void SparCutPolygon(int slot, int index, int rib, CPointArray& shape);
+    int AddSparCutPolygon(int slot, int index, int rib, CVGXCurves& work);
+    int AddSparCutPolygons(int slot, int rib, CVGXCurves& work);
+
+    // ---- lightening holes (holes.cpp) --------------------------------------------------------
+    void ComputeFreeIntervals(int end) override;
+    void CutLighteningHoles(int slot, int highlighted, int rib, CSheetItem* drawing);
+    void AdjustHoleForRib(CAlleggerimento& hole, int slot) { (void)hole; (void)slot; }
+    // The hole spans (x start, y end) of the current rib, one per hole, set by the rib sheets.
+    CPointArray CurrentHoleSpans;
+
+    // ---- building tabs (tabs.cpp) ------------------------------------------------------------
+    void ComputeBuildingTabs();
+    void ComputeRibTabs(int slot, int rib);
+    void DrawRibTabs(int slot, CSheetItem* drawing);
+    void DrawRibTabsAt(int slot, CSheetItem* drawing) { DrawRibTabs(slot, drawing); }
+    // The rear and (types 2, 4) front tab polygons, front first; empty ones left out.
+    void TabPolygons(int slot, std::vector<CPointArray>& polygons) const;
+    int AddTabPolygons(int slot, CVGXCurves& work);
+
     int ApplicaCoperturaSup = 0;
     int ApplicaCoperturaInf = 0;
     int ApplicaCoperturaATuttaCordaSup = 1;
@@ -305,20 +383,20 @@ public:
     int CoperturaEllitticaInf = 0;
     double SpessoreCoperturaSup = 2.0;
     double SpessoreCoperturaInf = 2.0;
-    double LarghezzaCoperturaSup[2] = { 100.0, 80.0 };
-    double LarghezzaCoperturaInf[2] = { 100.0, 80.0 };
+    double LarghezzaCoperturaSup[3] = { 100.0, 80.0 };
+    double LarghezzaCoperturaInf[3] = { 100.0, 80.0 };
 
     int BETipo = 0;
     int BEPosizionamentoManuale = 0;
     int BERastremato = 0;
-    double BEWidth[2] = { 10.0, 10.0 };
-    double BEHeight[2] = { 10.0, 10.0 };
-    double BEXPos[2] = { 5.0, 5.0 };
-    double BEYPos[2] = { 0.0, 0.0 };
-    double BEAngolo[2] = { 0.0, 0.0 };
+    double BEWidth[3] = { 10.0, 10.0 };
+    double BEHeight[3] = { 10.0, 10.0 };
+    double BEXPos[3] = { 5.0, 5.0 };
+    double BEYPos[3] = { 0.0, 0.0 };
+    double BEAngolo[3] = { 0.0, 0.0 };
 
     int BUTipo = 0;
-    double BUTLarghezza[2] = { 40.0, 40.0 };
+    double BUTLarghezza[3] = { 40.0, 40.0 };
     double BUTAngolo = 0.0;
     int BUApplicaCoperturaSup = 1;
     int BUApplicaCoperturaInf = 1;
@@ -326,8 +404,8 @@ public:
     int BUCoperturaEllitticaInf = 0;
     double BUSpessoreCoperturaSup = 2.0;
     double BUSpessoreCoperturaInf = 2.0;
-    double BULarghezzaCoperturaSup[2] = { 40.0, 40.0 };
-    double BULarghezzaCoperturaInf[2] = { 40.0, 40.0 };
+    double BULarghezzaCoperturaSup[3] = { 40.0, 40.0 };
+    double BULarghezzaCoperturaInf[3] = { 40.0, 40.0 };
 
     int TabTipo = 0;
     double TabElevazione = 5.0;
@@ -339,9 +417,14 @@ public:
     double TabDiedro = 0.0;
 
     // Geometry of the later stages, owned here.
+    // Per-end values above have a third slot: the current rib, filled by the rib sheets.
     CPointArray SheetedOutline[3];
+    double SheetedLeadingEdgeX[3] = { 0.0, 0.0, 0.0 };
     CPointArray TrailingEdgeOutline[3];
-    CPointArray FreeIntervals[3];
+    double LeadingEdgeStripEnd[3] = { 0.0, 0.0, 0.0 };
+    double TrailingEdgeUpperX[3] = { 0.0, 0.0, 0.0 };
+    double TrailingEdgeLowerX[3] = { 0.0, 0.0, 0.0 };
+    double TrailingEdgeFrontX[3] = { 0.0, 0.0, 0.0 };
     CPenPoint LowestPoint[3], HighestPoint[3], TabRearStart[3], TabRearEnd[3], TabFrontStart[3],
         TabFrontEnd[3];
     double TabDihedralOffset = 0.0;
@@ -388,7 +471,20 @@ public:
 
     double MaxThicknessX[2] = { 0.0, 0.0 };
     CPointArray SheetedOutline[3];
+    double SheetedLeadingEdgeX[3] = { 0.0, 0.0, 0.0 };
     CPointArray RotatedOutline[2];
+
+    // ---- sheeted cores (sheeting.cpp) --------------------------------------------------------
+    void ComputeSheetedOutlines();
+    void ComputeSheetedOutline(int slot);
+    // Only restores the base copy: a foam planform shows no sheeting lines.
+    void DrawPlanformSheeting(CSheetItem* drawing);
+    void DrawSheetedSection(int slot, CSheetItem* drawing);
+
+    // ---- spars and holes ---------------------------------------------------------------------
+    CPointArray& PartOutline(int slot) override { return SheetedOutline[slot]; }
+    void DrawPlanformSpars(CSheetItem* drawing);
+    void ComputeFreeIntervals(int end) override;
 
 protected:
     using CPannelloBase::CPannelloBase;
@@ -430,6 +526,9 @@ public:
     double XForiFiss[2] = { 10.0, 10.0 };
     double YForiFiss[2] = { 10.0, 10.0 };
 
+    void DrawSectionSpars(int slot, int highlighted, CSheetItem* drawing);
+    void DrawSectionSpar(int slot, int highlighted, int index, CSheetItem& target);
+
     int ApplicaEntraAllegg = 1;
     int ApplicaEntraSpars = 1;
     int ApplicaEntraSparsDoppio = 1;
@@ -457,6 +556,9 @@ public:
     // The kerf of the root (0) or tip (1): the hot-wire settings' with ModoKerf 0, else the
     // panel's own.
     double GetKerf(int end) const;
+    void DrawSectionSpars(int slot, int highlighted, CSheetItem* drawing);
+    // The seat of spar i reduced by the kerf; 0 (nothing drawn) when the kerf leaves no seat.
+    int CutSparSlots(int slot, int highlighted, int index, CSheetItem& target, double kerf);
 
     int ModoKerf = 0;
     double m_Kerf0 = 1.0;
@@ -481,6 +583,17 @@ protected:
     void OneLineTexts(std::vector<const std::string*>& texts) const override;
     void AfterLoad() override;
 };
+
+// The surface notches of a spar seat: four corners on the upper (lower) surface of the outline,
+// the depth pointing inwards; follow tilts the notch to the surface's slope. phi is the spar's
+// planform angle. Corners go to `corners` when given; 0 (nothing set) for a seat the outline
+// cannot hold (too few points, a width or cosine that is not usable).
+int SparNotchUpper(int follow, double x, double width, double depth, CPointArray& outline,
+    CPointArray* corners, CPenPoint& centre, double& tilt, double phi);
+int SparNotchLower(int follow, double x, double width, double depth, CPointArray& outline,
+    CPointArray* corners, CPenPoint& centre, double& tilt, double phi);
+int SparNotchLowerPol(int follow, double x, double width, double depth, CPointArray& outline,
+    CPointArray* corners, CPenPoint& centre, double& tilt, double phi);
 
 // The kind a .pan file tells: "TipoPannello" of "Header" 1 ribbed, 2 foam, which "DimaTipo" of
 // "TipoDima" 2 makes a CNC panel. None for a file that is missing, unreadable or of no kind.

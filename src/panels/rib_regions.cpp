@@ -1,0 +1,479 @@
+// Region helpers of the rib outlines: point lists to closed profiles and back, and the booleans
+// of the curve kernel on them.
+#include "panels/rib_regions.h"
+
+#include "drawing/model/closed_profile.h"
+#include "drawing/model/curve_entity.h"
+#include "drawing/model/segment.h"
+#include "kernel/curves/curve.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/region_booleans.h"
+#include "kernel/regions/region_records.h"
+#include "shared/geometry/panel_tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velmora {
+
+using namespace kernel;
+
+namespace {
+
+constexpr double kAssemblyTolerance = 1e-7;
+constexpr double kMaxArcStep = 0.3925;
+
+struct Vertex {
+    double x;
+    double y;
+};
+
+double Orient(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool OnSegment(const Vertex& a, const Vertex& b, const Vertex& p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
+        && p.y <= std::max(a.y, b.y);
+}
+
+bool SegmentsMeet(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
+{
+    const double d1 = Orient(c, d, a), d2 = Orient(c, d, b), d3 = Orient(a, b, c), d4 = Orient(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c))
+        || (d4 == 0 && OnSegment(a, b, d));
+}
+
+// Whether the closed polygon through the vertices has no two edges that meet other than
+// neighbours at their shared vertex. A sweep in x keeps it near linear for rib outlines,
+// where the kernel's general self-intersection of the curve costs tens of milliseconds.
+bool IsSimplePolygon(const std::vector<Vertex>& v)
+{
+    const int n = static_cast<int>(v.size());
+    if (n < 3)
+        return false;
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[static_cast<size_t>(i)] = i;
+    auto lo = [&](int i) { return std::min(v[i].x, v[(i + 1) % n].x); };
+    auto hi = [&](int i) { return std::max(v[i].x, v[(i + 1) % n].x); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b); });
+    std::vector<int> active;
+    for (int i : order) {
+        const double start = lo(i);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](int j) { return hi(j) < start; }), active.end());
+        for (int j : active) {
+            const bool neighbours = (i + 1) % n == j || (j + 1) % n == i;
+            if (neighbours) {
+                // Neighbours share a vertex; they may not fold back onto each other.
+                const int first = (i + 1) % n == j ? i : j;
+                const Vertex& a = v[first];
+                const Vertex& m = v[(first + 1) % n];
+                const Vertex& c = v[(first + 2) % n];
+                if (Orient(a, m, c) == 0 && ((c.x - m.x) * (a.x - m.x) + (c.y - m.y) * (a.y - m.y)) > 0)
+                    return false;
+                continue;
+            }
+            if (SegmentsMeet(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]))
+                return false;
+        }
+        active.push_back(i);
+    }
+    return true;
+}
+
+template <typename Points>
+int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
+{
+    if (n < 3)
+        return 0;
+    std::vector<Vertex> v;
+    for (int i = 0; i < n; ++i) {
+        const double x = points[i]->x, y = points[i]->y;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        // A repeated point would be an edge of no length.
+        if (!v.empty() && std::fabs(v.back().x - x) < 1e-9 && std::fabs(v.back().y - y) < 1e-9)
+            continue;
+        v.push_back({ x, y });
+    }
+    while (v.size() > 1 && std::fabs(v.back().x - v[0].x) < 1e-9 && std::fabs(v.back().y - v[0].y) < 1e-9)
+        v.pop_back();
+    if (!IsSimplePolygon(v))
+        return 0;
+    CCurveEntity polyline;
+    polyline.BeginPolyline(v[0].x, v[0].y);
+    for (size_t i = 1; i < v.size(); ++i)
+        polyline.LineTo(v[i].x, v[i].y);
+    ContourCloseIfOpen(polyline);
+    // Built aside: a refused outline leaves the target as it was.
+    CCurveEntity profile;
+    if (!profile.SetProfile(polyline, false, false, false))
+        return 0;
+    target.CopyFrom(profile);
+    return 1;
+}
+
+// The closed profiles of a drawing.
+std::vector<CCurveEntity*> ClosedProfiles(CVGXCurves& drawing)
+{
+    std::vector<CCurveEntity*> profiles;
+    for (int i = 0; i < drawing.GetSize(); ++i) {
+        CCurveEntity* e = drawing.GetAt(i);
+        if (e->GetKind() == 12 && e->Profile() && e->GetCurve(0))
+            profiles.push_back(e);
+    }
+    return profiles;
+}
+
+// The regions of one profile (its outline and holes assembled together), appended to `out`.
+// Each profile is assembled on its own: shapes that overlap each other would otherwise be
+// taken for holes of one another.
+bool RegionsOfProfile(CCurveEntity& profile, CKList* out)
+{
+    CKList* curves = ListNew();
+    if (!curves)
+        return false;
+    ListAppend(curves, CurveCopy(profile.GetCurve(0)));
+    for (int m = 0; m < profile.GetProfileMemberCount(); ++m)
+        if (CKCurve* c = profile.GetProfileMember(m)->GetCurve(0))
+            ListAppend(curves, CurveCopy(c));
+    RegionStatusClear();
+    const int before = ListCount(out);
+    const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
+    ListFreeWith(curves, CurveFreeElement);
+    return made && ListCount(out) > before;
+}
+
+bool RegionsOfDrawing(CVGXCurves& drawing, CKList* out)
+{
+    const auto profiles = ClosedProfiles(drawing);
+    for (CCurveEntity* p : profiles)
+        if (!RegionsOfProfile(*p, out))
+            return false;
+    return !profiles.empty();
+}
+
+CKList* CopyRegions(const CKList* list)
+{
+    CKList* copy = ListNew();
+    for (CKNode* n = ListHead(list); n && copy; n = NodeNext(n))
+        if (CKRegion* r = RegionCopy(static_cast<const CKRegion*>(NodeData(n))))
+            ListAppend(copy, r);
+    return copy;
+}
+
+// Replaces `result` by `made` when the work succeeded; `made` may be the source drawing's
+// own content, so the swap goes through a copy.
+void ReplaceDrawing(CVGXCurves& result, CVGXCurves& made)
+{
+    result.RemoveAll();
+    result.AppendDrawing(made);
+}
+
+// A loop of straight edges as one closed polyline, the edges taken in the loop's order and
+// sense. The drawing model's general conversion grows the polyline edge by edge with its box
+// recomputed at every step, which costs a rib of a thousand points more than the boolean
+// itself. False for a loop with an arc or an unknown curve: the general conversion takes it.
+bool StraightLoopToPolyline(const CKLoop* loop, CVGXCurves& out)
+{
+    std::vector<Vertex> v;
+    std::vector<Vertex> edge;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        const auto* e = static_cast<const CKEdge*>(NodeData(n));
+        const CKCurve* c = e->curve;
+        if (!c)
+            continue;
+        edge.clear();
+        CKPoint p {};
+        if (c->type == kCurveLine) {
+            CKPoint q {};
+            if (!CurveGetStart(c, p) || !CurveGetEnd(c, q))
+                return false;
+            edge = { { p.x, p.y }, { q.x, q.y } };
+        } else if (c->type == kCurvePcurve) {
+            const int count = CurvePcurveVertexCount(c);
+            if (!CurveGetStart(c, p))
+                return false;
+            edge.push_back({ p.x, p.y });
+            for (int i = 0; i + 1 < count; ++i) {
+                double bulge = 0.0;
+                if (!CurvePcurveVertex(c, i, nullptr, &p, &bulge) || std::fabs(bulge) > 1e-12)
+                    return false;
+                edge.push_back({ p.x, p.y });
+            }
+        } else {
+            return false;
+        }
+        if (e->sense != 1)
+            std::reverse(edge.begin(), edge.end());
+        for (const Vertex& q : edge)
+            if (v.empty() || q.x != v.back().x || q.y != v.back().y)
+                v.push_back(q);
+    }
+    if (v.size() < 4)
+        return false;
+    CCurveEntity polyline;
+    polyline.BeginPolyline(v[0].x, v[0].y);
+    for (size_t i = 1; i < v.size(); ++i)
+        polyline.LineTo(v[i].x, v[i].y);
+    ContourCloseIfOpen(polyline);
+    out.AddEntityCopy(polyline, -998);
+    return true;
+}
+
+} // namespace
+
+void FreeRibRegions(CKList* regions)
+{
+    ListFreeWith(regions, RegionFreeElement);
+}
+
+int ContourFromContourPoints(CCurveEntity& target, const CContour& contour)
+{
+    return ProfileFromPoints(target, contour, contour.GetSize());
+}
+
+int ContourFromPointArray(CCurveEntity& target, const CPointArray& points)
+{
+    return ProfileFromPoints(target, points, points.GetSize());
+}
+
+void ContourCloseIfOpen(CCurveEntity& entity)
+{
+    if (entity.GetKind() != 6)
+        return;
+    // Closed exactly: ends that only lie within the drawing tolerance of each other would
+    // leave the region kernel, which assembles at 1e-7, an open chain.
+    double x = 0.0, y = 0.0, ex = 0.0, ey = 0.0;
+    if (entity.GetEndPoint(0, x, y) && entity.GetEndPoint(1, ex, ey) && (x != ex || y != ey))
+        entity.LineTo(x, y);
+}
+
+int ContourToPolyline(CCurveEntity& entity, CContour& contour)
+{
+    CSegmentArray segments;
+    entity.GetSegments(segments, false);
+    if (segments.GetSize() < 2)
+        return 0;
+    const double t = PanelChordTolerance;
+    contour.AddPoint(segments[0]->startX, segments[0]->startY);
+    for (int i = 0; i < segments.GetSize(); ++i) {
+        const CSegment& s = *segments[i];
+        if (s.arcFlag && s.radius > 0.0 && std::isfinite(s.sweep) && s.sweep != 0.0) {
+            const double sweep = std::fabs(s.sweep);
+            // 2 acos(1 - t/r) has no value for r < t/2: such an arc takes the smallest step.
+            double q = s.radius >= t / 2.0 ? 2.0 * std::acos(1.0 - t / s.radius) : 0.0;
+            q = std::min(q, kMaxArcStep);
+            q = std::max(q, 0.001 * sweep);
+            const double step = s.sweep > 0.0 ? q : -q;
+            // Counted steps: an accumulated angle could fall just short of the sweep and put a
+            // point on top of the arc's end.
+            for (int k = 1; k * q < sweep * (1.0 - 1e-9); ++k)
+                contour.AddPoint(s.centreX + s.radius * std::cos(s.startAngle + k * step),
+                    s.centreY + s.radius * std::sin(s.startAngle + k * step));
+        }
+        contour.AddPoint(s.endX, s.endY);
+    }
+    return 1;
+}
+
+int ContourListFromProfile(CCurveEntity& entity, CContourList& list)
+{
+    if (entity.GetKind() != 12 || !entity.Profile() || !entity.GetCurve(0))
+        return 0;
+    std::vector<CKCurve*> loops { entity.GetCurve(0) };
+    for (int m = 0; m < entity.GetProfileMemberCount(); ++m)
+        if (CKCurve* c = entity.GetProfileMember(m)->GetCurve(0))
+            loops.push_back(c);
+    for (size_t i = 0; i < loops.size(); ++i) {
+        CCurveEntity loop;
+        loop.SetCurve(loops[i], true, 6);
+        const int index = list.AddNew();
+        CContour* c = list.GetAt(index);
+        c->m_nClosedLoop = i > 0 ? 1 : 0;
+        c->m_nMarker4 = i == 0 ? 2 : 1;
+        if (!ContourToPolyline(loop, *c))
+            list.RemoveAt(index);
+    }
+    list.RecalcExtents();
+    return 1;
+}
+
+int RegionsOfTwoDrawings(CVGXCurves& a, CVGXCurves& b, CKList* regionsA, CKList* regionsB)
+{
+    if (!regionsA || !regionsB)
+        return 0;
+    if (RegionsOfDrawing(b, regionsB) && RegionsOfDrawing(a, regionsA))
+        return 1;
+    auto empty = [](CKList* list) {
+        while (ListCount(list) > 0) {
+            CKNode* n = ListHead(list);
+            RegionFree(static_cast<CKRegion*>(NodeData(n)));
+            ListRemoveNode(list, n);
+        }
+    };
+    empty(regionsA);
+    empty(regionsB);
+    return 0;
+}
+
+int SubtractRegionLists(CKList* regionsA, CKList* regionsB, CVGXCurves& result)
+{
+    int ok = 1;
+    for (CKNode* n = ListHead(regionsA); n && ok; n = NodeNext(n)) {
+        CKList* cut = CopyRegions(regionsB);
+        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
+        // A boolean that lost a piece would give a rib missing part of its outline.
+        if (!pieces || RegionLastStatus() != 0 || !ProfilesFromRegions(pieces, result))
+            ok = 0;
+        FreeRibRegions(pieces);
+        FreeRibRegions(cut);
+    }
+    FreeRibRegions(regionsA);
+    FreeRibRegions(regionsB);
+    return ok;
+}
+
+int ProfilesFromRegions(CKList* regions, CVGXCurves& result)
+{
+    int ok = 1;
+    for (CKNode* rn = ListHead(regions); rn; rn = NodeNext(rn)) {
+        CKList* one = ListNew();
+        if (!one)
+            return 0;
+        ListAppend(one, NodeData(rn));
+        CVGXCurves loops;
+        bool straight = true;
+        const auto* region = static_cast<const CKRegion*>(NodeData(rn));
+        for (CKNode* ln = ListHead(region->loops); ln && straight; ln = NodeNext(ln))
+            straight = StraightLoopToPolyline(static_cast<const CKLoop*>(NodeData(ln)), loops);
+        if (!straight) {
+            loops.RemoveAll();
+            if (!CCurveEntity::AddRegionEntities(one, loops))
+                ok = 0;
+        }
+        ListFree(one);
+        while (loops.GetSize() > 0) {
+            int outer = 0;
+            double largest = -1.0;
+            for (int i = 0; i < loops.GetSize(); ++i) {
+                const CViewExtents e = loops.GetAt(i)->GetExtents();
+                const double size = std::fabs(e.Width() * e.Height());
+                if (size > largest) {
+                    largest = size;
+                    outer = i;
+                }
+            }
+            CCurveEntity profile;
+            const int made = profile.SetProfile(*loops.GetAt(outer), false, false, false);
+            loops.RemoveAt(outer);
+            if (!made) {
+                ok = 0;
+                continue;
+            }
+            // The kernel's region holds its holes inside its outer loop and apart from each
+            // other: a loop within the outline's extents is one of them.
+            const CViewExtents box = profile.GetExtents();
+            for (int i = 0; i < loops.GetSize();) {
+                const CViewExtents e = loops.GetAt(i)->GetExtents();
+                const bool inside = e.left >= box.left && e.right <= box.right && e.bottom >= box.bottom
+                    && e.top <= box.top;
+                if (inside && profile.AddHole(*loops.GetAt(i), false, false, false))
+                    loops.RemoveAt(i);
+                else
+                    ++i;
+            }
+            result.AddEntityCopy(profile, -998);
+        }
+    }
+    return ok;
+}
+
+int SubtractShapeFromProfiles(CVGXCurves& work, const CPointArray& shape, CVGXCurves& result)
+{
+    CCurveEntity profile;
+    if (!ContourFromPointArray(profile, shape))
+        return 0;
+    CVGXCurves shapes;
+    shapes.AddEntityCopy(profile, -998);
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, shapes, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    CVGXCurves made;
+    if (!SubtractRegionLists(a, b, made))
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+int SubtractContoursFromProfiles(CVGXCurves& work, const CContourList& shapes, CVGXCurves& result)
+{
+    CVGXCurves cutters;
+    for (int i = 0; i < shapes.GetSize(); ++i) {
+        CCurveEntity profile;
+        if (ContourFromContourPoints(profile, *shapes.GetAt(i)))
+            cutters.AddEntityCopy(profile, -998);
+    }
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, cutters, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    CVGXCurves made;
+    if (!SubtractRegionLists(a, b, made))
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+int UnionShapeWithProfile(CVGXCurves& work, const CPointArray& shape, CVGXCurves& result)
+{
+    CCurveEntity profile;
+    if (!ContourFromPointArray(profile, shape))
+        return 0;
+    CVGXCurves shapes;
+    shapes.AddEntityCopy(profile, -998);
+    CKList* a = ListNew();
+    CKList* b = ListNew();
+    if (!RegionsOfTwoDrawings(work, shapes, a, b)) {
+        ListFree(a);
+        ListFree(b);
+        return 0;
+    }
+    // Every region of the drawing takes part: a tab that missed the rib before stays a part.
+    CKList* all = ListNew();
+    for (CKNode* n = ListHead(a); n; n = NodeNext(n))
+        ListAppend(all, NodeData(n));
+    for (CKNode* n = ListHead(b); n; n = NodeNext(n))
+        ListAppend(all, NodeData(n));
+    RegionStatusClear();
+    CKList* united = RegionListUnion(all, nullptr);
+    int ok = united && RegionLastStatus() == 0 ? 1 : 0;
+    CVGXCurves made;
+    if (ok)
+        ok = ProfilesFromRegions(united, made);
+    FreeRibRegions(united);
+    // The union took the regions over: only the lists are left.
+    FreeRibRegions(all);
+    ListFree(a);
+    ListFree(b);
+    if (!ok)
+        return 0;
+    ReplaceDrawing(result, made);
+    return 1;
+}
+
+} // namespace velmora

@@ -1,0 +1,302 @@
+// Sheeted outlines: the rib or core outline under the sheeting, the sheeting lines of the
+// planform and the sheeted previews.
+#include "panels/sheeting.h"
+
+#include "panels/pannello.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace sheeting {
+
+bool MoveInsertedPoint(CPointArray& outline, int i, double x, double y, double d, CPenPoint& moved)
+{
+    outline.InsertAt(i, x, y, 1);
+    const int ok = outline.OffsetPointAlongNormal(i, d, moved);
+    outline.RemoveAt(i);
+    return ok != 0 && std::isfinite(moved.x) && std::isfinite(moved.y);
+}
+
+namespace {
+
+void TrimLeadingEdge(CPointArray& out, int le)
+{
+    const int n = out.GetSize();
+    const int e = n / 8;
+    for (int p = std::max(0, le - e); p < std::min(le + 5, n - 1); ++p) {
+        for (int k = std::min(n - 1, le + e); k - 1 >= le - 5 && k >= 1; --k) {
+            if (p == k - 1 || p + 1 == k - 1 || p == k || p + 1 >= n)
+                continue;
+            CPenPoint x;
+            if (!IntersectSegments(*out[p], *out[p + 1], *out[k - 1], *out[k], x, 1, 1))
+                continue;
+            const int from = std::min(p, k), to = std::max(p, k);
+            for (int r = to; r >= from; --r)
+                out.RemoveAt(r);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool CloseAtTrailingEdge(CPointArray& out)
+{
+    const int n = out.GetSize();
+    const int q = n / 4;
+    for (int w = 0; w < q; ++w) {
+        for (int i = n - 1; i >= n - q + 1; --i) {
+            if (!(out[i]->y + 1.0 > out[w]->y) || i - 1 <= w + 1)
+                continue;
+            CPenPoint x;
+            if (!IntersectSegments(*out[w], *out[w + 1], *out[i - 1], *out[i], x, 1, 1))
+                continue;
+            for (int r = n - 1; r >= i; --r)
+                out.RemoveAt(r);
+            for (int r = w; r >= 0; --r)
+                out.RemoveAt(r);
+            out.InsertAt(0, x.x, x.y, 1);
+            out.Add(x.x, x.y, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Build(const CPointArray& section, const Params& p, CPointArray& out)
+{
+    out.RemoveAll();
+    CPointArray work(section);
+    const int n = work.GetSize();
+    bool pendingUpper = p.upper && !p.wholeUpper;
+    bool pendingLower = p.lower && !p.wholeLower;
+    const bool filterUpper = p.upper && !p.lower;
+    const bool filterLower = p.lower && !p.upper;
+    double lastMovedX = 1e60;
+    // A moved point goes through the filter that keeps a one-sided offset from folding back.
+    auto addMoved = [&](const CPenPoint& m) {
+        const bool drop = (filterUpper && m.x > lastMovedX) || (filterLower && m.x < lastMovedX);
+        lastMovedX = m.x;
+        if (!drop)
+            out.Add(m.x, m.y, 1);
+    };
+    auto moveIndex = [&](int i, double d) {
+        CPenPoint m;
+        if (work.OffsetPointAlongNormal(i, d, m) && std::isfinite(m.x) && std::isfinite(m.y))
+            addMoved(m);
+    };
+    out.Add(work[0]->x, work[0]->y, 1);
+    bool lowerSide = false;
+    double previousX = 1e60;
+    int le = 0;
+    for (int i = 1; i <= n - 2; ++i) {
+        const double x = work[i]->x;
+        if (!lowerSide && x > previousX) {
+            lowerSide = true;
+            le = out.GetSize() - 1;
+        }
+        previousX = x;
+        if (!lowerSide) {
+            if (!p.upper || x > p.widthUpper) {
+                out.Add(x, work[i]->y, 1);
+                continue;
+            }
+            if (pendingUpper) {
+                const double y = work.UpperYAtXDirect(p.widthUpper);
+                out.Add(p.widthUpper, y, 1);
+                CPenPoint m;
+                if (MoveInsertedPoint(work, i, p.widthUpper, y, p.thicknessUpper, m)) {
+                    addMoved(m);
+                    pendingUpper = false;
+                }
+            }
+            moveIndex(i, p.thicknessUpper);
+        } else {
+            if (pendingLower && x > p.widthLower) {
+                const double y = work.LowerYAtXDirect(p.widthLower);
+                CPenPoint m;
+                if (MoveInsertedPoint(work, i, p.widthLower, y, p.thicknessLower, m)) {
+                    addMoved(m);
+                    pendingLower = false;
+                }
+                out.Add(p.widthLower, y, 1);
+            }
+            if (!p.lower || x > p.widthLower)
+                out.Add(x, work[i]->y, 1);
+            else
+                moveIndex(i, p.thicknessLower);
+        }
+    }
+    if (le > 0)
+        TrimLeadingEdge(out, le);
+    CloseAtTrailingEdge(out);
+}
+
+} // namespace sheeting
+
+namespace {
+
+double MinX(const CPointArray& a)
+{
+    double m = 0.0;
+    for (int i = 0; i < a.GetSize(); ++i)
+        m = i == 0 ? a[i]->x : std::min(m, a[i]->x);
+    return m;
+}
+
+void AppendOutline(CSheetItem& target, const CPointArray& outline)
+{
+    CContour* c = target.m_contours.GetAt(target.m_contours.AddNew());
+    for (int i = 0; i < outline.GetSize(); ++i)
+        c->AddPoint(outline[i]->x, outline[i]->y);
+    target.m_contours.RecalcExtents();
+}
+
+} // namespace
+
+void CPannello::ComputeSheetedOutlines()
+{
+    ComputeSheetedOutline(0);
+    ComputeSheetedOutline(1);
+}
+
+void CPannello::ComputeSheetedOutline(int slot)
+{
+    CPointArray& out = SheetedOutline[slot];
+    out.RemoveAll();
+    SheetedLeadingEdgeX[slot] = 0.0;
+    const CPointArray& section = SectionOutline[slot];
+    if ((!ApplicaCoperturaSup && !ApplicaCoperturaInf) || section.GetSize() < 6) {
+        out.CopyFrom(section, 0);
+        return;
+    }
+    const double chord = SlotChord(slot);
+    sheeting::Params p;
+    p.upper = ApplicaCoperturaSup != 0;
+    p.lower = ApplicaCoperturaInf != 0;
+    p.wholeUpper = ApplicaCoperturaATuttaCordaSup != 0;
+    p.wholeLower = ApplicaCoperturaATuttaCordaInf != 0;
+    p.widthUpper = p.wholeUpper ? 2.0 * chord : LarghezzaCoperturaSup[slot];
+    p.widthLower = p.wholeLower ? 2.0 * chord : LarghezzaCoperturaInf[slot];
+    p.thicknessUpper = SpessoreCoperturaSup;
+    p.thicknessLower = SpessoreCoperturaInf;
+    sheeting::Build(section, p, out);
+    SheetedLeadingEdgeX[slot] = MinX(out);
+}
+
+void CPannello::BuildEllipticOffsetCurve(double d0, double d1, CContour& curve) const
+{
+    const double h = Corda0 / 2.0;
+    const double yc = -h - Freccia;
+    const double m = Freccia + h - d0;
+    const double c = std::cos(alfaTE);
+    const double o = std::fabs(c) > 1e-12 ? (TipLeadingEdgeY - d1 - yc) / c : 0.0;
+    curve.AddPoint(0.0, -d0);
+    if (alfaTE > 0.0) {
+        // The step is counted, not accumulated, so that the last point below alfaTE is exact.
+        for (int k = 0;; ++k) {
+            const double t = 0.01 * k;
+            if (t >= alfaTE)
+                break;
+            const double f = t / alfaTE;
+            curve.AddPoint(std::sin(t) * Lunghezza, yc + std::cos(t) * ((1.0 - f) * m + f * o));
+        }
+    }
+    curve.AddPoint(LunghezzaST, TipLeadingEdgeY - d1);
+}
+
+void CPannello::DrawPlanformSheetingLine(int elliptic, double w0, double w1, CSheetItem& target)
+{
+    CContour* c = target.m_contours.GetAt(target.m_contours.AddNew());
+    if (TipoPianta == 0) {
+        c->AddPoint(0.0, -w0);
+        c->AddPoint(LunghezzaST, -Freccia - w1);
+    } else if (elliptic) {
+        BuildEllipticOffsetCurve(w0, w1, *c);
+    } else {
+        c->AddPoint(0.0, -w0);
+        c->AddPoint(LunghezzaST, TipLeadingEdgeY - w1);
+    }
+}
+
+void CPannello::DrawPlanformSheeting(CSheetItem* drawing)
+{
+    CSheetItem& target = drawing ? *drawing : PlanformDrawing;
+    if (m_nPreviewMode != -1)
+        target.CopyFrom(PlanformBase);
+    if (ApplicaCoperturaSup && !ApplicaCoperturaATuttaCordaSup)
+        DrawPlanformSheetingLine(CoperturaEllitticaSup, LarghezzaCoperturaSup[0], LarghezzaCoperturaSup[1], target);
+    if (ApplicaCoperturaInf && !ApplicaCoperturaATuttaCordaInf)
+        DrawPlanformSheetingLine(CoperturaEllitticaInf, LarghezzaCoperturaInf[0], LarghezzaCoperturaInf[1], target);
+    target.m_contours.RecalcExtents();
+}
+
+void CPannello::DrawSheetedRib(int slot, CSheetItem* drawing)
+{
+    CSheetItem& target = drawing ? *drawing : RibDrawing[slot];
+    if (m_nPreviewMode != -1)
+        target.CopyFrom(RibBase[slot]);
+    AppendOutline(target, SheetedOutline[slot]);
+}
+
+void CPannelloSchiuma::ComputeSheetedOutlines()
+{
+    ComputeSheetedOutline(0);
+    ComputeSheetedOutline(1);
+}
+
+void CPannelloSchiuma::ComputeSheetedOutline(int slot)
+{
+    CPointArray& out = SheetedOutline[slot];
+    out.RemoveAll();
+    if (slot < 2)
+        RotatedOutline[slot].RemoveAll();
+    SheetedLeadingEdgeX[slot] = 0.0;
+    const CPointArray& section = SectionOutline[slot];
+    const bool plain = (!ApplicaCoperturaSup && !ApplicaCoperturaInf) || section.GetSize() < 6
+        || (TipoPianta == 1 && slot == 1);
+    if (plain) {
+        out.CopyFrom(section, 0);
+    } else {
+        const double chord = SlotChord(slot);
+        sheeting::Params p;
+        p.upper = ApplicaCoperturaSup != 0;
+        p.lower = ApplicaCoperturaInf != 0;
+        p.wholeUpper = ApplicaCoperturaATuttaCordaSup != 0;
+        p.wholeLower = ApplicaCoperturaATuttaCordaInf != 0;
+        p.widthUpper = p.wholeUpper ? 2.0 * chord : LarghezzaCoperturaSup * chord * 0.01;
+        p.widthLower = p.wholeLower ? 2.0 * chord : LarghezzaCoperturaInf * chord * 0.01;
+        p.thicknessUpper = SpessoreCoperturaSup;
+        p.thicknessLower = SpessoreCoperturaInf;
+        sheeting::Build(section, p, out);
+        SheetedLeadingEdgeX[slot] = MinX(out);
+    }
+    if (slot > 1)
+        return;
+    CPointArray& rotated = RotatedOutline[slot];
+    rotated.CopyFrom(out, 0);
+    const double incidence = slot == 0 ? Incidenza0 : Incidenza1;
+    if (std::fabs(incidence) > 0.01)
+        rotated.Rotate(-incidence * M_PI / 180.0, MaxThicknessX[slot], 0.0);
+    if (m_kind == PanelKind::Cnc && rotated.GetSize() > 0)
+        static_cast<CPannello_Pol_Cnc*>(this)->CoreChordExtent[slot] = rotated.GetLast()->x - MinX(rotated);
+}
+
+void CPannelloSchiuma::DrawPlanformSheeting(CSheetItem* drawing)
+{
+    CSheetItem& target = drawing ? *drawing : PlanformDrawing;
+    if (m_nPreviewMode != -1)
+        target.CopyFrom(PlanformBase);
+}
+
+void CPannelloSchiuma::DrawSheetedSection(int slot, CSheetItem* drawing)
+{
+    CSheetItem& target = drawing ? *drawing : RibDrawing[slot];
+    if (m_nPreviewMode != -1)
+        target.CopyFrom(RibBase[slot]);
+    AppendOutline(target, SheetedOutline[slot]);
+}
+
+} // namespace velmora
