@@ -26,13 +26,13 @@ ArchiveMenuEntry Separator()
 
 // The items that need exactly one selected row.
 constexpr int kSingleSelection[] = {32896, 32970, 32973, 32897, 32898, 32899, 32905, 32904, 32903,
-                                    33031, 32906, 32907, 33060, 32909, 32912};
+                                    33031, 32906, 32907, 33060, 32909, 32912, 33053, 33054};
 // Of those, what stays enabled with several rows: delete and the four file exports.
 constexpr int kMultiSelection[] = {32898, 32905, 32904, 32903, 33031};
 // The commands this program carries out.
 constexpr int kAvailable[] = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900, 32901, 32902,
                               33030, 32924, 32903, 32904, 32905, 33031, 32906,
-                              32908, 32969, 32974, 33057, 33058, 33059};
+                              32908, 32969, 32974, 33057, 33058, 33059, 33053, 33054};
 
 template <size_t N>
 bool In(const int (&set)[N], int id)

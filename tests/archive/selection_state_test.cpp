@@ -63,7 +63,9 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
         static const std::set<int> carried = {32797, 32928, 32894, 32896, 32897, 32898, 32899, 32913, 32917, 32900,
                                               32901, 32902, 33030, 32924, 32903, 32904, 32905, 33031, 32906,
                                               // the generations from two sections
-                                              32908, 32969, 32974, 33057, 33058, 33059};
+                                              32908, 32969, 32974, 33057, 33058, 33059,
+                                              // the GDES and PPAR design sessions
+                                              33053, 33054};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {

@@ -155,7 +155,7 @@ TEST(DesignCommands, ThicknessAndCamberAreReadWithTheirPlaces)
     RecordingLink link;
     link.replies = {"TFAC\n Enabling camber,thickness plotting\n\n Max thickness =   0.1201  at x =   0.299\n"
                     " Max camber    =   0.0190  at x =   0.417\n\n\nEnter new/old thickness scale factor   r>  "};
-    ThicknessCamber v;
+    GdesThicknessCamber v;
     ASSERT_TRUE(ReadThicknessCamber(link, &v));
     EXPECT_DOUBLE_EQ(v.thickness, 0.1201);
     EXPECT_DOUBLE_EQ(v.thicknessX, 0.299);

@@ -126,7 +126,7 @@ TEST_F(DesignSessionXFoil, OpeningTheGapPageReadsTheGapAndKeepsIt)
     double gap = 0;
     ASSERT_TRUE(ReadTrailingEdgeGap(*session.link, &gap));
     EXPECT_NEAR(gap, 0.0025, 0.00005);
-    ThicknessCamber tc;
+    GdesThicknessCamber tc;
     ASSERT_TRUE(ReadThicknessCamber(*session.link, &tc));
     EXPECT_NEAR(tc.thickness, 0.12, 0.002);
     EXPECT_NEAR(tc.camber, 0.019, 0.001);

@@ -14,6 +14,7 @@
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/polars/ui/polar_setup_types_dialogs.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
+#include "xfoil/design/ui/design_dialogs.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -289,6 +290,14 @@ void CDialArchivio::OnCommand(int id)
     case 33057:
     case 33058:
     case 33059: RunTwoSectionGeneration(id); break;
+    case 33053:
+        if (!name.empty())
+            AfterStore(RunGdesSession(this, name, db));
+        break;
+    case 33054:
+        if (!name.empty())
+            AfterStore(RunPparSession(this, name, db));
+        break;
     default: break;
     }
 }

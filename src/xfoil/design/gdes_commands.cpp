@@ -128,12 +128,12 @@ bool ReadTrailingEdgeGap(CDesignLink& link, double* gap)
     return TypeLines(link, {F(*gap), "0.25", "PLOT"});
 }
 
-bool ReadThicknessCamber(CDesignLink& link, ThicknessCamber* v)
+bool ReadThicknessCamber(CDesignLink& link, GdesThicknessCamber* v)
 {
     std::string reply;
     if (!link.Ask("TFAC", kXFoilValuePrompt, true, &reply))
         return false;
-    ThicknessCamber r;
+    GdesThicknessCamber r;
     if (!ValueAfterLabel(reply, "Max thickness =", &r.thickness) ||
         !ValueAfterLabelOnLine(reply, "Max thickness", "at x =", &r.thicknessX) ||
         !ValueAfterLabel(reply, "Max camber    =", &r.camber) ||

@@ -42,13 +42,13 @@ bool TypeLines(CDesignLink& link, const std::vector<std::string>& lines);
 // no gap could be read (the question is then left open: the caller ends the session).
 bool ReadTrailingEdgeGap(CDesignLink& link, double* gap);
 
-struct ThicknessCamber {
+struct GdesThicknessCamber {
     double thickness = 0, thicknessX = 0, camber = 0, camberX = 0;
     bool symmetric = false;  // camber below 0.001: camber 0 at 0.5
 };
 // Types "TFAC", reads "Max thickness" and "Max camber" with their "at x =", answers 1.0 and 1.0
 // (nothing changes), then "PLOT". False when the values could not be read.
-bool ReadThicknessCamber(CDesignLink& link, ThicknessCamber* values);
+bool ReadThicknessCamber(CDesignLink& link, GdesThicknessCamber* values);
 
 // A listing command (CLIS, CANG): its output without the echo and the prompt line; false when
 // the prompt did not come back.
