@@ -35,11 +35,16 @@ constexpr int kTextBoxMinWidth = 1024;
 CDesignPage::CDesignPage(CDesignSheet* sheet, wxWindow* parent, int help)
     : wxPanel(parent), helpId(help), m_sheet(sheet)
 {
-    m_edits = new wxFlexGridSizer(0, 6, 2, 4);
+    m_edits = new wxFlexGridSizer(0, 4, 2, 4);
     m_buttons = new wxBoxSizer(wxHORIZONTAL);
 }
 
 CDesignPage::~CDesignPage() = default;
+
+void CDesignPage::SetEditPairs(int pairs)
+{
+    static_cast<wxFlexGridSizer*>(m_edits)->SetCols(2 * pairs);
+}
 
 void CDesignPage::AddEdit(int id, const char* label, double value, int decimals)
 {
@@ -360,6 +365,7 @@ std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* ses
     p->Finish();
 
     p = s->AddPage("Trasla-scala", 62717);
+    p->SetEditPairs(4);
     p->AddEdit(1418, "dx = ", 0, 4);
     p->AddEdit(1419, "dy = ", 0, 4);
     p->AddEdit(1424, "sx = ", 1, 4);
@@ -433,6 +439,7 @@ std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* ses
     p->Finish();
 
     p = s->AddPage("Flap", 62726);
+    p->SetEditPairs(3);
     p->AddEdit(1432, "Cerniera x/c:", 0.8, 2);
     p->AddEdit(1433, "Cerniera y/t:", 1, 2);
     p->AddEdit(1434, "Deflessione (gradi):", 0, 2);
@@ -558,7 +565,9 @@ std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* ses
     PanelingParameters& v = session->paneling;
 
     CDesignPage* p1 = s->AddPage("Parametri principali", 62750);
+    p1->SetEditPairs(3);
     CDesignPage* p2 = s->AddPage("Refined area", 62750);
+    p2->SetEditPairs(3);
     auto read1 = [p1, &v] {
         v.n = ClampPanelNodes(static_cast<int>(p1->Real(1326)));
         v.p = ClampBunching(p1->Real(1328));

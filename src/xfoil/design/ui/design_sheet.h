@@ -36,7 +36,9 @@ public:
     CDesignPage(CDesignSheet* sheet, wxWindow* parent, int helpId);
     ~CDesignPage() override;
 
-    // A row of the page's grid: the label and a real edit with its initial value.
+    // The edits' grid: `pairs` label-and-edit pairs a row (2 unless set before the first edit).
+    void SetEditPairs(int pairs);
+    // A cell of the page's grid: the label and a real edit with its initial value.
     void AddEdit(int id, const char* label, double value, int decimals);
     void AddButton(int id, const char* label, std::function<void()> action);
     void AddCheck(int id, const char* label, bool value, std::function<void(bool)> action);
