@@ -26,7 +26,7 @@ ArchiveMenuEntry Separator()
 
 // The items that need exactly one selected row.
 constexpr int kSingleSelection[] = {32896, 32970, 32973, 32897, 32898, 32899, 32905, 32904, 32903,
-                                    33031, 32906, 32907, 33060, 32909, 32912, 33053, 33054};
+                                    33031, 32906, 32907, 33060, 32909, 32912};
 // Of those, what stays enabled with several rows: delete and the four file exports.
 constexpr int kMultiSelection[] = {32898, 32905, 32904, 32903, 33031};
 // The commands this program carries out.

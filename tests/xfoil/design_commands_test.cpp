@@ -227,5 +227,16 @@ TEST(DesignCommands, ValuesAreReadAfterTheirLabelsOnly)
     EXPECT_DOUBLE_EQ(v, 0.4);
 }
 
+TEST(DesignCommands, PromptsAreCountedToFindWhereAReplyStarts)
+{
+    const std::string text = "N 100\n\nChange what ? (<cr> if nothing else)   c>  P 1\nEnter new gap   r>  x\n i>  ";
+    size_t after = 0;
+    EXPECT_EQ(CountXFoilPrompts(text, 2, &after), 3);
+    EXPECT_EQ(text.substr(after), "x\n i>  ");
+    EXPECT_EQ(CountXFoilPrompts(text, 4, &after), 3);
+    EXPECT_EQ(after, std::string::npos);
+    EXPECT_EQ(CountXFoilPrompts("(<cr> if nothing else)"), 0);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -291,11 +291,11 @@ void CDialArchivio::OnCommand(int id)
     case 33058:
     case 33059: RunTwoSectionGeneration(id); break;
     case 33053:
-        if (!name.empty())
+        if (n == 1 && !name.empty())
             AfterStore(RunGdesSession(this, name, db));
         break;
     case 33054:
-        if (!name.empty())
+        if (n == 1 && !name.empty())
             AfterStore(RunPparSession(this, name, db));
         break;
     default: break;

@@ -77,7 +77,63 @@ bool CXFoilDesignLink::Alive() const
 
 bool CXFoilDesignLink::Type(const std::string& line)
 {
-    return Alive() && SendXFoilCommand(m_console, line, true);
+    if (!Alive())
+        return false;
+    const std::uint64_t before = m_console->OutputBytes();
+    if (!SendXFoilCommand(m_console, line, true))
+        return false;
+    if (m_pending++ == 0)
+        m_pendingFrom = before;
+    return true;
+}
+
+int CountXFoilPrompts(const std::string& text, int n, size_t* afterNth)
+{
+    static const char* const kMarks[] = {" c>  ", " r>  ", " i>  ", " s>  "};
+    if (afterNth)
+        *afterNth = std::string::npos;
+    int count = 0;
+    for (size_t i = 0; i + 5 <= text.size(); ++i) {
+        for (const char* m : kMarks) {
+            if (text.compare(i, 5, m) == 0) {
+                if (++count == n && afterNth)
+                    *afterNth = i + 5;
+                i += 4;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void CXFoilDesignLink::Drain(int leave)
+{
+    if (m_pending <= leave || !m_console)
+        return;
+    const int wanted = m_pending - leave;
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::uint64_t seen = ~std::uint64_t(0);
+    for (;;) {
+        const std::uint64_t now = m_console->OutputBytes();
+        if (now != seen) {
+            seen = now;
+            std::ifstream in(m_console->OutputFile(), std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(m_pendingFrom));
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            size_t after = 0;
+            if (CountXFoilPrompts(text, wanted, &after) >= wanted) {
+                m_pendingFrom += after;
+                m_pending = leave;
+                return;
+            }
+        }
+        if (!m_console->Exists() || Clock::now() >= until || !PumpXFoilMessages())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_pollMs));
+    }
+    // The count went wrong (a line the solver read without a prompt): from here on as it is.
+    m_pending = leave;
+    m_pendingFrom = m_console->OutputBytes();
 }
 
 std::string CXFoilDesignLink::OutputSince(std::uint64_t offset) const
@@ -129,6 +185,7 @@ bool CXFoilDesignLink::Ask(const std::string& line, const std::string& expected,
     reply->clear();
     if (!Alive())
         return false;
+    Drain(0);
     const std::uint64_t offset = m_console->OutputBytes();
     if (!SendXFoilCommand(m_console, line, true))
         return false;
@@ -140,8 +197,11 @@ XFoilWaitResult CXFoilDesignLink::WaitForUser(const std::function<bool()>& cance
     reply->clear();
     if (!Alive())
         return XFoilWaitResult::Ended;
-    return WaitFor(m_console->OutputBytesAtLastTyping(), kXFoilPrompt, true, std::chrono::milliseconds(0), cancel,
-                   reply);
+    // Everything but the command itself read: the next prompt is the one after the user's work.
+    Drain(1);
+    const std::uint64_t from = m_pending ? m_pendingFrom : m_console->OutputBytesAtLastTyping();
+    m_pending = 0;
+    return WaitFor(from, kXFoilPrompt, true, std::chrono::milliseconds(0), cancel, reply);
 }
 
 void CXFoilDesignLink::EndSession()

@@ -39,6 +39,9 @@ public:
     virtual XFoilWaitResult WaitForUser(const std::function<bool()>& cancel, std::string* reply) = 0;
     // True while the solver runs.
     virtual bool Alive() const = 0;
+    // Waits until the solver has read every line typed so far (so that what it prints next
+    // answers the next line typed).
+    virtual void Settle() {}
 };
 
 // The link over a session of ours (StartXFoilSession). Polls the output every `pollMs`.
@@ -51,6 +54,7 @@ public:
     bool Ask(const std::string& line, const std::string& expected, bool atEnd, std::string* reply) override;
     XFoilWaitResult WaitForUser(const std::function<bool()>& cancel, std::string* reply) override;
     bool Alive() const override;
+    void Settle() override { Drain(0); }
 
     const std::shared_ptr<CXFoilConsole>& Console() const { return m_console; }
     // Types the closing lines (two empty lines and "QUIT"), waits up to 3 s for the solver to
@@ -58,6 +62,11 @@ public:
     void EndSession();
 
 private:
+    // The solver prints one prompt for every line it reads, and typed lines wait in the terminal
+    // until it reads them: the reply to a line starts after the prompts of the lines typed
+    // before it. Waits (up to 5 s) until all but `leave` of the lines typed without a wait have
+    // been read.
+    void Drain(int leave);
     // The output from `offset` to the end of the file.
     std::string OutputSince(std::uint64_t offset) const;
     XFoilWaitResult WaitFor(std::uint64_t offset, const std::string& expected, bool atEnd,
@@ -67,7 +76,13 @@ private:
     std::shared_ptr<CXFoilConsole> m_console;
     int m_pollMs;
     std::chrono::milliseconds m_timeLimit;
+    int m_pending = 0;               // lines typed that the solver may not have read yet
+    std::uint64_t m_pendingFrom = 0;  // the output's length when the first of them was typed
 };
+
+// How many of the solver's prompts (" c>  ", " r>  ", " i>  ", " s>  ") the text holds, and
+// where the text after the n-th ends (npos when there are fewer).
+int CountXFoilPrompts(const std::string& text, int n = 0, size_t* afterNth = nullptr);
 
 // The reply without the echo of the typed line (its first line, when it is that line) and
 // without the prompt line the solver printed after it; line ends as "\n".
