@@ -2,46 +2,16 @@
 // replies by their labels.
 #include "xfoil/design/design_link.h"
 #include "xfoil/design/gdes_commands.h"
+#include "design_test_link.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 
 namespace velmora {
 namespace {
 
-// Records every line typed; Ask answers from a queue of replies (a missing one fails as a
-// time-out does).
-class RecordingLink : public CDesignLink {
-public:
-    bool Type(const std::string& line) override
-    {
-        typed.push_back(line);
-        return true;
-    }
-    bool Ask(const std::string& line, const std::string&, bool, std::string* reply) override
-    {
-        typed.push_back(line);
-        if (replies.empty()) {
-            reply->clear();
-            return false;
-        }
-        *reply = replies.front();
-        replies.pop_front();
-        return true;
-    }
-    XFoilWaitResult WaitForUser(const std::function<bool()>&, std::string* reply) override
-    {
-        reply->clear();
-        return XFoilWaitResult::Ready;
-    }
-    bool Alive() const override { return true; }
-
-    std::vector<std::string> typed;
-    std::deque<std::string> replies;
-};
-
 using Lines = std::vector<std::string>;
+using test::RecordingLink;
 
 TEST(DesignCommands, PageButtonsTypeTheirLines)
 {

@@ -191,7 +191,7 @@ std::string RunGdesSession(wxWindow* parent, const std::string& sectionName, CDa
     }
     int result;
     {
-        std::unique_ptr<CDesignSheet> sheet = MakeGdesSheet(parent, &session, area);
+        std::unique_ptr<CDesignSheet> sheet = MakeGdesSheet(parent, &session, *session.link, area);
         result = sheet->ShowModal();
     }
     return AfterSheet(parent, result, DesignRoutine::Gdes, sectionName, database, session);
@@ -213,7 +213,7 @@ std::string RunPparSession(wxWindow* parent, const std::string& sectionName, CDa
     }
     int result;
     {
-        std::unique_ptr<CDesignSheet> sheet = MakePparSheet(parent, &session, area);
+        std::unique_ptr<CDesignSheet> sheet = MakePparSheet(parent, &session, *session.link, area);
         result = sheet->ShowModal();
     }
     return AfterSheet(parent, result, DesignRoutine::Ppar, sectionName, database, session);

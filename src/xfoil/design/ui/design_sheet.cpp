@@ -118,11 +118,11 @@ wxButton* CDesignPage::Button(int id) const
 
 // ---- sheet ----------------------------------------------------------------------------------
 
-CDesignSheet::CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSession* session,
+CDesignSheet::CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSession* session, CDesignLink& link,
                            const X11Rect& workArea)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(DesignSection(routine)), wxDefaultPosition, wxDefaultSize,
                wxBORDER_SIMPLE | wxSTAY_ON_TOP),
-      m_routine(routine), m_session(session), m_workArea(workArea)
+      m_routine(routine), m_session(session), m_link(&link), m_workArea(workArea)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_book = new wxNotebook(this, wxID_ANY);
@@ -231,7 +231,7 @@ void CDesignSheet::OnPageChanging(wxBookCtrlEvent& event)
 
 void CDesignSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
-    if (IsModal() && event.GetSelection() >= 0)
+    if (IsShown() && event.GetSelection() >= 0)
         ShowPage(event.GetSelection());
     event.Skip();
 }
@@ -351,9 +351,10 @@ struct PlotRect {
 
 }  // namespace
 
-std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* session, const X11Rect& workArea)
+std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea)
 {
-    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Gdes, session, workArea);
+    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Gdes, session, link, workArea);
     CDesignSheet* s = sheet.get();
 
     CDesignPage* p = s->AddPage("Ruota", 62713);
@@ -558,9 +559,10 @@ std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* ses
 
 // ---- PPAR -----------------------------------------------------------------------------------
 
-std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* session, const X11Rect& workArea)
+std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea)
 {
-    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Ppar, session, workArea);
+    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Ppar, session, link, workArea);
     CDesignSheet* s = sheet.get();
     PanelingParameters& v = session->paneling;
 

@@ -68,7 +68,9 @@ private:
 
 class CDesignSheet : public wxDialog {
 public:
-    CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSession* session, const X11Rect& workArea);
+    // The sheet types through `link` (the session's own, or another that stands for it).
+    CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSession* session, CDesignLink& link,
+                 const X11Rect& workArea);
 
     CDesignPage* AddPage(const char* caption, int helpId);
     // Shows the first page and lays the screen out; call once the pages are in.
@@ -77,7 +79,7 @@ public:
     void SetOutputText(const std::string& text);
     std::string OutputText() const;
     wxTextCtrl* TextBox() const { return m_text; }
-    CDesignLink& Link() { return *m_session->link; }
+    CDesignLink& Link() { return *m_link; }
     DesignSession& Session() { return *m_session; }
     wxNotebook* Book() const { return m_book; }
     wxButton* OkButton() const { return m_ok; }
@@ -103,6 +105,7 @@ private:
 
     DesignRoutine m_routine;
     DesignSession* m_session;
+    CDesignLink* m_link;
     X11Rect m_workArea;
     wxNotebook* m_book;
     wxTextCtrl* m_text = nullptr;
@@ -113,7 +116,9 @@ private:
 };
 
 // The GDES sheet with its nine pages, and the PPAR sheet with its three.
-std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* session, const X11Rect& workArea);
-std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* session, const X11Rect& workArea);
+std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea);
+std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea);
 
 }  // namespace velmora
