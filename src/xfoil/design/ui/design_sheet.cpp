@@ -35,7 +35,7 @@ constexpr int kTextBoxMinWidth = 1024;
 CDesignPage::CDesignPage(CDesignSheet* sheet, wxWindow* parent, int help)
     : wxPanel(parent), helpId(help), m_sheet(sheet)
 {
-    m_edits = new wxFlexGridSizer(0, 4, 2, 4);
+    m_edits = new wxFlexGridSizer(0, 4, 0, 4);
     m_buttons = new wxBoxSizer(wxHORIZONTAL);
 }
 
@@ -48,9 +48,13 @@ void CDesignPage::SetEditPairs(int pairs)
 
 void CDesignPage::AddEdit(int id, const char* label, double value, int decimals)
 {
-    m_edits->Add(new wxStaticText(this, wxID_ANY, U8(label)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* text = new wxStaticText(this, wxID_ANY, U8(label));
+    text->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    m_edits->Add(text, 0, wxALIGN_CENTER_VERTICAL);
     auto edit = std::make_unique<CRealEdit>();
     edit->Create(this, id, wxString(), wxDefaultPosition, wxSize(80, -1));
+    // Three rows of fields must fit the strip's height.
+    edit->GetCtrl()->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     edit->SetValue(value, decimals);
     m_edits->Add(edit->GetCtrl(), 0, wxALIGN_CENTER_VERTICAL);
     m_reals[id] = std::move(edit);
@@ -59,6 +63,7 @@ void CDesignPage::AddEdit(int id, const char* label, double value, int decimals)
 void CDesignPage::AddButton(int id, const char* label, std::function<void()> action)
 {
     auto* b = new wxButton(this, id, U8(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    b->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     b->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
         if (!m_sheet->Waiting())
             action();
@@ -70,6 +75,7 @@ void CDesignPage::AddButton(int id, const char* label, std::function<void()> act
 void CDesignPage::AddCheck(int id, const char* label, bool value, std::function<void(bool)> action)
 {
     auto* c = new wxCheckBox(this, id, U8(label));
+    c->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     c->SetValue(value);
     c->Bind(wxEVT_CHECKBOX, [c, action](wxCommandEvent&) {
         if (action)
