@@ -6,6 +6,7 @@
 #include "xfoil/design/ui/design_sheet.h"
 #include "shared/ui/dial_testo_output.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -191,6 +192,41 @@ TEST(DesignPages, PparButtonsClampAndTypeTheParameters)
     CDesignPage* zoom = s.Page(2);
     EXPECT_EQ(s.Click(zoom, 1462), (Lines{"Z"}));
     EXPECT_EQ(s.Click(zoom, 1463), (Lines{"U"}));
+}
+
+TEST(DesignPages, CploWidensThePlotWindowAndTheOtherMeasuresPutItBack)
+{
+    // A window of our own stands for the solver's plot window: 400 by 500.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 400, 500, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    {
+        Strip s;
+        s.session.plotWindow = w;
+        X11Rect r;
+        PlaceX11Window(w, {0, 200, 400, 500}, false);  // where the layout would have put it
+        CDesignPage* page = s.Page(6);
+        EXPECT_EQ(s.Click(page, 1446), (Lines{"CPLO", ""}));
+        ASSERT_TRUE(GetX11WindowRect(w, &r));
+        EXPECT_EQ(r.width, 650);
+        EXPECT_EQ(r.height, 500);
+        EXPECT_EQ(s.Click(page, 1445), (Lines{"PLOT", "UNIT"}));
+        ASSERT_TRUE(GetX11WindowRect(w, &r));
+        EXPECT_EQ(r.width, 400);
+        s.Click(page, 1451);
+        ASSERT_TRUE(GetX11WindowRect(w, &r));
+        EXPECT_EQ(r.width, 650);
+        s.link.typed.clear();
+        s.Page(7);  // leaving the page puts it back and redraws
+        EXPECT_EQ(s.link.typed, (Lines{"PLOT"}));
+        ASSERT_TRUE(GetX11WindowRect(w, &r));
+        EXPECT_EQ(r.width, 400);
+        s.session.plotWindow = 0;
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
 }
 
 }  // namespace
