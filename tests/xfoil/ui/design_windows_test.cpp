@@ -10,6 +10,7 @@
 #include "xfoil/design/ui/design_dialogs.h"
 #include "xfoil/design/ui/design_sheet.h"
 #include "xfoil/session/window_finder.h"
+#include "xfoil/session/xfoil_console.h"
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace velmora {
 namespace {
@@ -183,6 +185,24 @@ TEST_F(DesignWindows, CancelAnsweredYesEndsTheSessionWithoutSaving)
     archive->OnCommand(33053);
     EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
     EXPECT_TRUE(m_reporter.HasId(63049));
+}
+
+TEST_F(DesignWindows, ASolverThatDiesEndsTheSheetWithoutTheSaveDialog)
+{
+    WhenModal<CDialGDESFase1>([](CDialGDESFase1* d) { test::ClickButton(d, wxID_OK); });
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        auto* link = dynamic_cast<CXFoilDesignLink*>(&s->Link());
+        ASSERT_NE(link, nullptr);
+        kill(-link->Console()->Pid(), SIGKILL);
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (link->Alive() && Clock::now() < until)
+            wxMilliSleep(20);
+        test::ClickButton(Page(s, 0), 1417);  // DERO into a solver that has gone
+        EXPECT_FALSE(s->IsModal());
+    });
+    archive->OnCommand(33053);
+    EXPECT_TRUE(m_reporter.HasId(64866));
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
 }
 
 TEST_F(DesignWindows, PparRoadStoresTheNewPaneling)
