@@ -22,6 +22,7 @@
 #include "xfoil/ui/dial_flap.h"
 #include "xfoil/ui/dial_spessore_bordo_uscita.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
+#include "xfoil/design/ui/design_dialogs.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -321,6 +322,14 @@ void CDialArchivio::OnCommand(int id)
     case 32926:
     case 32927:
     case 32931: RunSectionJob(id); break;
+    case 33053:
+        if (n == 1 && !name.empty())
+            AfterStore(RunGdesSession(this, name, db));
+        break;
+    case 33054:
+        if (n == 1 && !name.empty())
+            AfterStore(RunPparSession(this, name, db));
+        break;
     default: break;
     }
 }

@@ -1,15 +1,18 @@
 #include "xfoil/session/window_finder.h"
 
+#include "platform/reporter.h"
 #include "xfoil/session/xfoil_console.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace velmora {
 
@@ -262,6 +265,112 @@ int CWindowFinder::Hide()
         ++hidden;
     }
     return hidden;
+}
+
+namespace {
+
+// Asks the window manager (when there is one) to add or drop "above" on the window.
+void SetAbove(Display* d, Window w, bool above)
+{
+    Atom state = XInternAtom(d, "_NET_WM_STATE", True);
+    Atom aboveAtom = XInternAtom(d, "_NET_WM_STATE_ABOVE", True);
+    if (state == None || aboveAtom == None)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = above ? 1 : 0;
+    e.xclient.data.l[1] = static_cast<long>(aboveAtom);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+bool Exists(Display* d, Window w)
+{
+    XWindowAttributes a{};
+    return w != 0 && XGetWindowAttributes(d, w, &a) != 0;
+}
+
+}  // namespace
+
+bool PlaceX11Window(unsigned long window, const X11Rect& rect, bool above)
+{
+    X11Connection x;
+    Display* d = x.Get();
+    if (!d || !Exists(d, window) || rect.width <= 0 || rect.height <= 0)
+        return false;
+    XMapWindow(d, window);
+    XMoveResizeWindow(d, window, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                      static_cast<unsigned>(rect.height));
+    SetAbove(d, window, above);
+    XRaiseWindow(d, window);
+    return true;
+}
+
+bool RaiseX11Window(unsigned long window)
+{
+    X11Connection x;
+    Display* d = x.Get();
+    if (!d || !Exists(d, window))
+        return false;
+    XMapRaised(d, window);
+    return true;
+}
+
+bool HideX11Window(unsigned long window)
+{
+    X11Connection x;
+    Display* d = x.Get();
+    if (!d || !Exists(d, window))
+        return false;
+    XWithdrawWindow(d, window, DefaultScreen(d));
+    return true;
+}
+
+bool GetX11WindowRect(unsigned long window, X11Rect* rect)
+{
+    X11Connection x;
+    Display* d = x.Get();
+    XWindowAttributes a{};
+    if (!d || window == 0 || !XGetWindowAttributes(d, window, &a))
+        return false;
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+    *rect = {rx, ry, a.width, a.height};
+    return true;
+}
+
+bool ClickWindow(unsigned long window, int x, int y)
+{
+    X11Connection c;
+    Display* d = c.Get();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!d || !Exists(d, window) || !XTestQueryExtension(d, &event, &error, &major, &minor))
+        return false;
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XSync(d, False);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    // A press and release in one instant can be read as nothing by a program that polls.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool NoteNoX11()
+{
+    static std::atomic<bool> told{false};
+    if (told.exchange(true))
+        return false;
+    ReportMessage(MessageKind::Information, MessageButtons::Ok, 64865);
+    return true;
 }
 
 }  // namespace velmora

@@ -59,4 +59,23 @@ private:
     std::vector<unsigned long> m_windows;  // X11 window ids, in the order found
 };
 
+// XFoil's plot window, moved about by the design sessions. Screen coordinates of the root window.
+// Without an X11 display every call does nothing and returns false; the message of NoteNoX11
+// tells the user so, once a run of the program.
+struct X11Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Puts the window at the rectangle, maps it and raises it; `above` also asks the window manager
+// to keep it above the others.
+bool PlaceX11Window(unsigned long window, const X11Rect& rect, bool above);
+bool RaiseX11Window(unsigned long window);
+bool HideX11Window(unsigned long window);
+// The window's rectangle on the screen (its frame left out).
+bool GetX11WindowRect(unsigned long window, X11Rect* rect);
+// A left click at (x, y) of the window (its own coordinates) through the XTest extension, as a
+// user's click, so that the solver's event loop takes it; false without the extension.
+bool ClickWindow(unsigned long window, int x, int y);
+// Shows the "no X11 server" message the first time it is called in this run; true when it did.
+bool NoteNoX11();
+
 }  // namespace velmora

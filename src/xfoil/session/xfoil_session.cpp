@@ -83,6 +83,11 @@ void SetXFoilMessagePump(XFoilMessagePump pump)
     g_pump = std::move(pump);
 }
 
+bool PumpXFoilMessages()
+{
+    return Pump();
+}
+
 std::filesystem::path XFoilOutputFile()
 {
     const std::shared_ptr<CXFoilConsole> console = CurrentConsole();

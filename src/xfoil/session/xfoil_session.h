@@ -45,6 +45,8 @@ inline constexpr const char* kXFoilPlotWindowTitle = "Xplot11";
 // pump has posted the quit request again for the main loop).
 using XFoilMessagePump = std::function<bool()>;
 void SetXFoilMessagePump(XFoilMessagePump pump);
+// Runs the installed pump once (true without one); for waits of the callers' own.
+bool PumpXFoilMessages();
 
 // XFoil.out of the newest session (empty when no session was started).
 std::filesystem::path XFoilOutputFile();

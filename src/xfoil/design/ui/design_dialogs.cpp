@@ -1,0 +1,222 @@
+#include "xfoil/design/ui/design_dialogs.h"
+
+#include "platform/reporter.h"
+#include "shared/section/profilo.h"
+#include "shared/ui/message_pump.h"
+#include "xfoil/design/ui/design_sheet.h"
+
+#include <wx/checkbox.h>
+#include <wx/display.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace velmora {
+
+namespace {
+
+wxString U8(const std::string& s)
+{
+    return wxString::FromUTF8(s.c_str());
+}
+
+}  // namespace
+
+X11Rect DesignWorkArea(wxWindow* window)
+{
+    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    const wxRect r = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    return {r.x, r.y, r.width, r.height};
+}
+
+// ---- phase 1 --------------------------------------------------------------------------------
+
+CDialGDESFase1::CDialGDESFase1(wxWindow* parent, const std::string& sectionName, CDatabase* database,
+                               const X11Rect& workArea, DesignSession* session)
+    : CDialogShim(parent, U8("GDES - Geometry Design Routine - fase 1")), m_section(sectionName),
+      m_database(database), m_workArea(workArea), m_session(session)
+{
+    GdesStartSettings s;
+    s.Load();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_pane = new wxCheckBox(this, 1389, U8("Applica PANE"));
+    m_pane->SetValue(s.pane != 0);
+    top->Add(m_pane, 0, wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_ppar = new wxCheckBox(this, 1338, U8("Applica PPAR - N = "));
+    m_ppar->SetValue(s.ppar != 0);
+    row->Add(m_ppar, 0, wxALIGN_CENTER_VERTICAL);
+    m_n.Create(this, 1339);
+    m_n.SetInt(s.n);
+    row->Add(m_n.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    top->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    top->Add(CreateOkCancelRow(U8("&Continua...."), U8("&Annulla")), 0, wxALL | wxALIGN_RIGHT, 8);
+    FinishLayout(top);
+    CentreOnScreen();
+}
+
+void CDialGDESFase1::OnOK()
+{
+    GdesStartSettings s;
+    s.pane = m_pane->GetValue() ? 1 : 0;
+    s.ppar = m_ppar->GetValue() ? 1 : 0;
+    s.n = ClampGdesPanelNodes(m_n.GetInt());
+    m_n.SetInt(s.n);
+    s.Save();
+    DesignStartResult r;
+    {
+        wxBusyCursor wait;
+        r = StartGdesSession(m_section, s, m_workArea, m_database, m_session);
+    }
+    if (r == DesignStartResult::NoSection)
+        return;  // the dialog stays open
+    EndDialog(r == DesignStartResult::Running ? wxID_OK : wxID_CANCEL);
+}
+
+// ---- save -----------------------------------------------------------------------------------
+
+CDesignSaveDialog::CDesignSaveDialog(wxWindow* parent, DesignRoutine routine, const std::string& sectionName,
+                                     CDatabase* database, DesignSession* session)
+    : CDialogShim(parent, U8(routine == DesignRoutine::Gdes ? "GDES - Geometry Design Routine - fase 3"
+                                                            : "PPAR - Show/change paneling - Fase 2")),
+      m_routine(routine), m_section(sectionName), m_database(database), m_session(session)
+{
+    DesignSaveSettings settings;
+    settings.Load(routine);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_modes[0] = new wxRadioButton(this, kIdAuto,
+                                   U8("Rinomina automaticamente il profilo modificato ( NomeProfilo~1 etc. )"),
+                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_modes[1] = new wxRadioButton(this, kIdOverwrite, U8("Sovrascrivi il vecchio profilo"));
+    m_modes[2] = new wxRadioButton(this, kIdSaveAs, U8("Salva come :"));
+    for (wxRadioButton* r : m_modes) {
+        top->Add(r, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnSaveModeClicked(); });
+    }
+    m_modes[settings.mode]->SetValue(true);
+    m_name = new wxTextCtrl(this, kIdName, U8(sectionName + DesignSuffix(routine)), wxDefaultPosition,
+                            wxSize(360, -1));
+    top->Add(m_name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    if (routine != DesignRoutine::Ppar) {
+        m_interpolate = new wxCheckBox(this, kIdInterpolate, U8("Interpola il profilo alla massima risoluzione"));
+        m_interpolate->SetValue(settings.interpolate != 0);
+        top->Add(m_interpolate, 0, wxALL, 8);
+    }
+    top->Add(CreateOkCancelRow(), 0, wxALL | wxALIGN_RIGHT, 8);
+    FinishLayout(top);
+    CentreOnScreen();
+    OnSaveModeClicked();
+}
+
+int CDesignSaveDialog::Mode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_modes[i]->GetValue())
+            return i;
+    return 0;
+}
+
+void CDesignSaveDialog::OnSaveModeClicked()
+{
+    m_name->Enable(Mode() == 2);
+}
+
+void CDesignSaveDialog::OnOK()
+{
+    DesignSaveSettings settings;
+    settings.mode = Mode();
+    settings.interpolate = m_interpolate && m_interpolate->GetValue() ? 1 : 0;
+    const std::string name(m_name->GetValue().utf8_str());
+    if (settings.mode == 2) {
+        if (int message = CheckNewSectionName(name, m_database)) {
+            ReportMessage(MessageKind::Information, MessageButtons::Ok, message, name.c_str());
+            m_name->SetFocus();
+            return;
+        }
+    }
+    settings.Save(m_routine);
+    CProfilo designed(0);
+    designed.m_name = m_section;
+    bool ok;
+    {
+        wxBusyCursor wait;
+        ok = m_session->link && TakeDesignedSection(*m_session->link, m_routine, &designed) &&
+             StoreDesignedSection(designed, m_section, settings.mode, name, settings.interpolate != 0, m_database,
+                                  &m_stored);
+    }
+    EndDialog(ok ? wxID_OK : wxID_CANCEL);
+}
+
+// ---- runs -----------------------------------------------------------------------------------
+
+namespace {
+
+// The waits for the solver keep the windows painted through the program's pump.
+void InstallPump()
+{
+    SetXFoilMessagePump([] { return PumpMessages(); });
+}
+
+std::string AfterSheet(wxWindow* parent, int result, DesignRoutine routine, const std::string& name,
+                       CDatabase* database, DesignSession& session)
+{
+    std::string stored;
+    if (result == wxID_OK) {
+        if (session.plotWindow)
+            HideX11Window(session.plotWindow);
+        CDesignSaveDialog save(parent, routine, name, database, &session);
+        if (save.ShowModal() == wxID_OK)
+            stored = save.StoredName();
+    }
+    session.End();
+    return stored;
+}
+
+}  // namespace
+
+std::string RunGdesSession(wxWindow* parent, const std::string& sectionName, CDatabase* database)
+{
+    InstallPump();
+    DesignSession session;
+    const X11Rect area = DesignWorkArea(parent);
+    int started;
+    {
+        CDialGDESFase1 start(parent, sectionName, database, area, &session);
+        started = start.ShowModal();
+    }
+    if (started != wxID_OK || !session.link) {
+        session.End();
+        return {};
+    }
+    int result;
+    {
+        std::unique_ptr<CDesignSheet> sheet = MakeGdesSheet(parent, &session, *session.link, area);
+        result = sheet->ShowModal();
+    }
+    return AfterSheet(parent, result, DesignRoutine::Gdes, sectionName, database, session);
+}
+
+std::string RunPparSession(wxWindow* parent, const std::string& sectionName, CDatabase* database)
+{
+    InstallPump();
+    DesignSession session;
+    const X11Rect area = DesignWorkArea(parent);
+    DesignStartResult r;
+    {
+        wxBusyCursor wait;
+        r = StartPparSession(sectionName, area, database, &session);
+    }
+    if (r != DesignStartResult::Running) {
+        session.End();
+        return {};
+    }
+    int result;
+    {
+        std::unique_ptr<CDesignSheet> sheet = MakePparSheet(parent, &session, *session.link, area);
+        result = sheet->ShowModal();
+    }
+    return AfterSheet(parent, result, DesignRoutine::Ppar, sectionName, database, session);
+}
+
+}  // namespace velmora

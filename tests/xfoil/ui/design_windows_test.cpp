@@ -1,0 +1,233 @@
+// The GDES and PPAR roads from the archive dialog, with the real solver and its plot window on
+// the test's display: the start dialog, the command strip above the plot window, the pages'
+// buttons, a mouse command finished by clicks in the plot window, and the save dialog.
+// Screenshots go to $VELMORA_SHOTS when it is set.
+#include "archive/ui/dial_archivio.h"
+#include "dialog_test_helpers.h"
+#include "platform/process.h"
+#include "shared/section/archive_fixture.h"
+#include "shared/section/profilo.h"
+#include "xfoil/design/ui/design_dialogs.h"
+#include "xfoil/design/ui/design_sheet.h"
+#include "xfoil/session/window_finder.h"
+#include "xfoil/session/xfoil_console.h"
+#include "xfoil_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/app.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `action` on the modal window of class T as soon as one is up, looking every 50 ms for up
+// to 60 s (from a timer: a queued call that queues itself again would spin in one dispatch).
+template <class T>
+void WhenModal(std::function<void(T*)> action)
+{
+    auto* timer = new wxTimer();
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    timer->Bind(wxEVT_TIMER, [timer, action, until](wxTimerEvent&) {
+        auto* d = dynamic_cast<T*>(ActiveModal());
+        if (!d && Clock::now() < until)
+            return;
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+        if (!d) {
+            ADD_FAILURE() << "the window did not come";
+            if (wxDialog* other = ActiveModal())
+                other->EndModal(wxID_ABORT);
+            return;
+        }
+        // The timer goes while the action pumps: the action runs from a copy of its own.
+        std::function<void(T*)> run = action;
+        run(d);
+    });
+    timer->Start(50);
+}
+
+CDesignPage* Page(CDesignSheet* s, int index)
+{
+    s->Book()->SetSelection(static_cast<size_t>(index));
+    test::Flush();
+    return dynamic_cast<CDesignPage*>(s->Book()->GetPage(static_cast<size_t>(index)));
+}
+
+void Set(wxWindow* page, int id, const char* text)
+{
+    Control<wxTextCtrl>(page, id)->SetValue(wxString::FromUTF8(text));
+}
+
+class DesignWindows : public test::ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveTest::SetUp();
+        if (!CWindowFinder::HasX11Display())
+            GTEST_SKIP() << "the design sessions need an X11 display";
+        CProfilo p;
+        ASSERT_TRUE(p.ReadDatFile(test::SharedTestDataDir() / "airfoils/aerosandbox_uiuc/naca2412.dat", false, true,
+                                  false));
+        p.m_name = "NACA 2412";
+        ASSERT_TRUE(p.Save(-1, 0, g_pDatabase));
+        m_reporter.Clear();
+        archive = new CDialArchivio(nullptr, g_pDatabase);
+        archive->Show();
+        archive->ShowSection("NACA 2412");
+        test::Flush();
+        ASSERT_EQ(archive->GetSelectedName(), "NACA 2412");
+    }
+    void TearDown() override
+    {
+        if (archive)
+            archive->Destroy();
+        test::Flush();
+        EXPECT_TRUE(RunningChildren(kXFoilProcessTag).empty()) << "a solver of ours is still running";
+        test::ArchiveTest::TearDown();
+    }
+
+    test::XFoilProgramFolder folder;
+    CDialArchivio* archive = nullptr;
+};
+
+TEST_F(DesignWindows, GdesRoadFromTheArchiveStoresTheDesignedSection)
+{
+    bool sawWaiting = false;
+    WhenModal<CDialGDESFase1>([](CDialGDESFase1* d) {
+        d->Pane()->SetValue(false);
+        d->Ppar()->SetValue(false);
+        test::ClickButton(d, wxID_OK);
+    });
+    WhenModal<CDesignSheet>([&](CDesignSheet* s) {
+        test::Flush();
+        X11Rect strip{s->GetPosition().x, s->GetPosition().y, s->GetSize().x, s->GetSize().y};
+        EXPECT_EQ(strip.height, kDesignStripHeight);
+        X11Rect plot;
+        ASSERT_TRUE(GetX11WindowRect(s->Session().plotWindow, &plot));
+        EXPECT_NEAR(plot.y, strip.y + kDesignStripHeight, 4);
+
+        CDesignPage* geometry = Page(s, 3);  // "Spessore-Camber": reads the current values
+        EXPECT_EQ(Control<wxTextCtrl>(geometry, 1422)->GetValue(), "0.1201");
+        Set(geometry, 1422, "0.15");
+        Set(geometry, 1423, "0.03");
+        test::ClickButton(geometry, 1431);
+        Set(geometry, 1424, "0.35");
+        Set(geometry, 1425, "0.45");
+        test::ClickButton(geometry, 1421);
+
+        // BLOW: while the user drags in the plot window the buttons wait.
+        CDesignPage* zoom = Page(s, 8);
+        test::WhenIdle([&, s, zoom] {
+            sawWaiting = s->Waiting() && !s->OkButton()->IsEnabled() && !s->CancelButton()->IsEnabled() &&
+                         !zoom->Button(1396)->IsEnabled();
+            X11Rect r;
+            GetX11WindowRect(s->Session().plotWindow, &r);
+            wxMilliSleep(300);
+            ClickWindow(s->Session().plotWindow, r.width / 3, r.height / 3);
+            wxMilliSleep(200);
+            ClickWindow(s->Session().plotWindow, 2 * r.width / 3, 2 * r.height / 3);
+        });
+        test::ClickButton(zoom, 1396);
+        EXPECT_FALSE(s->Waiting());
+        EXPECT_TRUE(s->OkButton()->IsEnabled());
+        test::ClickButton(zoom, 1397);
+        Page(s, 3);
+        Shot("design_gdes_strip");
+        test::ClickButton(s, wxID_OK);
+    });
+    WhenModal<CDesignSaveDialog>([](CDesignSaveDialog* d) {
+        EXPECT_FALSE(Control<wxTextCtrl>(d, CDesignSaveDialog::kIdName)->IsEnabled());
+        auto* saveAs = Control<wxRadioButton>(d, CDesignSaveDialog::kIdSaveAs);
+        saveAs->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, saveAs->GetId());
+        e.SetEventObject(saveAs);
+        saveAs->GetEventHandler()->ProcessEvent(e);
+        EXPECT_TRUE(Control<wxTextCtrl>(d, CDesignSaveDialog::kIdName)->IsEnabled());
+        EXPECT_EQ(Control<wxTextCtrl>(d, CDesignSaveDialog::kIdName)->GetValue(), "NACA 2412_Mod_GDES");
+        Control<wxCheckBox>(d, CDesignSaveDialog::kIdInterpolate)->SetValue(false);
+        test::ClickButton(d, wxID_OK);
+    });
+    archive->OnCommand(33053);
+    EXPECT_TRUE(sawWaiting);
+    EXPECT_EQ(archive->GetSelectedName(), "NACA 2412_Mod_GDES");
+    CProfilo back;
+    ASSERT_TRUE(back.LoadByName("NACA 2412_Mod_GDES", false, g_pDatabase));
+    back.ComputeGeometryParameters();
+    EXPECT_NEAR(back.m_maxThickness, 15.0, 0.1);
+    EXPECT_NEAR(back.m_maxThicknessPosition, 35.0, 1.0);
+    EXPECT_NEAR(back.m_maxCamber, 3.0, 0.1);
+    EXPECT_NEAR(back.m_maxCamberPosition, 45.0, 1.0);
+    EXPECT_EQ(folder.store.Find("GDES", "TipoSalvataggio") ? *folder.store.Find("GDES", "TipoSalvataggio") : "", "2");
+    EXPECT_EQ(folder.store.Find("GDES", "Interpola") ? *folder.store.Find("GDES", "Interpola") : "", "0");
+}
+
+TEST_F(DesignWindows, CancelAnsweredYesEndsTheSessionWithoutSaving)
+{
+    m_reporter.QueueAnswer(Answer::No);
+    m_reporter.QueueAnswer(Answer::Yes);
+    WhenModal<CDialGDESFase1>([](CDialGDESFase1* d) { test::ClickButton(d, wxID_OK); });
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        test::ClickButton(s, wxID_CANCEL);  // No: the sheet stays
+        EXPECT_TRUE(s->IsModal());
+        test::ClickButton(s, wxID_CANCEL);  // Yes
+    });
+    archive->OnCommand(33053);
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
+    EXPECT_TRUE(m_reporter.HasId(63049));
+}
+
+TEST_F(DesignWindows, ASolverThatDiesEndsTheSheetWithoutTheSaveDialog)
+{
+    WhenModal<CDialGDESFase1>([](CDialGDESFase1* d) { test::ClickButton(d, wxID_OK); });
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        auto* link = dynamic_cast<CXFoilDesignLink*>(&s->Link());
+        ASSERT_NE(link, nullptr);
+        kill(-link->Console()->Pid(), SIGKILL);
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (link->Alive() && Clock::now() < until)
+            wxMilliSleep(20);
+        test::ClickButton(Page(s, 0), 1417);  // DERO into a solver that has gone
+        EXPECT_FALSE(s->IsModal());
+    });
+    archive->OnCommand(33053);
+    EXPECT_TRUE(m_reporter.HasId(64866));
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
+}
+
+TEST_F(DesignWindows, PparRoadStoresTheNewPaneling)
+{
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        CDesignPage* main = Page(s, 0);
+        EXPECT_EQ(Control<wxTextCtrl>(main, 1326)->GetValue(), "160");
+        EXPECT_EQ(Control<wxTextCtrl>(main, 1233)->GetValue(), "0.1500");
+        Set(main, 1326, "100");
+        test::ClickButton(main, 1026);
+        Shot("design_ppar_strip");
+        test::ClickButton(s, wxID_OK);
+    });
+    WhenModal<CDesignSaveDialog>([](CDesignSaveDialog* d) {
+        EXPECT_EQ(d->FindWindow(CDesignSaveDialog::kIdInterpolate), nullptr);
+        Control<wxRadioButton>(d, CDesignSaveDialog::kIdSaveAs)->SetValue(true);
+        test::ClickButton(d, wxID_OK);
+    });
+    archive->OnCommand(33054);
+    CProfilo back;
+    ASSERT_TRUE(back.LoadByName("NACA 2412_Mod_PPAR", false, g_pDatabase));
+    const int points = back.m_upper.GetSize() + back.m_lower.GetSize();
+    EXPECT_GE(points, 100);
+    EXPECT_LE(points, 101);
+}
+
+}  // namespace
+}  // namespace velmora
