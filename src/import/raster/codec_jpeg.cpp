@@ -128,6 +128,9 @@ bool EncodeJpeg(const CRasterImage& image, std::vector<std::uint8_t>& out, std::
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    // No chroma subsampling: outlines are thin coloured lines that halved chroma would smear.
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     if (image.GetDpi() > 0) {
         info.density_unit = 1;
         info.X_density = info.Y_density = UINT16(std::min(image.GetDpi(), 65535));

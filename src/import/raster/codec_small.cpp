@@ -51,6 +51,54 @@ std::uint32_t MaskedChannel(std::uint32_t v, std::uint32_t mask)
 
 int PaletteDepth(int colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
 
+// Run-length coded 8- and 4-bit BMP pixels (bottom row first) into palette indices; pixels the
+// stream skips keep index 0. False when the stream runs past the file.
+bool DecodeBmpRle(const Bytes& f, std::size_t at, bool four, CRasterImage& out, int colours, bool topDown)
+{
+    const int w = out.GetWidth(), h = out.GetHeight();
+    int x = 0, row = 0;
+    auto put = [&](std::uint32_t v) {
+        if (x < w && row < h)
+            out.SetRawTop(x, topDown ? row : h - 1 - row, v < std::uint32_t(colours) ? v : 0);
+        ++x;
+    };
+    while (row < h) {
+        if (!f.Has(at, 2))
+            return false;
+        const std::uint32_t count = f.U8(at), value = f.U8(at + 1);
+        at += 2;
+        if (count > 0) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                put(four ? (i & 1 ? value & 15 : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++row;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (!f.Has(at, 2))
+                return false;
+            x += int(f.U8(at));
+            row += int(f.U8(at + 1));
+            at += 2;
+        } else {
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (!f.Has(at, bytes))
+                return false;
+            for (std::uint32_t i = 0; i < value; ++i) {
+                const std::uint32_t b = f.U8(at + (four ? i / 2 : i));
+                put(four ? (i & 1 ? b & 15 : b >> 4) : b);
+            }
+            at += bytes + (bytes & 1);
+        }
+        if (x > w + 255)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- BMP ------------------------------------------------------------------------------------
@@ -94,8 +142,8 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
         masks[0] = f.U32(at);
         masks[1] = f.U32(at + 4);
         masks[2] = f.U32(at + 8);
-    } else if (compression != 0) {
-        return Bad(error, "compressed BMP files are not supported");
+    } else if (!(compression == 0 || (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4))) {
+        return Bad(error, "compressed BMP files of this kind are not supported");
     } else if (bpp == 16) {
         masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     }
@@ -117,6 +165,13 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
         }
     } else if (!out.Create(int(w), int(h), 0, &error)) {
         return false;
+    }
+    if (compression == 1 || compression == 2) {
+        if (!DecodeBmpRle(f, pixelOffset, compression == 2, out, colours, topDown))
+            return Bad(error, "damaged BMP file: the pixels are cut short");
+        if (ppm > 0)
+            out.SetDpi(int(std::lround(ppm * 0.0254)));
+        return true;
     }
     const std::uint64_t stride = ((std::uint64_t(w) * bpp + 31) / 32) * 4;
     if (!f.Has(pixelOffset, stride * std::uint64_t(h)))

@@ -160,10 +160,11 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
             for (int i = 0; i < entries; ++i)
                 if (r[i] > 255 || g[i] > 255 || b[i] > 255)
                     eightBit = false;
-            const int shift = eightBit ? 0 : 8;
+            auto level = [eightBit](std::uint16_t v) {
+                return eightBit ? std::uint32_t(v) : (std::uint32_t(v) * 255u + 32767u) / 65535u;
+            };
             for (int i = 0; i < entries; ++i)
-                out.SetPaletteColor(i, (std::uint32_t(r[i] >> shift) << 16) | (std::uint32_t(g[i] >> shift) << 8) |
-                                           std::uint32_t(b[i] >> shift));
+                out.SetPaletteColor(i, (level(r[i]) << 16) | (level(g[i]) << 8) | level(b[i]));
         } else {
             for (int i = 0; i < entries; ++i) {
                 std::uint32_t v = std::uint32_t(i * 255 / (entries - 1));

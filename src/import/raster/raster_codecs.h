@@ -15,7 +15,7 @@ bool DecodePcx(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
 bool DecodeTga(const std::uint8_t* data, std::size_t size, CRasterImage& out, std::string& error);
 
 bool EncodePng(const CRasterImage& image, std::vector<std::uint8_t>& out, std::string& error);
-// Quality 90; a palette picture is written in its colours (greyscale when its entries are grey).
+// Quality 90 without chroma subsampling; a palette picture is written in its colours (greyscale when its entries are grey).
 bool EncodeJpeg(const CRasterImage& image, std::vector<std::uint8_t>& out, std::string& error);
 bool EncodeTiff(const CRasterImage& image, std::vector<std::uint8_t>& out, std::string& error);
 bool EncodeBmp(const CRasterImage& image, std::vector<std::uint8_t>& out, std::string& error);
