@@ -133,9 +133,12 @@ RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section)
     CProfilo traced;
     traced.m_upper = std::move(upper);
     traced.m_lower = std::move(lower);
-    traced.Resample(130, false);
+    // Each point starts a run of columns on one row; the x averaging puts it in the middle of
+    // its run, so it must see the runs before any point is thinned away: averaged after the
+    // thinning, a point moves half a thinning step off its row.
     AverageX(traced.m_upper);
     AverageX(traced.m_lower);
+    traced.Resample(130, false);
     MapToChord(traced.m_upper, L, yL, T, yT);
     MapToChord(traced.m_lower, L, yL, T, yT);
     section.m_upper = std::move(traced.m_upper);

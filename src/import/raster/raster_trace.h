@@ -22,7 +22,8 @@ constexpr int kRasterInkBlue = 196;
 // picture; a picture of more than two palette colours is traced at black-and-white threshold
 // 196, a true-colour one as it is. The leading edge is the last inked column left of the
 // middle, the trailing edge the last right of it; each surface keeps one point a row change,
-// is thinned to about 130 points, has x averaged with the next point's, and is mapped so that
+// has x averaged with the next point's (the middle of its run of columns), is thinned to about
+// 130 points, and is mapped so that
 // the straight line between the edges is the chord (both scales equal). On refusal the section
 // is unchanged.
 RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section);
