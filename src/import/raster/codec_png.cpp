@@ -47,7 +47,7 @@ void WriteBytes(png_structp png, png_bytep from, png_size_t n)
 void FlushBytes(png_structp) {}
 
 // The decode past setjmp; `rows` and `line` are the caller's, so a longjmp leaks nothing.
-bool DecodeInto(png_structp png, png_infop info, CRasterImage& out, std::vector<std::uint8_t>& line,
+bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage& out, std::vector<std::uint8_t>& line,
                 std::vector<std::uint8_t>& whole, std::vector<png_bytep>& rows, std::string& error)
 {
     png_read_info(png, info);
@@ -56,6 +56,12 @@ bool DecodeInto(png_structp png, png_infop info, CRasterImage& out, std::vector<
     png_get_IHDR(png, info, &w, &h, &depth, &colourType, &interlace, nullptr, nullptr);
     if (std::uint64_t(w) * h > CRasterImage::kMaxPixels) {
         error = "the picture is too large";
+        return false;
+    }
+    // Deflate packs at most about 1032 bytes into one, 8 pixels a byte at one bit: a header
+    // claiming more pixels than the file can hold is refused before its picture is made.
+    if (std::uint64_t(w) * h > std::uint64_t(size) * 1032 * 8 + 65536) {
+        error = "damaged PNG file: the pixels are cut short";
         return false;
     }
     bool palette = false;
@@ -170,7 +176,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
         png_set_read_fn(png, &io, ReadBytes);
         png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
         png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
-        ok = DecodeInto(png, info, out, line, whole, rows, error);
+        ok = DecodeInto(png, info, size, out, line, whole, rows, error);
     } else {
         error = io.message[0] ? io.message : "damaged PNG file";
     }

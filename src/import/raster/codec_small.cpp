@@ -134,6 +134,11 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
         return Bad(error, "damaged BMP file: no pixels");
     if (std::uint64_t(w) * std::uint64_t(h) > CRasterImage::kMaxPixels)
         return Bad(error, "the picture is too large");
+    // A run of two bytes gives at most 255 pixels: a header claiming more than the bytes can
+    // give is refused before its picture is made.
+    if ((compression == 1 || compression == 2) &&
+        std::uint64_t(w) * std::uint64_t(h) > 255 * std::uint64_t(size) + 65536)
+        return Bad(error, "damaged BMP file: the pixels are cut short");
     std::uint32_t masks[3] = { 0, 0, 0 };
     if (compression == 3 && (bpp == 16 || bpp == 32)) {
         const std::size_t at = headerSize >= 52 ? 14 + 40 : 14 + headerSize;
@@ -293,6 +298,9 @@ bool DecodePcx(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
     if (std::uint64_t(bytesPerLine) * 8 < std::uint64_t(w) * bpp)
         return Bad(error, "damaged PCX file");
     const std::size_t lineBytes = std::size_t(bytesPerLine) * planes;
+    // Two bytes of the stream give at most 63.
+    if (std::uint64_t(lineBytes) * std::uint64_t(h) > 32 * std::uint64_t(size))
+        return Bad(error, "damaged PCX file: the pixels are cut short");
     const int colours = mono ? 2 : sixteen ? 16 : indexed8 ? 256 : 0;
     if (!out.Create(int(w), int(h), colours, &error))
         return false;
@@ -491,6 +499,10 @@ bool DecodeTga(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
         }
         at += std::size_t(mapLength) * entryBytes;
     }
+    // A packet of one pixel value gives at most 128 pixels.
+    const std::uint64_t pixelsThere = (size - std::min(size, at)) * (rle ? 128 : 1);
+    if (std::uint64_t(w) * std::uint64_t(h) > pixelsThere)
+        return Bad(error, "damaged TGA file: the pixels are cut short");
     int colours = 0;
     if (base == 1) {
         if (mapLength == 0 || mapLength > 256 || mapFirst + mapLength > 256)
