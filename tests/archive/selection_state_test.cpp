@@ -80,9 +80,11 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     EXPECT_TRUE(IsArchiveCommandEnabled(32797, 0, {}));
     EXPECT_TRUE(IsArchiveCommandEnabled(32928, 2, {}));
     EXPECT_FALSE(RibPrintButtonEnabled(1));
-    // Routed to windows that come later: the graphic edits, the raster import.
-    for (int id : {32970, 32973, 32911})
+    // Routed to windows that come later: the graphic edits.
+    for (int id : {32970, 32973})
         EXPECT_FALSE(IsArchiveCommandAvailable(id)) << id;
+    EXPECT_TRUE(IsArchiveCommandAvailable(32911));
+    EXPECT_TRUE(IsArchiveCommandEnabled(32911, 0, {}));
 }
 
 TEST(SelectionState, NormalisedWithinAHundredthAndTheInterpolationLimit)
