@@ -71,27 +71,20 @@ CDialImportaRaster::CDialImportaRaster(wxWindow* parent, CDatabase* database)
     InstallGifCodec();
     m_strFileName = CIniFile().GetString(kSettingsSection, kSettingsKey, "");
 
+    // Made in the order of the layout, which is the keyboard's order.
     m_edFile = new wxTextCtrl(this, kIdFile, wxString(), wxDefaultPosition, wxSize(300, -1));
+    auto* browse = new wxButton(this, kIdBrowse, U8("<- Sfoglia"));
     m_edName = new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(300, -1));
     m_edNotes = new wxTextCtrl(this, kIdNotes, wxString(), wxDefaultPosition, wxSize(300, -1));
     // GTK counts these limits in characters.
     m_edName->SetMaxLength(CProfilo::kMaxNameLength);
     m_edNotes->SetMaxLength(CProfilo::kMaxNotesLength);
-    m_brightness = new wxSlider(this, kIdBrightness, 0, -250, 250, wxDefaultPosition, wxSize(200, -1),
-                                wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    m_brightness->SetTickFreq(25);
-    m_contrast = new wxSlider(this, kIdContrast, 100, 0, 200, wxDefaultPosition, wxSize(200, -1),
-                              wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    m_contrast->SetTickFreq(10);
-    m_picture = new wxPanel(this, kIdPicture, wxDefaultPosition, wxSize(480, 300), wxBORDER_SUNKEN);
-    m_picture->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_picture->SetMinSize(wxSize(480, 300));
 
     auto* fields = new wxFlexGridSizer(3, 6, 6);
     fields->AddGrowableCol(1);
     fields->Add(new wxStaticText(this, wxID_ANY, U8("Nome file raster:")), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(m_edFile, 1, wxEXPAND);
-    fields->Add(new wxButton(this, kIdBrowse, U8("<- Sfoglia")));
+    fields->Add(browse);
     fields->Add(new wxStaticText(this, wxID_ANY, U8("Nome nuovo profilo: ")), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(m_edName, 1, wxEXPAND);
     fields->AddSpacer(0);
@@ -115,11 +108,20 @@ CDialImportaRaster::CDialImportaRaster(wxWindow* parent, CDatabase* database)
         button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { RunOperation(id); });
     }
     buttons->Add(new wxStaticText(this, wxID_ANY, U8("Luminosita'")), 0, wxTOP, 6);
+    m_brightness = new wxSlider(this, kIdBrightness, 0, -250, 250, wxDefaultPosition, wxSize(200, -1),
+                                wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_brightness->SetTickFreq(25);
     buttons->Add(m_brightness, 0, wxEXPAND);
     buttons->Add(new wxStaticText(this, wxID_ANY, U8("Contrasto")), 0, wxTOP, 6);
+    m_contrast = new wxSlider(this, kIdContrast, 100, 0, 200, wxDefaultPosition, wxSize(200, -1),
+                              wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_contrast->SetTickFreq(10);
     buttons->Add(m_contrast, 0, wxEXPAND);
     buttons->Add(new wxButton(this, kIdSave, U8("Salva modifiche al raster")), 0, wxEXPAND | wxTOP, 8);
 
+    m_picture = new wxPanel(this, kIdPicture, wxDefaultPosition, wxSize(480, 300), wxBORDER_SUNKEN);
+    m_picture->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_picture->SetMinSize(wxSize(480, 300));
     auto* work = new wxBoxSizer(wxHORIZONTAL);
     work->Add(buttons, 0, wxRIGHT, 8);
     work->Add(m_picture, 1, wxEXPAND);
