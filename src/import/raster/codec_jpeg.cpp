@@ -2,6 +2,8 @@
 // call, and the buffers that must be freed live in the caller's frame above it.
 #include "import/raster/raster_codecs.h"
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cmath>
@@ -56,19 +58,38 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
         error = "CMYK JPEG pictures are not supported";
         return false;
     }
-    info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // Little-endian machines take blue, green, red and a filler byte straight into the rows;
+    // the filler is cleared row by row while the row is in the cache.
+    constexpr bool kDirect = std::endian::native == std::endian::little;
+    info.out_color_space = grey ? JCS_GRAYSCALE : kDirect ? JCS_EXT_BGRX : JCS_RGB;
     jpeg_start_decompress(&info);
-    if (!out.Create(int(info.output_width), int(info.output_height), grey ? 256 : 0, &error)) {
+    if (!out.CreateForDecoding(int(info.output_width), int(info.output_height), grey ? 256 : 0, &error)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     if (grey)
         for (std::uint32_t i = 0; i < 256; ++i)
             out.SetPaletteColor(int(i), (i << 16) | (i << 8) | i);
-    line.resize(std::size_t(info.output_width) * std::size_t(info.output_components));
+    if (grey || !kDirect)
+        line.resize(std::size_t(info.output_width) * std::size_t(info.output_components));
     const int w = int(info.output_width);
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
+        if (kDirect && !grey) {
+            JSAMPROW rows[16];
+            const int n = std::min<int>(16, int(info.output_height) - y);
+            for (int k = 0; k < n; ++k)
+                rows[k] = reinterpret_cast<JSAMPROW>(out.RowTop(y + k));
+            const int got = int(jpeg_read_scanlines(&info, rows, JDIMENSION(n)));
+            if (got <= 0)
+                break;
+            for (int k = 0; k < got; ++k) {
+                std::uint32_t* dst = out.RowTop(y + k);
+                for (int x = 0; x < w; ++x)
+                    dst[x] &= 0xFFFFFFu;
+            }
+            continue;
+        }
         JSAMPROW row = line.data();
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
@@ -80,6 +101,11 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
         else
             for (int x = 0; x < w; ++x, s += 3)
                 dst[x] = (std::uint32_t(s[0]) << 16) | (std::uint32_t(s[1]) << 8) | s[2];
+    }
+    // Rows the decoder gave up on stay white, never unset memory.
+    for (int y = int(info.output_scanline); y < int(info.output_height); ++y) {
+        std::uint32_t* dst = out.RowTop(y);
+        std::fill(dst, dst + w, grey ? 255u : 0xFFFFFFu);
     }
     if (info.density_unit == 1)
         out.SetDpi(info.X_density);

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,7 @@ bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage&
         return false;
     }
     bool palette = false;
+    bool direct = false;
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp entries = nullptr;
         int n = 0;
@@ -73,7 +75,7 @@ bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage&
             return false;
         }
         palette = true;
-        if (!out.Create(int(w), int(h), n, &error))
+        if (!out.CreateForDecoding(int(w), int(h), n, &error))
             return false;
         for (int i = 0; i < n; ++i)
             out.SetPaletteColor(i, (std::uint32_t(entries[i].red) << 16) | (std::uint32_t(entries[i].green) << 8) |
@@ -85,7 +87,7 @@ bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage&
         if (depth == 16)
             png_set_strip_16(png);
         const int paletteSize = depth >= 8 ? 256 : (1 << depth);
-        if (!out.Create(int(w), int(h), paletteSize, &error))
+        if (!out.CreateForDecoding(int(w), int(h), paletteSize, &error))
             return false;
         for (int i = 0; i < paletteSize; ++i) {
             const std::uint32_t g = std::uint32_t(i * 255 / (paletteSize - 1));
@@ -100,8 +102,15 @@ bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage&
             png_set_strip_alpha(png);
         if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
             png_set_gray_to_rgb(png);
-        if (!out.Create(int(w), int(h), 0, &error))
+        if (!out.CreateForDecoding(int(w), int(h), 0, &error))
             return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Blue, green, red and a zero byte: libpng writes the picture's own 0xRRGGBB
+            // values straight into its rows.
+            png_set_bgr(png);
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+            direct = true;
+        }
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -121,7 +130,21 @@ bool DecodeInto(png_structp png, png_infop info, std::size_t size, CRasterImage&
                 dst[x] = (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
         }
     };
-    if (passes == 1) {
+    if (direct) {
+        if (rowBytes != std::size_t(w) * 4) {
+            error = "damaged PNG file: unexpected row size";
+            return false;
+        }
+        if (passes == 1) {
+            for (png_uint_32 y = 0; y < h; ++y)
+                png_read_row(png, reinterpret_cast<png_bytep>(out.RowTop(int(y))), nullptr);
+        } else {
+            rows.resize(h);
+            for (png_uint_32 y = 0; y < h; ++y)
+                rows[y] = reinterpret_cast<png_bytep>(out.RowTop(int(y)));
+            png_read_image(png, rows.data());
+        }
+    } else if (passes == 1) {
         line.resize(rowBytes);
         for (png_uint_32 y = 0; y < h; ++y) {
             png_read_row(png, line.data(), nullptr);

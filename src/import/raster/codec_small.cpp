@@ -302,7 +302,7 @@ bool DecodePcx(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
     if (std::uint64_t(lineBytes) * std::uint64_t(h) > 32 * std::uint64_t(size))
         return Bad(error, "damaged PCX file: the pixels are cut short");
     const int colours = mono ? 2 : sixteen ? 16 : indexed8 ? 256 : 0;
-    if (!out.Create(int(w), int(h), colours, &error))
+    if (!out.CreateForDecoding(int(w), int(h), colours, &error))
         return false;
     if (mono) {
         out.SetPaletteColor(0, 0x000000);
@@ -511,7 +511,7 @@ bool DecodeTga(const std::uint8_t* data, std::size_t size, CRasterImage& out, st
     } else if (base == 3) {
         colours = 256;
     }
-    if (!out.Create(int(w), int(h), colours, &error))
+    if (!out.CreateForDecoding(int(w), int(h), colours, &error))
         return false;
     if (base == 1)
         for (std::uint32_t i = 0; i < mapLength; ++i)

@@ -149,7 +149,7 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
                           photometric == PHOTOMETRIC_MINISWHITE);
     if (indexed) {
         const int entries = 1 << bps;
-        if (!out.Create(int(w), int(h), entries, &error))
+        if (!out.CreateForDecoding(int(w), int(h), entries, &error))
             return false;
         if (photometric == PHOTOMETRIC_PALETTE) {
             std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
@@ -193,7 +193,7 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
             }
         }
     } else {
-        if (!out.Create(int(w), int(h), 0, &error))
+        if (!out.CreateForDecoding(int(w), int(h), 0, &error))
             return false;
         std::vector<std::uint32_t> rgba;
         try {

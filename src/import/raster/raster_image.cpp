@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 #include <fstream>
 #include <iterator>
 
@@ -50,6 +54,25 @@ int SniffType(const std::uint8_t* d, std::size_t n)
 
 }  // namespace
 
+void* AllocatePixelMemory(std::size_t bytes)
+{
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    void* p = nullptr;
+    if (bytes >= 2 * kHuge) {
+        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        p = std::aligned_alloc(kHuge, rounded);
+        if (p)
+            ::madvise(p, rounded, MADV_HUGEPAGE);  // only advice: refused, the pages stay small
+    } else {
+        p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void FreePixelMemory(void* p) noexcept { std::free(p); }
+
 int RasterTypeForFile(const fs::path& file)
 {
     std::string ext = file.extension().string();
@@ -65,6 +88,14 @@ void SetGifCodec(const GifCodec& codec) { g_gif = codec; }
 
 bool CRasterImage::Create(int width, int height, int paletteSize, std::string* error)
 {
+    if (!CreateForDecoding(width, height, paletteSize, error))
+        return false;
+    std::fill(m_pixels.begin(), m_pixels.end(), paletteSize ? 0u : 0xFFFFFFu);
+    return true;
+}
+
+bool CRasterImage::CreateForDecoding(int width, int height, int paletteSize, std::string* error)
+{
     if (width <= 0 || height <= 0)
         return Fail(error, "the picture has no pixels");
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
@@ -74,8 +105,7 @@ bool CRasterImage::Create(int width, int height, int paletteSize, std::string* e
     Destroy();
     try {
         m_palette.assign(static_cast<std::size_t>(paletteSize), 0xFFFFFFu);
-        m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                        paletteSize ? 0u : 0xFFFFFFu);
+        m_pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         Destroy();
         return Fail(error, "not enough memory for the picture");
@@ -286,7 +316,7 @@ void CRasterImage::RotateRight()
     if (!IsValid())
         return;
     // Clockwise on the screen: the new top row is the old left column read from the bottom.
-    std::vector<std::uint32_t> turned(m_pixels.size());
+    decltype(m_pixels) turned(m_pixels.size());
     const int newWidth = m_height;
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)

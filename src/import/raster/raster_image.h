@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,38 @@ int RasterTypeForFile(const std::filesystem::path& file);
 
 class CRasterImage;
 
+// Pixel memory: a large block is asked for in huge pages, so that a picture of many megabytes
+// costs a few hundred page faults, not tens of thousands.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* p) noexcept;
+
+// Leaves new elements uninitialised: every decoder writes each pixel, and a large picture's
+// memory is then touched once, not twice.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { FreePixelMemory(p); }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    bool operator==(const UninitialisedAllocator&) const noexcept { return true; }
+};
+
 // GIF goes through the window toolkit's handler; the ui layer installs these. Without them a
 // GIF load or save fails with a message.
 struct GifCodec {
@@ -52,6 +85,8 @@ public:
 
     // A white picture; paletteSize 0 for true colour, else 2..256 entries (all white).
     bool Create(int width, int height, int paletteSize, std::string* error = nullptr);
+    // The same with the pixels left unset, for a decoder that writes every one of them.
+    bool CreateForDecoding(int width, int height, int paletteSize, std::string* error = nullptr);
     void Destroy();
     bool IsValid() const { return m_width > 0 && m_height > 0; }
 
@@ -115,7 +150,7 @@ private:
     int m_dpi = 0;
     std::vector<std::uint32_t> m_palette;
     // Row-major from the top row; palette indices or colours.
-    std::vector<std::uint32_t> m_pixels;
+    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> m_pixels;
 };
 
 }  // namespace velmora
