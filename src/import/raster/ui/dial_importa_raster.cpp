@@ -280,8 +280,13 @@ void CDialImportaRaster::OnBrowse()
 {
     TransferDataFromWindow();
     const fs::path current = fs::u8path(m_strFileName);
+    // The filter text ends with the "||" of the old file dialogs, which this one would take
+    // for an empty entry.
+    std::string filter = LoadString(kFileFilter);
+    while (!filter.empty() && filter.back() == '|')
+        filter.pop_back();
     wxFileDialog dialog(this, wxString(), U8(current.parent_path().string()), U8(current.filename().string()),
-                        U8(LoadString(kFileFilter)), wxFD_OPEN);
+                        U8(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     m_strFileName = dialog.GetPath().utf8_string();
