@@ -36,9 +36,10 @@ constexpr int kNoWorkingCopy = 64903;
 constexpr int kMissingName = 62491;
 constexpr int kFileFilter = 62902;
 
-// The working copy keeps the picture losslessly whatever its own type: PNG keeps palettes,
-// colour counts and the resolution.
-constexpr int kWorkingCopyType = kRasterPng;
+// The working copy keeps the picture losslessly whatever its own type (a JPEG saved again
+// after each button would lose more each time): uncompressed BMP keeps palettes, colour counts
+// and the resolution, and a large scan is written after every button without a wait.
+constexpr int kWorkingCopyType = kRasterBmp;
 
 wxImage ToWxImage(const CRasterImage& picture)
 {
