@@ -70,7 +70,10 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               // NACA, processing and roughness
                                               32895, 32907, 33060,
                                               // the GDES and PPAR design sessions
-                                              33053, 33054};
+                                              33053, 33054,
+
+                                              // the raster import
+                                              32911};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {
@@ -82,9 +85,11 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     EXPECT_TRUE(IsArchiveCommandEnabled(32797, 0, {}));
     EXPECT_TRUE(IsArchiveCommandEnabled(32928, 2, {}));
     EXPECT_FALSE(RibPrintButtonEnabled(1));
-    // Routed to windows that come later: the graphic edits, the raster import.
-    for (int id : {32970, 32973, 32911})
+    // Routed to windows that come later: the graphic edits.
+    for (int id : {32970, 32973})
         EXPECT_FALSE(IsArchiveCommandAvailable(id)) << id;
+    EXPECT_TRUE(IsArchiveCommandAvailable(32911));
+    EXPECT_TRUE(IsArchiveCommandEnabled(32911, 0, {}));
 }
 
 TEST(SelectionState, NormalisedWithinAHundredthAndTheInterpolationLimit)

@@ -6,6 +6,7 @@
 #include "archive/ui/dial_dati_profilo.h"
 #include "archive/ui/dial_elaborazione_profilo.h"
 #include "archive/ui/dial_genera_naca.h"
+#include "import/raster/ui/dial_importa_raster.h"
 #include "archive/ui/dial_raggio_naso.h"
 #include "archive/ui/dial_rugosita.h"
 #include "archive/ui/dial_spessore_curvatura.h"
@@ -270,6 +271,7 @@ void CDialArchivio::OnCommand(int id)
     case 32928: OnRestoreAllTips(); break;
     case 32894: AfterStore(RunSectionData(this, std::string(), db)); break;
     case 32895: AfterStore(RunGeneraNaca(nullptr, db)); break;
+    case 32911: AfterStore(RunImportaRaster(this, db)); break;
     case 32907:
         if (!name.empty()) {
             bool polars = false;

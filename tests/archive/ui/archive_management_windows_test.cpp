@@ -271,7 +271,7 @@ TEST_F(ManagementWindows, ArchiveDialogImportsExportsDuplicatesNormalisesAndDele
     wxMenuBar* bar = d->GetMenuBar();
     EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32894)));
     EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32895)));
-    EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32911)));
+    EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32911)));
     // "Normalizza": the toggle is written at once.
     EXPECT_TRUE(bar->IsChecked(CDialArchivio::MenuId(32924)));
     d->OnCommand(32924);
