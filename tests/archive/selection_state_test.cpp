@@ -71,7 +71,6 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               32895, 32907, 33060,
                                               // the GDES and PPAR design sessions
                                               33053, 33054,
-
                                               // the raster import
                                               32911};
         const bool available = carried.count(id) != 0;
