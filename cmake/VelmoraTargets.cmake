@@ -88,9 +88,15 @@ function(velmora_test name)
     VELMORA_OUTPUT_DIR="${VELMORA_OUTPUT_DIR}"
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(${name} velmora_resources)
+  # The window tests and the solver's sessions share one display: windows raised, placed, focused
+  # and clicked through XTest or xdotool by one test land in another's, so they take turns on it.
+  set(display_lock)
+  if(ARG_LABEL STREQUAL "gui" OR ARG_LABEL STREQUAL "xfoil")
+    set(display_lock RESOURCE_LOCK x11_display)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} ${display_lock}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
