@@ -5,7 +5,7 @@
 #include "simulator/block_texts.h"
 #include "simulator/percorso_taglio.h"
 #include "simulator/ui/brasko_app.h"
-#include "simulator/ui/brasko_frame.h"
+#include "viewer/ui/main_frame.h"
 #include "viewer/ui/gl/gl_scene_device.h"
 #include "viewer/ui/quarnel_printout.h"
 
@@ -145,7 +145,7 @@ wxBitmap PlacementSketch()
 
 }  // namespace
 
-CBraskoView::CBraskoView(CBraskoFrame& frame, CBraskoApp& app)
+CBraskoView::CBraskoView(CMainFrame& frame, CBraskoApp& app)
     : CGLCanvas(&frame), m_frame(frame), m_app(app), m_timer(this, kTimerId)
 {
     m_background = m_savedBackground = std::uint32_t(m_app.Settings().GetInt("Options", "RGBSfondo", 0));
@@ -270,6 +270,7 @@ void CBraskoView::Render(bool present)
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
+    ++m_framesRendered;
     if (present)
         SwapBuffers();
 }

@@ -5,7 +5,7 @@
 #include "platform/ui/pdf_printer.h"
 #include "viewer/scene3d.h"
 #include "viewer/stl_importer.h"
-#include "viewer/ui/companion_app.h"
+#include "viewer/ui/quarnel_app.h"
 #include "viewer/ui/main_frame.h"
 #include "viewer/ui/quarnel_dialogs.h"
 #include "viewer/ui/quarnel_printout.h"
@@ -73,7 +73,7 @@ bool WritePpm(const wxImage& image, const std::string& path)
 
 }  // namespace
 
-CQuarnelView::CQuarnelView(CMainFrame& frame, CQuarnelApp& app) : CGLCanvas(&frame), m_frame(frame), m_app(app)
+CQuarnelView::CQuarnelView(CMainFrame& frame, CQuarnelViewerApp& app) : CGLCanvas(&frame), m_frame(frame), m_app(app)
 {
     // 0x00RRGGBB, black without a setting.
     m_background = m_savedBackground = static_cast<std::uint32_t>(m_app.Settings().GetInt("Options", "RGBSfondo", 0));
@@ -137,6 +137,13 @@ void CQuarnelView::SceneReplaced()
     InitDeviceObjects();
     RestoreBuffers();
     Refresh(false);
+}
+
+void CQuarnelView::DocumentOpened()
+{
+    // A file opened starts the view anew: the start camera and the new scene's buffers.
+    SceneReplaced();
+    m_frame.Refresh();
 }
 
 void CQuarnelView::Render(bool present)
