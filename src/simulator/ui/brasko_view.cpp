@@ -499,14 +499,6 @@ void CBraskoView::Print(bool preview)
     end();
 }
 
-void CBraskoView::PrintSetup()
-{
-    wxPageSetupDialogData data(m_app.PrintData());
-    wxPageSetupDialog dlg(&m_frame, &data);
-    if (dlg.ShowModal() == wxID_OK)
-        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
-}
-
 // ---- Window and tests ------------------------------------------------------------------------
 
 void CBraskoView::OnPaint(wxPaintEvent&)

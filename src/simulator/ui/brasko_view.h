@@ -48,7 +48,6 @@ public:
     void ChooseBackground();
     void ShowBlockDialog();
     void Print(bool preview) override;
-    void PrintSetup() override;
 
     std::uint32_t Background() const { return m_background; }
     std::uint32_t BlockColour() const { return m_blockColour; }

@@ -61,7 +61,6 @@ public:
     // The document has read a file: what is shown follows it.
     virtual void DocumentOpened() = 0;
     virtual void Print(bool preview) = 0;
-    virtual void PrintSetup() = 0;
     virtual long FramesRendered() const = 0;
     // One step of the window tests ("capture:<file>", ...).
     virtual void TestStep(const std::string& name, const std::string& argument) = 0;

@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/printdlg.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -52,7 +53,7 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_app.ShowAbout(); }, wxID_ABOUT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(false); }, wxID_PRINT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(true); }, wxID_PREVIEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->PrintSetup(); }, wxID_PRINT_SETUP);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, wxID_PRINT_SETUP);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetToolBar()->Show(!GetToolBar()->IsShown()); SendSizeEvent(); },
          wxID_VIEW_LARGEICONS);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetStatusBar()->Show(!GetStatusBar()->IsShown()); SendSizeEvent(); },
@@ -205,6 +206,15 @@ void CMainFrame::OnSaveAs(wxCommandEvent&)
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() == wxID_OK)
         SaveDocumentAs(dlg.GetPath().utf8_string());
+}
+
+void CMainFrame::OnPrintSetup(wxCommandEvent&)
+{
+    // The page settings are the program's, kept for every later print of the run.
+    wxPageSetupDialogData data(m_app.PrintData());
+    wxPageSetupDialog dlg(this, &data);
+    if (dlg.ShowModal() == wxID_OK)
+        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
 }
 
 void CMainFrame::OnRecentFile(wxCommandEvent& e)

@@ -68,6 +68,7 @@ private:
     void OnOpen(wxCommandEvent&);
     void OnSave(wxCommandEvent&);
     void OnSaveAs(wxCommandEvent&);
+    void OnPrintSetup(wxCommandEvent&);
     void OnRecentFile(wxCommandEvent&);
     void OnClose(wxCloseEvent&);
 

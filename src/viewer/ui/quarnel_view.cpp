@@ -462,14 +462,6 @@ void CQuarnelView::Print(bool preview)
     EndPrinting();
 }
 
-void CQuarnelView::PrintSetup()
-{
-    wxPageSetupDialogData data(m_app.PrintData());
-    wxPageSetupDialog dlg(&m_frame, &data);
-    if (dlg.ShowModal() == wxID_OK)
-        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
-}
-
 // ---- Window tests ---------------------------------------------------------------------------
 
 wxImage CQuarnelView::CaptureWindow()

@@ -49,7 +49,6 @@ public:
     void ShowGroups();
     void ShowTransparency();
     void Print(bool preview) override;
-    void PrintSetup() override;
 
     // Printing: the picture of the capture rectangle on a white background; empty when the
     // view is too small to give one.
