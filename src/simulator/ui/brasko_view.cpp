@@ -1,7 +1,6 @@
 #include "simulator/ui/brasko_view.h"
 
 #include "platform/string_table.h"
-#include "platform/ui/pdf_printer.h"
 #include "simulator/block_texts.h"
 #include "simulator/percorso_taglio.h"
 #include "simulator/ui/brasko_app.h"
@@ -14,7 +13,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
-#include <wx/printdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -467,36 +465,7 @@ void CBraskoView::Print(bool preview)
                                       m_captured = false;
                                   },
                                   capture, end, nullptr};
-    if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && m_app.TestMode() && !preview) {
-        CQuarnelPrintout printout(hooks);
-        bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);
-        end();
-        m_app.Trace(std::string("brasko-printed ") + (ok ? "1" : "0"));
-        return;
-    }
-    if (preview) {
-        wxPrintDialogData data(m_app.PrintData());
-        auto* pv = new wxPrintPreview(new CQuarnelPrintout(hooks), new CQuarnelPrintout(hooks), &data);
-        if (!pv->IsOk()) {
-            delete pv;
-            end();
-            return;
-        }
-        auto* frame = new wxPreviewFrame(pv, &m_frame, "Print Preview");
-        frame->Bind(wxEVT_CLOSE_WINDOW, [end](wxCloseEvent& e) {
-            end();
-            e.Skip();
-        });
-        frame->Initialize();
-        frame->Show();
-        return;
-    }
-    wxPrintDialogData data(m_app.PrintData());
-    wxPrinter printer(&data);
-    CQuarnelPrintout printout(hooks);
-    printer.Print(&m_frame, &printout, true);
-    m_app.PrintData() = printer.GetPrintDialogData().GetPrintData();
-    end();
+    RunCompanionPrint(m_app, m_frame, hooks, preview);
 }
 
 // ---- Window and tests ------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "platform/reporter.h"
 #include "platform/string_table.h"
-#include "platform/ui/pdf_printer.h"
 #include "viewer/scene3d.h"
 #include "viewer/stl_importer.h"
 #include "viewer/ui/quarnel_app.h"
@@ -15,7 +14,6 @@
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
-#include <wx/printdlg.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -434,32 +432,7 @@ void CQuarnelView::Print(bool preview)
                         std::to_string(r.width) + " " + std::to_string(r.height) + " of " + std::to_string(page.x) +
                         " " + std::to_string(page.y));
         };
-    if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && m_app.TestMode() && !preview) {
-        CQuarnelPrintout printout(hooks);
-        bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);
-        m_app.Trace(std::string("quarnel-printed ") + (ok ? "1" : "0"));
-        return;
-    }
-    if (preview) {
-        wxPrintDialogData data(m_app.PrintData());
-        auto* pv = new wxPrintPreview(new CQuarnelPrintout(hooks), new CQuarnelPrintout(hooks), &data);
-        if (!pv->IsOk()) {
-            delete pv;
-            EndPrinting();
-            return;
-        }
-        auto* frame = new wxPreviewFrame(pv, &m_frame, "Print Preview", wxDefaultPosition, wxSize(900, 700));
-        frame->Initialize();
-        frame->Show();
-        m_app.Trace("quarnel-preview " + std::string(frame->IsShown() ? "1" : "0"));
-        return;
-    }
-    wxPrintDialogData data(m_app.PrintData());
-    wxPrinter printer(&data);
-    CQuarnelPrintout printout(hooks);
-    if (printer.Print(&m_frame, &printout, true))
-        m_app.PrintData() = printer.GetPrintDialogData().GetPrintData();
-    EndPrinting();
+    RunCompanionPrint(m_app, m_frame, hooks, preview, wxSize(900, 700));
 }
 
 // ---- Window tests ---------------------------------------------------------------------------
