@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace velmora {
 
@@ -40,15 +39,6 @@ long NowMs()
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                     .count());
-}
-
-bool WritePpm(const wxImage& image, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.GetData()),
-              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
-    return bool(out);
 }
 
 // The fixed-function state of a lit, vertex-coloured draw in Direct3D's terms: the diffuse
@@ -513,16 +503,7 @@ wxImage CBraskoView::CaptureWindow()
 
 void CBraskoView::TestStep(const std::string& name, const std::string& argument)
 {
-    if (name == "capture") {
-        wxImage image = CaptureWindow();
-        bool ok = image.IsOk() && WritePpm(image, argument);
-        m_app.Trace("brasko-captured " + std::string(ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
-                    std::to_string(image.GetHeight()));
-    } else if (name == "open") {
-        m_frame.OpenDocumentFile(argument);
-    } else if (name == "save") {
-        m_app.Trace(std::string("brasko-saved ") + (m_frame.SaveDocumentAs(argument) ? "1" : "0"));
-    } else if (name == "index") {
+    if (name == "index") {
         // Ticks of the timer, synchronously: "index:<ticks>".
         for (int i = std::atoi(argument.c_str()); i > 0; --i)
             m_clock.Tick(Points());

@@ -52,7 +52,7 @@ public:
     std::uint32_t Background() const { return m_background; }
     std::uint32_t BlockColour() const { return m_blockColour; }
     const CSimulationScene& Scene() const { return m_scene; }
-    wxImage CaptureWindow();
+    wxImage CaptureWindow() override;
     void TestStep(const std::string& name, const std::string& argument) override;
     long FramesRendered() const override { return m_framesRendered; }
 

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <system_error>
@@ -44,6 +45,15 @@ std::filesystem::path OwnExecutable()
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe;
+}
+
+bool WritePpm(const wxImage& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.GetData()),
+              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
+    return bool(out);
 }
 
 }  // namespace
@@ -212,7 +222,7 @@ void CQuarnelApp::RunTestCommands(const std::string& list)
     while (m_frame && std::getline(ss, item, ',')) {
         m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         if (size_t colon = item.find(':'); colon != std::string::npos) {
-            m_frame->View().TestStep(item.substr(0, colon), item.substr(colon + 1));
+            RunTestStep(item.substr(0, colon), item.substr(colon + 1));
             continue;
         }
         int command = ParseLeadingInt(item);
@@ -235,6 +245,22 @@ void CQuarnelApp::RunTestCommands(const std::string& list)
         m_frame->GetEventHandler()->ProcessEvent(e);
     }
     Trace(m_tracePrefix + "-commands-done");
+}
+
+void CQuarnelApp::RunTestStep(const std::string& name, const std::string& argument)
+{
+    if (name == "capture") {
+        wxImage image = m_frame->View().CaptureWindow();
+        bool ok = image.IsOk() && WritePpm(image, argument);
+        Trace(m_tracePrefix + "-captured " + (ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
+              std::to_string(image.GetHeight()));
+    } else if (name == "open") {
+        m_frame->OpenDocumentFile(argument);
+    } else if (name == "save") {
+        Trace(m_tracePrefix + "-saved " + (m_frame->SaveDocumentAs(argument) ? "1" : "0"));
+    } else {
+        m_frame->View().TestStep(name, argument);
+    }
 }
 
 void CQuarnelApp::ProbeIdleCost()

@@ -88,6 +88,8 @@ protected:
 private:
     void StartTestHooks();
     void RunTestCommands(const std::string& list);
+    // "capture:<file>", "open:<file>" and "save:<file>"; the view runs the others.
+    void RunTestStep(const std::string& name, const std::string& argument);
     void ProbeIdleCost();
 
     const CCompanionValues& m_values;

@@ -3,6 +3,8 @@
 // them only through these two faces.
 #pragma once
 
+#include <wx/image.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +64,9 @@ public:
     virtual void DocumentOpened() = 0;
     virtual void Print(bool preview) = 0;
     virtual long FramesRendered() const = 0;
-    // One step of the window tests ("capture:<file>", ...).
+    // The whole view as the last frame left it (for the window tests).
+    virtual wxImage CaptureWindow() = 0;
+    // One of the view's own steps of the window tests ("wheel:<delta>", ...).
     virtual void TestStep(const std::string& name, const std::string& argument) = 0;
 };
 

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace velmora {
@@ -58,15 +57,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     while (std::getline(ss, part, separator))
         parts.push_back(part);
     return parts;
-}
-
-bool WritePpm(const wxImage& image, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.GetData()),
-              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
-    return bool(out);
 }
 
 }  // namespace
@@ -447,15 +437,8 @@ wxImage CQuarnelView::CaptureWindow()
 
 void CQuarnelView::TestStep(const std::string& name, const std::string& argument)
 {
-    if (name == "capture") {
-        wxImage image = CaptureWindow();
-        bool ok = image.IsOk() && WritePpm(image, argument);
-        m_app.Trace("quarnel-captured " + std::string(ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
-                    std::to_string(image.GetHeight()));
-    } else if (name == "import") {
+    if (name == "import") {
         ImportStlFile(argument);
-    } else if (name == "open") {
-        m_frame.OpenDocumentFile(argument);
     } else if (name == "wheel" || name == "left" || name == "right" || name == "middle") {
         // "wheel:<delta>" at the centre; "<button>:x0 y0 x1 y1", a drag in pixels.
         wxSize s = GetClientSize();

@@ -64,7 +64,7 @@ public:
     const CTrackball& Trackball() const { return m_trackball; }
     long FramesRendered() const override { return m_framesRendered; }
     // The whole window as the last frame left it (for the window tests).
-    wxImage CaptureWindow();
+    wxImage CaptureWindow() override;
     // Runs one step of the window tests ("capture:<file>", "wheel:<delta>", ...).
     void TestStep(const std::string& name, const std::string& argument) override;
 
