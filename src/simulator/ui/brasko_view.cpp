@@ -5,6 +5,7 @@
 #include "simulator/percorso_taglio.h"
 #include "simulator/ui/brasko_app.h"
 #include "viewer/ui/main_frame.h"
+#include "viewer/ui/trackball_mouse.h"
 #include "viewer/ui/gl/gl_scene_device.h"
 #include "viewer/ui/quarnel_printout.h"
 
@@ -138,7 +139,6 @@ CBraskoView::CBraskoView(CMainFrame& frame, CBraskoApp& app)
 {
     m_background = m_savedBackground = std::uint32_t(m_app.Settings().GetInt("Options", "RGBSfondo", 0));
     m_blockColour = std::uint32_t(m_app.Settings().GetInt("Options", "RGBBlock", 0xFFFF00));
-    m_rateStart = NowMs();
     Bind(wxEVT_PAINT, &CBraskoView::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -268,15 +268,7 @@ void CBraskoView::RenderFrame()
     Render(true);
     if (!m_ready)
         return;
-    ++m_framesThisSecond;
-    long now = NowMs();
-    if (now - m_rateStart >= 1000) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond * 1000.0 / double(now - m_rateStart));
-        m_frame.SetPaneString(kPaneFrameRate, text);
-        m_framesThisSecond = 0;
-        m_rateStart = now;
-    }
+    m_frame.CountFrame();
 }
 
 void CBraskoView::FollowClock()
@@ -470,27 +462,8 @@ void CBraskoView::OnPaint(wxPaintEvent&)
 void CBraskoView::OnMouse(wxMouseEvent& e)
 {
     e.Skip();
-    if (!m_ready)
-        return;
-    wxSize s = GetSize();
-    m_trackball.SetWindowSize(s.x, s.y);
-    if (!m_trackball.Inside(e.GetX(), e.GetY()))
-        return;
-    wxEventType t = e.GetEventType();
-    if (t == wxEVT_LEFT_DOWN)
-        m_trackball.LeftDown(e.GetX(), e.GetY());
-    else if (t == wxEVT_LEFT_UP)
-        m_trackball.LeftUp();
-    else if (t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN)
-        m_trackball.OtherDown(e.GetX(), e.GetY());
-    else if (t == wxEVT_MOTION)
-        m_trackball.Move(e.GetX(), e.GetY(), e.LeftIsDown(), e.RightIsDown(),
-                         e.MiddleIsDown() && !e.RightIsDown() && !e.LeftIsDown());
-    else if (t == wxEVT_MOUSEWHEEL)
-        m_trackball.Wheel(e.GetWheelRotation());
-    else
-        return;
-    Refresh(false);
+    if (m_ready && FollowMouse(m_trackball, GetSize(), e))
+        Refresh(false);
 }
 
 wxImage CBraskoView::CaptureWindow()

@@ -82,8 +82,6 @@ private:
     wxImage m_printImage;
     bool m_captured = false;
     long m_framesRendered = 0;
-    long m_framesThisSecond = 0;
-    long m_rateStart = 0;
 };
 
 }  // namespace velmora

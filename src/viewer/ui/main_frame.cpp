@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velmora {
 
@@ -151,6 +152,20 @@ void CMainFrame::SetPaneString(int pane, const std::string& text)
 const std::string& CMainFrame::PaneText(int pane) const
 {
     return pane == kPaneDevice ? m_deviceText : m_frameRateText;
+}
+
+void CMainFrame::CountFrame()
+{
+    ++m_framesThisSecond;
+    auto now = std::chrono::steady_clock::now();
+    double seconds = std::chrono::duration<double>(now - m_rateStart).count();
+    if (seconds >= 1.0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond / seconds);
+        SetPaneString(kPaneFrameRate, text);
+        m_framesThisSecond = 0;
+        m_rateStart = now;
+    }
 }
 
 bool CMainFrame::OpenDocumentFile(const std::string& path)

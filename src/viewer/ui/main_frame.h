@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 
+#include <chrono>
 #include <string>
 
 class wxFileHistory;
@@ -45,6 +46,8 @@ public:
     // For panes 59142 and 59143 the pane shows " <text>"; other ids are ignored.
     void SetPaneString(int pane, const std::string& text);
     const std::string& PaneText(int pane) const;
+    // A frame the view rendered: once a second pane 59143 shows the rate.
+    void CountFrame();
     CCompanionView& View() { return *m_view; }
 
     // The file commands, also reached by the tests without their dialogs.
@@ -77,6 +80,8 @@ private:
     std::string m_deviceText;
     std::string m_frameRateText;
     wxFileHistory* m_history = nullptr;
+    long m_framesThisSecond = 0;
+    std::chrono::steady_clock::time_point m_rateStart = std::chrono::steady_clock::now();
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include "viewer/stl_importer.h"
 #include "viewer/ui/quarnel_app.h"
 #include "viewer/ui/main_frame.h"
+#include "viewer/ui/trackball_mouse.h"
 #include "viewer/ui/quarnel_dialogs.h"
 #include "viewer/ui/quarnel_printout.h"
 
@@ -158,16 +159,7 @@ void CQuarnelView::RenderFrame()
     Render(true);
     if (!m_ready)
         return;
-    ++m_framesThisSecond;
-    auto now = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(now - m_rateStart).count();
-    if (seconds >= 1.0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond / seconds);
-        m_frame.SetPaneString(kPaneFrameRate, text);
-        m_framesThisSecond = 0;
-        m_rateStart = now;
-    }
+    m_frame.CountFrame();
 }
 
 void CQuarnelView::UpdateCaptureRect()
@@ -194,28 +186,8 @@ void CQuarnelView::OnSize(wxSizeEvent& e)
 void CQuarnelView::OnMouse(wxMouseEvent& e)
 {
     e.Skip();
-    if (!m_ready)
-        return;
-    wxSize s = GetSize();
-    m_trackball.SetWindowSize(s.x, s.y);
-    if (!m_trackball.Inside(e.GetX(), e.GetY()))
-        return;
-    wxEventType t = e.GetEventType();
-    if (t == wxEVT_LEFT_DOWN) {
-        m_trackball.LeftDown(e.GetX(), e.GetY());
-    } else if (t == wxEVT_LEFT_UP) {
-        m_trackball.LeftUp();
-    } else if (t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
-        m_trackball.OtherDown(e.GetX(), e.GetY());
-    } else if (t == wxEVT_MOTION) {
-        m_trackball.Move(e.GetX(), e.GetY(), e.LeftIsDown(), e.RightIsDown(),
-                         e.MiddleIsDown() && !e.RightIsDown() && !e.LeftIsDown());
-    } else if (t == wxEVT_MOUSEWHEEL) {
-        m_trackball.Wheel(e.GetWheelRotation());
-    } else {
-        return;
-    }
-    Refresh(false);
+    if (m_ready && FollowMouse(m_trackball, GetSize(), e))
+        Refresh(false);
 }
 
 void CQuarnelView::ChooseBackground()

@@ -92,8 +92,6 @@ private:
     wxImage m_printImage;
     bool m_captured = false;
     long m_framesRendered = 0;
-    long m_framesThisSecond = 0;
-    std::chrono::steady_clock::time_point m_rateStart = std::chrono::steady_clock::now();
 };
 
 }  // namespace velmora
