@@ -1,236 +1,140 @@
 #include "simulator/ui/brasko_app.h"
 
-#include "platform/fault_report.h"
-#include "platform/process.h"
-#include "platform/program_folder.h"
-#include "platform/reporter.h"
-#include "platform/shared_block.h"
-#include "platform/string_table.h"
-#include "platform/text_format.h"
-#include "simulator/ui/brasko_frame.h"
 #include "simulator/ui/brasko_view.h"
-#include "viewer/ui/companion_profile.h"
-#include "viewer/ui/companion_reporter.h"
-#include "viewer/ui/gl/gl_canvas.h"
-#include "viewer/viewer_messages.h"
 
-#include <wx/aboutdlg.h>
-#include <wx/display.h>
-#include <wx/filename.h>
-#include <wx/html/helpctrl.h>
+#include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-#include <system_error>
 
 namespace velmora {
 
 namespace {
 
-void TestAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
-                       const wxString& msg)
+// The status-bar prompt of a "prompt\ntool tip" entry, or the tool tip.
+wxString Prompt(int id, bool tip = false)
 {
-    std::fprintf(stderr, "velmora-assert %s:%d %s %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
-                 cond.utf8_str().data(), msg.utf8_str().data());
+    wxString text = TableText(id);
+    return tip ? text.AfterFirst('\n') : text.BeforeFirst('\n');
 }
 
 }  // namespace
 
-CBraskoApp::CBraskoApp() : m_values(BraskoValues()) {}
+CBraskoApp::CBraskoApp() : CQuarnelApp(BraskoValues()) {}
 
-CBraskoApp::~CBraskoApp() = default;
-
-void CBraskoApp::Trace(const std::string& line) const
+std::unique_ptr<CCompanionDocument> CBraskoApp::CreateDocument(const std::string& blockName)
 {
-    if (!m_testMode)
-        return;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    return MakeCompanionDocument(blockName, m_document);
 }
 
-bool CBraskoApp::OnInit()
+wxMenuBar* CBraskoApp::CreateMenuBar(CMainFrame&, wxMenu*& recent)
 {
-    InstallFaultHandlers("brasko");
-    ForceNumericCLocale();
-    m_testMode = std::getenv("VELMORA_TEST_ANSWERS") != nullptr;
-    if (m_testMode) {
-        wxSetAssertHandler(TestAssertHandler);
-        m_reporter = std::make_unique<CCompanionTraceReporter>();
-    } else {
-        m_reporter = std::make_unique<CCompanionBoxReporter>(m_values.title);
-    }
-    SetReporter(m_reporter.get());
+    // No New entry: Ctrl+N alone reads the block again.
+    auto* file = new wxMenu;
+    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_SAVEAS, "Save &As...");
+    recent = CMainFrame::AppendFileEnd(*file);
 
-    m_profile = std::make_unique<CCompanionProfile>(CompanionProfileFile(m_values));
-    m_languageCode =
-        m_profile->GetProfileInt("Impostazioni", "CodiceLingua", DefaultLanguageCode(SystemLocaleName()));
-    // The "BraskoITA" catalog comes from the program's own folder only.
-    m_programFolder = ExecutableFolder();
-    ApplyCompanionStrings(m_values, m_programFolder, m_languageCode);
-    SetAppName(wxString::FromUTF8(m_values.title));
-    SetAppDisplayName(wxString::FromUTF8(LoadString(57344)));
-    const std::filesystem::path userFolder = CompanionUserFolder(m_values);
-    m_settings = std::make_unique<CIniFile>(CompanionSettingsFile(userFolder, m_programFolder, ExecutableBaseName()));
-    m_helpFile = m_programFolder / CompanionHelpBook(m_values, m_languageCode);
-    Trace("brasko-language " + std::to_string(m_languageCode));
-    Trace("brasko-settings " + m_settings->GetFileName().string());
+    auto* simulate = new wxMenu;
+    simulate->Append(kBraskoStart, "Start", Prompt(32771));
+    simulate->Append(kBraskoStop, "Stop");
+    simulate->Append(kBraskoRunBack, "Run Back", Prompt(32785));
+    simulate->Append(kBraskoSlow, "Slow");
+    simulate->Append(kBraskoFast, "Fast");
+    simulate->Append(kBraskoToBegin, "To Begin");
+    simulate->Append(kBraskoToEnd, "To End");
+    simulate->Append(kBraskoStepBack, "Step Back");
+    simulate->Append(kBraskoStepForward, "Step Forward");
 
-    if (std::string why; !CGLCanvas::DisplayOffersGL(why)) {
-        ReportError(kMsgNoOpenGL, why.c_str());
-        m_startFailed = true;
-        return true;
-    }
+    auto* options = new wxMenu;
+    options->Append(kBraskoBlockColour, "Set Material Block color...");
+    options->Append(kCmdOptionsBackground, "Set Background color...");
+    CMainFrame::AppendLanguage(*options);
 
-    // The block is read through the per-user name, checked for owner, mode and size.
-    std::string block = SharedBlockName(kBraskoBlockBase);
-    if (const char* testBlock = std::getenv("VELMORA_TEST_BLOCK"); m_testMode && testBlock)
-        block = testBlock;
-    m_document = std::make_unique<CBraskoDoc>(block);
+    auto* view = new wxMenu;
+    view->AppendCheckItem(kBraskoShowBlock, "Material Block");
+    view->AppendCheckItem(kBraskoShowPaths, "Cutting Paths");
+    view->AppendCheckItem(kBraskoShowSurface, "Cutting Surface");
+    view->AppendCheckItem(kBraskoShowAxis, "Axis");
+    view->AppendCheckItem(kBraskoShowAreas, "Available CNC Path Areas", Prompt(32818));
+    view->Append(kBraskoBlockDialog, "Foam block size and placement...", Prompt(32816));
+    view->AppendSeparator();
+    CMainFrame::AppendBars(*view);
 
-    m_frame = new CBraskoFrame(*this);
-    m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == m_frame)
-            m_frame = nullptr;
-        e.Skip();
-    });
-    SetTopWindow(m_frame);
-    // The standard command line: a file name opens that .bks file, none reads the block once.
-    if (argc > 1) {
-        m_frame->OpenDocumentFile(argv[1].utf8_string());
-    } else {
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(simulate, "&Simulate");
+    bar->Append(options, "&Options");
+    bar->Append(view, "&View");
+    bar->Append(CMainFrame::CreateHelpMenu(), "&Help");
+    return bar;
+}
+
+void CBraskoApp::AddTools(CMainFrame&, wxToolBar& bar)
+{
+    auto tool = [&](int id, const wxString& label, const wxArtID& picture, wxItemKind kind = wxITEM_NORMAL) {
+        bar.AddTool(id, label, wxArtProvider::GetBitmap(picture, wxART_TOOLBAR, bar.GetToolBitmapSize()), label,
+                    kind);
+    };
+    tool(kBraskoShowBlock, "Material Block", wxART_NORMAL_FILE, wxITEM_CHECK);
+    tool(kBraskoShowPaths, "Cutting Paths", wxART_LIST_VIEW, wxITEM_CHECK);
+    tool(kBraskoShowSurface, "Cutting Surface", wxART_REPORT_VIEW, wxITEM_CHECK);
+    tool(kBraskoShowAxis, "Axis", wxART_PLUS, wxITEM_CHECK);
+    tool(kBraskoShowAreas, Prompt(32818, true), wxART_HELP_SETTINGS, wxITEM_CHECK);
+    tool(kBraskoBlockDialog, Prompt(32816, true), wxART_INFORMATION);
+    bar.AddSeparator();
+    tool(kBraskoToBegin, "To Begin", wxART_GOTO_FIRST);
+    tool(kBraskoStepBack, "Step Back", wxART_GO_BACK);
+    tool(kBraskoRunBack, Prompt(32785, true), wxART_UNDO);
+    tool(kBraskoStop, "Stop", wxART_CROSS_MARK);
+    tool(kBraskoStart, Prompt(32771, true), wxART_REDO);
+    tool(kBraskoStepForward, "Step Forward", wxART_GO_FORWARD);
+    tool(kBraskoToEnd, "To End", wxART_GOTO_LAST);
+    bar.AddSeparator();
+    tool(kBraskoFast, "Fast", wxART_GO_UP);
+    tool(kBraskoSlow, "Slow", wxART_GO_DOWN);
+}
+
+CCompanionView* CBraskoApp::CreateView(CMainFrame& frame)
+{
+    auto* view = new CBraskoView(frame, *this);
+    // Ctrl+N reads the block again, when it still exists.
+    frame.Bind(wxEVT_MENU, [this, view](wxCommandEvent&) {
         wxBusyCursor wait;
-        m_document->OnNewDocument();
+        Document().OnNewDocument();
+        view->RebuildScene();
+    }, wxID_NEW);
+    frame.Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->ChooseBlockColour(); }, kBraskoBlockColour);
+    frame.Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->ChooseBackground(); }, kCmdOptionsBackground);
+    frame.Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->ShowBlockDialog(); }, kBraskoBlockDialog);
+    for (int id : {kBraskoStart, kBraskoStop, kBraskoRunBack, kBraskoSlow, kBraskoFast, kBraskoToBegin, kBraskoToEnd,
+                   kBraskoStepBack, kBraskoStepForward, kBraskoShowBlock, kBraskoShowPaths, kBraskoShowSurface,
+                   kBraskoShowAxis, kBraskoShowAreas}) {
+        frame.Bind(wxEVT_MENU, [view, id](wxCommandEvent&) { view->Command(id); }, id);
     }
-    m_frame->SetSize(wxDisplay(m_frame).GetClientArea());
-    m_frame->Maximize(true);
-    m_frame->Show(true);
-    if (!m_frame->View().Enter3DReady()) {
-        ReportError(kMsgNoOpenGL, "no OpenGL context for the window");
-        m_startFailed = true;
-        m_frame->Destroy();
-        return true;
+    for (int id : {kBraskoStart, kBraskoStop, kBraskoRunBack, kBraskoToBegin, kBraskoToEnd, kBraskoStepBack,
+                   kBraskoStepForward, kBraskoShowBlock, kBraskoShowPaths, kBraskoShowSurface, kBraskoShowAxis,
+                   kBraskoShowAreas, kBraskoBlockDialog}) {
+        frame.Bind(wxEVT_UPDATE_UI, [view, id](wxUpdateUIEvent& e) {
+            bool enabled = true, checked = false;
+            view->UpdateCommand(id, enabled, checked);
+            e.Enable(enabled);
+            if (e.IsCheckable())
+                e.Check(checked);
+        }, id);
     }
-    Bind(wxEVT_IDLE, &CBraskoApp::OnIdleTime, this);
-    StartTestHooks();
-    return true;
+    return view;
 }
 
-int CBraskoApp::OnRun()
+wxString CBraskoApp::FileFilter() const
 {
-    if (m_startFailed)
-        return 1;
-    return wxApp::OnRun();
+    return "Brasko file (*.bks)|*.bks|All files (*)|*";
 }
 
-void CBraskoApp::OnIdleTime(wxIdleEvent& e)
+wxString CBraskoApp::AboutDescription() const
 {
-    e.Skip();
-    if (e.MoreRequested() || !m_frame)
-        return;
-    m_frame->View().RenderFrame();
-}
-
-void CBraskoApp::StartTestHooks()
-{
-    if (const char* ms = std::getenv("VELMORA_AUTOCLOSE_MS")) {
-        m_autoClose.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_frame)
-                m_frame->Close(true);
-        });
-        m_autoClose.StartOnce(std::max(1, std::atoi(ms)));
-    }
-    if (!m_testMode)
-        return;
-    if (const char* commands = std::getenv("VELMORA_TEST_COMMANDS")) {
-        std::string list = commands;
-        CallAfter([this, list] { RunTestCommands(list); });
-    }
-}
-
-void CBraskoApp::RunTestCommands(const std::string& list)
-{
-    // Command numbers, or "<step>:<argument>" for the view's test steps.
-    std::stringstream ss(list);
-    std::string item;
-    while (m_frame && std::getline(ss, item, ',')) {
-        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        if (size_t colon = item.find(':'); colon != std::string::npos) {
-            m_frame->View().TestStep(item.substr(0, colon), item.substr(colon + 1));
-            continue;
-        }
-        int command = ParseLeadingInt(item);
-        int id = command >= 32768 ? CommandId(command) : command;
-        if (command == 57607)
-            id = wxID_PRINT;
-        else if (command == 57600)
-            id = wxID_NEW;
-        // A command runs only when its menu entry is enabled, as the user would meet it.
-        wxMenuItem* entry = m_frame->GetMenuBar()->FindItem(id);
-        bool enabled = !entry || entry->IsEnabled();
-        Trace("brasko-command " + std::to_string(command) + (enabled ? "" : " disabled"));
-        if (!enabled)
-            continue;
-        wxCommandEvent e(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(e);
-    }
-    Trace("brasko-commands-done");
-}
-
-void CBraskoApp::SetLanguage(int code)
-{
-    if (code == m_languageCode)
-        return;
-    m_profile->WriteProfileInt("Impostazioni", "CodiceLingua", code);
-    std::error_code ec;
-    SpawnRequest restart;
-    restart.program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    restart.unsetEnv = {"VELMORA_TEST_COMMANDS"};
-    restart.tag = "restart";
-    SpawnResult started = restart.program.empty() ? SpawnResult{} : SpawnProcess(restart);
-    if (started.pid > 0)
-        ForgetProcess(started.pid);
-    if (m_frame)
-        m_frame->Close(true);
-}
-
-void CBraskoApp::ShowHelpContents()
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(m_helpFile, ec)) {
-        ReportError(kMsgNoHelpBook, m_helpFile.string().c_str());
-        return;
-    }
-    if (!m_help) {
-        m_help = std::make_unique<wxHtmlHelpController>();
-        if (!m_help->AddBook(wxFileName(wxString::FromUTF8(m_helpFile.string())))) {
-            m_help.reset();
-            ReportError(kMsgNoHelpBook, m_helpFile.string().c_str());
-            return;
-        }
-    }
-    m_help->Display(wxString::FromUTF8(m_values.helpTopic));
-}
-
-void CBraskoApp::ShowAbout()
-{
-    wxAboutDialogInfo info;
-    info.SetName(wxString::FromUTF8(LoadString(57344)));
-    info.SetDescription("The cutting simulator of the Velmora suite: a 4-axis hot-wire cut over its foam block.");
-    wxAboutBox(info, m_frame);
-}
-
-int CBraskoApp::OnExit()
-{
-    m_autoClose.Stop();
-    m_help.reset();
-    m_profile.reset();
-    Trace("brasko-exit");
-    SetReporter(nullptr);
-    return wxApp::OnExit();
+    return "The cutting simulator of the Velmora suite: a 4-axis hot-wire cut over its foam block.";
 }
 
 }  // namespace velmora

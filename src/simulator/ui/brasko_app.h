@@ -1,68 +1,51 @@
-// Brasko's application: the companions' start-up (profile under "FenvikTeam software", language
-// code, string tables, per-user settings folder, help book, command line) with Brasko's values,
-// its document and frame, and the window tests' hooks.
+// Brasko on the companions' shell: its document (the cut-path record), its view with the
+// simulation clock, its File, Simulate, Options, View and Help menus and its tool buttons.
 #pragma once
 
-#include "shared/settings/ini_file.h"
 #include "simulator/brasko_doc.h"
-#include "viewer/companion.h"
-
-#include <wx/app.h>
-#include <wx/cmndata.h>
-#include <wx/timer.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-class wxHtmlHelpController;
+#include "viewer/ui/companion_app.h"
+#include "viewer/ui/main_frame.h"
 
 namespace velmora {
 
-class CBraskoFrame;
-class CCompanionProfile;
-class Reporter;
+class CBraskoView;
 
-class CBraskoApp : public wxApp {
+enum BraskoCommand {
+    kBraskoStart = CommandId(32771),
+    kBraskoStop = CommandId(32772),
+    kBraskoSlow = CommandId(32773),
+    kBraskoFast = CommandId(32774),
+    kBraskoToBegin = CommandId(32775),
+    kBraskoToEnd = CommandId(32776),
+    kBraskoStepForward = CommandId(32777),
+    kBraskoStepBack = CommandId(32778),
+    kBraskoRunBack = CommandId(32785),
+    kBraskoShowBlock = CommandId(32798),
+    kBraskoShowAxis = CommandId(32799),
+    kBraskoBlockColour = CommandId(32802),
+    kBraskoShowPaths = CommandId(32807),
+    kBraskoShowSurface = CommandId(32814),
+    kBraskoBlockDialog = CommandId(32816),
+    kBraskoShowAreas = CommandId(32818),
+};
+
+class CBraskoApp : public CQuarnelApp {
 public:
     CBraskoApp();
-    ~CBraskoApp() override;
 
-    bool OnInit() override;
-    int OnRun() override;
-    int OnExit() override;
-
-    int LanguageCode() const { return m_languageCode; }
-    CIniFile& Settings() { return *m_settings; }
-    CCompanionProfile& Profile() { return *m_profile; }
     CBraskoDoc& Document() { return *m_document; }
-    bool TestMode() const { return m_testMode; }
-    wxPrintData& PrintData() { return m_printData; }
-    void Trace(const std::string& line) const;
 
-    void SetLanguage(int code);
-    void ShowHelpContents();
-    void ShowAbout();
+    std::unique_ptr<CCompanionDocument> CreateDocument(const std::string& blockName) override;
+    const char* BlockBase() const override { return kBraskoBlockBase; }
+    wxMenuBar* CreateMenuBar(CMainFrame& frame, wxMenu*& recent) override;
+    void AddTools(CMainFrame& frame, wxToolBar& bar) override;
+    CCompanionView* CreateView(CMainFrame& frame) override;
+    std::string DocumentExtension() const override { return ".bks"; }
+    wxString FileFilter() const override;
+    wxString AboutDescription() const override;
 
 private:
-    void OnIdleTime(wxIdleEvent& e);
-    void StartTestHooks();
-    void RunTestCommands(const std::string& list);
-
-    const CCompanionValues& m_values;
-    int m_languageCode = kCompanionEnglish;
-    std::filesystem::path m_programFolder;
-    std::filesystem::path m_helpFile;
-    std::unique_ptr<CIniFile> m_settings;
-    std::unique_ptr<CCompanionProfile> m_profile;
-    std::unique_ptr<CBraskoDoc> m_document;
-    std::unique_ptr<Reporter> m_reporter;
-    std::unique_ptr<wxHtmlHelpController> m_help;
-    CBraskoFrame* m_frame = nullptr;
-    bool m_testMode = false;
-    bool m_startFailed = false;
-    wxPrintData m_printData;
-    wxTimer m_autoClose;
+    CBraskoDoc* m_document = nullptr;
 };
 
 }  // namespace velmora

@@ -1,11 +1,11 @@
 #include "simulator/ui/brasko_view.h"
 
 #include "platform/string_table.h"
-#include "platform/ui/pdf_printer.h"
 #include "simulator/block_texts.h"
 #include "simulator/percorso_taglio.h"
 #include "simulator/ui/brasko_app.h"
-#include "simulator/ui/brasko_frame.h"
+#include "viewer/ui/main_frame.h"
+#include "viewer/ui/trackball_mouse.h"
 #include "viewer/ui/gl/gl_scene_device.h"
 #include "viewer/ui/quarnel_printout.h"
 
@@ -14,7 +14,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
-#include <wx/printdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -27,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace velmora {
 
@@ -42,15 +40,6 @@ long NowMs()
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                     .count());
-}
-
-bool WritePpm(const wxImage& image, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.GetData()),
-              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
-    return bool(out);
 }
 
 // The fixed-function state of a lit, vertex-coloured draw in Direct3D's terms: the diffuse
@@ -145,12 +134,11 @@ wxBitmap PlacementSketch()
 
 }  // namespace
 
-CBraskoView::CBraskoView(CBraskoFrame& frame, CBraskoApp& app)
+CBraskoView::CBraskoView(CMainFrame& frame, CBraskoApp& app)
     : CGLCanvas(&frame), m_frame(frame), m_app(app), m_timer(this, kTimerId)
 {
     m_background = m_savedBackground = std::uint32_t(m_app.Settings().GetInt("Options", "RGBSfondo", 0));
     m_blockColour = std::uint32_t(m_app.Settings().GetInt("Options", "RGBBlock", 0xFFFF00));
-    m_rateStart = NowMs();
     Bind(wxEVT_PAINT, &CBraskoView::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -270,6 +258,7 @@ void CBraskoView::Render(bool present)
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
+    ++m_framesRendered;
     if (present)
         SwapBuffers();
 }
@@ -279,15 +268,7 @@ void CBraskoView::RenderFrame()
     Render(true);
     if (!m_ready)
         return;
-    ++m_framesThisSecond;
-    long now = NowMs();
-    if (now - m_rateStart >= 1000) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond * 1000.0 / double(now - m_rateStart));
-        m_frame.SetPaneString(kPaneFrameRate, text);
-        m_framesThisSecond = 0;
-        m_rateStart = now;
-    }
+    m_frame.CountFrame();
 }
 
 void CBraskoView::FollowClock()
@@ -466,44 +447,7 @@ void CBraskoView::Print(bool preview)
                                       m_captured = false;
                                   },
                                   capture, end, nullptr};
-    if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && m_app.TestMode() && !preview) {
-        CQuarnelPrintout printout(hooks);
-        bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);
-        end();
-        m_app.Trace(std::string("brasko-printed ") + (ok ? "1" : "0"));
-        return;
-    }
-    if (preview) {
-        wxPrintDialogData data(m_app.PrintData());
-        auto* pv = new wxPrintPreview(new CQuarnelPrintout(hooks), new CQuarnelPrintout(hooks), &data);
-        if (!pv->IsOk()) {
-            delete pv;
-            end();
-            return;
-        }
-        auto* frame = new wxPreviewFrame(pv, &m_frame, "Print Preview");
-        frame->Bind(wxEVT_CLOSE_WINDOW, [end](wxCloseEvent& e) {
-            end();
-            e.Skip();
-        });
-        frame->Initialize();
-        frame->Show();
-        return;
-    }
-    wxPrintDialogData data(m_app.PrintData());
-    wxPrinter printer(&data);
-    CQuarnelPrintout printout(hooks);
-    printer.Print(&m_frame, &printout, true);
-    m_app.PrintData() = printer.GetPrintDialogData().GetPrintData();
-    end();
-}
-
-void CBraskoView::PrintSetup()
-{
-    wxPageSetupDialogData data(m_app.PrintData());
-    wxPageSetupDialog dlg(&m_frame, &data);
-    if (dlg.ShowModal() == wxID_OK)
-        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
+    RunCompanionPrint(m_app, m_frame, hooks, preview);
 }
 
 // ---- Window and tests ------------------------------------------------------------------------
@@ -518,27 +462,8 @@ void CBraskoView::OnPaint(wxPaintEvent&)
 void CBraskoView::OnMouse(wxMouseEvent& e)
 {
     e.Skip();
-    if (!m_ready)
-        return;
-    wxSize s = GetSize();
-    m_trackball.SetWindowSize(s.x, s.y);
-    if (!m_trackball.Inside(e.GetX(), e.GetY()))
-        return;
-    wxEventType t = e.GetEventType();
-    if (t == wxEVT_LEFT_DOWN)
-        m_trackball.LeftDown(e.GetX(), e.GetY());
-    else if (t == wxEVT_LEFT_UP)
-        m_trackball.LeftUp();
-    else if (t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN)
-        m_trackball.OtherDown(e.GetX(), e.GetY());
-    else if (t == wxEVT_MOTION)
-        m_trackball.Move(e.GetX(), e.GetY(), e.LeftIsDown(), e.RightIsDown(),
-                         e.MiddleIsDown() && !e.RightIsDown() && !e.LeftIsDown());
-    else if (t == wxEVT_MOUSEWHEEL)
-        m_trackball.Wheel(e.GetWheelRotation());
-    else
-        return;
-    Refresh(false);
+    if (m_ready && FollowMouse(m_trackball, GetSize(), e))
+        Refresh(false);
 }
 
 wxImage CBraskoView::CaptureWindow()
@@ -551,16 +476,7 @@ wxImage CBraskoView::CaptureWindow()
 
 void CBraskoView::TestStep(const std::string& name, const std::string& argument)
 {
-    if (name == "capture") {
-        wxImage image = CaptureWindow();
-        bool ok = image.IsOk() && WritePpm(image, argument);
-        m_app.Trace("brasko-captured " + std::string(ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
-                    std::to_string(image.GetHeight()));
-    } else if (name == "open") {
-        m_frame.OpenDocumentFile(argument);
-    } else if (name == "save") {
-        m_app.Trace(std::string("brasko-saved ") + (m_frame.SaveDocumentAs(argument) ? "1" : "0"));
-    } else if (name == "index") {
+    if (name == "index") {
         // Ticks of the timer, synchronously: "index:<ticks>".
         for (int i = std::atoi(argument.c_str()); i > 0; --i)
             m_clock.Tick(Points());

@@ -10,6 +10,7 @@
 #include "simulator/simulation_clock.h"
 #include "simulator/simulation_scene.h"
 #include "viewer/d3d_math.h"
+#include "viewer/ui/companion_shell.h"
 #include "viewer/ui/gl/gl_canvas.h"
 
 #include <wx/image.h>
@@ -21,19 +22,20 @@
 namespace velmora {
 
 class CBraskoApp;
-class CBraskoFrame;
+class CMainFrame;
 class CPercorsoTaglio;
 
-class CBraskoView : public CGLCanvas {
+class CBraskoView : public CGLCanvas, public CCompanionView {
 public:
-    CBraskoView(CBraskoFrame& frame, CBraskoApp& app);
+    CBraskoView(CMainFrame& frame, CBraskoApp& app);
     ~CBraskoView() override;
 
     // After the main window is shown: the context and the scene. False without an OpenGL context.
-    bool Enter3DReady();
-    void RenderFrame();
+    bool Enter3DReady() override;
+    void RenderFrame() override;
     // A file was opened: everything built anew, the clock at the end of the paths.
     void RebuildScene();
+    void DocumentOpened() override { RebuildScene(); }
 
     CPercorsoTaglio& GetPercorso();
     int Points();
@@ -45,14 +47,14 @@ public:
     void ChooseBlockColour();
     void ChooseBackground();
     void ShowBlockDialog();
-    void Print(bool preview);
-    void PrintSetup();
+    void Print(bool preview) override;
 
     std::uint32_t Background() const { return m_background; }
     std::uint32_t BlockColour() const { return m_blockColour; }
     const CSimulationScene& Scene() const { return m_scene; }
-    wxImage CaptureWindow();
-    void TestStep(const std::string& name, const std::string& argument);
+    wxImage CaptureWindow() override;
+    void TestStep(const std::string& name, const std::string& argument) override;
+    long FramesRendered() const override { return m_framesRendered; }
 
 private:
     void Render(bool present);
@@ -63,7 +65,7 @@ private:
     bool ChooseColour(std::uint32_t& colour);
     void UpdateCaptureRect();
 
-    CBraskoFrame& m_frame;
+    CMainFrame& m_frame;
     CBraskoApp& m_app;
     CSimulationClock m_clock;
     CSimulationScene m_scene;
@@ -79,8 +81,7 @@ private:
     wxRect m_captureRect;
     wxImage m_printImage;
     bool m_captured = false;
-    long m_framesThisSecond = 0;
-    long m_rateStart = 0;
+    long m_framesRendered = 0;
 };
 
 }  // namespace velmora

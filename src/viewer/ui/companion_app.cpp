@@ -11,7 +11,6 @@
 #include "viewer/ui/companion_reporter.h"
 #include "viewer/ui/gl/gl_canvas.h"
 #include "viewer/ui/main_frame.h"
-#include "viewer/ui/quarnel_view.h"
 #include "viewer/viewer_messages.h"
 
 #include <wx/aboutdlg.h>
@@ -25,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <system_error>
@@ -47,6 +47,15 @@ std::filesystem::path OwnExecutable()
     return ec ? std::filesystem::path() : exe;
 }
 
+bool WritePpm(const wxImage& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.GetData()),
+              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
+    return bool(out);
+}
+
 }  // namespace
 
 CQuarnelApp::CQuarnelApp(const CCompanionValues& values) : m_values(values) {}
@@ -63,8 +72,8 @@ void CQuarnelApp::Trace(const std::string& line) const
 
 bool CQuarnelApp::OnInit()
 {
-    std::string program = ToLowerAscii(m_values.title);
-    InstallFaultHandlers(program.c_str());
+    m_tracePrefix = ToLowerAscii(m_values.title);
+    InstallFaultHandlers(m_tracePrefix.c_str());
     // The toolkit has set the user's locale: numbers in files need the "C" one.
     ForceNumericCLocale();
     m_testMode = std::getenv("VELMORA_TEST_ANSWERS") != nullptr;
@@ -90,21 +99,22 @@ bool CQuarnelApp::OnInit()
     m_userFolder = CompanionUserFolder(m_values);
     m_settings = std::make_unique<CIniFile>(CompanionSettingsFile(m_userFolder, m_programFolder, ExecutableBaseName()));
     m_helpFile = m_programFolder / CompanionHelpBook(m_values, m_languageCode);
-    Trace("quarnel-language " + std::to_string(m_languageCode));
-    Trace("quarnel-settings " + m_settings->GetFileName().string());
+    Trace(m_tracePrefix + "-language " + std::to_string(m_languageCode));
+    Trace(m_tracePrefix + "-settings " + m_settings->GetFileName().string());
 
     // The 3D view needs OpenGL: a display without it ends the start here, with a message.
     if (std::string why; !CGLCanvas::DisplayOffersGL(why)) {
         ReportError(kMsgNoOpenGL, why.c_str());
-        Trace("quarnel-no-opengl");
+        Trace(m_tracePrefix + "-no-opengl");
         m_startFailed = true;
         return true;
     }
 
-    std::string block = SharedBlockName(kQuarnelBlockBase);
+    // The block is read through the per-user name, checked for owner, mode and size.
+    std::string block = SharedBlockName(BlockBase());
     if (const char* testBlock = std::getenv("VELMORA_TEST_BLOCK"); m_testMode && testBlock)
         block = testBlock;
-    m_document = std::make_unique<CQuarnelDoc>(block);
+    m_document = CreateDocument(block);
 
     m_frame = new CMainFrame(*this);
     m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
@@ -113,11 +123,12 @@ bool CQuarnelApp::OnInit()
         e.Skip();
     });
     SetTopWindow(m_frame);
-    // The standard command line: a file name opens that file, none reads the scene block.
+    // The standard command line: a file name opens that file through the frame (so it joins the
+    // recent files), none reads the program's block once.
     if (argc > 1) {
         std::string path = argv[1].utf8_string();
         if (!m_frame->OpenDocumentFile(path))
-            Trace("quarnel-open-failed " + path);
+            Trace(m_tracePrefix + "-open-failed " + path);
     } else {
         wxBusyCursor wait;
         m_document->OnNewDocument();
@@ -134,8 +145,7 @@ bool CQuarnelApp::OnInit()
         return true;
     }
     Bind(wxEVT_IDLE, &CQuarnelApp::OnIdleTime, this);
-    Trace("quarnel-scene groups=" + std::to_string(m_document->Scene().Groups.size()) +
-          " path=" + m_document->GetPathName().string());
+    Started();
     StartTestHooks();
     return true;
 }
@@ -170,18 +180,22 @@ void CQuarnelApp::StartTestHooks()
         if (!m_frame)
             return;
         m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        Trace("quarnel-caption " + m_frame->GetTitle().utf8_string());
-        Trace("quarnel-panes " + m_frame->GetStatusBar()->GetStatusText(1).utf8_string() + "|" +
+        Trace(m_tracePrefix + "-caption " + m_frame->GetTitle().utf8_string());
+        Trace(m_tracePrefix + "-panes " + m_frame->GetStatusBar()->GetStatusText(1).utf8_string() + "|" +
               m_frame->GetStatusBar()->GetStatusText(2).utf8_string());
+        // Every button of the tool bar, in its order.
         std::string tools;
-        for (int id : {int(wxID_EXIT), int(wxID_OPEN), int(wxID_SAVE), int(wxID_PREVIEW), int(wxID_PRINT),
-                       int(kCmdTransparency), int(kCmdGroupsVisibility)})
-            tools += m_frame->GetToolBar()->GetToolEnabled(id) ? "1" : "0";
-        Trace("quarnel-tools " + tools);
+        wxToolBar* toolBar = m_frame->GetToolBar();
+        for (size_t i = 0; i < toolBar->GetToolsCount(); ++i) {
+            const wxToolBarToolBase* tool = toolBar->GetToolByPos(int(i));
+            if (!tool->IsSeparator())
+                tools += toolBar->GetToolEnabled(tool->GetId()) ? "1" : "0";
+        }
+        Trace(m_tracePrefix + "-tools " + tools);
         wxMenuBar* bar = m_frame->GetMenuBar();
         for (int id : {int(kCmdEnglish), int(kCmdItalian)}) {
             wxMenuItem* item = bar->FindItem(id);
-            Trace("quarnel-menu " + item->GetItemLabelText().utf8_string() + " checked=" +
+            Trace(m_tracePrefix + "-menu " + item->GetItemLabelText().utf8_string() + " checked=" +
                   (item->IsChecked() ? "1" : "0") + " enabled=" + (item->IsEnabled() ? "1" : "0"));
         }
     });
@@ -189,7 +203,7 @@ void CQuarnelApp::StartTestHooks()
         std::string path = saveAs;
         CallAfter([this, path] {
             if (m_frame)
-                Trace(std::string("quarnel-saved ") + (m_frame->SaveDocumentAs(path) ? "1" : "0"));
+                Trace(m_tracePrefix + "-saved " + (m_frame->SaveDocumentAs(path) ? "1" : "0"));
         });
     }
     if (const char* commands = std::getenv("VELMORA_TEST_COMMANDS")) {
@@ -206,24 +220,47 @@ void CQuarnelApp::RunTestCommands(const std::string& list)
     std::stringstream ss(list);
     std::string item;
     while (m_frame && std::getline(ss, item, ',')) {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         if (size_t colon = item.find(':'); colon != std::string::npos) {
-            m_frame->View().TestStep(item.substr(0, colon), item.substr(colon + 1));
+            RunTestStep(item.substr(0, colon), item.substr(colon + 1));
             continue;
         }
         int command = ParseLeadingInt(item);
-        Trace("quarnel-command " + std::to_string(command));
-        wxCommandEvent e(wxEVT_MENU, command >= 32768 ? CommandId(command) : command);
+        int id = command >= 32768 ? CommandId(command) : command;
         if (command == 57664)
-            e.SetId(wxID_ABOUT);
-        if (command == 57600)
-            e.SetId(wxID_NEW);
-        if (command == 57607)
-            e.SetId(wxID_PRINT);
-        if (command == 57609)
-            e.SetId(wxID_PREVIEW);
+            id = wxID_ABOUT;
+        else if (command == 57600)
+            id = wxID_NEW;
+        else if (command == 57607)
+            id = wxID_PRINT;
+        else if (command == 57609)
+            id = wxID_PREVIEW;
+        // A command runs only when its menu entry is enabled, as the user would meet it.
+        wxMenuItem* entry = m_frame->GetMenuBar()->FindItem(id);
+        bool enabled = !entry || entry->IsEnabled();
+        Trace(m_tracePrefix + "-command " + std::to_string(command) + (enabled ? "" : " disabled"));
+        if (!enabled)
+            continue;
+        wxCommandEvent e(wxEVT_MENU, id);
         m_frame->GetEventHandler()->ProcessEvent(e);
     }
-    Trace("quarnel-commands-done");
+    Trace(m_tracePrefix + "-commands-done");
+}
+
+void CQuarnelApp::RunTestStep(const std::string& name, const std::string& argument)
+{
+    if (name == "capture") {
+        wxImage image = m_frame->View().CaptureWindow();
+        bool ok = image.IsOk() && WritePpm(image, argument);
+        Trace(m_tracePrefix + "-captured " + (ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
+              std::to_string(image.GetHeight()));
+    } else if (name == "open") {
+        m_frame->OpenDocumentFile(argument);
+    } else if (name == "save") {
+        Trace(m_tracePrefix + "-saved " + (m_frame->SaveDocumentAs(argument) ? "1" : "0"));
+    } else {
+        m_frame->View().TestStep(name, argument);
+    }
 }
 
 void CQuarnelApp::ProbeIdleCost()
@@ -245,7 +282,7 @@ void CQuarnelApp::ProbeIdleCost()
             m_idleProbe.StartOnce(ms);
             return;
         }
-        Trace("quarnel-idle cpu-ms=" + std::to_string(static_cast<long>(cpuMs() - start->first)) +
+        Trace(m_tracePrefix + "-idle cpu-ms=" + std::to_string(static_cast<long>(cpuMs() - start->first)) +
               " frames=" + std::to_string(m_frame->View().FramesRendered() - start->second));
     });
     m_idleProbe.StartOnce(ms);
@@ -262,7 +299,7 @@ void CQuarnelApp::SetLanguage(int code)
     restart.unsetEnv = {"VELMORA_TEST_COMMANDS", "VELMORA_TEST_SAVE_AS"};
     restart.tag = "restart";
     SpawnResult started = restart.program.empty() ? SpawnResult{} : SpawnProcess(restart);
-    Trace("quarnel-restart " + std::string(started.pid > 0 ? "started" : "failed"));
+    Trace(m_tracePrefix + "-restart " + std::string(started.pid > 0 ? "started" : "failed"));
     if (started.pid > 0)
         ForgetProcess(started.pid);
     if (m_frame)
@@ -291,7 +328,7 @@ void CQuarnelApp::ShowAbout()
 {
     wxAboutDialogInfo info;
     info.SetName(wxString::FromUTF8(LoadString(57344)));
-    info.SetDescription("The 3D viewer of the Velmora suite: wing moulds and STL files.");
+    info.SetDescription(AboutDescription());
     wxAboutBox(info, m_frame);
 }
 
@@ -301,7 +338,7 @@ int CQuarnelApp::OnExit()
     m_idleProbe.Stop();
     m_help.reset();
     m_profile.reset();
-    Trace("quarnel-exit");
+    Trace(m_tracePrefix + "-exit");
     SetReporter(nullptr);
     return wxApp::OnExit();
 }

@@ -3,40 +3,30 @@
 #include "platform/string_table.h"
 #include "viewer/ui/companion_app.h"
 #include "viewer/ui/companion_profile.h"
-#include "viewer/ui/quarnel_view.h"
 
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/printdlg.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velmora {
 
-namespace {
-
-wxString Text(int id)
+wxString TableText(int id)
 {
     return wxString::FromUTF8(LoadString(id));
 }
 
-// The file filter of a "<name> (*.ext)|*.ext" string-table entry, for the toolkit's dialogs.
-wxString Filter(int id)
-{
-    return Text(id) + "|" + "All files (*)|*";
-}
-
-}  // namespace
-
 CMainFrame::CMainFrame(CQuarnelApp& app)
     // The caption shows the program's title alone.
-    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(LoadString(57344)), wxDefaultPosition, wxSize(1024, 768)),
-      m_app(app)
+    : wxFrame(nullptr, wxID_ANY, TableText(57344), wxDefaultPosition, wxSize(1024, 768)), m_app(app)
 {
     BuildMenu();
     BuildToolBar();
@@ -50,7 +40,8 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
     m_frameRateText = LoadString(kPaneFrameRate);
     SetStatusText(wxString::FromUTF8(m_deviceText), 1);
     SetStatusText(wxString::FromUTF8(m_frameRateText), 2);
-    m_view = new CQuarnelView(*this, m_app);
+    // The program's view, which binds the program's own commands on this frame.
+    m_view = m_app.CreateView(*this);
 
     Bind(wxEVT_MENU, &CMainFrame::OnOpen, this, wxID_OPEN);
     Bind(wxEVT_MENU, &CMainFrame::OnSave, this, wxID_SAVE);
@@ -61,6 +52,9 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_app.SetLanguage(kCompanionItalian); }, kCmdItalian);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_app.ShowHelpContents(); }, kCmdHelpContents);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_app.ShowAbout(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(false); }, wxID_PRINT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(true); }, wxID_PREVIEW);
+    Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, wxID_PRINT_SETUP);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetToolBar()->Show(!GetToolBar()->IsShown()); SendSizeEvent(); },
          wxID_VIEW_LARGEICONS);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetStatusBar()->Show(!GetStatusBar()->IsShown()); SendSizeEvent(); },
@@ -73,17 +67,6 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
         e.Check(current);
         e.Enable(!current);
     }, kCmdEnglish, kCmdItalian);
-    // The scene commands belong to the view that draws the scene.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->NewScene(); }, wxID_NEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ImportStl(); }, kCmdImportStl);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(false); }, wxID_PRINT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->Print(true); }, wxID_PREVIEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->PrintSetup(); }, wxID_PRINT_SETUP);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ShowGroups(); }, kCmdGroupsVisibility);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ChooseBackground(); }, kCmdOptionsBackground);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ShowTransparency(); }, kCmdTransparency);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ToggleWireframe(); }, kCmdWireframe);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_view->Wireframe()); }, kCmdWireframe);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'N', wxID_NEW},   {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -92,48 +75,46 @@ CMainFrame::CMainFrame(CQuarnelApp& app)
     SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
 }
 
+wxMenu* CMainFrame::AppendFileEnd(wxMenu& file)
+{
+    file.AppendSeparator();
+    file.Append(wxID_PRINT, "&Print...\tCtrl+P");
+    file.Append(wxID_PREVIEW, "Print Pre&view");
+    file.Append(wxID_PRINT_SETUP, "P&rint Setup...");
+    file.AppendSeparator();
+    auto* recent = new wxMenu;
+    file.AppendSubMenu(recent, "Recent Files");
+    file.AppendSeparator();
+    file.Append(wxID_EXIT, "E&xit");
+    return recent;
+}
+
+void CMainFrame::AppendLanguage(wxMenu& options)
+{
+    auto* language = new wxMenu;
+    language->AppendCheckItem(kCmdEnglish, TableText(32811));
+    language->AppendCheckItem(kCmdItalian, TableText(32812));
+    options.AppendSubMenu(language, "Language");
+}
+
+void CMainFrame::AppendBars(wxMenu& view)
+{
+    view.AppendCheckItem(wxID_VIEW_LARGEICONS, "&Toolbar");
+    view.AppendCheckItem(wxID_VIEW_DETAILS, "&Status Bar");
+}
+
+wxMenu* CMainFrame::CreateHelpMenu()
+{
+    auto* help = new wxMenu;
+    help->Append(kCmdHelpContents, TableText(32813) + "\tF1");
+    help->Append(wxID_ABOUT, "&About " + TableText(57344) + "...");
+    return help;
+}
+
 void CMainFrame::BuildMenu()
 {
-    auto* file = new wxMenu;
-    file->Append(wxID_NEW, "&New\tCtrl+N", Text(57600));
-    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
-    file->Append(kCmdImportStl, Text(32819) + "...");
-    file->Append(wxID_SAVE, "&Save\tCtrl+S");
-    file->Append(wxID_SAVEAS, "Save &As...");
-    file->AppendSeparator();
-    file->Append(wxID_PRINT, "&Print...\tCtrl+P");
-    file->Append(wxID_PREVIEW, "Print Pre&view");
-    file->Append(wxID_PRINT_SETUP, "P&rint Setup...");
-    file->AppendSeparator();
-    auto* recent = new wxMenu;
-    file->AppendSubMenu(recent, "Recent Files");
-    file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
-
-    auto* options = new wxMenu;
-    options->Append(kCmdGroupsVisibility, Text(32814));
-    options->Append(kCmdOptionsBackground, Text(32803));
-    options->Append(kCmdTransparency, Text(32816));
-    options->AppendCheckItem(kCmdWireframe, Text(32818));
-    auto* language = new wxMenu;
-    language->AppendCheckItem(kCmdEnglish, Text(32811));
-    language->AppendCheckItem(kCmdItalian, Text(32812));
-    options->AppendSubMenu(language, "Language");
-
-    auto* view = new wxMenu;
-    view->AppendCheckItem(wxID_VIEW_LARGEICONS, "&Toolbar");
-    view->AppendCheckItem(wxID_VIEW_DETAILS, "&Status Bar");
-
-    auto* help = new wxMenu;
-    help->Append(kCmdHelpContents, Text(32813) + "\tF1");
-    help->Append(wxID_ABOUT, "&About " + Text(57344) + "...");
-
-    auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(options, "&Options");
-    bar->Append(view, "&View");
-    bar->Append(help, "&Help");
-    SetMenuBar(bar);
+    wxMenu* recent = nullptr;
+    SetMenuBar(m_app.CreateMenuBar(*this, recent));
 
     m_history = new wxFileHistory(4);
     m_history->UseMenu(recent);
@@ -154,9 +135,7 @@ void CMainFrame::BuildToolBar()
     bar->AddTool(wxID_PREVIEW, "Print Preview", art(wxART_FIND), "Print Preview");
     bar->AddTool(wxID_PRINT, "Print", art(wxART_PRINT), "Print");
     bar->AddSeparator();
-    bar->AddTool(kCmdTransparency, Text(32816), art(wxART_TIP), Text(32816));
-    bar->AddSeparator();
-    bar->AddTool(kCmdGroupsVisibility, Text(32814), art(wxART_LIST_VIEW), Text(32814));
+    m_app.AddTools(*this, *bar);
     bar->Realize();
 }
 
@@ -175,20 +154,33 @@ const std::string& CMainFrame::PaneText(int pane) const
     return pane == kPaneDevice ? m_deviceText : m_frameRateText;
 }
 
+void CMainFrame::CountFrame()
+{
+    ++m_framesThisSecond;
+    auto now = std::chrono::steady_clock::now();
+    double seconds = std::chrono::duration<double>(now - m_rateStart).count();
+    if (seconds >= 1.0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond / seconds);
+        SetPaneString(kPaneFrameRate, text);
+        m_framesThisSecond = 0;
+        m_rateStart = now;
+    }
+}
+
 bool CMainFrame::OpenDocumentFile(const std::string& path)
 {
     bool opened;
     {
         wxBusyCursor wait;
-        opened = m_app.Document().OnOpenDocument(path);
+        opened = m_app.CompanionDocument().OnOpenDocument(path);
     }
+    m_app.Trace(m_app.TracePrefix() + "-open " + (opened ? "1 " : "0 ") + path);
     if (!opened)
         return false;
-    // A file opened starts the view anew: the start camera and the new scene's buffers.
-    m_view->SceneReplaced();
+    m_view->DocumentOpened();
     m_history->AddFileToHistory(wxString::FromUTF8(path));
     m_app.Profile().SaveRecentFiles(*m_history);
-    Refresh();
     return true;
 }
 
@@ -196,8 +188,8 @@ bool CMainFrame::SaveDocumentAs(const std::string& path)
 {
     std::filesystem::path target(path);
     if (!target.has_extension())
-        target += ".qrn";
-    if (!m_app.Document().OnSaveDocument(target))
+        target += m_app.DocumentExtension();
+    if (!m_app.CompanionDocument().OnSaveDocument(target))
         return false;
     m_history->AddFileToHistory(wxString::FromUTF8(target.string()));
     m_app.Profile().SaveRecentFiles(*m_history);
@@ -206,29 +198,38 @@ bool CMainFrame::SaveDocumentAs(const std::string& path)
 
 void CMainFrame::OnOpen(wxCommandEvent&)
 {
-    wxFileDialog dlg(this, "Open", "", "", Filter(61482), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(this, "Open", "", "", m_app.FileFilter(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)
         OpenDocumentFile(dlg.GetPath().utf8_string());
 }
 
 void CMainFrame::OnSave(wxCommandEvent& e)
 {
-    const std::filesystem::path& current = m_app.Document().GetPathName();
+    const std::filesystem::path& current = m_app.CompanionDocument().GetPathName();
     if (current.empty()) {
         OnSaveAs(e);
         return;
     }
-    m_app.Document().OnSaveDocument(current);
+    m_app.CompanionDocument().OnSaveDocument(current);
 }
 
 void CMainFrame::OnSaveAs(wxCommandEvent&)
 {
-    const std::filesystem::path& current = m_app.Document().GetPathName();
+    const std::filesystem::path& current = m_app.CompanionDocument().GetPathName();
     wxFileDialog dlg(this, "Save As", wxString::FromUTF8(current.parent_path().string()),
-                     wxString::FromUTF8(current.filename().string()), Filter(61482),
+                     wxString::FromUTF8(current.filename().string()), m_app.FileFilter(),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() == wxID_OK)
         SaveDocumentAs(dlg.GetPath().utf8_string());
+}
+
+void CMainFrame::OnPrintSetup(wxCommandEvent&)
+{
+    // The page settings are the program's, kept for every later print of the run.
+    wxPageSetupDialogData data(m_app.PrintData());
+    wxPageSetupDialog dlg(this, &data);
+    if (dlg.ShowModal() == wxID_OK)
+        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
 }
 
 void CMainFrame::OnRecentFile(wxCommandEvent& e)

@@ -1,13 +1,4 @@
 // Quarnel: the 3D viewer of wing moulds and STL files.
-#include "viewer/ui/companion_app.h"
+#include "viewer/ui/quarnel_app.h"
 
-namespace {
-
-class QuarnelProgram : public velmora::CQuarnelApp {
-public:
-    QuarnelProgram() : CQuarnelApp(velmora::QuarnelValues()) {}
-};
-
-}  // namespace
-
-wxIMPLEMENT_APP(QuarnelProgram);
+wxIMPLEMENT_APP(velmora::CQuarnelViewerApp);

@@ -1,11 +1,15 @@
 #include "viewer/ui/quarnel_printout.h"
 
 #include "platform/string_table.h"
+#include "platform/ui/pdf_printer.h"
+#include "viewer/ui/companion_app.h"
 #include "viewer/viewer_messages.h"
 
 #include <wx/dc.h>
+#include <wx/printdlg.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -76,6 +80,42 @@ bool CQuarnelPrintout::OnPrintPage(int)
     wxImage part = image.GetSubImage(wxRect(0, 0, sw, sh)).Scale(place.width, place.height, wxIMAGE_QUALITY_HIGH);
     dc->DrawBitmap(wxBitmap(part), place.x, place.y);
     return true;
+}
+
+void RunCompanionPrint(CQuarnelApp& app, wxWindow& parent, const CQuarnelPrintout::Hooks& hooks, bool preview,
+                       const wxSize& previewSize)
+{
+    if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && app.TestMode() && !preview) {
+        CQuarnelPrintout printout(hooks);
+        bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);
+        hooks.end();
+        app.Trace(app.TracePrefix() + "-printed " + (ok ? "1" : "0"));
+        return;
+    }
+    if (preview) {
+        wxPrintDialogData data(app.PrintData());
+        auto* pv = new wxPrintPreview(new CQuarnelPrintout(hooks), new CQuarnelPrintout(hooks), &data);
+        if (!pv->IsOk()) {
+            delete pv;
+            hooks.end();
+            return;
+        }
+        auto* frame = new wxPreviewFrame(pv, &parent, "Print Preview", wxDefaultPosition, previewSize);
+        frame->Bind(wxEVT_CLOSE_WINDOW, [end = hooks.end](wxCloseEvent& e) {
+            end();
+            e.Skip();
+        });
+        frame->Initialize();
+        frame->Show();
+        app.Trace(app.TracePrefix() + "-preview " + (frame->IsShown() ? "1" : "0"));
+        return;
+    }
+    wxPrintDialogData data(app.PrintData());
+    wxPrinter printer(&data);
+    CQuarnelPrintout printout(hooks);
+    if (printer.Print(&parent, &printout, true))
+        app.PrintData() = printer.GetPrintDialogData().GetPrintData();
+    hooks.end();
 }
 
 }  // namespace velmora

@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class CQuarnelApp;
+
 class CQuarnelPrintout : public wxPrintout {
 public:
     struct Hooks {
@@ -33,5 +35,12 @@ private:
 // Where a capture of w × h pixels goes on a printable area of W × H: scale min(W/w, H/h),
 // centred. Empty for a capture without pixels.
 wxRect PlacePicture(const wxSize& capture, const wxSize& area);
+
+// The print job of a view's page: the preview frame (of `previewSize`), or the printer dialog
+// and the print, which keeps the chosen settings for the run; under the window tests a print
+// goes to the PDF file VELMORA_TEST_PRINT_PDF names. The page's end hook runs whatever way the
+// job ends.
+void RunCompanionPrint(CQuarnelApp& app, wxWindow& parent, const CQuarnelPrintout::Hooks& hooks, bool preview,
+                       const wxSize& previewSize = wxDefaultSize);
 
 }  // namespace velmora

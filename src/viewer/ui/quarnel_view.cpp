@@ -2,11 +2,11 @@
 
 #include "platform/reporter.h"
 #include "platform/string_table.h"
-#include "platform/ui/pdf_printer.h"
 #include "viewer/scene3d.h"
 #include "viewer/stl_importer.h"
-#include "viewer/ui/companion_app.h"
+#include "viewer/ui/quarnel_app.h"
 #include "viewer/ui/main_frame.h"
+#include "viewer/ui/trackball_mouse.h"
 #include "viewer/ui/quarnel_dialogs.h"
 #include "viewer/ui/quarnel_printout.h"
 
@@ -15,7 +15,6 @@
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
-#include <wx/printdlg.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -23,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace velmora {
@@ -62,18 +60,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-bool WritePpm(const wxImage& image, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.GetData()),
-              static_cast<std::streamsize>(image.GetWidth()) * image.GetHeight() * 3);
-    return bool(out);
-}
-
 }  // namespace
 
-CQuarnelView::CQuarnelView(CMainFrame& frame, CQuarnelApp& app) : CGLCanvas(&frame), m_frame(frame), m_app(app)
+CQuarnelView::CQuarnelView(CMainFrame& frame, CQuarnelViewerApp& app) : CGLCanvas(&frame), m_frame(frame), m_app(app)
 {
     // 0x00RRGGBB, black without a setting.
     m_background = m_savedBackground = static_cast<std::uint32_t>(m_app.Settings().GetInt("Options", "RGBSfondo", 0));
@@ -139,6 +128,13 @@ void CQuarnelView::SceneReplaced()
     Refresh(false);
 }
 
+void CQuarnelView::DocumentOpened()
+{
+    // A file opened starts the view anew: the start camera and the new scene's buffers.
+    SceneReplaced();
+    m_frame.Refresh();
+}
+
 void CQuarnelView::Render(bool present)
 {
     // A collapsed or minimised window has no area: its aspect would divide by zero and put
@@ -163,16 +159,7 @@ void CQuarnelView::RenderFrame()
     Render(true);
     if (!m_ready)
         return;
-    ++m_framesThisSecond;
-    auto now = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(now - m_rateStart).count();
-    if (seconds >= 1.0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.02f fps", m_framesThisSecond / seconds);
-        m_frame.SetPaneString(kPaneFrameRate, text);
-        m_framesThisSecond = 0;
-        m_rateStart = now;
-    }
+    m_frame.CountFrame();
 }
 
 void CQuarnelView::UpdateCaptureRect()
@@ -199,28 +186,8 @@ void CQuarnelView::OnSize(wxSizeEvent& e)
 void CQuarnelView::OnMouse(wxMouseEvent& e)
 {
     e.Skip();
-    if (!m_ready)
-        return;
-    wxSize s = GetSize();
-    m_trackball.SetWindowSize(s.x, s.y);
-    if (!m_trackball.Inside(e.GetX(), e.GetY()))
-        return;
-    wxEventType t = e.GetEventType();
-    if (t == wxEVT_LEFT_DOWN) {
-        m_trackball.LeftDown(e.GetX(), e.GetY());
-    } else if (t == wxEVT_LEFT_UP) {
-        m_trackball.LeftUp();
-    } else if (t == wxEVT_RIGHT_DOWN || t == wxEVT_MIDDLE_DOWN) {
-        m_trackball.OtherDown(e.GetX(), e.GetY());
-    } else if (t == wxEVT_MOTION) {
-        m_trackball.Move(e.GetX(), e.GetY(), e.LeftIsDown(), e.RightIsDown(),
-                         e.MiddleIsDown() && !e.RightIsDown() && !e.LeftIsDown());
-    } else if (t == wxEVT_MOUSEWHEEL) {
-        m_trackball.Wheel(e.GetWheelRotation());
-    } else {
-        return;
-    }
-    Refresh(false);
+    if (m_ready && FollowMouse(m_trackball, GetSize(), e))
+        Refresh(false);
 }
 
 void CQuarnelView::ChooseBackground()
@@ -427,40 +394,7 @@ void CQuarnelView::Print(bool preview)
                         std::to_string(r.width) + " " + std::to_string(r.height) + " of " + std::to_string(page.x) +
                         " " + std::to_string(page.y));
         };
-    if (const char* pdf = std::getenv("VELMORA_TEST_PRINT_PDF"); pdf && m_app.TestMode() && !preview) {
-        CQuarnelPrintout printout(hooks);
-        bool ok = CPdfPrinter::Print(printout, pdf, 210, 297);
-        m_app.Trace(std::string("quarnel-printed ") + (ok ? "1" : "0"));
-        return;
-    }
-    if (preview) {
-        wxPrintDialogData data(m_app.PrintData());
-        auto* pv = new wxPrintPreview(new CQuarnelPrintout(hooks), new CQuarnelPrintout(hooks), &data);
-        if (!pv->IsOk()) {
-            delete pv;
-            EndPrinting();
-            return;
-        }
-        auto* frame = new wxPreviewFrame(pv, &m_frame, "Print Preview", wxDefaultPosition, wxSize(900, 700));
-        frame->Initialize();
-        frame->Show();
-        m_app.Trace("quarnel-preview " + std::string(frame->IsShown() ? "1" : "0"));
-        return;
-    }
-    wxPrintDialogData data(m_app.PrintData());
-    wxPrinter printer(&data);
-    CQuarnelPrintout printout(hooks);
-    if (printer.Print(&m_frame, &printout, true))
-        m_app.PrintData() = printer.GetPrintDialogData().GetPrintData();
-    EndPrinting();
-}
-
-void CQuarnelView::PrintSetup()
-{
-    wxPageSetupDialogData data(m_app.PrintData());
-    wxPageSetupDialog dlg(&m_frame, &data);
-    if (dlg.ShowModal() == wxID_OK)
-        m_app.PrintData() = dlg.GetPageSetupDialogData().GetPrintData();
+    RunCompanionPrint(m_app, m_frame, hooks, preview, wxSize(900, 700));
 }
 
 // ---- Window tests ---------------------------------------------------------------------------
@@ -475,15 +409,8 @@ wxImage CQuarnelView::CaptureWindow()
 
 void CQuarnelView::TestStep(const std::string& name, const std::string& argument)
 {
-    if (name == "capture") {
-        wxImage image = CaptureWindow();
-        bool ok = image.IsOk() && WritePpm(image, argument);
-        m_app.Trace("quarnel-captured " + std::string(ok ? "1 " : "0 ") + std::to_string(image.GetWidth()) + "x" +
-                    std::to_string(image.GetHeight()));
-    } else if (name == "import") {
+    if (name == "import") {
         ImportStlFile(argument);
-    } else if (name == "open") {
-        m_frame.OpenDocumentFile(argument);
     } else if (name == "wheel" || name == "left" || name == "right" || name == "middle") {
         // "wheel:<delta>" at the centre; "<button>:x0 y0 x1 y1", a drag in pixels.
         wxSize s = GetClientSize();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "viewer/d3d_math.h"
+#include "viewer/ui/companion_shell.h"
 #include "viewer/ui/gl/gl_canvas.h"
 #include "viewer/ui/gl/gl_scene_device.h"
 
@@ -21,21 +22,23 @@
 namespace velmora {
 
 class CMainFrame;
-class CQuarnelApp;
+class CQuarnelViewerApp;
 class CScene3D;
 
-class CQuarnelView : public CGLCanvas {
+class CQuarnelView : public CGLCanvas, public CCompanionView {
 public:
-    CQuarnelView(CMainFrame& frame, CQuarnelApp& app);
+    CQuarnelView(CMainFrame& frame, CQuarnelViewerApp& app);
     ~CQuarnelView() override;
 
     // After the main window is shown: the context, the device objects and the scene's buffers.
     // False when no OpenGL context can be made for the window.
-    bool Enter3DReady();
+    bool Enter3DReady() override;
     // One frame (the idle command 101). Nothing is drawn while the window has no area.
-    void RenderFrame();
+    void RenderFrame() override;
     // The scene was replaced (a file opened): the start camera and new buffers.
     void SceneReplaced();
+    // A file opened: the scene was replaced.
+    void DocumentOpened() override;
 
     // Commands.
     void ChooseBackground();
@@ -45,8 +48,7 @@ public:
     void NewScene();
     void ShowGroups();
     void ShowTransparency();
-    void Print(bool preview);
-    void PrintSetup();
+    void Print(bool preview) override;
 
     // Printing: the picture of the capture rectangle on a white background; empty when the
     // view is too small to give one.
@@ -60,11 +62,11 @@ public:
     bool Wireframe() const { return m_wireframe; }
     CScene3D& Scene();
     const CTrackball& Trackball() const { return m_trackball; }
-    long FramesRendered() const { return m_framesRendered; }
+    long FramesRendered() const override { return m_framesRendered; }
     // The whole window as the last frame left it (for the window tests).
-    wxImage CaptureWindow();
+    wxImage CaptureWindow() override;
     // Runs one step of the window tests ("capture:<file>", "wheel:<delta>", ...).
-    void TestStep(const std::string& name, const std::string& argument);
+    void TestStep(const std::string& name, const std::string& argument) override;
 
 private:
     void InitDeviceObjects();
@@ -76,7 +78,7 @@ private:
     void OnMouse(wxMouseEvent&);
 
     CMainFrame& m_frame;
-    CQuarnelApp& m_app;
+    CQuarnelViewerApp& m_app;
     std::unique_ptr<CGLSceneDevice> m_device;
     std::uint32_t m_background = 0;       // 0x00RRGGBB
     std::uint32_t m_savedBackground = 0;
@@ -90,8 +92,6 @@ private:
     wxImage m_printImage;
     bool m_captured = false;
     long m_framesRendered = 0;
-    long m_framesThisSecond = 0;
-    std::chrono::steady_clock::time_point m_rateStart = std::chrono::steady_clock::now();
 };
 
 }  // namespace velmora
