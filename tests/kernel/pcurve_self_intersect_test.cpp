@@ -65,12 +65,15 @@ int AllPairsCross(const CKPcurveChunk* c1, const CKPcurveChunk* c2, CKList* list
 
 std::vector<CKIntersection> Hits(CKList* list) {
     std::vector<CKIntersection> out;
-    for (CKNode* n = ListHead(list); n; n = NodeNext(n)) out.push_back(*static_cast<CKIntersection*>(NodeData(n)));
+    for (CKNode* n = ListHead(list); n; n = NodeNext(n)) {
+        out.push_back(*static_cast<CKIntersection*>(NodeData(n)));
+    }
     ListFreeWith(list, MemDiscard);
     return out;
 }
 
-void ExpectSameHits(const std::vector<CKIntersection>& got, const std::vector<CKIntersection>& want, int trial) {
+void ExpectSameHits(const std::vector<CKIntersection>& got, const std::vector<CKIntersection>& want,
+                    int trial) {
     ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].t1.value, want[k].t1.value) << "trial " << trial << " hit " << k;
@@ -89,7 +92,8 @@ std::vector<CKVertex> GridPolyline(std::mt19937& rng, int count) {
     std::vector<CKVertex> v;
     for (int i = 0; i < count; ++i) {
         const int b = pick(rng);
-        v.push_back(CKVertex{static_cast<double>(coord(rng)), static_cast<double>(coord(rng)), b < 4 ? bulges[b] : 0.0});
+        const double x = coord(rng), y = coord(rng);
+        v.push_back(CKVertex{x, y, b < 4 ? bulges[b] : 0.0});
     }
     v.back().bulge = 0.0;
     return v;
@@ -118,7 +122,8 @@ TEST(PcurveSelfIntersect, PrunedPairsGiveTheHitsOfEveryPair) {
 
         pruned = ListNew();
         plain = ListNew();
-        ASSERT_EQ(ChunkChunkIntersect(&ca, 0, &cb, 0, pruned), AllPairsCross(&ca, &cb, plain)) << "trial " << trial;
+        ASSERT_EQ(ChunkChunkIntersect(&ca, 0, &cb, 0, pruned), AllPairsCross(&ca, &cb, plain))
+            << "trial " << trial;
         ExpectSameHits(Hits(pruned), Hits(plain), trial);
     }
     // The grid makes the cases the pruning could lose common.

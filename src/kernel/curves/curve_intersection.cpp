@@ -751,14 +751,15 @@ std::vector<std::pair<int, int>> NearSegmentPairs(const CKPcurveChunk* first, co
         return pairs;
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.box.xmin < b.box.xmin || (a.box.xmin == b.box.xmin && (a.set < b.set || (a.set == b.set && a.index < b.index)));
+        if (a.box.xmin != b.box.xmin) return a.box.xmin < b.box.xmin;
+        return a.set != b.set ? a.set < b.set : a.index < b.index;
     });
     std::vector<const Item*> active[2];
     for (const Item& item : items) {
         const double from = item.box.xmin - margin;
         for (auto& list : active) {
-            list.erase(std::remove_if(list.begin(), list.end(), [from](const Item* a) { return a->box.xmax < from; }),
-                       list.end());
+            auto gone = [from](const Item* a) { return a->box.xmax < from; };
+            list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
         }
         for (const Item* other : active[self ? 0 : 1 - item.set]) {
             if (!BoxesOverlapMargin(&item.box, &other->box, margin)) continue;

@@ -410,7 +410,8 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
     // cell numbers past the key's range and leave every step to scan the whole list.
     double reach = 0.0;
     for (const LooseCurve& item : items) {
-        reach = std::max({reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
+        reach = std::max(
+            {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
     }
     EndGrid grid{std::max(std::max(tolerance, ModelTol()) * 1.01, reach * 1e-8), {}};
     bool gridUsable = items.size() > 16 && std::isfinite(reach);
