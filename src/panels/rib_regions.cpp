@@ -6,7 +6,9 @@
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_records.h"
@@ -30,64 +32,6 @@ struct Vertex {
     double y;
 };
 
-double Orient(const Vertex& a, const Vertex& b, const Vertex& c)
-{
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-bool OnSegment(const Vertex& a, const Vertex& b, const Vertex& p)
-{
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
-        && p.y <= std::max(a.y, b.y);
-}
-
-bool SegmentsMeet(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
-{
-    const double d1 = Orient(c, d, a), d2 = Orient(c, d, b), d3 = Orient(a, b, c), d4 = Orient(a, b, d);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return true;
-    return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c))
-        || (d4 == 0 && OnSegment(a, b, d));
-}
-
-// Whether the closed polygon through the vertices has no two edges that meet other than
-// neighbours at their shared vertex. A sweep in x keeps it near linear for rib outlines,
-// where the kernel's general self-intersection of the curve costs tens of milliseconds.
-bool IsSimplePolygon(const std::vector<Vertex>& v)
-{
-    const int n = static_cast<int>(v.size());
-    if (n < 3)
-        return false;
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[static_cast<size_t>(i)] = i;
-    auto lo = [&](int i) { return std::min(v[i].x, v[(i + 1) % n].x); };
-    auto hi = [&](int i) { return std::max(v[i].x, v[(i + 1) % n].x); };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b); });
-    std::vector<int> active;
-    for (int i : order) {
-        const double start = lo(i);
-        active.erase(std::remove_if(active.begin(), active.end(), [&](int j) { return hi(j) < start; }), active.end());
-        for (int j : active) {
-            const bool neighbours = (i + 1) % n == j || (j + 1) % n == i;
-            if (neighbours) {
-                // Neighbours share a vertex; they may not fold back onto each other.
-                const int first = (i + 1) % n == j ? i : j;
-                const Vertex& a = v[first];
-                const Vertex& m = v[(first + 1) % n];
-                const Vertex& c = v[(first + 2) % n];
-                if (Orient(a, m, c) == 0 && ((c.x - m.x) * (a.x - m.x) + (c.y - m.y) * (a.y - m.y)) > 0)
-                    return false;
-                continue;
-            }
-            if (SegmentsMeet(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]))
-                return false;
-        }
-        active.push_back(i);
-    }
-    return true;
-}
-
 template <typename Points>
 int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
 {
@@ -105,13 +49,22 @@ int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
     }
     while (v.size() > 1 && std::fabs(v.back().x - v[0].x) < 1e-9 && std::fabs(v.back().y - v[0].y) < 1e-9)
         v.pop_back();
-    if (!IsSimplePolygon(v))
+    if (v.size() < 3)
         return 0;
     CCurveEntity polyline;
     polyline.BeginPolyline(v[0].x, v[0].y);
     for (size_t i = 1; i < v.size(); ++i)
         polyline.LineTo(v[i].x, v[i].y);
     ContourCloseIfOpen(polyline);
+    // A rib outline is cut as it stands: one that crosses, touches or runs back along itself
+    // anywhere is refused, stricter than the profile's own admission of a single crossing.
+    CKList* crossings = ListNew();
+    if (!crossings)
+        return 0;
+    const int found = polyline.GetCurve(0) ? CurveSelfIntersect(polyline.GetCurve(0), crossings) : -1;
+    ListFreeWith(crossings, MemDiscard);
+    if (found != 0)
+        return 0;
     // Built aside: a refused outline leaves the target as it was.
     CCurveEntity profile;
     if (!profile.SetProfile(polyline, false, false, false))

@@ -79,6 +79,16 @@ bool EdgeToEntity(const CKCurve* c, bool forwards, CCurveEntity& e)
 void LoopToEntities(const CKLoop* loop, CVGXCurves& work)
 {
     CCurveEntity* current = nullptr;
+    // The box of a grown polyline is taken once it is complete: after every appended edge it
+    // would cost the whole polyline again, quadratic on a loop of many edges.
+    bool grown = false;
+    auto finish = [&]() {
+        if (current && grown) {
+            CCurveEntity::UpdateCurveBox(current->curve);
+            current->Invalidate();
+        }
+        grown = false;
+    };
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         const auto* edge = static_cast<const CKEdge*>(NodeData(n));
         CCurveEntity piece;
@@ -88,13 +98,14 @@ void LoopToEntities(const CKLoop* loop, CVGXCurves& work)
         if (current && CurveGetEnd(current->curve, end) && CurveGetStart(piece.curve, start)
             && PointDistance(end, start) <= kFirstChainTolerance) {
             CCurveEntity::AppendCurveToPolyline(piece.curve, current->curve);
-            CCurveEntity::UpdateCurveBox(current->curve);
-            current->Invalidate();
+            grown = true;
             continue;
         }
+        finish();
         current = work.NewEntity();
         current->CopyFrom(piece);
     }
+    finish();
 }
 
 void ChainWork(CVGXCurves& work)

@@ -1,5 +1,6 @@
 #include "kernel/curves/curve_intersection.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
@@ -10,8 +11,10 @@
 #include "kernel/splines/bulge_segments.h"
 #include "kernel/splines/pcurve_chunks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace velmora::kernel {
 
@@ -685,6 +688,99 @@ void ForEachChunk(const CKPcurve* pcurve, Fn fn) {
 
 CKBulgeSegment ChunkSegment(const CKPcurveChunk* chunk, int i) { return VertexSegment(chunk->vertices + i); }
 
+// A box that holds the whole segment: a minor arc keeps within its sagitta of the chord, a major
+// arc within its circle's box. Loose where it is cheap; it only prunes pairs.
+CKBox SegmentBound(const CKBulgeSegment& s) {
+    const double len = std::sqrt(PointDistanceSquared(s.start, s.end));
+    const double w = std::fabs(s.bulge);
+    CKBox box{std::fmin(s.start.x, s.end.x), std::fmin(s.start.y, s.end.y), std::fmax(s.start.x, s.end.x),
+              std::fmax(s.start.y, s.end.y)};
+    if (w <= 1.0) {
+        // The projections run a resolution past either end: the box reaches that far too.
+        const double sag = 0.5 * w * len + 4.0 * Resolution() * len;
+        box.xmin -= sag;
+        box.ymin -= sag;
+        box.xmax += sag;
+        box.ymax += sag;
+    } else {
+        // Radius len (1 + w^2) / (4 w), centre within one radius of either end.
+        const double r = len * (1.0 + w * w) / (4.0 * w);
+        box.xmin -= 2.0 * r;
+        box.ymin -= 2.0 * r;
+        box.xmax += 2.0 * r;
+        box.ymax += 2.0 * r;
+    }
+    return box;
+}
+
+bool BoxFinite(const CKBox& b) {
+    return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) && std::isfinite(b.ymax);
+}
+
+// The pairs (i, j) of segments of two chunks, or i < j of one chunk (`second` null), whose
+// boxes come within `margin` of each other: a sweep over x, so that a long outline costs near
+// its length rather than its square. The pairs are in the order of the plain double loop, so
+// that hits and their merging come out exactly as that loop would give them.
+std::vector<std::pair<int, int>> NearSegmentPairs(const CKPcurveChunk* first, const CKPcurveChunk* second,
+                                                  double margin) {
+    struct Item {
+        CKBox box;
+        int index;
+        int set;
+    };
+    const bool self = second == nullptr;
+    const int n1 = first->count > 1 ? first->count - 1 : 0;
+    const int n2 = self ? 0 : (second->count > 1 ? second->count - 1 : 0);
+    std::vector<Item> items;
+    items.reserve(static_cast<size_t>(n1 + n2));
+    bool finite = true;
+    for (int i = 0; i < n1; ++i) {
+        items.push_back(Item{SegmentBound(ChunkSegment(first, i)), i, 0});
+        finite = finite && BoxFinite(items.back().box);
+    }
+    for (int j = 0; j < n2; ++j) {
+        items.push_back(Item{SegmentBound(ChunkSegment(second, j)), j, 1});
+        finite = finite && BoxFinite(items.back().box);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    if (!finite) {
+        // No order to sweep in: every pair, as the plain loop takes them.
+        for (int i = 0; i < n1; ++i) {
+            for (int j = self ? i + 1 : 0; j < (self ? n1 : n2); ++j) pairs.emplace_back(i, j);
+        }
+        return pairs;
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.box.xmin != b.box.xmin) return a.box.xmin < b.box.xmin;
+        return a.set != b.set ? a.set < b.set : a.index < b.index;
+    });
+    std::vector<const Item*> active[2];
+    for (const Item& item : items) {
+        const double from = item.box.xmin - margin;
+        for (auto& list : active) {
+            auto gone = [from](const Item* a) { return a->box.xmax < from; };
+            list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+        }
+        for (const Item* other : active[self ? 0 : 1 - item.set]) {
+            if (!BoxesOverlapMargin(&item.box, &other->box, margin)) continue;
+            if (self) {
+                pairs.emplace_back(std::min(item.index, other->index), std::max(item.index, other->index));
+            } else if (item.set == 0) {
+                pairs.emplace_back(item.index, other->index);
+            } else {
+                pairs.emplace_back(other->index, item.index);
+            }
+        }
+        active[item.set].push_back(&item);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+// Two segments meet only where a point of one lies within twice the model tolerance of the
+// other (the projection test of the solvers); the margin keeps clear of that.
+double NearMargin() { return 4.0 * ModelTol() + 1e-9; }
+
 }  // namespace
 
 int ChunkLineIntersect(const CKPcurveChunk* chunk, const CKLine* line, int* base, CKList* list) {
@@ -730,20 +826,18 @@ int ChunkArcIntersect(const CKPcurveChunk* chunk, const CKArc* arc, bool withCom
 int ChunkChunkIntersect(const CKPcurveChunk* c1, int base1, const CKPcurveChunk* c2, int base2,
                         CKList* list) {
     int added = 0;
-    for (int i = 0; i + 1 < c1->count; ++i) {
+    for (const auto& [i, j] : NearSegmentPairs(c1, c2, NearMargin())) {
         const CKBulgeSegment s1 = ChunkSegment(c1, i);
-        for (int j = 0; j + 1 < c2->count; ++j) {
-            const CKBulgeSegment s2 = ChunkSegment(c2, j);
-            double t1[4], t2[4];
-            CKPoint pts[4];
-            int kinds[4];
-            const CKHitArrays h{t1, t2, pts, kinds, nullptr};
-            int n = BulgeBulgeIntersect(&s1, &s2, h);
-            if (n < 0) n = BulgeOverlap(&s1, &s2, h);
-            for (int k = 0; k < n; ++k) {
-                if (PcurveHitAdd(base1 + i + t1[k], i, base2 + j + t2[k], j, pts[k], kinds[k], added, list)) {
-                    ++added;
-                }
+        const CKBulgeSegment s2 = ChunkSegment(c2, j);
+        double t1[4], t2[4];
+        CKPoint pts[4];
+        int kinds[4];
+        const CKHitArrays h{t1, t2, pts, kinds, nullptr};
+        int n = BulgeBulgeIntersect(&s1, &s2, h);
+        if (n < 0) n = BulgeOverlap(&s1, &s2, h);
+        for (int k = 0; k < n; ++k) {
+            if (PcurveHitAdd(base1 + i + t1[k], i, base2 + j + t2[k], j, pts[k], kinds[k], added, list)) {
+                ++added;
             }
         }
     }
@@ -753,19 +847,17 @@ int ChunkChunkIntersect(const CKPcurveChunk* c1, int base1, const CKPcurveChunk*
 int ChunkSelfIntersect(const CKPcurveChunk* chunk, int base, CKList* list) {
     const double mt = ModelTol();
     int added = 0;
-    for (int i = 0; i + 1 < chunk->count; ++i) {
+    for (const auto& [i, j] : NearSegmentPairs(chunk, nullptr, NearMargin())) {
         const CKBulgeSegment s1 = ChunkSegment(chunk, i);
-        for (int j = i + 1; j + 1 < chunk->count; ++j) {
-            const CKBulgeSegment s2 = ChunkSegment(chunk, j);
-            double t1[4], t2[4];
-            CKPoint pts[4];
-            int kinds[4];
-            const int n = BulgeBulgeIntersect(&s1, &s2, CKHitArrays{t1, t2, pts, kinds, nullptr});
-            for (int k = 0; k < n; ++k) {
-                const double p1 = base + i + t1[k], p2 = base + j + t2[k];
-                if (std::fabs(p1 - p2) <= mt) continue;
-                if (PcurveHitAdd(p1, i, p2, j, pts[k], kinds[k], added, list)) ++added;
-            }
+        const CKBulgeSegment s2 = ChunkSegment(chunk, j);
+        double t1[4], t2[4];
+        CKPoint pts[4];
+        int kinds[4];
+        const int n = BulgeBulgeIntersect(&s1, &s2, CKHitArrays{t1, t2, pts, kinds, nullptr});
+        for (int k = 0; k < n; ++k) {
+            const double p1 = base + i + t1[k], p2 = base + j + t2[k];
+            if (std::fabs(p1 - p2) <= mt) continue;
+            if (PcurveHitAdd(p1, i, p2, j, pts[k], kinds[k], added, list)) ++added;
         }
     }
     return added;

@@ -405,8 +405,16 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         if (item.curve && CurveEnds(item.curve, &item.p, &item.q)) items.push_back(item);
     }
     size_t left = items.size();
-    EndGrid grid{std::max(tolerance, ModelTol()) * 1.01, {}};
-    bool gridUsable = items.size() > 16;
+    // Cells at least the tolerance wide, and wide enough that the cell numbers of the farthest
+    // end stay well inside the key: a tolerance of 1e-7 on an outline 350 mm long would need
+    // cell numbers past the key's range and leave every step to scan the whole list.
+    double reach = 0.0;
+    for (const LooseCurve& item : items) {
+        reach = std::max(
+            {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
+    }
+    EndGrid grid{std::max(std::max(tolerance, ModelTol()) * 1.01, reach * 1e-8), {}};
+    bool gridUsable = items.size() > 16 && std::isfinite(reach);
     for (size_t i = 0; gridUsable && i < items.size(); ++i) {
         gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
         if (gridUsable) {

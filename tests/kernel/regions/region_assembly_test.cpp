@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace velmora::kernel {
 namespace {
@@ -116,6 +117,41 @@ TEST_F(RegionAssemblyTest, EndsTwiceTheToleranceApartStayApart) {
     EXPECT_EQ(ListCount(curves), 1);
     LoopFree(loop);
     ListFreeWith(curves, CurveFreeElement);
+}
+
+// A rib-sized outline far from the origin, assembled at 1e-7 from shuffled sides whose ends
+// are each moved by just under the tolerance: the end grid must still pair every end.
+TEST_F(RegionAssemblyTest, ALongOutlineFarOutAssemblesFromShuffledNearlyMeetingSides) {
+    // The kernel's own fine tolerances, as a caller that sets none runs with: cells of the
+    // assembly tolerance would number past the grid's range this far out.
+    KernelSetResolution(1e-12);
+    KernelSetModelSize(10.0);
+    const int n = 600;
+    const double tol = 1e-7;
+    std::vector<CKPoint> v;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * kPi * i / n;
+        v.push_back({350.0 + 175.0 * std::cos(a), -280.0 + 20.0 * std::sin(a)});
+    }
+    std::vector<CKCurve*> sides;
+    for (int i = 0; i < n; ++i) {
+        const double nudge = (i % 2 ? 0.9 : -0.9) * tol / std::sqrt(2.0);
+        const CKPoint b = v[(i + 1) % n];
+        sides.push_back(CurveLineFromPoints(v[i], {b.x + nudge, b.y - nudge}));
+    }
+    // A fixed interleaving: the sides come in no order the assembly could lean on.
+    CKList* curves = ListNew();
+    for (int k = 0; k < n; ++k) ListAppend(curves, sides[(k * 247) % n]);
+    CKList* regions = RegionsFromCurves(curves, nullptr, tol, nullptr);
+    ASSERT_EQ(ListCount(regions), 1);
+    EXPECT_EQ(ListCount(curves), 0);
+    CKLoop* outer = test::LoopIn(test::RegionIn(regions, 0), 0);
+    EXPECT_TRUE(outer->closed);
+    EXPECT_EQ(ListCount(outer->edges), n);
+    const double polygon = 0.5 * n * 175.0 * 20.0 * std::sin(2.0 * kPi / n);
+    EXPECT_NEAR(ListArea(regions), polygon, 1e-6 * polygon);
+    FreeRegions(regions);
+    ListFree(curves);
 }
 
 TEST_F(RegionAssemblyTest, EndCodesAndTheirTieOrder) {
