@@ -2,6 +2,9 @@
 // them.
 #include "app/core/cp_document.h"
 
+#include "xfoil/cp/cp_job.h"
+#include "xfoil/cp/cp_setup.h"
+
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -92,6 +95,38 @@ TEST_F(CpDocument, NoCasesGiveTheSectionAlone)
     doc.LoadCpData(request);
     EXPECT_EQ(doc.CpCurves.GetSize(), 0);
     EXPECT_GT(doc.EditSection.m_upper.GetSize(), 0);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(CpRequest, SixtyAnglesOpenWithTheFirstFortyFive)
+{
+    CGenerazioneCp job;
+    job.m_sectionFile = "Cp/I3/abc.dat";
+    for (int i = 0; i < 60; ++i) {
+        job.m_angles.push_back(CpAngleText(-8.0 + 0.5 * i));
+        job.m_paths[kCpKindCp].push_back("Cp/cp" + std::to_string(i));
+        job.m_paths[kCpKindUE].push_back("Cp/ue" + std::to_string(i));
+    }
+    CDialDistribuzioneCp setup("NACA 2412");
+    setup.Re = 500000;
+    setup.Dump[kCpDumpUE] = 1;
+    CDocumentRequest r;
+    FillCpRequest(job, setup, r);
+    EXPECT_EQ(r.Kind, 11);
+    EXPECT_EQ(r.CpCaseCount, 45);
+    EXPECT_EQ(r.CpAlpha[44], -8.0 + 0.5 * 44);
+    EXPECT_EQ(r.CpFiles[kCpKindCp][44], "Cp/cp44");
+    EXPECT_EQ(r.CpFiles[kCpKindUE][0], "Cp/ue0");
+    EXPECT_TRUE(r.CpFiles[kCpKindDT][0].empty());
+    EXPECT_EQ(r.CpShow[kCpDumpUE], 1);
+    EXPECT_EQ(r.Reynolds, 500000);
+    EXPECT_NE(r.CpSectionFile.find("Cp/I3/abc.dat"), std::string::npos);
+    EXPECT_NE(r.ConditionsText.find("NCrit"), std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "platform/program_folder.h"
 #include "platform/text_format.h"
 #include "shared/database/database.h"
+#include "xfoil/cp/cp_job.h"
+#include "xfoil/cp/cp_setup.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace velmora {
@@ -102,6 +105,27 @@ void CCpDocument::LoadCpData(const CDocumentRequest& r)
             const std::string& file = r.CpFiles[static_cast<size_t>(p.list)][c];
             ReadTwoBlockFile(p.lists[0], p.lists[1], file.empty() ? std::filesystem::path() : Resolve(file));
         }
+    }
+}
+
+void FillCpRequest(const CGenerazioneCp& job, const CDialDistribuzioneCp& setup, CDocumentRequest& r)
+{
+    r.Kind = 11;
+    r.SectionName = setup.ProfiloSelezionato;
+    r.CpSectionFile = (ProgramFolder() / job.m_sectionFile).string();
+    r.Reynolds = setup.Re;
+    const size_t cases = std::min(job.m_angles.size(), static_cast<size_t>(CDocumentRequest::kMaxCpCases));
+    r.CpCaseCount = static_cast<int>(cases);
+    r.ConditionsText = setup.Conditions.Describe();
+    for (size_t i = 0; i < r.CpShow.size(); ++i)
+        r.CpShow[i] = setup.Dump[i];
+    for (auto& list : r.CpFiles)
+        list.fill(std::string());
+    for (size_t i = 0; i < cases; ++i) {
+        r.CpAlpha[i] = ParseLeadingDouble(job.m_angles[i]);
+        for (size_t kind = 0; kind < job.m_paths.size(); ++kind)
+            if (i < job.m_paths[kind].size())
+                r.CpFiles[kind][i] = job.m_paths[kind][i];
     }
 }
 

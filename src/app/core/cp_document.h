@@ -61,3 +61,15 @@ public:
 bool ReadTwoReals(const std::string& line, double* x, double* y);
 
 }  // namespace velmora
+
+namespace velmora {
+
+class CGenerazioneCp;
+class CDialDistribuzioneCp;
+
+// The window request of a finished Cp job: kind 11, the section, its modified-section file, the
+// Reynolds number, the conditions' description, the quantities asked for and, for at most 45
+// angles (the rest are dropped), each angle and its result paths.
+void FillCpRequest(const CGenerazioneCp& job, const CDialDistribuzioneCp& setup, CDocumentRequest& request);
+
+}  // namespace velmora
