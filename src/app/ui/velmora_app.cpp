@@ -1,5 +1,7 @@
 #include "app/ui/velmora_app.h"
 
+#include "render/cp_graphs.h"
+
 #include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_scegli_profilo.h"
 #include "xfoil/polars/polar_setup_types.h"
@@ -401,6 +403,11 @@ CommandContext CVelmoraApp::CurrentContext() const
         c.pageCount = view->State().DrawingPageCount;
         c.ribFacesRight = view->State().RibFacesRight;
         c.cpGraphKind = view->State().CpGraphKind;
+        c.cpForward = view->Animation().forward;
+        c.cpBackward = view->Animation().backward;
+        if (c.kind == 11)
+            for (size_t i = 0; i < c.cpAvailable.size(); ++i)
+                c.cpAvailable[i] = CpGraphAvailable(*view->Content(), kCpPageDeltaStar + static_cast<int>(i));
     }
     return c;
 }
