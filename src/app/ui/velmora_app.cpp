@@ -1,6 +1,10 @@
 #include "app/ui/velmora_app.h"
 
+#include "app/core/cp_document.h"
 #include "render/cp_graphs.h"
+#include "xfoil/cp/cp_job.h"
+#include "xfoil/cp/cp_setup.h"
+#include "xfoil/ui/cp_dialogs.h"
 
 #include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_scegli_profilo.h"
@@ -151,6 +155,12 @@ bool CVelmoraApp::OnInit()
     Trace("velmora-folder " + folder.string());
     // The polar set-ups pick sections in the archive and end in a polar window.
     InstallPolarRunWindows();
+    InstallCpRunWindows();
+    SetCpWindowOpener([this](const CGenerazioneCp& job, const CDialDistribuzioneCp& setup) {
+        FillCpRequest(job, setup, GlobalDocumentRequest());
+        OpenRequestedDocument();
+        Trace("velmora-open 11 " + setup.ProfiloSelezionato + " " + std::to_string(GlobalDocumentRequest().CpCaseCount));
+    });
     SetPolarSetupHooks([](wxWindow* parent) { return PickSection(parent); },
                        [this](int kind, const std::string& name, long id) {
                            CDocumentRequest& r = GlobalDocumentRequest();
@@ -268,6 +278,22 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
             r.Reynolds = type2.Re;
         }
         FillTestRequest(r, item);
+        if (r.Kind == 11 && colon != std::string::npos) {
+            // "11:<section>": the Cp job of the stored set-up [Cp] for the section, as "Genera"
+            // runs it, then its window.
+            CDialDistribuzioneCp setup(item.substr(colon + 1));
+            setup.LoadSettings();
+            setup.ApplyGenerateRules();
+            CGenerazioneCp job;
+            job.m_dump = setup.Dump;
+            if (!job.Run(setup.ProfiloSelezionato, setup.AngoloMinimo, setup.AngoloMassimo, setup.AngoloPasso,
+                         setup.Re, setup.Conditions, false)) {
+                Trace("velmora-cp-failed " + setup.ProfiloSelezionato);
+                continue;
+            }
+            Trace("velmora-cp-runs " + std::to_string(job.m_runs));
+            FillCpRequest(job, setup, r);
+        }
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }
@@ -581,6 +607,8 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32860: RunPolariTipo3(m_frame); return true;
     case 32967: RunPolariTipo4(m_frame); return true;
     case 32858: RunPreelaboraPolari(m_frame); return true;
+    case 32984: RunDistribuzioneCp(m_frame); return true;
+    case 32873: RunCalcoloRe(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
