@@ -92,13 +92,13 @@ TEST_F(CpWindow, JobWindowAndAnimation)
     // Computed once with the real solver, then taken from the tree.
     ProgramResult r = Start("11:" + name, "33003,32988,32995,32995,32995,32990,32929", 6000, Shot("cp-window.png"),
                             4000);
-    EXPECT_NE(r.out.find("velmora-cp-runs 2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("velmora-open 11"), std::string::npos);
+    EXPECT_NE(r.err.find("velmora-cp-runs 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmora-open 11"), std::string::npos);
     for (const char* id : {"32988", "32995", "32990", "32929"})
-        EXPECT_NE(r.out.find(std::string("velmora-command ") + id + "\n"), std::string::npos) << id;
+        EXPECT_NE(r.err.find(std::string("velmora-command ") + id + "\n"), std::string::npos) << id;
     EXPECT_TRUE(fs::is_regular_file(bin / "Data.txt"));
     r = Start("11:" + name, "", 1500, {}, 0);
-    EXPECT_NE(r.out.find("velmora-cp-runs 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("velmora-cp-runs 0"), std::string::npos) << r.err;
 }
 
 }  // namespace
