@@ -68,7 +68,9 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               32918, 32919, 32920, 32921, 32922, 32923, 32925, 32926, 32927,
                                               32931,
                                               // NACA, processing and roughness
-                                              32895, 32907, 33060};
+                                              32895, 32907, 33060,
+                                              // the pressure distribution
+                                              32986};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {
