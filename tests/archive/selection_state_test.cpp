@@ -72,7 +72,10 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               // the GDES and PPAR design sessions
                                               33053, 33054,
                                               // the raster import
-                                              32911};
+                                              32911,
+
+                                              // the pressure distribution
+                                              32986};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {

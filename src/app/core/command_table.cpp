@@ -47,10 +47,10 @@ const std::vector<CommandInfo> kCommands = {
     {32860, "", R::Always, 0, 0},
     {32967, "", R::Always, 0, 0},
     {32858, "", R::Always, 0, 0},
-    {32984, "", R::Pending, 0, 0},
+    {32984, "", R::Always, 0, 0},
     {32797, "", R::Always, 0, 0},
     {33048, "", R::Always, 0, 0},
-    {32873, "", R::Pending, 0, 0},
+    {32873, "", R::Always, 0, 0},
     {32975, "", R::Always, 0, 0},
     {33099, "", R::Pending, 0, 0},
     {33123, "", R::Pending, 0, 0},
@@ -96,7 +96,7 @@ const std::vector<CommandInfo> kCommands = {
     {32789, "", R::Kinds, K(1) | K(2) | K(10), 0},
     // View: polars and Cp results.
     {33037, "", R::Kinds, kPolars, 0},
-    {32929, "", R::Kinds, kPolars, 0},  // the Cp window joins when it has its table
+    {32929, "", R::Kinds, kPolars | K(11), 0},
     {33003, "", R::CpGraph, K(11), 1},
     {33004, "", R::CpGraph, K(11), 2},
     {33007, "", R::CpGraph, K(11), 3},
@@ -111,15 +111,15 @@ const std::vector<CommandInfo> kCommands = {
     {33013, "", R::CpGraph, K(11), 12},
     {33014, "", R::CpGraph, K(11), 13},
     // Cp animation (arrives with the Cp results).
-    {32988, "", R::Pending, K(11), 0},
-    {32989, "", R::Pending, K(11), 0},
-    {32990, "", R::Pending, K(11), 0},
-    {32991, "", R::Pending, K(11), 0},
-    {32992, "", R::Pending, K(11), 0},
-    {32993, "", R::Pending, K(11), 0},
-    {32994, "", R::Pending, K(11), 0},
-    {32995, "", R::Pending, K(11), 0},
-    {32996, "", R::Pending, K(11), 0},
+    {32988, "", R::CpAnimation, K(11), 1},
+    {32989, "", R::CpAnimation, K(11), 2},
+    {32990, "", R::CpAnimation, K(11), 3},
+    {32991, "", R::CpAnimation, K(11), 4},
+    {32992, "", R::CpAnimation, K(11), 5},
+    {32993, "", R::CpAnimation, K(11), 6},
+    {32994, "", R::CpAnimation, K(11), 7},
+    {32995, "", R::CpAnimation, K(11), 8},
+    {32996, "", R::CpAnimation, K(11), 9},
     // View: panel sheets, DXF and raster, printing.
     {33075, "", R::Pending, kPanels, 0},
     {33076, "", R::Kinds, kTiled, 0},
@@ -198,6 +198,17 @@ bool IsCommandEnabled(int id, const CommandContext& c)
     case R::PageForward: return c.kind != 0 && c.page < c.pageCount;
     case R::FacingRight: return InKinds(info->kinds, c.kind) && c.ribFacesRight != 0;
     case R::FacingLeft: return InKinds(info->kinds, c.kind) && c.ribFacesRight == 0;
+    case R::CpAnimation:
+        if (c.kind != 11)
+            return false;
+        switch (info->param) {
+        case 1: return c.cpForward == 0;
+        case 2: return c.cpBackward == 0;
+        case 3: return c.cpForward != 0 || c.cpBackward != 0;
+        case 4: case 6: return c.page > 1;
+        case 5: case 7: return c.page < c.pageCount;
+        default: return true;
+        }
     case R::CpGraph:
         if (c.kind != 11 || c.cpGraphKind == info->param)
             return false;

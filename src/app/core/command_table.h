@@ -39,6 +39,8 @@ enum class EnableRule {
     FacingRight,    // section kinds while the rib faces right
     FacingLeft,     // section kinds while the rib faces left
     CpGraph,        // Cp window, not the current graph `param`, its quantity available
+    CpAnimation,    // Cp window: `param` 1 forward, 2 backward, 3 pause, 4 back a frame, 5 on a
+                    // frame, 6 first, 7 last, 8 and 9 speed
 };
 
 struct CommandInfo {
@@ -59,6 +61,7 @@ struct CommandContext {
     int cpGraphKind = 1;
     // Cp quantities present in the results: delta*, theta, H, Ue, Cf, Cd, N, Ct, Rt.
     std::array<bool, 9> cpAvailable{};
+    int cpForward = 0, cpBackward = 0;  // the animation's direction
 };
 
 const std::vector<CommandInfo>& CommandTable();

@@ -74,6 +74,8 @@ bool CDocumentContent::Load()
         m_request.CpCaseCount = r.ClampedCpCaseCount();
         m_title = r.SectionName + " - Re=" + std::to_string(r.Reynolds) + " - Cp";
         PageCount = m_request.CpCaseCount;
+        Cp = std::make_shared<CCpDocument>();
+        Cp->LoadCpData(m_request);
         return true;
     case 20: return LoadDxf();
     case 21: return LoadRaster();

@@ -7,12 +7,14 @@
 // subsystems arrive; until then those windows open with what they have.
 #pragma once
 
+#include "app/core/cp_document.h"
 #include "app/core/document_request.h"
 #include "app/core/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -45,6 +47,8 @@ public:
     std::array<double, 12> PolarScale{};
     int ReMin = 1000, ReMax = 0, ReDecadeMin = 0, ReDecadeMax = 0;
     CPolarDocument Polars;  // kinds 3, 4, 5, 7
+    // Kind 11; filled once at the open and read only after, so copies of the content share it.
+    std::shared_ptr<CCpDocument> Cp;
 
     // ---- Section and rib documents (kinds 1, 2, 6, 8, 9, 10) -----------------------------------
     // Outlines in percent of chord, from the trailing edge over the upper surface to the leading

@@ -1,5 +1,11 @@
 #include "app/ui/velmora_app.h"
 
+#include "app/core/cp_document.h"
+#include "render/cp_graphs.h"
+#include "xfoil/cp/cp_job.h"
+#include "xfoil/cp/cp_setup.h"
+#include "xfoil/ui/cp_dialogs.h"
+
 #include "archive/ui/dial_archivio.h"
 #include "archive/ui/dial_conversione_db.h"
 #include "archive/ui/dial_librerie_importate.h"
@@ -152,6 +158,12 @@ bool CVelmoraApp::OnInit()
     Trace("velmora-folder " + folder.string());
     // The polar set-ups pick sections in the archive and end in a polar window.
     InstallPolarRunWindows();
+    InstallCpRunWindows();
+    SetCpWindowOpener([this](const CGenerazioneCp& job, const CDialDistribuzioneCp& setup) {
+        FillCpRequest(job, setup, GlobalDocumentRequest());
+        OpenRequestedDocument();
+        Trace("velmora-open 11 " + setup.ProfiloSelezionato + " " + std::to_string(GlobalDocumentRequest().CpCaseCount));
+    });
     SetPolarSetupHooks([](wxWindow* parent) { return PickSection(parent); },
                        [this](int kind, const std::string& name, long id) {
                            CDocumentRequest& r = GlobalDocumentRequest();
@@ -269,6 +281,22 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
             r.Reynolds = type2.Re;
         }
         FillTestRequest(r, item);
+        if (r.Kind == 11 && colon != std::string::npos) {
+            // "11:<section>": the Cp job of the stored set-up [Cp] for the section, as "Genera"
+            // runs it, then its window.
+            CDialDistribuzioneCp setup(item.substr(colon + 1));
+            setup.LoadSettings();
+            setup.ApplyGenerateRules();
+            CGenerazioneCp job;
+            job.m_dump = setup.Dump;
+            if (!job.Run(setup.ProfiloSelezionato, setup.AngoloMinimo, setup.AngoloMassimo, setup.AngoloPasso,
+                         setup.Re, setup.Conditions, false)) {
+                Trace("velmora-cp-failed " + setup.ProfiloSelezionato);
+                continue;
+            }
+            Trace("velmora-cp-runs " + std::to_string(job.m_runs));
+            FillCpRequest(job, setup, r);
+        }
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));
     }
@@ -406,6 +434,11 @@ CommandContext CVelmoraApp::CurrentContext() const
         c.pageCount = view->State().DrawingPageCount;
         c.ribFacesRight = view->State().RibFacesRight;
         c.cpGraphKind = view->State().CpGraphKind;
+        c.cpForward = view->Animation().forward;
+        c.cpBackward = view->Animation().backward;
+        if (c.kind == 11)
+            for (size_t i = 0; i < c.cpAvailable.size(); ++i)
+                c.cpAvailable[i] = CpGraphAvailable(*view->Content(), kCpPageDeltaStar + static_cast<int>(i));
     }
     return c;
 }
@@ -579,6 +612,8 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32860: RunPolariTipo3(m_frame); return true;
     case 32967: RunPolariTipo4(m_frame); return true;
     case 32858: RunPreelaboraPolari(m_frame); return true;
+    case 32984: RunDistribuzioneCp(m_frame); return true;
+    case 32873: RunCalcoloRe(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
     case 32878: RunLibrerieImportate(m_frame); return true;

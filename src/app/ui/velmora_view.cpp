@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "platform/ui/pdf_printer.h"
 #include "platform/ui/wx_drawing_device.h"
+#include "render/cp_graphs.h"
 #include "render/polar_graphs.h"
 #include "shared/settings/file_hand_off.h"
 #include "shared/ui/dial_assistente.h"
@@ -94,6 +95,13 @@ CVelmoraView::CVelmoraView()
         if (!HandleCommand(FromWxId(e.GetId())))
             e.Skip();
     });
+    m_animationTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (Kind() != 11 || !m_animation.Running())
+            return;
+        m_state.DrawingPage = m_animation.Tick(m_state.DrawingPage, m_state.DrawingPageCount);
+        Redraw();
+    });
     // The document does not exist yet: the kind comes from the request being opened.
     m_state.InitialSize(GlobalDocumentRequest().Kind, app && app->OpenViewCount == 1,
                         MetricsOf(app ? app->MainFrame() : nullptr));
@@ -101,6 +109,7 @@ CVelmoraView::CVelmoraView()
 
 CVelmoraView::~CVelmoraView()
 {
+    m_animationTimer.Stop();
     if (CVelmoraApp* app = TheVelmoraApp())
         --app->OpenViewCount;
 }
@@ -122,6 +131,7 @@ bool CVelmoraView::OnClose(bool deleteWindow)
 {
     if (!wxView::OnClose(deleteWindow))
         return false;
+    m_animationTimer.Stop();
     if (m_canvas)
         static_cast<CVelmoraCanvas*>(m_canvas)->Detach();
     // The preview draws through this view: it goes first.
@@ -479,6 +489,20 @@ void CVelmoraView::DrawPolarPages(wxDC& dc)
     }
 }
 
+void CVelmoraView::DrawCpPages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    PageDevice page(dc, m_printing);
+    if (!page.device)
+        return;
+    PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
+    CCpGraphs graphs(*c, *page.device, m_draw);
+    const int drawn = graphs.DrawCpGraphs(m_state.DrawingPage, m_state.CpGraphKind, drawing.width, drawing.height);
+    m_state.DrawingPage = std::max(drawn, 1);
+}
+
 void CVelmoraView::ShowMissingPointsHint()
 {
     CDocumentContent* c = Content();
@@ -502,6 +526,17 @@ void CVelmoraView::ShowMissingPointsHint()
 void CVelmoraView::ShowPolarTables()
 {
     CDocumentContent* c = Content();
+    if (c && c->Kind() == 11) {
+        // The table of the page last drawn.
+        const std::filesystem::path folder = ProgramFolder();
+        const bool written = WriteCpData(folder, c->Request(), c->CpGraphKind);
+        CVelmoraApp* app = TheVelmoraApp();
+        if (app)
+            app->Trace("velmora-cp-data " + (folder / "Data.txt").string());
+        if (written && !(app && app->TestMode()))
+            CFileHandOff::OpenWithDefaultApplication(folder / "Data.txt");
+        return;
+    }
     if (!c || !IsPolarKind(c->Kind()))
         return;
     const std::filesystem::path folder = ProgramFolder();
@@ -533,6 +568,10 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
     PageSize page = m_draw.Page();
     if (IsPolarKind(kind)) {
         DrawPolarPages(dc);
+        return;
+    }
+    if (kind == 11) {
+        DrawCpPages(dc);
         return;
     }
     if (kind == 1 || kind == 2 || kind == 6 || kind == 10) {
@@ -711,11 +750,41 @@ bool CVelmoraView::HandleCommand(int id)
     case 57609: Print(true); return true;
     default: break;
     }
+    if (id >= 32988 && id <= 32996)
+        return HandleCpAnimation(id);
     if (const CommandInfo* info = FindCommand(id); info && info->rule == EnableRule::CpGraph) {
         s.CpGraphKind = info->param;
         return redrawIf(true);
     }
     return false;
+}
+
+void CVelmoraView::RestartAnimationTimer()
+{
+    m_animationTimer.Stop();
+    if (m_animation.Running())
+        m_animationTimer.Start(m_animation.interval);
+}
+
+bool CVelmoraView::HandleCpAnimation(int id)
+{
+    if (Kind() != 11)
+        return false;
+    CViewState& s = m_state;
+    switch (id) {
+    case 32988: m_animation.Forward(); RestartAnimationTimer(); return true;
+    case 32989: m_animation.Backward(); RestartAnimationTimer(); return true;
+    case 32990: m_animation.Pause(); m_animationTimer.Stop(); return true;
+    case 32991: s.DrawingPage = CCpAnimation::PreviousFrame(s.DrawingPage, s.DrawingPageCount); break;
+    case 32992: s.DrawingPage = CCpAnimation::NextFrame(s.DrawingPage, s.DrawingPageCount); break;
+    case 32993: s.DrawingPage = 1; break;
+    case 32994: s.DrawingPage = std::max(1, s.DrawingPageCount); break;
+    case 32995: m_animation.Faster(); RestartAnimationTimer(); return true;
+    case 32996: m_animation.Slower(); RestartAnimationTimer(); return true;
+    default: return false;
+    }
+    Redraw();
+    return true;
 }
 
 wxPrintout* CVelmoraView::OnCreatePrintout()

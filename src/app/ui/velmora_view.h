@@ -3,12 +3,14 @@
 // and handles the window, zoom, page and graph commands.
 #pragma once
 
+#include "app/core/cp_animation.h"
 #include "app/core/drawing_frame.h"
 #include "app/core/print_tiles.h"
 #include "app/core/view_state.h"
 
 #include <wx/docview.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 class wxScrolledWindow;
@@ -35,6 +37,7 @@ public:
 
     int Kind() const;
     CViewState& State() { return m_state; }
+    const CCpAnimation& Animation() const { return m_animation; }
     CDocumentContent* Content() const;
 
     // Drawing frame (page millimetres to device units) of the current draw.
@@ -71,6 +74,9 @@ private:
     // The polar windows: their pages, the hint about missing points after a screen drawing, the
     // tables page and the graph-scale dialog.
     void DrawPolarPages(wxDC& dc);
+    void DrawCpPages(wxDC& dc);
+    bool HandleCpAnimation(int id);
+    void RestartAnimationTimer();
     void ShowMissingPointsHint();
     void ShowPolarTables();
     void RunPolarScale();
@@ -88,6 +94,8 @@ private:
     TileGrid m_tiles;
     bool m_printing = false;
     wxImage m_image;
+    CCpAnimation m_animation;
+    wxTimer m_animationTimer;  // stopped when the window closes
     wxWeakRef<wxFrame> m_preview;
     wxDECLARE_DYNAMIC_CLASS(CVelmoraView);
 };

@@ -20,6 +20,7 @@
 #include "shared/ui/dial_assistente.h"
 #include "xfoil/polars/ui/polar_setup_dialogs.h"
 #include "xfoil/polars/ui/polar_setup_types_dialogs.h"
+#include "xfoil/ui/cp_dialogs.h"
 #include "xfoil/ui/dial_flap.h"
 #include "xfoil/ui/dial_spessore_bordo_uscita.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
@@ -252,6 +253,11 @@ void CDialArchivio::OnCommand(int id)
     }
     if (id == 32967) {
         RunPolariTipo4(this);
+        return;
+    }
+    if (id == 32986) {
+        const std::vector<std::string> names = m_browser.GetSelectedNames();
+        RunDistribuzioneCp(this, names.empty() ? std::string() : names.front());
         return;
     }
     if (!IsArchiveCommandEnabled(id, n, m_flags))
