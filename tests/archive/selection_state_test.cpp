@@ -73,7 +73,6 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               33053, 33054,
                                               // the raster import
                                               32911,
-
                                               // the pressure distribution
                                               32986};
         const bool available = carried.count(id) != 0;
