@@ -23,6 +23,7 @@
 #include "drawing/model/sheet_page.h"
 #include "drawing/model/vgx_curves.h"
 #include "panels/alleggerimento.h"
+#include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
@@ -537,9 +538,35 @@ public:
     int RaggruppaAlleggSpars = 0;
     int RaggruppaSpars = 0;
 
+    // ---- template lines (foam_templates.cpp) -------------------------------------------------
+    // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
+    // k0, k1 (root, tip); progress steps 1-4 of ProgressTotal go to Progress when there is one.
+    void BuildTemplates(double d, double k0, double k1);
+    void BuildTemplateLines(int end, int other);
+    // Moves a line running towards increasing x up by a positive distance, keeping it a function
+    // of x.
+    void OffsetTemplateLine(CPointArray& line, double distance, int isUpper);
+    // The chord in the template plane against the end's chord; 1 when it cannot be told.
+    double TemplateScaleFactor(int end) const;
+
+    IPanelProgress* Progress = nullptr;
+    long long ProgressTotal = 4;
+    // Per end, each from the leading edge to the trailing edge.
+    CPointArray TemplateUpper[2];
+    CPointArray TemplateLower[2];
+    // The whole section outline in the template plane.
+    CPointArray TemplateSection[2];
+    double TemplateAngle[2] = { 0.0, 0.0 }; // radians
+    // The first and the last point of the upper template line of each end.
+    CPenPoint TemplateLeadingEnd[2];
+    CPenPoint TemplateTrailingEnd[2];
+
 protected:
     void DescribeFile(CPanFields& t) override;
     void DescribeCounts(std::vector<CountLimit>& counts) const override;
+
+private:
+    void BuildEllipticTipTemplate();
 };
 
 class CPannello_Pol_Cnc : public CPannelloSchiuma {
