@@ -1,6 +1,7 @@
 // The template lines of the hand-cut foam core: the upper and lower guiding edges of the root and
 // tip templates, moved to the template planes that may stand off the panel ends and allowed for
 // the wire and the melted foam, with the section outline in that plane and the template angle.
+#include "panels/hole_shapes.h"
 #include "panels/line_segment.h"
 #include "panels/pannello.h"
 
@@ -251,6 +252,43 @@ void CPannello_Pol::BuildEllipticTipTemplate()
     };
     build(true, TemplateUpper[1]);
     build(false, TemplateLower[1]);
+}
+
+void CPannello_Pol::CutTemplateHoles(int e, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane)
+{
+    CSheetItem& target = item ? *item : RibDrawing[e];
+    if (m_nPreviewMode != -1)
+        target.CopyFrom(RibBase[e]);
+    const int o = 1 - e;
+    const double chord = Chord(*this, e) * (toTemplatePlane ? TemplateScaleFactor(e) : 1.0);
+    double t = 0.0;
+    if (ApplicaCoperturaSup)
+        t = std::max(t, SpessoreCoperturaSup);
+    if (ApplicaCoperturaInf)
+        t = std::max(t, SpessoreCoperturaInf);
+    const double thickness = Sections[e].m_maxThickness * chord * 0.01;
+    for (int i = 0; i < Alleggerimenti.GetSize(); ++i) {
+        const CAlleggerimento& hole = Alleggerimenti[i];
+        CContour* c = target.m_contours.GetAt(target.m_contours.AddNew());
+        c->m_nColor = i == selected ? kSheetHighlightColor : 0;
+        double x1 = e == 0 ? hole.x1_0 : hole.x1_1, x2 = e == 0 ? hole.x2_0 : hole.x2_1;
+        if (toTemplatePlane) {
+            CLineSegment r;
+            const double x1o = o == 0 ? hole.x1_0 : hole.x1_1, x2o = o == 0 ? hole.x2_0 : hole.x2_1;
+            if (!r.SetAtX(CLineSegment(0.0, x1, x2), CLineSegment(LunghezzaST, x1o, x2o), -DimaD[e]))
+                continue;
+            x1 = r.y;
+            x2 = r.z;
+        }
+        if (!std::isfinite(x1) || !std::isfinite(x2) || section.GetSize() < 6 || !(chord > 0.0))
+            continue;
+        const double b = thickness * hole.SpessBordoPerc * 0.01 + t;
+        if (hole.TipoSezione == 0)
+            ProfileHole(section, b, x1, x2, chord, *c, true);
+        else
+            EllipseHole(section, thickness, hole.SpessBordoPerc, x1, x2, chord, *c);
+    }
+    target.m_contours.RecalcExtents();
 }
 
 } // namespace velmora

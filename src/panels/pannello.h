@@ -549,6 +549,10 @@ public:
     // The chord in the template plane against the end's chord; 1 when it cannot be told.
     double TemplateScaleFactor(int end) const;
 
+    // The lightening holes measured on `section` into the item (by default the end's section
+    // preview); with toTemplatePlane set, on the chord and hole positions DimaD beyond the end.
+    void CutTemplateHoles(int end, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane);
+
     IPanelProgress* Progress = nullptr;
     long long ProgressTotal = 4;
     // Per end, each from the leading edge to the trailing edge.

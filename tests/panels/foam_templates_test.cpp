@@ -250,3 +250,75 @@ TEST_F(FoamPanelTest, EllipticTipTemplateLiesOnTheChordAheadAndBehindTheTip)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+CAlleggerimento Hole(int shape, double x10, double x20, double x11, double x21)
+{
+    CAlleggerimento h;
+    h.TipoSezione = shape;
+    h.SpessBordoPerc = 15.0;
+    h.x1_0 = x10;
+    h.x2_0 = x20;
+    h.x1_1 = x11;
+    h.x2_1 = x21;
+    return h;
+}
+
+TEST_F(FoamPanelTest, TemplateHolesStandWhereTheHolePositionsContinueToTheTemplatePlane)
+{
+    CPannello_Pol p;
+    Shape(p);
+    p.DimaD[0] = 40.0;
+    Load(p);
+    p.Alleggerimenti.AddCopy(Hole(1, 60.0, 120.0, 40.0, 80.0));
+    p.Alleggerimenti.AddCopy(Hole(0, 150.0, 210.0, 100.0, 140.0));
+    p.BuildTemplates(0.0, 0.0, 0.0);
+    CSheetItem item;
+    p.CutTemplateHoles(0, 1, p.TemplateSection[0], &item, 1);
+    ASSERT_EQ(item.m_contours.GetSize(), 2);
+    const CContour& ellipse = *item.m_contours.GetAt(0);
+    const CContour& follow = *item.m_contours.GetAt(1);
+    EXPECT_EQ(ellipse.m_nColor, 0);
+    EXPECT_EQ(follow.m_nColor, kSheetHighlightColor);
+    ASSERT_GT(ellipse.GetSize(), 8);
+    const double grow = 40.0 / p.LunghezzaST;
+    double least = 1e9, most = -1e9;
+    for (int i = 0; i < ellipse.GetSize(); ++i) {
+        least = std::min(least, ellipse[i]->x);
+        most = std::max(most, ellipse[i]->x);
+    }
+    EXPECT_NEAR(least, 60.0 + 20.0 * grow, 0.05);
+    EXPECT_NEAR(most, 120.0 + 40.0 * grow, 0.05);
+
+    // The section-following hole lies inside the template section, a rim away from its surface.
+    ASSERT_GT(follow.GetSize(), 20);
+    GEOSGeometry* section = Polygon(p.TemplateSection[0]);
+    const double rim = p.Sections[0].m_maxThickness * 300.0 * p.TemplateScaleFactor(0) * 0.01 * 0.15;
+    for (int i = 0; i < follow.GetSize(); ++i) {
+        GEOSGeometry* q = GEOSGeom_createPointFromXY_r(m_geos, follow[i]->x, follow[i]->y);
+        EXPECT_EQ(GEOSWithin_r(m_geos, q, section), 1) << i;
+        GEOSGeom_destroy_r(m_geos, q);
+        EXPECT_GT(DistanceToBoundary(section, follow[i]->x, follow[i]->y), rim * 0.5) << i;
+    }
+    GEOSGeom_destroy_r(m_geos, section);
+    // It closes past its start point by no more than one step of 5 percent of its span.
+    EXPECT_GT(follow[follow.GetSize() - 1]->x, follow[0]->x - 1e-9);
+    EXPECT_LT(follow[follow.GetSize() - 1]->x, follow[0]->x + 0.05 * 60.0 * (1 + grow) + 1e-9);
+
+    // On the end's own plane the record's positions are used as they are.
+    p.m_nPreviewMode = -1;
+    p.CutTemplateHoles(0, -1, p.SectionOutline[0], &item, 0);
+    ASSERT_EQ(item.m_contours.GetSize(), 4) << "a rebuilding preview draws on what it is given";
+    p.m_nPreviewMode = 0;
+    p.CutTemplateHoles(0, -1, p.SectionOutline[0], &item, 0);
+    ASSERT_EQ(item.m_contours.GetSize(), 2);
+    least = 1e9;
+    for (int i = 0; i < item.m_contours.GetAt(0)->GetSize(); ++i)
+        least = std::min(least, item.m_contours.GetAt(0)->GetAt(i)->x);
+    EXPECT_NEAR(least, 60.0, 0.05);
+}
+
+} // namespace
+} // namespace velmora
