@@ -482,6 +482,14 @@ public:
     void DrawPlanformSheeting(CSheetItem* drawing);
     void DrawSheetedSection(int slot, CSheetItem* drawing);
 
+    // ---- foam block and edge cuts (template_outlines.cpp) -------------------------------------
+    // The block of end e as the item's first contour, a copy of the prototype; only for a panel
+    // at least 10 times as long as the two template distances, unless forced.
+    void DrawTemplateBlock(CSheetItem& item, const CContour& prototype, int e, int force);
+    // Removes the red contours, then draws the leading- and trailing-edge cut lines that are on
+    // across the first contour's height.
+    void DrawEdgeCutLines(CSheetItem& item, const CContour& prototype, int e);
+
     // ---- spars and holes ---------------------------------------------------------------------
     CPointArray& PartOutline(int slot) override { return SheetedOutline[slot]; }
     void DrawPlanformSpars(CSheetItem* drawing);
@@ -553,6 +561,25 @@ public:
     // preview); with toTemplatePlane set, on the chord and hole positions DimaD beyond the end.
     void CutTemplateHoles(int end, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane);
 
+    // ---- template outlines (template_outlines.cpp) --------------------------------------------
+    // Items of TemplatePreview and TemplateBase: upper root, upper tip, lower root, lower tip.
+    static int TemplateItemIndex(int end, bool upper) { return (upper ? 0 : 2) + end; }
+    void PreviewTemplates();
+    // Null items: the end's preview items.
+    void PreviewOneTemplate(int e, CSheetItem* upperItem, CSheetItem* lowerItem);
+    void AddTemplateRamps(int e, CContour& outline, int isUpper);
+    void PreviewTemplateMarkers();
+    void AddTemplateMarks(int e, CSheetItem* upperItem, CSheetItem* lowerItem);
+    void AddFixingHolesUpper(int e, CSheetItem& item);
+    void AddFixingHolesLower(int e, CSheetItem& item);
+    // The two templates beside the planform; null: the planform drawing.
+    void DrawPlanformTemplates(CSheetItem* item);
+
+    CSheetItem TemplatePreview[4];
+    CSheetItem TemplateBase[4];
+    // The height the leading-edge ramp leaves at the front of each template, [end][upper].
+    double TemplateRampHeight[2][2] = {};
+
     IPanelProgress* Progress = nullptr;
     long long ProgressTotal = 4;
     // Per end, each from the leading edge to the trailing edge.
@@ -590,6 +617,10 @@ public:
     void DrawSectionSpars(int slot, int highlighted, CSheetItem* drawing);
     // The seat of spar i reduced by the kerf; 0 (nothing drawn) when the kerf leaves no seat.
     int CutSparSlots(int slot, int highlighted, int index, CSheetItem& target, double kerf);
+    void DrawBlockRectangle(CSheetItem& item, const CContour& prototype, int e, int force)
+    {
+        DrawTemplateBlock(item, prototype, e, force);
+    }
 
     int ModoKerf = 0;
     double m_Kerf0 = 1.0;
