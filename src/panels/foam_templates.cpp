@@ -256,8 +256,9 @@ void CPannello_Pol::BuildEllipticTipTemplate()
 
 void CPannello_Pol::CutTemplateHoles(int e, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane)
 {
+    // Only the preview has a base copy to start again from; a template item is built on.
     CSheetItem& target = item ? *item : RibDrawing[e];
-    if (m_nPreviewMode != -1)
+    if (m_nPreviewMode != -1 && !item)
         target.CopyFrom(RibBase[e]);
     const int o = 1 - e;
     const double chord = Chord(*this, e) * (toTemplatePlane ? TemplateScaleFactor(e) : 1.0);

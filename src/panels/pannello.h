@@ -558,7 +558,8 @@ public:
     double TemplateScaleFactor(int end) const;
 
     // The lightening holes measured on `section` into the item (by default the end's section
-    // preview); with toTemplatePlane set, on the chord and hole positions DimaD beyond the end.
+    // preview, reset from its base first unless rebuilding); with toTemplatePlane set, on the
+    // chord and hole positions DimaD beyond the end.
     void CutTemplateHoles(int end, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane);
 
     // ---- template outlines (template_outlines.cpp) --------------------------------------------
@@ -574,6 +575,21 @@ public:
     void AddFixingHolesLower(int e, CSheetItem& item);
     // The two templates beside the planform; null: the planform drawing.
     void DrawPlanformTemplates(CSheetItem* item);
+
+    // ---- hole and spar templates (hole_spar_templates.cpp) -----------------------------------
+    // Templates the wire is led along to cut the holes and spar slots, one end each; an item
+    // passed again (grouped templates) gets the further outlines on its frame. Spar templates:
+    // key 1 the spars entered from above, key 0 those from below.
+    void HoleTemplate(int e, CSheetItem& item);
+    void HoleTemplateUpperSheet(int e, CSheetItem& item);
+    void HoleTemplateLowerSheet(int e, CSheetItem& item);
+    void SparTemplate(int e, CSheetItem& item, int key);
+    void SparTemplateUpperSheet(int e, CSheetItem& item, int key);
+    void SparTemplateLowerSheet(int e, CSheetItem& item, int key);
+    // The slot of spar `index` in e's template plane; nothing appended when it cannot be built.
+    void BuildSparTemplateOutline(int e, int index, CContour& slot);
+    void AddSparEntryCut(int e, int index, double top, double bottom, const CContour& slot, CSheetItem& item);
+    void EntryRampMarks(CSheetItem& item, double x1, double x2, double y);
 
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];
@@ -598,6 +614,21 @@ protected:
 
 private:
     void BuildEllipticTipTemplate();
+    enum class TemplateRows { Both, Upper, Lower };
+    enum class LabelAt { BelowChord, BelowTop, AboveBottom };
+    // The frame of a hole or spar template when the item has none yet, with its ramp ticks and
+    // fixing holes, then the name label. False when the item already had its frame.
+    bool AddTemplateFrame(int e, CSheetItem& item, double bottom, double top, TemplateRows rows);
+    void SetTemplateLabel(int e, CSheetItem& item, LabelAt at);
+    // The ramp lengths above (s) and below (i) for the spar templates of the key.
+    void SparRamps(int key, double& s, double& i) const;
+    // s and i set for the sides any spar is entered from.
+    void SparsOfSide(double& s, double& i) const;
+    // The holes moved to e's template plane, one outline each (empty when it did not fit).
+    void TemplateHoleOutlines(int e, CSheetItem& into);
+    // The slot of spar i moved to the template plane with the kerf allowance; false when none.
+    bool TemplateSlot(int e, int index, double kerfOffset, CContour& slot);
+    void SparSlots(int e, CSheetItem& item, int key, int sheet);
 };
 
 class CPannello_Pol_Cnc : public CPannelloSchiuma {

@@ -308,15 +308,15 @@ TEST_F(FoamPanelTest, TemplateHolesStandWhereTheHolePositionsContinueToTheTempla
     EXPECT_LT(follow[follow.GetSize() - 1]->x, follow[0]->x + 0.05 * 60.0 * (1 + grow) + 1e-9);
 
     // On the end's own plane the record's positions are used as they are.
-    p.m_nPreviewMode = -1;
     p.CutTemplateHoles(0, -1, p.SectionOutline[0], &item, 0);
-    ASSERT_EQ(item.m_contours.GetSize(), 4) << "a rebuilding preview draws on what it is given";
-    p.m_nPreviewMode = 0;
-    p.CutTemplateHoles(0, -1, p.SectionOutline[0], &item, 0);
-    ASSERT_EQ(item.m_contours.GetSize(), 2);
+    ASSERT_EQ(item.m_contours.GetSize(), 4) << "a given item is built on";
+    p.RibDrawing[0].m_contours.AddNew();
+    p.CutTemplateHoles(0, -1, p.SectionOutline[0], nullptr, 0);
+    const CContourList& preview = p.RibDrawing[0].m_contours;
+    ASSERT_EQ(preview.GetSize(), 2) << "the preview starts again from its base";
     least = 1e9;
-    for (int i = 0; i < item.m_contours.GetAt(0)->GetSize(); ++i)
-        least = std::min(least, item.m_contours.GetAt(0)->GetAt(i)->x);
+    for (int i = 0; i < preview.GetAt(0)->GetSize(); ++i)
+        least = std::min(least, preview.GetAt(0)->GetAt(i)->x);
     EXPECT_NEAR(least, 60.0, 0.05);
 }
 
