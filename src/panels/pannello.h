@@ -591,6 +591,15 @@ public:
     void AddSparEntryCut(int e, int index, double top, double bottom, const CContour& slot, CSheetItem& item);
     void EntryRampMarks(CSheetItem& item, double x1, double x2, double y);
 
+    // ---- tip corrections (elliptic_corrections.cpp) -------------------------------------------
+    // The enabled corrections of the elliptical tip on the last contour of each item (null: the
+    // tip's upper and lower template previews): the points in a band round the tip's leading or
+    // trailing edge give way to a spline bridge.
+    void ApplyEllipticCorrections(CSheetItem* upperItem, CSheetItem* lowerItem);
+    // Bridges the contour between points k - 1 and k with 49 spline points through k - 2 .. k + 1;
+    // nothing near either end or when those four points are not distinct.
+    void SplineBridge(CContour& contour, int k);
+
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];
     // The height the leading-edge ramp leaves at the front of each template, [end][upper].
