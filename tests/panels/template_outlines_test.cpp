@@ -246,3 +246,67 @@ TEST_F(TemplateOutlines, PlanformTemplatesStandBesideTheEnds)
 
 } // namespace
 } // namespace velmora
+
+#include "platform/device/cairo_device.h"
+
+#include <cstdlib>
+
+namespace velmora {
+namespace {
+
+// Each item drawn alone on an image; the share of pixels that are not white. With
+// VELMORA_PREVIEW_DIR set the images are also kept there, to be looked at.
+double DrawnShare(const CSheetItem& item, const std::string& name)
+{
+    const CViewExtents& x = item.m_contours.m_extents;
+    const CViewExtents world(x.left - 10.0, x.top + 10.0, x.right + 10.0, x.bottom - 10.0);
+    const int w = 1200, h = static_cast<int>(w * (world.top - world.bottom) / (world.right - world.left)) + 1;
+    auto dc = CCairoDevice::CreateImage(w, h);
+    if (!dc)
+        return 0.0;
+    item.Draw(*dc, CSheetRect { 0, 0, w, h }, world, CSheetRect { 0, 0, w, h });
+    if (const char* dir = std::getenv("VELMORA_PREVIEW_DIR"))
+        dc->WritePng(std::filesystem::path(dir) / (name + ".png"));
+    int drawn = 0, all = 0;
+    for (int py = 0; py < h; py += 2)
+        for (int px = 0; px < w; px += 2) {
+            const auto c = dc->GetPixel(px, py);
+            ++all;
+            drawn += c && (c->r < 250 || c->g < 250 || c->b < 250);
+        }
+    return static_cast<double>(drawn) / all;
+}
+
+TEST_F(TemplateOutlines, FourPreviewsAndTheCncBlockDraw)
+{
+    CPannello_Pol p;
+    p.RampaLETipo = 1;
+    Build(p);
+    p.PreviewTemplates();
+    p.PreviewTemplateMarkers();
+    const char* names[4] = { "upper-root", "upper-tip", "lower-root", "lower-tip" };
+    for (int i = 0; i < 4; ++i) {
+        const double share = DrawnShare(p.TemplatePreview[i], std::string("template-") + names[i]);
+        EXPECT_GT(share, 0.002) << names[i];
+        EXPECT_LT(share, 0.5) << names[i];
+    }
+
+    CPannello_Pol_Cnc cnc;
+    Shape(cnc);
+    cnc.DimaD[0] = cnc.DimaD[1] = 0.0;
+    Load(cnc);
+    CSheetItem section;
+    CContour* outline = section.m_contours.GetAt(section.m_contours.AddNew());
+    for (int i = 0; i < cnc.RotatedOutline[0].GetSize(); ++i)
+        outline->AddPoint(cnc.RotatedOutline[0][i]->x, cnc.RotatedOutline[0][i]->y);
+    CContour block;
+    block.m_nColor = 0xFF0000;
+    block.m_nPenStyle = 2;
+    cnc.DrawBlockRectangle(section, block, 0, 0);
+    ASSERT_EQ(section.m_contours.GetSize(), 2);
+    EXPECT_DOUBLE_EQ(section.m_contours.GetAt(0)->m_extents.top, cnc.DimaT - cnc.DimaH[0]);
+    EXPECT_GT(DrawnShare(section, "cnc-block"), 0.002);
+}
+
+} // namespace
+} // namespace velmora
