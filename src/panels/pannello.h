@@ -657,6 +657,16 @@ public:
     void DrawSectionSpars(int slot, int highlighted, CSheetItem* drawing);
     // The seat of spar i reduced by the kerf; 0 (nothing drawn) when the kerf leaves no seat.
     int CutSparSlots(int slot, int highlighted, int index, CSheetItem& target, double kerf);
+    // ---- section holes (cnc_holes.cpp) --------------------------------------------------------
+    // One closed outline per hole of the list in the end's section (millimetres, trailing edge
+    // over the upper side and back), into the item (null: the end's section preview, reset from
+    // its base first unless rebuilding); toDrivePlanes moves the hole positions DimaD beyond the
+    // end; the outlines that follow the section keep kerf / 2 more from it.
+    void BuildSectionHoles(int end, int selected, const CPointArray& section, CSheetItem* item, int toDrivePlanes,
+        double kerf);
+    // The index of the entity with the largest bounding box; -1 for an empty drawing.
+    static int FindLargestOutline(CVGXCurves& drawing);
+
     void DrawBlockRectangle(CSheetItem& item, const CContour& prototype, int e, int force)
     {
         DrawTemplateBlock(item, prototype, e, force);
