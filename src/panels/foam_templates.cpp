@@ -2,6 +2,7 @@
 // tip templates, moved to the template planes that may stand off the panel ends and allowed for
 // the wire and the melted foam, with the section outline in that plane and the template angle.
 #include "panels/hole_shapes.h"
+#include "panels/line_offset.h"
 #include "panels/line_segment.h"
 #include "panels/pannello.h"
 
@@ -91,7 +92,7 @@ void CPannello_Pol::BuildTemplates(double d, double k0, double k1)
     }
 }
 
-void CPannello_Pol::OffsetTemplateLine(CPointArray& line, double distance, int isUpper)
+void OffsetLineAsContour(CPointArray& line, double distance, int isUpper)
 {
     if (line.GetSize() < 2 || !std::isfinite(distance))
         return;
@@ -122,6 +123,11 @@ void CPannello_Pol::OffsetTemplateLine(CPointArray& line, double distance, int i
             ++i;
         }
     }
+}
+
+void CPannello_Pol::OffsetTemplateLine(CPointArray& line, double distance, int isUpper)
+{
+    OffsetLineAsContour(line, distance, isUpper);
 }
 
 double CPannello_Pol::TemplateScaleFactor(int end) const

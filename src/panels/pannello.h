@@ -667,6 +667,36 @@ public:
     // The index of the entity with the largest bounding box; -1 for an empty drawing.
     static int FindLargestOutline(CVGXCurves& drawing);
 
+    // ---- kerf outlines and machine placement (cnc_placement.cpp) -----------------------------
+    // Items of KerfOutlines and KerfPoints: upper root, upper tip, lower root, lower tip.
+    static int KerfIndex(int end, bool upper) { return (upper ? 0 : 2) + end; }
+    // The wire-centre lines of both ends, half the kerf outside the rotated outlines.
+    void BuildKerfOutlines();
+    // The open line (leading edge to trailing edge) moved left of its direction by `distance`
+    // into `out`; the contour offset of the template lines when the curve offset falls apart.
+    void OffsetSurfaceLine(const CPointArray& points, CPointArray& out, double distance, int isUpper);
+    // One first point for both lines of an end, the points where they still run together dropped.
+    static void MergePathStarts(CPointArray& upper, CPointArray& lower);
+    // The panel between the carriages: the planform corners and the wire lines' carriage points,
+    // moved up so that no carriage point lies below 0. (The cut-path writer names the lines the
+    // other way round: the line through the leading edges is the one here called leading.)
+    void ComputeMachinePlacement();
+    // The carriage points of the line through a and b (x along the wire, y the travel).
+    void ProjectToCarriagePlanes(const CPoint3D& a, const CPoint3D& b, CPoint3D& left, CPoint3D& right) const;
+    double GetBlockWidth() const;
+    double GetBlockHeight() const;
+    // The wire lines, the machine area, the block and its sizes, and the placement warnings into
+    // the item (null: the planform drawing); 1 when no warning applies. The warnings also go to
+    // `messages`, each ended by "\n\r".
+    int DrawBlockDimensions(CSheetItem* item, std::string* messages);
+    double CarriageDistance() const;
+
+    CCurveEntity KerfOutlines[4];
+    CPointArray KerfPoints[4];
+    CPoint3D PlacedCorners[4]; // root and tip leading edge, root and tip trailing edge
+    CPoint3D LeadingEdgeCarriage[2]; // left, right
+    CPoint3D TrailingEdgeCarriage[2];
+
     void DrawBlockRectangle(CSheetItem& item, const CContour& prototype, int e, int force)
     {
         DrawTemplateBlock(item, prototype, e, force);
