@@ -1,7 +1,8 @@
 // links: velmora_panels velmora_test_support
 // Foam-core templates of a panel whose root and tip sections are resampled to 1000 points, loaded
 // from a real archive: the template lines with the wire and melt allowance, then the four template
-// outlines with ramps, marks, fixing holes and labels; five section-following CNC holes.
+// outlines with ramps, marks, fixing holes and labels; five section-following CNC holes; the kerf
+// outlines of a CNC core of 250-point sections.
 #include "panels/pannello.h"
 #include "shared/database/database.h"
 #include "support/recording_reporter.h"
@@ -68,6 +69,8 @@ bool Load(CPannelloSchiuma& p)
 
 void BM_BuildTemplatesAndOutlines(benchmark::State& state)
 {
+    // The panel reads its settings files from the temporary program folder.
+    TheArchive();
     CPannello_Pol p;
     p.RampaLETipo = 1;
     p.RampaTETipo = 2;
@@ -86,6 +89,8 @@ BENCHMARK(BM_BuildTemplatesAndOutlines)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSectionHoles(benchmark::State& state)
 {
+    // The panel reads its settings files from the temporary program folder.
+    TheArchive();
     CPannello_Pol_Cnc p;
     for (int i = 0; i < 5; ++i) {
         CAlleggerimento h;
@@ -108,6 +113,24 @@ void BM_BuildSectionHoles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildSectionHoles)->Unit(benchmark::kMillisecond);
+
+void BM_BuildKerfOutlines(benchmark::State& state)
+{
+    // The panel reads its settings files from the temporary program folder.
+    TheArchive();
+    CPannello_Pol_Cnc p;
+    p.m_nSampleCount = 250;
+    p.ModoKerf = 1;
+    p.m_Kerf0 = p.m_Kerf1 = 1.0;
+    if (!Load(p)) {
+        state.SkipWithError("panel not loaded");
+        return;
+    }
+    state.counters["points"] = p.RotatedOutline[0].GetSize();
+    for (auto _ : state)
+        p.BuildKerfOutlines();
+}
+BENCHMARK(BM_BuildKerfOutlines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

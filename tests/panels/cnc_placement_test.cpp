@@ -88,6 +88,7 @@ CPannello_Pol_Cnc& Placed(CPannello_Pol_Cnc& p, double inOut)
 
 TEST(MachinePlacement, MovesUpOnlyWhatWouldLeaveTheCarriageTravel)
 {
+    test::TempProgramFolder program; // the panel reads its settings files there
     // The leading edge line rises 80 over 800: 10 from the left carriage to the root.
     CPannello_Pol_Cnc p;
     Placed(p, 20.0).ComputeMachinePlacement();
@@ -109,6 +110,7 @@ TEST(MachinePlacement, MovesUpOnlyWhatWouldLeaveTheCarriageTravel)
 
 TEST(MachinePlacement, WarningsOfAPlacementThatCannotBeCut)
 {
+    test::TempProgramFolder program; // the panel reads its settings files there
     CPannello_Pol_Cnc p;
     Placed(p, 20.0);
     p.DimaD[1] = 0.0;

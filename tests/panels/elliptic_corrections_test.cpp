@@ -31,6 +31,7 @@ bool Same(const CContour& a, const CContour& b)
 
 TEST(SplineBridge, FortyNinePointsOfTheMiddleSegmentFillTheGap)
 {
+    test::TempProgramFolder program; // the panel reads its settings files there
     CPannello_Pol p;
     CContour c = Arc(40, 100.0);
     // A gap between points 9 and 10 after points 10..19 went.
@@ -50,6 +51,7 @@ TEST(SplineBridge, FortyNinePointsOfTheMiddleSegmentFillTheGap)
 
 TEST(SplineBridge, NothingNearTheEndsOrWithoutFourDistinctPoints)
 {
+    test::TempProgramFolder program; // the panel reads its settings files there
     CPannello_Pol p;
     const CContour arc = Arc(20, 50.0);
     for (int k : { 0, 2, 18, 19, 25 }) {
