@@ -306,6 +306,17 @@ TEST_F(TemplateOutlines, FourPreviewsAndTheCncBlockDraw)
     ASSERT_EQ(section.m_contours.GetSize(), 2);
     EXPECT_DOUBLE_EQ(section.m_contours.GetAt(0)->m_extents.top, cnc.DimaT - cnc.DimaH[0]);
     EXPECT_GT(DrawnShare(section, "cnc-block"), 0.002);
+
+    // The block in the machine with its sizes.
+    cnc.DimaD[0] = 50.0;
+    cnc.DimaD[1] = 50.0;
+    cnc.DistanzaCarrelli = cnc.LunghezzaST + 100.0;
+    CSheetItem machine;
+    cnc.m_nPreviewMode = -1;
+    EXPECT_EQ(cnc.DrawBlockDimensions(&machine, nullptr), 1);
+    EXPECT_GT(DrawnShare(machine, "cnc-machine"), 0.002);
+    EXPECT_DOUBLE_EQ(cnc.LunghezzaST, 800.0) << "the CNC panel's tip stands at its full length";
+    EXPECT_DOUBLE_EQ(machine.m_contours.m_extents.right, 900.0);
 }
 
 } // namespace
