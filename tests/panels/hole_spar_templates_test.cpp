@@ -230,5 +230,41 @@ TEST_F(HoleSparTemplates, ASurfaceSparGetsTwoCutsWithOppositeSideMarks)
     EXPECT_NEAR(ellipse.m_extents.top - ellipse.m_extents.bottom, 6.0, 0.05);
 }
 
+TEST_F(HoleSparTemplates, SheetSparTemplatesKeepTheSlotsReachingIntoTheirSheet)
+{
+    CPannello_Pol p;
+    p.DimaTipo = 1;
+    p.Spars.Add(Spar(30.0, 0));     // across the chord plane
+    p.Spars.Add(Spar(60.0, 0, 0, 1)); // under the upper surface
+    Build(p);
+    CSheetItem upper;
+    p.SparTemplateUpperSheet(0, upper, 1);
+    ASSERT_GT(upper.m_contours.GetSize(), 0);
+    const CContour& frame = *upper.m_contours.GetAt(0);
+    EXPECT_DOUBLE_EQ(frame.m_extents.bottom, 0.0);
+    EXPECT_DOUBLE_EQ(frame.m_extents.top, p.DimaT - p.DimaH[0] + p.LenRampaEntraSup);
+    // Both slots reach above the plane; only the one that clears the sheet's bottom gets cuts.
+    int slots = 0;
+    for (int i = 1; i < upper.m_contours.GetSize(); ++i) {
+        const CContour& c = *upper.m_contours.GetAt(i);
+        slots += c.GetSize() > 3 && c.GetSize() <= 20;
+    }
+    EXPECT_EQ(slots, 2);
+    for (const CContour* cut : Cuts(upper))
+        EXPECT_GT(cut->GetAt(0)->x, 0.45 * 300.0);
+    EXPECT_FALSE(Cuts(upper).empty());
+
+    CSheetItem lower;
+    p.SparTemplateLowerSheet(0, lower, 1);
+    ASSERT_GT(lower.m_contours.GetSize(), 0);
+    // Entered from above: the lower sheet has the ramp above its top, and the slot across the
+    // plane is reached through it; the slot under the upper surface is not on this sheet.
+    EXPECT_DOUBLE_EQ(lower.m_contours.GetAt(0)->m_extents.top, p.LenRampaEntraSup);
+    const auto cuts = Cuts(lower);
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_DOUBLE_EQ(cuts[0]->GetAt(1)->y, p.LenRampaEntraSup);
+    EXPECT_LT(cuts[0]->GetAt(0)->x, 0.45 * 300.0);
+}
+
 } // namespace
 } // namespace velmora
