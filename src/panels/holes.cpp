@@ -1,5 +1,6 @@
 // Lightening holes: one automatic hole per free gap between the leading-edge zone, the spars and
 // the trailing-edge zone, and the holes cut into the ribs of the ribbed panel.
+#include "panels/hole_shapes.h"
 #include "panels/pannello.h"
 
 #include <algorithm>
@@ -155,7 +156,9 @@ int RoundCorner(CContour& c, int k, double chord)
     return inserted;
 }
 
-void ProfileHole(CPointArray& o, double b, double x1, double x2, double chord, CContour& c)
+} // namespace
+
+void ProfileHole(CPointArray& o, double b, double x1, double x2, double chord, CContour& c, bool closeByStep)
 {
     auto U = [&](double x) { return o.UpperYAtXInset(x, b); };
     auto L = [&](double x) { return o.LowerYAtXInset(x, b); };
@@ -205,13 +208,16 @@ void ProfileHole(CPointArray& o, double b, double x1, double x2, double chord, C
     c.AddPoint(x1, std::min(m1, a + p));
     c.AddPoint(x1, m1);
     corner[3] = c.AddPoint(x1, std::max(m1, d - p));
+    // The rib's outline ends on its start point; the template's runs on by up to one step.
+    const double last = closeByStep ? xm + w : xm;
     for (int i = 0;; ++i) {
         const double u = x1 + p + w * i;
-        if (!(u <= xm))
+        if (!(u <= last))
             break;
         c.AddPoint(u, U(u));
     }
-    c.AddPoint(xm, U(xm));
+    if (!closeByStep)
+        c.AddPoint(xm, U(xm));
     for (int k = 0; k < 4; ++k) {
         const int added = RoundCorner(c, corner[k], chord);
         for (int r = k + 1; r < 4; ++r)
@@ -249,8 +255,6 @@ void EllipseHole(CPointArray& o, double thickness, double rimPercent, double x1,
     }
 }
 
-} // namespace
-
 void CPannello::CutLighteningHoles(int slot, int highlighted, int rib, CSheetItem* drawing)
 {
     CSheetItem& target = drawing ? *drawing : RibDrawing[slot];
@@ -285,7 +289,7 @@ void CPannello::CutLighteningHoles(int slot, int highlighted, int rib, CSheetIte
             continue;
         const double b = thickness * hole.SpessBordoPerc * 0.01 + t;
         if (hole.TipoSezione == 0)
-            ProfileHole(o, b, x1, x2, chord, *c);
+            ProfileHole(o, b, x1, x2, chord, *c, false);
         else
             EllipseHole(o, thickness, hole.SpessBordoPerc, x1, x2, chord, *c);
     }

@@ -23,6 +23,7 @@
 #include "drawing/model/sheet_page.h"
 #include "drawing/model/vgx_curves.h"
 #include "panels/alleggerimento.h"
+#include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
@@ -481,6 +482,14 @@ public:
     void DrawPlanformSheeting(CSheetItem* drawing);
     void DrawSheetedSection(int slot, CSheetItem* drawing);
 
+    // ---- foam block and edge cuts (template_outlines.cpp) -------------------------------------
+    // The block of end e as the item's first contour, a copy of the prototype; only for a panel
+    // at least 10 times as long as the two template distances, unless forced.
+    void DrawTemplateBlock(CSheetItem& item, const CContour& prototype, int e, int force);
+    // Removes the red contours, then draws the leading- and trailing-edge cut lines that are on
+    // across the first contour's height.
+    void DrawEdgeCutLines(CSheetItem& item, const CContour& prototype, int e);
+
     // ---- spars and holes ---------------------------------------------------------------------
     CPointArray& PartOutline(int slot) override { return SheetedOutline[slot]; }
     void DrawPlanformSpars(CSheetItem* drawing);
@@ -537,9 +546,98 @@ public:
     int RaggruppaAlleggSpars = 0;
     int RaggruppaSpars = 0;
 
+    // ---- template lines (foam_templates.cpp) -------------------------------------------------
+    // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
+    // k0, k1 (root, tip); progress steps 1-4 of ProgressTotal go to Progress when there is one.
+    void BuildTemplates(double d, double k0, double k1);
+    void BuildTemplateLines(int end, int other);
+    // Moves a line running towards increasing x up by a positive distance, keeping it a function
+    // of x.
+    void OffsetTemplateLine(CPointArray& line, double distance, int isUpper);
+    // The chord in the template plane against the end's chord; 1 when it cannot be told.
+    double TemplateScaleFactor(int end) const;
+
+    // The lightening holes measured on `section` into the item (by default the end's section
+    // preview, reset from its base first unless rebuilding); with toTemplatePlane set, on the
+    // chord and hole positions DimaD beyond the end.
+    void CutTemplateHoles(int end, int selected, CPointArray& section, CSheetItem* item, int toTemplatePlane);
+
+    // ---- template outlines (template_outlines.cpp) --------------------------------------------
+    // Items of TemplatePreview and TemplateBase: upper root, upper tip, lower root, lower tip.
+    static int TemplateItemIndex(int end, bool upper) { return (upper ? 0 : 2) + end; }
+    void PreviewTemplates();
+    // Null items: the end's preview items.
+    void PreviewOneTemplate(int e, CSheetItem* upperItem, CSheetItem* lowerItem);
+    void AddTemplateRamps(int e, CContour& outline, int isUpper);
+    void PreviewTemplateMarkers();
+    void AddTemplateMarks(int e, CSheetItem* upperItem, CSheetItem* lowerItem);
+    void AddFixingHolesUpper(int e, CSheetItem& item);
+    void AddFixingHolesLower(int e, CSheetItem& item);
+    // The two templates beside the planform; null: the planform drawing.
+    void DrawPlanformTemplates(CSheetItem* item);
+
+    // ---- hole and spar templates (hole_spar_templates.cpp) -----------------------------------
+    // Templates the wire is led along to cut the holes and spar slots, one end each; an item
+    // passed again (grouped templates) gets the further outlines on its frame. Spar templates:
+    // key 1 the spars entered from above, key 0 those from below.
+    void HoleTemplate(int e, CSheetItem& item);
+    void HoleTemplateUpperSheet(int e, CSheetItem& item);
+    void HoleTemplateLowerSheet(int e, CSheetItem& item);
+    void SparTemplate(int e, CSheetItem& item, int key);
+    void SparTemplateUpperSheet(int e, CSheetItem& item, int key);
+    void SparTemplateLowerSheet(int e, CSheetItem& item, int key);
+    // The slot of spar `index` in e's template plane; nothing appended when it cannot be built.
+    void BuildSparTemplateOutline(int e, int index, CContour& slot);
+    void AddSparEntryCut(int e, int index, double top, double bottom, const CContour& slot, CSheetItem& item);
+    void EntryRampMarks(CSheetItem& item, double x1, double x2, double y);
+
+    // ---- tip corrections (elliptic_corrections.cpp) -------------------------------------------
+    // The enabled corrections of the elliptical tip on the last contour of each item (null: the
+    // tip's upper and lower template previews): the points in a band round the tip's leading or
+    // trailing edge give way to a spline bridge.
+    void ApplyEllipticCorrections(CSheetItem* upperItem, CSheetItem* lowerItem);
+    // Bridges the contour between points k - 1 and k with 49 spline points through k - 2 .. k + 1;
+    // nothing near either end or when those four points are not distinct.
+    void SplineBridge(CContour& contour, int k);
+
+    CSheetItem TemplatePreview[4];
+    CSheetItem TemplateBase[4];
+    // The height the leading-edge ramp leaves at the front of each template, [end][upper].
+    double TemplateRampHeight[2][2] = {};
+
+    IPanelProgress* Progress = nullptr;
+    long long ProgressTotal = 4;
+    // Per end, each from the leading edge to the trailing edge.
+    CPointArray TemplateUpper[2];
+    CPointArray TemplateLower[2];
+    // The whole section outline in the template plane.
+    CPointArray TemplateSection[2];
+    double TemplateAngle[2] = { 0.0, 0.0 }; // radians
+    // The first and the last point of the upper template line of each end.
+    CPenPoint TemplateLeadingEnd[2];
+    CPenPoint TemplateTrailingEnd[2];
+
 protected:
     void DescribeFile(CPanFields& t) override;
     void DescribeCounts(std::vector<CountLimit>& counts) const override;
+
+private:
+    void BuildEllipticTipTemplate();
+    enum class TemplateRows { Both, Upper, Lower };
+    enum class LabelAt { BelowChord, BelowTop, AboveBottom };
+    // The frame of a hole or spar template when the item has none yet, with its ramp ticks and
+    // fixing holes, then the name label. False when the item already had its frame.
+    bool AddTemplateFrame(int e, CSheetItem& item, double bottom, double top, TemplateRows rows);
+    void SetTemplateLabel(int e, CSheetItem& item, LabelAt at);
+    // The ramp lengths above (s) and below (i) for the spar templates of the key.
+    void SparRamps(int key, double& s, double& i) const;
+    // s and i set for the sides any spar is entered from.
+    void SparsOfSide(double& s, double& i) const;
+    // The holes moved to e's template plane, one outline each (empty when it did not fit).
+    void TemplateHoleOutlines(int e, CSheetItem& into);
+    // The slot of spar i moved to the template plane with the kerf allowance; false when none.
+    bool TemplateSlot(int e, int index, double kerfOffset, CContour& slot);
+    void SparSlots(int e, CSheetItem& item, int key, int sheet);
 };
 
 class CPannello_Pol_Cnc : public CPannelloSchiuma {
@@ -559,6 +657,50 @@ public:
     void DrawSectionSpars(int slot, int highlighted, CSheetItem* drawing);
     // The seat of spar i reduced by the kerf; 0 (nothing drawn) when the kerf leaves no seat.
     int CutSparSlots(int slot, int highlighted, int index, CSheetItem& target, double kerf);
+    // ---- section holes (cnc_holes.cpp) --------------------------------------------------------
+    // One closed outline per hole of the list in the end's section (millimetres, trailing edge
+    // over the upper side and back), into the item (null: the end's section preview, reset from
+    // its base first unless rebuilding); toDrivePlanes moves the hole positions DimaD beyond the
+    // end; the outlines that follow the section keep kerf / 2 more from it.
+    void BuildSectionHoles(int end, int selected, const CPointArray& section, CSheetItem* item, int toDrivePlanes,
+        double kerf);
+    // The index of the entity with the largest bounding box; -1 for an empty drawing.
+    static int FindLargestOutline(CVGXCurves& drawing);
+
+    // ---- kerf outlines and machine placement (cnc_placement.cpp) -----------------------------
+    // Items of KerfOutlines and KerfPoints: upper root, upper tip, lower root, lower tip.
+    static int KerfIndex(int end, bool upper) { return (upper ? 0 : 2) + end; }
+    // The wire-centre lines of both ends, half the kerf outside the rotated outlines.
+    void BuildKerfOutlines();
+    // The open line (leading edge to trailing edge) moved left of its direction by `distance`
+    // into `out`; the contour offset of the template lines when the curve offset falls apart.
+    void OffsetSurfaceLine(const CPointArray& points, CPointArray& out, double distance, int isUpper);
+    // One first point for both lines of an end, the points where they still run together dropped.
+    static void MergePathStarts(CPointArray& upper, CPointArray& lower);
+    // The panel between the carriages: the planform corners and the wire lines' carriage points,
+    // moved up so that no carriage point lies below 0. (The cut-path writer names the lines the
+    // other way round: the line through the leading edges is the one here called leading.)
+    void ComputeMachinePlacement();
+    // The carriage points of the line through a and b (x along the wire, y the travel).
+    void ProjectToCarriagePlanes(const CPoint3D& a, const CPoint3D& b, CPoint3D& left, CPoint3D& right) const;
+    double GetBlockWidth() const;
+    double GetBlockHeight() const;
+    // The wire lines, the machine area, the block and its sizes, and the placement warnings into
+    // the item (null: the planform drawing); 1 when no warning applies. The warnings also go to
+    // `messages`, each ended by "\n\r".
+    int DrawBlockDimensions(CSheetItem* item, std::string* messages);
+    double CarriageDistance() const;
+
+    CCurveEntity KerfOutlines[4];
+    CPointArray KerfPoints[4];
+    CPoint3D PlacedCorners[4]; // root and tip leading edge, root and tip trailing edge
+    CPoint3D LeadingEdgeCarriage[2]; // left, right
+    CPoint3D TrailingEdgeCarriage[2];
+
+    void DrawBlockRectangle(CSheetItem& item, const CContour& prototype, int e, int force)
+    {
+        DrawTemplateBlock(item, prototype, e, force);
+    }
 
     int ModoKerf = 0;
     double m_Kerf0 = 1.0;

@@ -109,6 +109,9 @@ bool CPannello_Pol_Cnc::ComputePlanform()
     m_strNome = name;
     if (!CheckPlanformLength())
         return false;
+    // Always trapezoidal: the tip rib stands at the full length, which every extrapolation
+    // between the ends and the carriage placement measure by.
+    LunghezzaST = Lunghezza;
     TipLeadingEdgeY = -Freccia;
     TipTrailingEdgeY = -Freccia - Corda1;
     SweepAngle = std::atan2(Freccia, Lunghezza);
