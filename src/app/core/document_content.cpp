@@ -11,7 +11,6 @@ namespace velmora {
 
 namespace {
 constexpr int kMsgDxfLoadError = 62877;
-constexpr int kMsgOperationFailed = 63056;
 
 std::string PanelTitle(const CDocumentRequest& r)
 {
@@ -89,10 +88,34 @@ bool CDocumentContent::Load()
 bool CDocumentContent::LoadPanel()
 {
     m_title = PanelTitle(m_request);
-    // The panel model computes the planform and sheets; without it no sheet can be built, and
-    // the window is refused as for a panel whose data cannot be computed.
-    ReportError(kMsgOperationFailed, m_request.FileName.c_str());
-    return false;
+    switch (m_request.Kind) {
+    case 12: return LoadRibbedPlanform();
+    case 13: return LoadRibSheets();
+    case 14: return LoadNoseRibSheets();
+    case 15: return LoadRibContourSheets();
+    case 16: return LoadFoamPlanform();
+    case 17: return LoadTemplateSheets();
+    case 18: return LoadNoseTemplateSheets();
+    case 19: return LoadFoamContourSheets();
+    default: return LoadCutPathSheets();
+    }
+}
+
+const CSheetPage* CDocumentContent::CurrentPage() const
+{
+    if (!Panel)
+        return nullptr;
+    if (!Panel->Pages)
+        return &Panel->OwnPage;
+    if (CurrentPageIndex < 0 || CurrentPageIndex >= Panel->Pages->GetSize())
+        return nullptr;
+    return Panel->Pages->GetAt(CurrentPageIndex);
+}
+
+void CDocumentContent::SelectSheet(int index)
+{
+    if (index >= 0 && index < PageCount)
+        CurrentPageIndex = index;
 }
 
 bool CDocumentContent::LoadDxf()

@@ -9,6 +9,7 @@
 
 #include "app/core/cp_document.h"
 #include "app/core/document_request.h"
+#include "app/core/panel_documents.h"
 #include "app/core/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
@@ -73,6 +74,24 @@ public:
     int EditSplitDone = 0;
     CPointArray ShapePoints;   // kind 9: half thickness along the chord
     CPointArray CamberPoints;  // kind 9: camber line
+
+    // ---- Wing-panel documents (kinds 12-19, 22) -------------------------------------------------
+    // Shared by copies of the content, like the Cp data: built once at the open.
+    std::shared_ptr<CPanelDocument> Panel;
+    // The page shown: the current sheet of the kind, or the planform's page; null when none.
+    const CSheetPage* CurrentPage() const;
+    // Shows sheet `index` (from 0) when there is one.
+    void SelectSheet(int index);
+
+    bool LoadRibbedPlanform();
+    bool LoadRibSheets();
+    bool LoadNoseRibSheets();
+    bool LoadRibContourSheets();
+    bool LoadFoamPlanform();
+    bool LoadTemplateSheets();
+    bool LoadNoseTemplateSheets();
+    bool LoadFoamContourSheets();
+    bool LoadCutPathSheets();
 
     bool LoadRib();
     bool LoadInterpolatedRib();

@@ -21,6 +21,7 @@
 #include "xfoil/polars/ui/polar_scale_dialog.h"
 #include "platform/reporter.h"
 #include "platform/ui/wx_drawing_device.h"
+#include "render/panel_sheets.h"
 #include "render/section_pages.h"
 #include "shared/ui/dial_opzioni_apertura.h"
 #include "platform/string_table.h"
@@ -248,8 +249,13 @@ void CVelmoraView::ComputePageExtents()
         fitted = {m_image.GetWidth() / f, m_image.GetHeight() / f};
     }
     PageSize current = m_draw.Page();
-    if (IsPanelKind(Kind()))
-        current = paper;  // until the panel sheets bring their own extents
+    if (IsPanelKind(Kind())) {
+        // The extents of the panel's drawing: the page shown (every page of a kind has the
+        // kind's paper format).
+        const CDocumentContent* c = Content();
+        const CSheetPage* shown = c ? c->CurrentPage() : nullptr;
+        current = shown ? PageSize{shown->m_dWidth, shown->m_dHeight} : paper;
+    }
     m_draw.SetPage(CDrawingFrame::ComputePageExtents(Kind(), paper, current, fitted));
 }
 
@@ -352,7 +358,9 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_tileOffsetX = m_tileOffsetY = 0;
     ComputePageExtents();
     if (printing) {
-        if (IsTiledKind(Kind()) && m_tiles.ok && page >= 1) {
+        if (IsPanelKind(Kind())) {
+            m_printedPage = page;  // the panel drawing finds its own tile
+        } else if (IsTiledKind(Kind()) && m_tiles.ok && page >= 1) {
             PageSize paper = GetPrinterPaperSize();
             int col = (page - 1) % m_tiles.across, row = (page - 1) / m_tiles.across;
             m_tileOffsetX = col * (paper.width - m_overlapX);
@@ -369,6 +377,7 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_tileOffsetX = m_tileOffsetY = 0;
     m_dc = nullptr;
     m_printing = false;
+    m_printedPage = 0;
 }
 
 namespace {
@@ -425,6 +434,44 @@ void CVelmoraView::DrawSectionPages(wxDC& dc)
     }
     CSectionPages pages(*c, *device, m_draw, nullptr);
     m_state.DrawingPage = c->Kind() == 10 ? pages.DrawInterpolatedRibSheet(options) : pages.DrawSectionPages(options);
+}
+
+void CVelmoraView::DrawPanelPages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    PageDevice page(dc, m_printing);
+    if (!page.device)
+        return;
+    PanelDrawOptions options;
+    options.kind = c->Kind();
+    options.printing = m_printing;
+    options.page = std::max(m_printedPage, 1);
+    options.sheetIndex = c->CurrentPageIndex;
+    options.sheetCount = c->PageCount;
+    PanelTiling& t = options.tiling;
+    const PageSize paper = GetPrinterPaperSize();
+    TakeDrawingMargins();
+    t.paperWidth = paper.width;
+    t.paperHeight = paper.height;
+    t.overlapX = m_overlapX;
+    t.overlapY = m_overlapY;
+    t.across = m_tiles.ok ? m_tiles.across : 1;
+    t.down = m_tiles.ok ? m_tiles.down : 1;
+    CVelmoraApp* app = TheVelmoraApp();
+    t.landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
+    t.continuous = CIniFile().GetInt("TilingSetting", "FoglioContinuo", 0) != 0;
+    t.showTiles = m_state.ShowPrintGrid != 0;
+    // Screen: one page; the sheets are paged by the sheet commands.
+    m_state.DrawingPageCount = 1;
+    m_state.DrawingPage = 1;
+    CPanelSheets sheets(*page.device, m_draw, c->CurrentPage(), options);
+    switch (c->Kind()) {
+    case 12: sheets.DrawRibbedPlanform(); break;
+    case 16: sheets.DrawFoamPlanform(); break;
+    default: sheets.DrawPanelSheets(); break;
+    }
 }
 
 void CVelmoraView::OnExportDxf()
@@ -578,6 +625,10 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         DrawSectionPages(dc);
         return;
     }
+    if (IsPanelKind(kind)) {
+        DrawPanelPages(dc);
+        return;
+    }
     if (kind == 21 && m_image.IsOk()) {
         int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
         int w = std::abs(x1 - x0), h = std::abs(y1 - y0);
@@ -693,8 +744,9 @@ bool CVelmoraView::HandleCommand(int id)
     if (!IsCommandEnabled(id, app ? app->CurrentContext() : CommandContext{}))
         return false;  // the frame's route ends it (pending tools included)
     if (id >= kSheetItemFirst && id < kSheetItemEnd) {
-        if (CDocumentContent* c = Content())
-            c->CurrentPageIndex = id - kSheetItemFirst;
+        CDocumentContent* c = Content();
+        if (c && id - kSheetItemFirst < c->PageCount)
+            c->SelectSheet(id - kSheetItemFirst);
         return redrawIf(true);
     }
     if (id >= kLineWidthFirst && id < kLineWidthEnd) {

@@ -75,6 +75,8 @@ private:
     // tables page and the graph-scale dialog.
     void DrawPolarPages(wxDC& dc);
     void DrawCpPages(wxDC& dc);
+    // Kinds 12-19 and 22: the planform or the current sheet, a tile of it when printing.
+    void DrawPanelPages(wxDC& dc);
     bool HandleCpAnimation(int id);
     void RestartAnimationTimer();
     void ShowMissingPointsHint();
@@ -93,6 +95,7 @@ private:
     double m_overlapX = 0, m_overlapY = 0;
     TileGrid m_tiles;
     bool m_printing = false;
+    int m_printedPage = 0;  // the printed page of the current draw (0 on the screen)
     wxImage m_image;
     CCpAnimation m_animation;
     wxTimer m_animationTimer;  // stopped when the window closes

@@ -1,0 +1,263 @@
+#include "render/panel_sheets.h"
+
+#include "app/core/print_tiles.h"
+#include "platform/string_table.h"
+#include "platform/text_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMsgSheetNumber = 62823;  // "Tav. N. %i di %i"
+constexpr int kMsgPageNumber = 62841;   // "Pag. N. %i di %i"
+
+// The printed caption: a 4 mm cell, its top 4.5 mm above the paper's lower edge.
+constexpr int kMarkCaptionHeight = 40;
+constexpr int kMarkCaptionRaise = 45;
+// Printer units per millimetre of half an overlap.
+constexpr double kHalfOverlapUnits = 5.0;
+
+const CDeviceColor kBlack{0, 0, 0};
+const CDeviceColor kGridGrey{192, 192, 192};
+const CDeviceColor kGridTextGrey{128, 128, 128};
+
+int Trunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -2.0e9, 2.0e9));
+}
+
+// The page-number part of a caption: "Pag. N. p di P - A2".
+std::string PageCaption(int page, int pageCount, const PrintTile& tile)
+{
+    return FormatString(kMsgPageNumber, page, pageCount) + StrFormat(" - %s", TileName(tile).c_str());
+}
+
+CDeviceFont Arial(int height)
+{
+    CDeviceFont f;
+    f.face = "Arial";
+    f.height = height;
+    f.weight = 100;
+    return f;
+}
+
+}  // namespace
+
+PrintTile GetPrintTile(int page, const PanelTiling& t)
+{
+    const int p = std::max(page, 1) - 1;
+    const int across = std::max(t.across, 1), down = std::max(t.down, 1);
+    PrintTile tile;
+    if (t.landscape || !t.continuous) {
+        tile.column = p % across;
+        tile.row = p / across;
+    } else {
+        // The roll runs along the drawing's height: down the first column first.
+        tile.column = p / down;
+        tile.row = p % down;
+    }
+    return tile;
+}
+
+std::string TileName(const PrintTile& tile)
+{
+    return StrFormat("%c%i", static_cast<char>('A' + tile.column), tile.row + 1);
+}
+
+CViewExtents TileWindow(const CViewExtents& displayed, const PanelTiling& t, const PrintTile& tile)
+{
+    CViewExtents w;
+    w.left = displayed.left + (t.paperWidth - t.overlapX) * tile.column;
+    w.right = w.left + t.paperWidth;
+    w.top = displayed.top - (t.paperHeight - t.overlapY) * tile.row;
+    w.bottom = w.top - t.paperHeight;
+    return w;
+}
+
+std::string TileCaption(int kind, int page, int pageCount, const PrintTile& tile, int sheetIndex, int sheetCount)
+{
+    std::string caption;
+    if (kind != 12)
+        caption = FormatString(kMsgSheetNumber, sheetIndex + 1, sheetCount) + ": ";
+    return caption + PageCaption(page, pageCount, tile);
+}
+
+CPanelSheets::CPanelSheets(CDrawingDevice& device, CDrawingFrame& frame, const CSheetPage* page,
+                           const PanelDrawOptions& options, PanelDrawLog* log)
+    : m_dev(device), m_frame(frame), m_page(page), m_opt(options), m_log(log)
+{
+    m_frame.SetMirror(false);
+}
+
+void CPanelSheets::DrawPanelSheets() { Draw(true); }
+void CPanelSheets::DrawRibbedPlanform() { Draw(false); }
+void CPanelSheets::DrawFoamPlanform() { Draw(false); }
+
+CViewExtents CPanelSheets::Displayed() const
+{
+    // The page's own rectangle: origin at its lower-left corner, y upwards.
+    if (!m_page)
+        return CViewExtents(0, m_frame.Page().height, m_frame.Page().width, 0);
+    return CViewExtents(0, m_page->m_dHeight, m_page->m_dWidth, 0);
+}
+
+void CPanelSheets::DrawItems(const CSheetRect& device, const CViewExtents& world, const CSheetRect& clip)
+{
+    if (m_log) {
+        m_log->world = world;
+        m_log->device = device;
+    }
+    if (m_page)
+        m_page->m_items.Draw(m_dev, device, world, clip);
+}
+
+void CPanelSheets::Draw(bool sheetKind)
+{
+    const int saved = m_dev.SaveDC();
+    if (m_opt.printing) {
+        const PanelTiling& t = m_opt.tiling;
+        const PrintTile tile = CurrentPrintTile();
+        const CViewExtents world = TileWindow(Displayed(), t, tile);
+        // Whole millimetres of paper in printer units, y upwards from the paper's top.
+        CSheetRect device;
+        device.right = Trunc(t.paperWidth) * 10;
+        device.bottom = -Trunc(t.paperHeight) * 10;
+        const CSheetRect clip{device.left, device.bottom, device.right, device.top};
+        DrawItems(device, world, clip);
+        if (std::max(t.across, 1) * std::max(t.down, 1) > 1)
+            DrawTileMarks(device, tile);
+    } else {
+        const int left = Trunc(m_frame.OffsetX()), top = Trunc(m_frame.OffsetY());
+        const CSheetRect device{left, top, left + m_frame.AreaWidth(), top + m_frame.AreaHeight()};
+        const PageSize page = m_frame.Page();
+        const CSheetRect clip{m_frame.ToDeviceX(1.0), m_frame.ToDeviceY(0.0), m_frame.ToDeviceX(page.width) + 1,
+                              m_frame.ToDeviceY(page.height) + 2};
+        DrawItems(device, Displayed(), clip);
+        DrawTileGrid();
+        if (sheetKind)
+            DrawSheetCaption();
+    }
+    m_dev.RestoreDC(saved);
+}
+
+void CPanelSheets::Text(int x, int y, const std::string& text)
+{
+    if (m_log)
+        m_log->texts.push_back({x, y, text});
+    m_dev.TextOut(x, y, text);
+}
+
+void CPanelSheets::DrawCross(int x, int y, int half)
+{
+    if (m_log)
+        m_log->crosses.push_back({x, y});
+    m_dev.MoveTo(x - half, y);
+    m_dev.LineTo(x + half, y);
+    m_dev.MoveTo(x, y - half);
+    m_dev.LineTo(x, y + half);
+}
+
+void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile)
+{
+    const PanelTiling& t = m_opt.tiling;
+    const CDevicePen oldPen = m_dev.SelectPen({PenStyle::Dot, 0, kBlack});
+    const int ox = Trunc(t.overlapX * kHalfOverlapUnits), oy = Trunc(t.overlapY * kHalfOverlapUnits);
+    const int c = Trunc(std::max(t.overlapX, t.overlapY) * kHalfOverlapUnits);
+    // Device y grows upwards here: the bottom is the negative paper height.
+    DrawCross(device.left + ox, device.bottom + oy, c);
+    DrawCross(device.right - ox, device.bottom + oy, c);
+    DrawCross(device.left + ox, device.top - oy, c);
+    DrawCross(device.right - ox, device.top - oy, c);
+
+    const CDeviceFont oldFont = m_dev.SelectFont(Arial(kMarkCaptionHeight));
+    const CDeviceColor oldColor = m_dev.SetTextColor(kBlack);
+    const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
+    const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Center, TextVAlign::Top, false});
+    const int pageCount = std::max(t.across, 1) * std::max(t.down, 1);
+    Text((device.right - device.left) / 2, device.bottom + kMarkCaptionRaise,
+         TileCaption(m_opt.kind, m_opt.page, pageCount, tile, m_opt.sheetIndex, m_opt.sheetCount));
+    m_dev.SetTextAlign(oldAlign);
+    m_dev.SetBkMode(oldMode);
+    m_dev.SetTextColor(oldColor);
+    m_dev.SelectFont(oldFont);
+    m_dev.SelectPen(oldPen);
+}
+
+void CPanelSheets::DrawTileGrid()
+{
+    const PanelTiling& t = m_opt.tiling;
+    if (!t.showTiles || m_opt.printing)
+        return;
+    const PageSize page = m_frame.Page();
+    const TileGrid grid = ComputePrintTiles(page.width, page.height, t.paperWidth, t.paperHeight, t.overlapX, t.overlapY);
+    if (!grid.ok)
+        return;  // no printable length on a sheet: no tiles to show
+    PanelTiling tiles = t;
+    tiles.across = grid.across;
+    tiles.down = grid.down;
+    const double stepX = t.paperWidth - t.overlapX, stepY = t.paperHeight - t.overlapY;
+    const CDevicePen oldPen = m_dev.SelectPen({PenStyle::Dot, 0, kGridGrey});
+    auto line = [this](double x0, double y0, double x1, double y1) {
+        if (m_log)
+            ++m_log->gridLines;
+        m_dev.MoveTo(m_frame.ToDeviceX(x0), m_frame.ToDeviceY(y0));
+        m_dev.LineTo(m_frame.ToDeviceX(x1), m_frame.ToDeviceY(y1));
+    };
+    for (int i = 1; i < grid.across; ++i) {
+        const double x = stepX * i + t.overlapX / 2;
+        line(x, 0, x, stepY * grid.down + t.overlapY / 2);
+    }
+    for (int j = 1; j < grid.down; ++j) {
+        const double y = stepY * j + t.overlapY / 2;
+        line(0, y, stepX * grid.across + t.overlapX / 2, y);
+    }
+    if (grid.across <= 10 && grid.down <= 10) {
+        const int height = std::max(Trunc(std::fabs(m_frame.ScaleY()) * 4), 12);
+        const CDeviceFont oldFont = m_dev.SelectFont(Arial(-height));
+        const CDeviceColor oldColor = m_dev.SetTextColor(kGridTextGrey);
+        const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
+        const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Left, TextVAlign::Top, false});
+        const int total = grid.across * grid.down;
+        for (int k = 1; k <= total; ++k) {
+            const PrintTile tile = GetPrintTile(k, tiles);
+            double x = t.overlapX / 2 + stepX * tile.column, y = t.overlapY / 2 + stepY * tile.row;
+            if (tile.column > 0)
+                x += t.overlapX / 2;
+            if (tile.row > 0)
+                y += t.overlapY / 2;
+            Text(m_frame.ToDeviceX(x - t.overlapX / 3), m_frame.ToDeviceY(y - t.overlapY / 3),
+                 PageCaption(k, total, tile));
+        }
+        m_dev.SetTextAlign(oldAlign);
+        m_dev.SetBkMode(oldMode);
+        m_dev.SetTextColor(oldColor);
+        m_dev.SelectFont(oldFont);
+    }
+    m_dev.SelectPen(oldPen);
+}
+
+void CPanelSheets::DrawSheetCaption()
+{
+    if (m_opt.printing)
+        return;
+    const PageSize page = m_frame.Page();
+    const int height = std::max(Trunc(std::fabs(m_frame.ScaleY()) * 5), 14);
+    const CDeviceFont oldFont = m_dev.SelectFont(Arial(-height));
+    const CDeviceColor oldColor = m_dev.SetTextColor(kBlack);
+    const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
+    const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Center, TextVAlign::Top, false});
+    Text(m_frame.ToDeviceX(page.width / 2), m_frame.ToDeviceY(page.height - 2) - height,
+         FormatString(kMsgSheetNumber, m_opt.sheetIndex + 1, m_opt.sheetCount));
+    m_dev.SetTextAlign(oldAlign);
+    m_dev.SetBkMode(oldMode);
+    m_dev.SetTextColor(oldColor);
+    m_dev.SelectFont(oldFont);
+}
+
+}  // namespace velmora
