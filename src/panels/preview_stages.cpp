@@ -42,6 +42,12 @@ void UpdateDescriptions(CPrintFormat (&formats)[3], const double minFormat[3][2]
     }
 }
 
+// A size that cannot be a page: never chosen (negative), or damaged in the file.
+bool Unsized(const CPrintFormat& f)
+{
+    return !(f.Dx >= 0.0 && f.Dy >= 0.0);
+}
+
 // After the descriptions: a standard format still without a size takes the size of the format
 // its name chose, or the minimum size when none was large enough, so that no sheet is ever laid
 // out on pages of a negative size.
@@ -49,7 +55,7 @@ void FillStandardSizes(CPrintFormat (&formats)[3], const double minFormat[3][2],
 {
     for (int k = 0; k < 3; ++k) {
         CPrintFormat& f = formats[k];
-        if (!(f.Dx < 0.0))
+        if (!Unsized(f))
             continue;
         f.Dx = minFormat[k][0];
         f.Dy = minFormat[k][1];
@@ -65,7 +71,7 @@ void FillStandardSizes(CPrintFormat (&formats)[3], const double minFormat[3][2],
 
 bool AnyAutomatic(const CPrintFormat (&formats)[3])
 {
-    return std::any_of(std::begin(formats), std::end(formats), [](const CPrintFormat& f) { return f.Dx < 0.0; });
+    return std::any_of(std::begin(formats), std::end(formats), Unsized);
 }
 
 } // namespace

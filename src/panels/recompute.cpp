@@ -79,7 +79,7 @@ void CPannello_Pol_Cnc::BuildPlanformDrawing()
 
 void CPannelloBase::ShowPlanformPreview(IPanelPreview& preview)
 {
-    if (Formati[0].Dx < 0.0 || Formati[0].Dy < 0.0)
+    if (!(Formati[0].Dx >= 0.0 && Formati[0].Dy >= 0.0))
         ResolveAutomaticFormats();
     const double W = Formati[0].Dx;
     const double H = Formati[0].Dy;

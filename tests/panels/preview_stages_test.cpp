@@ -304,13 +304,16 @@ TEST_F(FileWithoutLast, AStandardFormatTooSmallForEveryTableRowTakesTheMinimumSi
     ASSERT_TRUE(p.Recompute());
     p.Formati[0] = { 0, "", -1.0, -1.0 };
     p.Formati[1] = { 1, "", 420.0, 297.0 };
-    p.Formati[2] = { 0, "A4", 297.0, 210.0 };
+    p.Formati[2] = { 0, "A4", 297.0, -1.0 }; // a height lost from the file
     p.ResolveAutomaticFormats();
     EXPECT_EQ(p.Formati[0].Nome, "");
     EXPECT_DOUBLE_EQ(p.Formati[0].Dx, p.MinFormat[0][0]);
     EXPECT_DOUBLE_EQ(p.Formati[0].Dy, p.MinFormat[0][1]);
     EXPECT_DOUBLE_EQ(p.Formati[1].Dx, 420.0);
+    EXPECT_DOUBLE_EQ(p.Formati[1].Dy, 297.0);
     EXPECT_EQ(p.Formati[2].Nome, "A4");
+    EXPECT_DOUBLE_EQ(p.Formati[2].Dx, 297.0);
+    EXPECT_DOUBLE_EQ(p.Formati[2].Dy, 210.0) << "the size of the format the name chose";
 }
 
 class FoamStages : public FoamPanelTest {};

@@ -15,7 +15,21 @@ using test::FoamPanelTest;
 
 constexpr int kMsgSectionMissing = 62853;
 
-class Recompute : public FoamPanelTest {};
+// The archive's sections and a ribbed panel set up as its wizard leaves it, before the recompute.
+class RecomputeTest : public FoamPanelTest {
+protected:
+    void Prepare(CPannello& p, int ribs)
+    {
+        p.NomeProfilo0 = m_names[test::kNaca0012];
+        p.NomeProfilo1 = m_names[test::kClarkY];
+        p.NumCentine = ribs;
+        ASSERT_TRUE(p.ComputePlanform());
+        for (int i = 0; i < p.NumCentine; ++i)
+            p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+    }
+};
+
+class Recompute : public RecomputeTest {};
 
 TEST_F(Recompute, AMissingRootReturnsFalseAndComputesNothingFurther)
 {
@@ -49,12 +63,7 @@ TEST_F(Recompute, AMissingRootReturnsFalseAndComputesNothingFurther)
 TEST_F(Recompute, BothSectionsGiveEveryOutlineTheSheetsRead)
 {
     CPannello p;
-    p.NomeProfilo0 = m_names[test::kNaca0012];
-    p.NomeProfilo1 = m_names[test::kClarkY];
-    p.NumCentine = 10;
-    ASSERT_TRUE(p.ComputePlanform());
-    for (int i = 0; i < p.NumCentine; ++i)
-        p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+    Prepare(p, 10);
     p.BUTipo = 1;
     test::AddSpars(p, 2);
     ASSERT_TRUE(p.Recompute());
@@ -97,7 +106,7 @@ TEST_F(Recompute, TheCncAlignmentTurnOfAFreshPanelIsTheOneOfItsOwnCores)
     EXPECT_DOUBLE_EQ(p.AlignAngle, first);
 }
 
-class WingArea : public FoamPanelTest {};
+class WingArea : public RecomputeTest {};
 
 TEST_F(WingArea, OfATrapezoidIsTheMeanChordTimesTheLength)
 {
@@ -152,16 +161,11 @@ public:
     const CSheetItem* item = nullptr;
 };
 
-class PlanformPreview : public FoamPanelTest {
+class PlanformPreview : public RecomputeTest {
 protected:
     void LoadRibbed(CPannello& p)
     {
-        p.NomeProfilo0 = m_names[test::kNaca0012];
-        p.NomeProfilo1 = m_names[test::kClarkY];
-        p.NumCentine = 6;
-        ASSERT_TRUE(p.ComputePlanform());
-        for (int i = 0; i < p.NumCentine; ++i)
-            p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+        Prepare(p, 6);
         ASSERT_TRUE(p.Recompute());
         p.BuildPlanformDrawing();
     }
