@@ -1,12 +1,155 @@
-// The wing-panel windows' loaders: the cut-path sheets built from two hand-made hot-wire paths.
+// The wing-panel windows' loaders on a real archive and panels folder: the planforms centred on
+// their page, the refusals (missing file, wrong kind, missing section) with nothing written, and
+// the cut-path sheets built from two hand-made hot-wire paths.
+#include "app/core/document_content.h"
 #include "app/core/panel_documents.h"
 
 #include "drawing/model/contour.h"
+#include "panels/pannello.h"
+#include "shared/section/archive_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <type_traits>
+
 namespace velmora {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under a folder with its size and time: what "nothing written" compares.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& root)
+{
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[e.path().string()] = {e.file_size(), e.last_write_time()};
+    return files;
+}
+
+class PanelDocumentTest : public test::ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveTest::SetUp();
+        fs::create_directories(m_program.Path() / "Panels");
+        for (const char* file : {"pyaero/NACA0012.txt", "pyaero/clarky.dat"}) {
+            CProfilo section;
+            ASSERT_TRUE(section.ReadDatFile(test::SharedTestDataDir() / "airfoils" / file, false, true, false));
+            ASSERT_TRUE(section.Save(-1, -1, &m_db));
+            m_names.push_back(section.m_name);
+        }
+    }
+
+    template <class Panel>
+    void Save(const std::string& name, const std::string& root)
+    {
+        Panel p;
+        p.m_strNome = name;
+        p.NomeProfilo0 = root;
+        p.NomeProfilo1 = m_names[1];
+        p.Corda0 = 350.0;
+        p.Corda1 = 200.0;
+        p.Lunghezza = 1000.0;
+        p.Formati[0].Tipo = 1;
+        p.Formati[0].Dx = 1200.0;
+        p.Formati[0].Dy = 500.0;
+        if constexpr (std::is_same_v<Panel, CPannello>) {
+            p.NumCentine = m_ribs;
+            ASSERT_TRUE(p.ComputePlanform());
+            p.RibStations.RemoveAll();
+            for (int i = 0; i < p.NumCentine; ++i)
+                p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+        }
+        ASSERT_TRUE(p.SavePan()) << (m_reporter.Empty() ? std::string() : m_reporter.Messages().back().text);
+    }
+
+    std::unique_ptr<CDocumentContent> Open(int kind, const std::string& name)
+    {
+        CDocumentRequest r;
+        r.Kind = kind;
+        r.FileName = name;
+        auto doc = std::make_unique<CDocumentContent>(r);
+        m_loaded = doc->Load();
+        return doc;
+    }
+
+    test::TempProgramFolder m_program;
+    std::vector<std::string> m_names;
+    bool m_loaded = false;
+    int m_ribs = 10;
+};
+
+// The drawn extents of the page's items, placed.
+CViewExtents Placed(const CSheetPage& page)
+{
+    CViewExtents e(1e300, -1e300, -1e300, 1e300);
+    for (int i = 0; i < page.m_items.GetSize(); ++i) {
+        const CSheetItem& item = *page.m_items.GetAt(i);
+        for (int c = 0; c < item.m_contours.GetSize(); ++c)
+            for (int k = 0; k < item.m_contours.GetAt(c)->GetSize(); ++k) {
+                const CContourPoint& p = *item.m_contours.GetAt(c)->GetAt(k);
+                e.left = std::min(e.left, p.x + item.m_dOffsetX);
+                e.right = std::max(e.right, p.x + item.m_dOffsetX);
+                e.top = std::max(e.top, p.y + item.m_dOffsetY);
+                e.bottom = std::min(e.bottom, p.y + item.m_dOffsetY);
+            }
+    }
+    return e;
+}
+
+TEST_F(PanelDocumentTest, PlanformsAreCentredOnAPageOfThePlanformFormat)
+{
+    Save<CPannello>("Ala", m_names[0]);
+    Save<CPannello_Pol>("Nucleo", m_names[0]);
+    for (int kind : {12, 16}) {
+        auto doc = Open(kind, kind == 12 ? "Ala" : "Nucleo");
+        ASSERT_TRUE(m_loaded) << kind;
+        EXPECT_EQ(doc->Title(), std::string(kind == 12 ? "Ala" : "Nucleo") + " - Pianta alare");
+        EXPECT_EQ(doc->PageCount, 1);
+        const CSheetPage* page = doc->CurrentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->m_dWidth, 1200);
+        EXPECT_DOUBLE_EQ(page->m_dHeight, 500);
+        ASSERT_EQ(page->m_items.GetSize(), 1);
+        EXPECT_TRUE(page->m_items.IsShared(0));  // the panel's own planform item
+        EXPECT_EQ(page->m_items.GetAt(0), &doc->Panel->Panel->PlanformDrawing);
+        const CViewExtents e = Placed(*page);
+        EXPECT_GT(e.Width(), 900) << kind;
+        EXPECT_NEAR(e.left, 1200 - e.right, 1e-6) << kind;
+        EXPECT_NEAR(e.bottom, 500 - e.top, 1e-6) << kind;
+    }
+}
+
+TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritten)
+{
+    Save<CPannello>("Ala", m_names[0]);
+    Save<CPannello>("SenzaRadice", "NoSuchSection");
+    const auto before = Snapshot(m_program.Path());
+    struct Case {
+        const char* name;
+        int kind;
+        const char* panel;
+        int message;
+    } cases[] = {
+        {"missing file", 12, "Nessuno", 63056},
+        {"ribbed file as a foam planform", 16, "Ala", 63056},
+        {"root section not in the archive", 12, "SenzaRadice", 62853},
+    };
+    for (const Case& c : cases) {
+        m_reporter.Clear();
+        auto doc = Open(c.kind, c.panel);
+        EXPECT_FALSE(m_loaded) << c.name;
+        EXPECT_TRUE(m_reporter.HasId(c.message)) << c.name;
+        EXPECT_EQ(doc->CurrentPage(), nullptr) << c.name;
+    }
+    auto ok = Open(12, "Ala");
+    EXPECT_TRUE(m_loaded);
+    EXPECT_EQ(Snapshot(m_program.Path()), before);
+}
 
 // Root: a 200 x 40 path starting at the origin, with one cut stretch (points 2-3 flag 0) and
 // one at the very end (point 6). Tip: 150 x 30 from (10, -5), no stretch.

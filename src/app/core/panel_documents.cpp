@@ -10,6 +10,9 @@
 #include "platform/reporter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
 
 namespace velmora {
 
@@ -93,9 +96,52 @@ bool BuildCutPathSheets(CSheetItemList& items, CSheetPageList& pages, const CHot
 namespace {
 
 constexpr int kMsgOperationFailed = 63056;
+// The planform windows resample the sections more coarsely: only the outline is shown.
+constexpr int kPlanformSampleCount = 100;
 
-// Until the panel model computes the planform and lays out the sheets, every panel window is
-// refused as one whose data cannot be computed.
+// The panel named by the request, read from its .pan file, when the file is there and of one of
+// the accepted kinds; null after 63056 with the file's path otherwise (a missing .pan file would
+// give a panel of defaults, which is not the panel asked for).
+template <class Panel>
+std::unique_ptr<Panel> OpenPanel(const std::string& name, std::initializer_list<PanelKind> accepted)
+{
+    auto panel = std::make_unique<Panel>();
+    const std::filesystem::path file = panel->GetPanFilePath(name);
+    const std::optional<PanelKind> kind = file.empty() ? std::nullopt : ReadPanelKind(file);
+    if (!kind || std::find(accepted.begin(), accepted.end(), *kind) == accepted.end()) {
+        ReportError(kMsgOperationFailed, (file.empty() ? name : file.string()).c_str());
+        return nullptr;
+    }
+    panel->m_strNome = name;
+    if (!panel->LoadPan())
+        return nullptr;  // reported
+    return panel;
+}
+
+// The extents of everything the item draws, from its points: the contours' own extents take a
+// drawing through the origin (the root leading edge) for an empty rectangle first.
+bool ItemExtents(const CSheetItem& item, CViewExtents& out)
+{
+    bool any = false;
+    for (int c = 0; c < item.m_contours.GetSize(); ++c) {
+        const CContour& contour = *item.m_contours.GetAt(c);
+        for (int i = 0; i < contour.GetSize(); ++i) {
+            const CContourPoint& p = *contour.GetAt(i);
+            if (!any)
+                out = CViewExtents(p.x, p.y, p.x, p.y);
+            any = true;
+            out.left = std::min(out.left, p.x);
+            out.right = std::max(out.right, p.x);
+            out.top = std::max(out.top, p.y);
+            out.bottom = std::min(out.bottom, p.y);
+        }
+    }
+    return any;
+}
+
+
+// Until the panel model lays out the sheets, the sheet windows are refused as ones whose data
+// cannot be computed.
 bool RefusePanel(const CDocumentRequest& r)
 {
     ReportError(kMsgOperationFailed, r.FileName.c_str());
@@ -104,14 +150,63 @@ bool RefusePanel(const CDocumentRequest& r)
 
 }  // namespace
 
-bool CDocumentContent::LoadRibbedPlanform() { return RefusePanel(m_request); }
+// Kinds 12 and 16: the planform centred on a page of the planform format, which the document
+// owns and which lends the panel's planform item.
+template <class Panel>
+static bool LoadPlanform(CDocumentContent& doc, std::shared_ptr<CPanelDocument>& slot, PanelKind kind, bool foam)
+{
+    std::unique_ptr<Panel> panel = OpenPanel<Panel>(doc.Request().FileName, {kind});
+    if (!panel)
+        return false;
+    panel->m_nSampleCount = kPlanformSampleCount;
+    if (!panel->Recompute())
+        return false;  // reported by the panel
+    panel->BuildPlanformDrawing();
+    if (!(panel->Formati[0].Dx > 0.0 && panel->Formati[0].Dy > 0.0))
+        panel->ResolveAutomaticFormats();  // a format never chosen: the smallest that holds it
+    const double W = panel->Formati[0].Dx, H = panel->Formati[0].Dy;
+    if (!(W > 0.0 && H > 0.0)) {
+        ReportError(kMsgOperationFailed, doc.Request().FileName.c_str());
+        return false;
+    }
+    CSheetItem& planform = panel->PlanformDrawing;
+    CViewExtents e;
+    if (!ItemExtents(planform, e))
+        e = CViewExtents(0, 0, 0, 0);
+    const double w = e.Width(), h = e.Height();
+    // The drawing's origin is the root leading edge, the chord running down; the foam planform
+    // also carries its templates beside it, so its own corner is taken off.
+    planform.m_dOffsetX = (W - w) / 2.0 - (foam ? e.left : 0.0);
+    planform.m_dOffsetY = H - (H - h) / 2.0 - (foam ? e.top : 0.0);
+    auto document = std::make_shared<CPanelDocument>();
+    document->OwnPage.SetSize(W, H);
+    document->OwnPage.m_items.AddShared(&planform);
+    document->Panel = std::move(panel);
+    slot = std::move(document);
+    doc.CurrentPageIndex = 0;
+    doc.PageCount = 1;
+    return true;
+}
+
+bool CDocumentContent::LoadRibbedPlanform()
+{
+    return LoadPlanform<CPannello>(*this, Panel, PanelKind::Ribbed, false);
+}
+
+bool CDocumentContent::LoadFoamPlanform()
+{
+    return LoadPlanform<CPannello_Pol>(*this, Panel, PanelKind::Foam, true);
+}
+
 bool CDocumentContent::LoadRibSheets() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadNoseRibSheets() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadRibContourSheets() { return RefusePanel(m_request); }
-bool CDocumentContent::LoadFoamPlanform() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadTemplateSheets() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadNoseTemplateSheets() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadFoamContourSheets() { return RefusePanel(m_request); }
+
+// Kind 22: the hot-wire paths come from the cut-path generation of this panel alone; until the
+// program generates them here the window is refused.
 bool CDocumentContent::LoadCutPathSheets() { return RefusePanel(m_request); }
 
 }  // namespace velmora
