@@ -25,6 +25,7 @@
 #include "render/section_pages.h"
 #include "shared/ui/dial_opzioni_apertura.h"
 #include "platform/string_table.h"
+#include "platform/text_format.h"
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
 
@@ -466,7 +467,17 @@ void CVelmoraView::DrawPanelPages(wxDC& dc)
     // Screen: one page; the sheets are paged by the sheet commands.
     m_state.DrawingPageCount = 1;
     m_state.DrawingPage = 1;
-    CPanelSheets sheets(*page.device, m_draw, c->CurrentPage(), options);
+    const CSheetPage* shown = c->CurrentPage();
+    if (app && !m_printing && shown) {
+        // What the window shows, once per change, for the window tests.
+        const std::string line = StrFormat("velmora-panel-page %d %d/%d %.0fx%.0f tiles=%d", c->Kind(),
+                                           c->CurrentPageIndex + 1, c->PageCount, shown->m_dWidth, shown->m_dHeight,
+                                           t.showTiles ? 1 : 0);
+        if (line != m_panelTrace)
+            app->Trace(line);
+        m_panelTrace = line;
+    }
+    CPanelSheets sheets(*page.device, m_draw, shown, options);
     switch (c->Kind()) {
     case 12: sheets.DrawRibbedPlanform(); break;
     case 16: sheets.DrawFoamPlanform(); break;

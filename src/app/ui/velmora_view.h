@@ -9,6 +9,7 @@
 #include "app/core/view_state.h"
 
 #include <wx/docview.h>
+#include <string>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -95,7 +96,8 @@ private:
     double m_overlapX = 0, m_overlapY = 0;
     TileGrid m_tiles;
     bool m_printing = false;
-    int m_printedPage = 0;  // the printed page of the current draw (0 on the screen)
+    int m_printedPage = 0;
+    std::string m_panelTrace;  // the last "velmora-panel-page" line traced  // the printed page of the current draw (0 on the screen)
     wxImage m_image;
     CCpAnimation m_animation;
     wxTimer m_animationTimer;  // stopped when the window closes
