@@ -702,6 +702,16 @@ void CVelmoraView::Print(bool preview)
     CVelmoraApp* app = TheVelmoraApp();
     if (!app)
         return;
+    if (const char* paper = app->TestMode() ? std::getenv("VELMORA_TEST_PRINT_PAPER") : nullptr) {
+        // Under test: "A3", "A4" or "Letter", with "L" after it for landscape.
+        std::string name(paper);
+        const bool landscape = name.size() > 1 && name.back() == 'L';
+        if (landscape)
+            name.pop_back();
+        wxPrintData& pd = app->PrintData();
+        pd.SetPaperId(name == "A3" ? wxPAPER_A3 : name == "Letter" ? wxPAPER_LETTER : wxPAPER_A4);
+        pd.SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
+    }
     if (IsTiledKind(Kind()) && !ComputePrintTiles())
         return;
     PreparePrintJob();

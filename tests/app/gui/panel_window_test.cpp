@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace velmora::test {
@@ -145,6 +146,52 @@ TEST_F(PanelWindow, APanelThatCannotBeShownOpensNoWindowAfterItsMessage)
     EXPECT_EQ(Count(r.err, "velmora-message 63056 "), 1) << r.err;
     EXPECT_EQ(Count(r.err, "velmora-open 12 views=[1-9]"), 0) << r.err;
     EXPECT_EQ(fs::last_write_time(bin / "Panels" / "SenzaRadice.pan"), before);
+}
+
+TEST_F(PanelWindow, APlanformLargerThanThePaperPrintsAsCaptionedTiles)
+{
+    // 10 mm overlaps: on A4 portrait a 1200 x 500 page needs (1200 - 10) / 200 -> 6 across and
+    // (500 - 10) / 287 -> 2 down.
+    WriteFileBytes(bin / "velmora.INI", "[TilingSetting]\r\nSovrappX=10\r\nSovrappY=10\r\n");
+    const fs::path pdf = dir / "planform.pdf";
+    ProgramResult r = Start("12:Ala", "57607", "",
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"}});
+    EXPECT_NE(r.err.find("velmora-printed ok pages=12"), std::string::npos) << r.err;
+    ProgramRun info;
+    info.program = "/usr/bin/pdfinfo";
+    info.args = {pdf.string()};
+    const ProgramResult i = RunProgram(info);
+    EXPECT_EQ(Count(i.out, "Pages: +12\n"), 1) << i.out;
+    EXPECT_NE(i.out.find("595.276 x 841.89 pts (A4)"), std::string::npos) << i.out;
+    ProgramRun text;
+    text.program = "/usr/bin/pdftotext";
+    text.args = {"-f", "8", "-l", "8", pdf.string(), "-"};
+    const ProgramResult t = RunProgram(text);
+    EXPECT_NE(t.out.find("Pag. N. 8 di 12 - B2"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("Tav."), std::string::npos) << t.out;
+    // The crosses: dotted strokes half the overlap in from the corners (5 mm = 59 px at 300 dpi).
+    ProgramRun raster;
+    raster.program = "/usr/bin/pdftoppm";
+    raster.args = {"-r", "300", "-gray", "-f", "8", "-l", "8", pdf.string(), (dir / "tile").string()};
+    ASSERT_EQ(RunProgram(raster).exitCode, 0);
+    const std::string pgm = ReadFileBytes(dir / "tile-08.pgm");
+    std::istringstream in(pgm);
+    std::string magic;
+    int w = 0, h = 0, maxv = 0;
+    in >> magic >> w >> h >> maxv;
+    const size_t start = static_cast<size_t>(in.tellg()) + 1;
+    auto ink = [&](int x, int y) { return static_cast<unsigned char>(pgm[start + static_cast<size_t>(y) * w + x]) < 160; };
+    // Along the horizontal stroke of the top-left cross (y = 59), and not in the white beside it.
+    int dark = 0;
+    for (int x = 10; x < 110; ++x)
+        for (int y = 56; y < 63; ++y)
+            dark += ink(x, y) ? 1 : 0;
+    EXPECT_GT(dark, 10);
+    int stray = 0;
+    for (int x = 300; x < 400; ++x)
+        for (int y = 56; y < 63; ++y)
+            stray += ink(x, y) ? 1 : 0;
+    EXPECT_EQ(stray, 0);
 }
 
 }  // namespace
