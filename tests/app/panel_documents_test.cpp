@@ -7,13 +7,13 @@
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"
 #include "shared/section/archive_fixture.h"
+#include "support/panel_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
-#include <type_traits>
 
 namespace velmora {
 namespace {
@@ -44,29 +44,6 @@ protected:
         }
     }
 
-    template <class Panel>
-    void Save(const std::string& name, const std::string& root)
-    {
-        Panel p;
-        p.m_strNome = name;
-        p.NomeProfilo0 = root;
-        p.NomeProfilo1 = m_names[1];
-        p.Corda0 = 350.0;
-        p.Corda1 = 200.0;
-        p.Lunghezza = 1000.0;
-        p.Formati[0].Tipo = 1;
-        p.Formati[0].Dx = 1200.0;
-        p.Formati[0].Dy = 500.0;
-        if constexpr (std::is_same_v<Panel, CPannello>) {
-            p.NumCentine = m_ribs;
-            ASSERT_TRUE(p.ComputePlanform());
-            p.RibStations.RemoveAll();
-            for (int i = 0; i < p.NumCentine; ++i)
-                p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
-        }
-        ASSERT_TRUE(p.SavePan()) << (m_reporter.Empty() ? std::string() : m_reporter.Messages().back().text);
-    }
-
     std::unique_ptr<CDocumentContent> Open(int kind, const std::string& name)
     {
         CDocumentRequest r;
@@ -80,7 +57,6 @@ protected:
     test::TempProgramFolder m_program;
     std::vector<std::string> m_names;
     bool m_loaded = false;
-    int m_ribs = 10;
 };
 
 // The drawn extents of the page's items, placed.
@@ -103,8 +79,8 @@ CViewExtents Placed(const CSheetPage& page)
 
 TEST_F(PanelDocumentTest, PlanformsAreCentredOnAPageOfThePlanformFormat)
 {
-    Save<CPannello>("Ala", m_names[0]);
-    Save<CPannello_Pol>("Nucleo", m_names[0]);
+    test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
+    test::SaveTestFoamPanel("Nucleo", m_names[0], m_names[1]);
     for (int kind : {12, 16}) {
         auto doc = Open(kind, kind == 12 ? "Ala" : "Nucleo");
         ASSERT_TRUE(m_loaded) << kind;
@@ -126,8 +102,8 @@ TEST_F(PanelDocumentTest, PlanformsAreCentredOnAPageOfThePlanformFormat)
 
 TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritten)
 {
-    Save<CPannello>("Ala", m_names[0]);
-    Save<CPannello>("SenzaRadice", "NoSuchSection");
+    test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
+    test::SaveTestRibbedPanel("SenzaRadice", "NoSuchSection", m_names[1], 10);
     const auto before = Snapshot(m_program.Path());
     struct Case {
         const char* name;

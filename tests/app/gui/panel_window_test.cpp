@@ -1,9 +1,9 @@
 // The real program under the display with wing-panel windows, on a temporary program folder with
 // its own archive and panels folder: the planform and sheet windows open and show their page, the
 // tile grid toggles, a panel that cannot be shown opens no window, and printing goes to a PDF.
-#include "panels/pannello.h"
 #include "shared/database/database.h"
 #include "shared/section/profilo.h"
+#include "support/panel_files.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -44,43 +44,9 @@ protected:
         CloseDatabase(&db);
         fs::create_directories(bin / "Panels");
         ScopedProgramFolder scope(bin);
-        SaveRibbed("Ala", names[0], 10);
-        SaveRibbed("SenzaRadice", "NoSuchSection", 10);
-        SaveFoam("Nucleo");
-    }
-
-    static void Common(CPannelloBase& p, const std::string& name, const std::string& root, const std::string& tip)
-    {
-        p.m_strNome = name;
-        p.NomeProfilo0 = root;
-        p.NomeProfilo1 = tip;
-        p.Corda0 = 350.0;
-        p.Corda1 = 200.0;
-        p.Lunghezza = 1000.0;
-        for (CPrintFormat& f : p.Formati) {
-            f.Tipo = 1;
-            f.Dx = 420.0;  // A3 landscape
-            f.Dy = 297.0;
-        }
-        p.Formati[0].Dx = 1200.0;
-        p.Formati[0].Dy = 500.0;
-    }
-    void SaveRibbed(const std::string& name, const std::string& root, int ribs)
-    {
-        CPannello p;
-        Common(p, name, root, names[1]);
-        p.NumCentine = ribs;
-        ASSERT_TRUE(p.ComputePlanform());
-        p.RibStations.RemoveAll();
-        for (int i = 0; i < ribs; ++i)
-            p.RibStations.Add(i * p.LunghezzaST / (ribs - 1), 0.0, 1);
-        ASSERT_TRUE(p.SavePan());
-    }
-    void SaveFoam(const std::string& name)
-    {
-        CPannello_Pol p;
-        Common(p, name, names[0], names[1]);
-        ASSERT_TRUE(p.SavePan());
+        SaveTestRibbedPanel("Ala", names[0], names[1], 10);
+        SaveTestRibbedPanel("SenzaRadice", "NoSuchSection", names[1], 10);
+        SaveTestFoamPanel("Nucleo", names[0], names[1]);
     }
 
     ProgramResult Start(const std::string& open, const std::string& commands, const std::string& answers = "",
