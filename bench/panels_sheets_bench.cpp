@@ -60,6 +60,8 @@ int PlacedCount(const CSheetPageList& pages)
 
 void ArrangeOneKind(benchmark::State& state, int slot, bool (CPannello::*arrange)())
 {
+    // The panel reads its settings files from the temporary program folder.
+    TheArchive();
     CPannello p;
     if (!Load(p)) {
         state.SkipWithError("no archive or sections");

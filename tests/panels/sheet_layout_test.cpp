@@ -596,6 +596,52 @@ TEST_F(RibSheetLayout, TwelveRibsOnA4Landscape)
     EXPECT_TRUE(p.IsRibLayoutValid());
 }
 
+TEST_F(RibSheetLayout, EachKindFillsItsOwnSheetOnItsOwnPaper)
+{
+    struct Kind {
+        const char* what;
+        bool (CPannello::*arrange)();
+        void (CPannello::*edit)();
+        int slot;
+        double width;
+        double height;
+    };
+    const Kind kinds[] = {
+        { "ribs", &CPannello::ArrangeRibSheets, &CPannello::EditRibLayout, 0, 420.0, 297.0 },
+        { "cut contours", &CPannello::ArrangeContourSheets, &CPannello::EditContourLayout, 2, 420.0, 297.0 },
+        { "nose ribs", &CPannello::ArrangeNoseSheets, &CPannello::EditNoseLayout, 1, 297.0, 210.0 },
+    };
+    FakeSheetUi ui;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        CPannello p;
+        MakePanel(p); // rib paper 420 x 297, nose paper A4
+        ASSERT_TRUE((p.*k.arrange)());
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(p.Sheets[slot].Items.GetSize(), slot == k.slot ? 12 : 0);
+        ASSERT_GT(p.Sheets[k.slot].Pages.GetSize(), 0);
+        EXPECT_EQ(p.Sheets[k.slot].Pages.GetAt(0)->m_dWidth, k.width);
+        EXPECT_EQ(p.Layouts[k.slot].DyFormato, k.height);
+        (p.*k.edit)();
+        EXPECT_EQ(ui.seenSize, (std::pair<double, double> { k.width, k.height }));
+    }
+}
+
+TEST_F(SheetLayout, CncNoseTemplatesOnTheNosePaper)
+{
+    CPannello_Pol_Cnc cnc;
+    cnc.NumDimeNaso = 4;
+    cnc.Formati[2] = { 0, "A4", 297.0, 210.0 };
+    FakeSheetUi ui;
+    ASSERT_TRUE(cnc.ArrangeNoseSheets());
+    EXPECT_EQ(ui.steps.back(), (std::pair<long long, long long> { 4, 4 }));
+    ASSERT_EQ(cnc.Sheets[1].Items.GetSize(), 4);
+    EXPECT_TRUE(IsSoundLayout(cnc.Sheets[1].Pages, cnc.Sheets[1].Items, 297.0, 210.0, 10.0));
+    ui.positioning = [](const std::vector<CSheetPage*>&) { return true; };
+    cnc.EditNoseLayout();
+    EXPECT_EQ(cnc.PlacementConfirmed, 1);
+}
+
 TEST_F(RibSheetLayout, OneRibPanel)
 {
     CPannello p;
