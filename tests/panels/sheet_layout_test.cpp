@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, AutomaticLayout, ::testing::ValuesIn(kAutoCases
 
 TEST(AutomaticLayoutProperty, RandomItemsGiveASoundLayout)
 {
+    // The panel reads its settings files here, never beside the test program.
+    test::TempProgramFolder program;
     const unsigned seed = 20261217;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> size(5.0, 160.0);
