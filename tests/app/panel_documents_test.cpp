@@ -6,6 +6,7 @@
 
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"
+#include "panels/sheet_layout.h"
 #include "shared/section/archive_fixture.h"
 #include "support/panel_files.h"
 #include "support/temp_dir.h"
@@ -59,6 +60,19 @@ protected:
     bool m_loaded = false;
 };
 
+// Builds whose progress window has its STOP pressed as the first part is done.
+class StoppingLayoutUi final : public CSheetLayoutUi {
+public:
+    struct Progress final : IPanelProgress {
+        explicit Progress(int* s) : stop(s) { *stop = 0; }
+        void SetProgress(long long, long long) override { *stop = 1; }
+        bool PumpMessages() override { return true; }
+        int* stop;
+    };
+    std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override { return std::make_unique<Progress>(stop); }
+    bool RunPositioning(const std::vector<CSheetPage*>&, double, double) override { return false; }
+};
+
 // The drawn extents of the page's items, placed.
 CViewExtents Placed(const CSheetPage& page)
 {
@@ -100,6 +114,89 @@ TEST_F(PanelDocumentTest, PlanformsAreCentredOnAPageOfThePlanformFormat)
     }
 }
 
+TEST_F(PanelDocumentTest, SheetWindowsShowTheFirstPageOfTheirKindsOwnSheets)
+{
+    test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
+    test::SaveTestFoamPanel("Nucleo", m_names[0], m_names[1]);
+    struct Case {
+        int kind;
+        const char* panel;
+        const char* title;
+        int sheet;  // the panel's sheet slot of the kind
+    } cases[] = {
+        {13, "Ala", "Ala - Centine", 0},
+        {14, "Ala", "Ala - Dime controllo naso centine", 1},
+        {15, "Ala", "Ala - Contorno di taglio centine", 2},
+        {18, "Nucleo", "Nucleo - Dime controllo naso centine", 1},
+    };
+    for (const Case& c : cases) {
+        auto doc = Open(c.kind, c.panel);
+        ASSERT_TRUE(m_loaded) << c.kind;
+        EXPECT_EQ(doc->Title(), c.title);
+        ASSERT_TRUE(doc->Panel && doc->Panel->Panel);
+        CSheetPageList& pages = doc->Panel->Panel->Sheets[c.sheet].Pages;
+        EXPECT_GE(pages.GetSize(), 1) << c.kind;
+        EXPECT_EQ(doc->PageCount, pages.GetSize()) << c.kind;
+        EXPECT_EQ(doc->CurrentPageIndex, 0);
+        EXPECT_EQ(doc->CurrentPage(), pages.GetAt(0)) << c.kind;
+        EXPECT_GE(doc->CurrentPage()->m_items.GetSize(), 1) << c.kind;
+        // Paging stays within the sheets.
+        doc->SelectSheet(doc->PageCount);
+        EXPECT_EQ(doc->CurrentPageIndex, 0);
+        doc->SelectSheet(doc->PageCount - 1);
+        EXPECT_EQ(doc->CurrentPage(), pages.GetAt(pages.GetSize() - 1));
+    }
+}
+
+TEST_F(PanelDocumentTest, TheRibSheetsOpenedTwiceAreTwoIndependentPanels)
+{
+    test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
+    auto a = Open(13, "Ala");
+    ASSERT_TRUE(m_loaded);
+    auto b = Open(13, "Ala");
+    ASSERT_TRUE(m_loaded);
+    EXPECT_NE(a->Panel->Panel.get(), b->Panel->Panel.get());
+    EXPECT_NE(a->CurrentPage(), b->CurrentPage());
+    EXPECT_EQ(a->PageCount, b->PageCount);
+    a.reset();  // the other window keeps its own pages
+    EXPECT_GE(b->CurrentPage()->m_items.GetSize(), 1);
+}
+
+TEST_F(PanelDocumentTest, ACNCPanelsNoseTemplatesAreBuiltAsAFoamPanels)
+{
+    CPannello_Pol_Cnc cnc;
+    test::FillTestPanel(cnc, "Cnc", m_names[0], m_names[1], {});
+    ASSERT_TRUE(cnc.SavePan());
+    auto doc = Open(18, "Cnc");
+    ASSERT_TRUE(m_loaded);
+    EXPECT_EQ(doc->Panel->Panel->Kind(), PanelKind::Foam);
+    EXPECT_GE(doc->PageCount, 1);
+    // Its other windows want their own kind.
+    Open(16, "Cnc");
+    EXPECT_FALSE(m_loaded);
+}
+
+TEST_F(PanelDocumentTest, STOPInTheProgressWindowOrASheetWithoutPartsOpensNone)
+{
+    test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
+    CPannello_Pol none;
+    test::FillTestPanel(none, "SenzaDime", m_names[0], m_names[1], {});
+    none.NumDimeNaso = 0;
+    ASSERT_TRUE(none.SavePan());
+    {
+        StoppingLayoutUi stopping;
+        CSheetLayoutUi* previous = SetSheetLayoutUi(&stopping);
+        auto doc = Open(13, "Ala");
+        SetSheetLayoutUi(previous);
+        EXPECT_FALSE(m_loaded);
+        EXPECT_EQ(doc->CurrentPage(), nullptr);
+    }
+    m_reporter.Clear();
+    auto doc = Open(18, "SenzaDime");
+    EXPECT_FALSE(m_loaded);
+    EXPECT_TRUE(m_reporter.HasId(63056));
+}
+
 TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritten)
 {
     test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
@@ -122,8 +219,10 @@ TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritte
         EXPECT_TRUE(m_reporter.HasId(c.message)) << c.name;
         EXPECT_EQ(doc->CurrentPage(), nullptr) << c.name;
     }
-    auto ok = Open(12, "Ala");
-    EXPECT_TRUE(m_loaded);
+    for (int kind : {12, 13, 14, 15}) {
+        auto ok = Open(kind, "Ala");
+        EXPECT_TRUE(m_loaded) << kind;
+    }
     EXPECT_EQ(Snapshot(m_program.Path()), before);
 }
 

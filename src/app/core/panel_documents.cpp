@@ -198,11 +198,63 @@ bool CDocumentContent::LoadFoamPlanform()
     return LoadPlanform<CPannello_Pol>(*this, Panel, PanelKind::Foam, true);
 }
 
-bool CDocumentContent::LoadRibSheets() { return RefusePanel(m_request); }
-bool CDocumentContent::LoadNoseRibSheets() { return RefusePanel(m_request); }
-bool CDocumentContent::LoadRibContourSheets() { return RefusePanel(m_request); }
+// Kinds 13-15 and 17-19: the sheets of the kind laid out on pages of the panel's own page list.
+template <class Panel>
+static bool LoadSheets(CDocumentContent& doc, std::shared_ptr<CPanelDocument>& slot,
+                       std::initializer_list<PanelKind> accepted, int sheet, bool (Panel::*arrange)())
+{
+    std::unique_ptr<Panel> panel = OpenPanel<Panel>(doc.Request().FileName, accepted);
+    if (!panel)
+        return false;
+    if (!panel->Recompute())
+        return false;  // reported by the panel
+    for (const CPrintFormat& f : panel->Formati)
+        if (!(f.Dx > 0.0 && f.Dy > 0.0)) {
+            panel->ResolveAutomaticFormats();  // a format never chosen: the smallest that holds it
+            break;
+        }
+    if (!((*panel).*arrange)())
+        return false;  // stopped by the user
+    CSheetPageList& pages = panel->Sheets[sheet].Pages;
+    if (pages.GetSize() == 0) {
+        // Nothing to show: a panel without parts of this kind.
+        ReportError(kMsgOperationFailed, doc.Request().FileName.c_str());
+        return false;
+    }
+    auto document = std::make_shared<CPanelDocument>();
+    document->Pages = &pages;
+    document->Panel = std::move(panel);
+    slot = std::move(document);
+    doc.PageCount = pages.GetSize();
+    doc.CurrentPageIndex = 0;
+    return true;
+}
+
+bool CDocumentContent::LoadRibSheets()
+{
+    return LoadSheets<CPannello>(*this, Panel, {PanelKind::Ribbed}, 0, &CPannello::ArrangeRibSheets);
+}
+
+bool CDocumentContent::LoadNoseRibSheets()
+{
+    return LoadSheets<CPannello>(*this, Panel, {PanelKind::Ribbed}, 1, &CPannello::ArrangeNoseSheets);
+}
+
+bool CDocumentContent::LoadRibContourSheets()
+{
+    return LoadSheets<CPannello>(*this, Panel, {PanelKind::Ribbed}, 2, &CPannello::ArrangeContourSheets);
+}
+
+
+// A CNC panel's nose templates come out as a foam panel's: its file is read as one.
+bool CDocumentContent::LoadNoseTemplateSheets()
+{
+    return LoadSheets<CPannello_Pol>(*this, Panel, {PanelKind::Foam, PanelKind::Cnc}, 1,
+                                     &CPannello_Pol::ArrangeNoseSheets);
+}
+
+
 bool CDocumentContent::LoadTemplateSheets() { return RefusePanel(m_request); }
-bool CDocumentContent::LoadNoseTemplateSheets() { return RefusePanel(m_request); }
 bool CDocumentContent::LoadFoamContourSheets() { return RefusePanel(m_request); }
 
 // Kind 22: the hot-wire paths come from the cut-path generation of this panel alone; until the

@@ -1,4 +1,5 @@
 #include "app/ui/velmora_app.h"
+#include "app/ui/panel_layout_ui.h"
 
 #include "app/core/cp_document.h"
 #include "render/cp_graphs.h"
@@ -139,6 +140,7 @@ bool CVelmoraApp::OnInit()
         m_reporter = std::make_unique<CMessageBoxReporter>();
     }
     SetReporter(m_reporter.get());
+    m_sheetLayoutUi = std::make_unique<CSheetLayoutUiScope>();
     Trace(std::string("velmora-locale LC_NUMERIC=") + std::setlocale(LC_NUMERIC, nullptr));
 
     for (int i = 1; i < argc; ++i) {
@@ -349,6 +351,7 @@ int CVelmoraApp::OnExit()
     m_docManager = nullptr;
     m_profile.reset();
     Trace("velmora-exit");
+    m_sheetLayoutUi.reset();
     SetReporter(nullptr);
     return wxApp::OnExit();
 }

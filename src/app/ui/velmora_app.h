@@ -27,6 +27,7 @@ namespace velmora {
 
 class CAppProfile;
 class CSplashWindow;
+class CSheetLayoutUiScope;
 
 class CVelmoraApp : public wxApp, public IStartupHost {
 public:
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<CAppProfile> m_profile;
     std::unique_ptr<CVelmoraStartup> m_startup;
     std::unique_ptr<Reporter> m_reporter;
+    std::unique_ptr<CSheetLayoutUiScope> m_sheetLayoutUi;
     wxDocManager* m_docManager = nullptr;
     // Cleared when the frame is deleted: the program goes on handling events until the quit
     // request the frame posts has been handled.

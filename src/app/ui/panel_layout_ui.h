@@ -1,0 +1,29 @@
+// The windows the wing panels' sheet layout asks the program for: the progress window with its
+// STOP button while a sheet's parts are built. The positioning dialog is not part of the program
+// yet: a positioning edit counts as cancelled, so no layout is taken for one the user made.
+#pragma once
+
+#include "panels/sheet_layout.h"
+
+namespace velmora {
+
+class CProgramSheetLayoutUi final : public CSheetLayoutUi {
+public:
+    std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override;
+    bool RunPositioning(const std::vector<CSheetPage*>& pages, double width, double height) override;
+};
+
+// Installs the program's windows for its lifetime (the previous ones back afterwards).
+class CSheetLayoutUiScope {
+public:
+    CSheetLayoutUiScope() : m_previous(SetSheetLayoutUi(&m_ui)) {}
+    ~CSheetLayoutUiScope() { SetSheetLayoutUi(m_previous); }
+    CSheetLayoutUiScope(const CSheetLayoutUiScope&) = delete;
+    CSheetLayoutUiScope& operator=(const CSheetLayoutUiScope&) = delete;
+
+private:
+    CProgramSheetLayoutUi m_ui;
+    CSheetLayoutUi* m_previous;
+};
+
+}  // namespace velmora
