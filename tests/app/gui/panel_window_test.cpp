@@ -103,6 +103,38 @@ TEST_F(PanelWindow, ThePlanformWindowsOpenAndTheTileGridToggles)
     EXPECT_NE(r.err.find("velmora-panel-page 16 1/1 1200x500 tiles=1"), std::string::npos) << r.err;
 }
 
+TEST_F(PanelWindow, TheSheetWindowsOpenAndTheSheetCommandsPageThroughTheSheets)
+{
+    std::thread camera = Camera("panel_sheet_window.png", 3500);
+    // The rib sheets last, so that the commands reach them: sheet 2, the grid, sheet 1.
+    ProgramResult r = Start("14:Ala,15:Ala,18:Nucleo,13:Ala", "3585,33076,3584");
+    camera.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* k : {"14", "15", "18", "13"}) {
+        EXPECT_NE(r.err.find(std::string("velmora-open ") + k + " views="), std::string::npos) << k;
+        EXPECT_EQ(Count(r.err, std::string("velmora-panel-page ") + k + " 1/[0-9]+ 420x297 tiles=0"), 1) << k << r.err;
+    }
+    EXPECT_NE(r.err.find("velmora-open 13 views=4"), std::string::npos) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("velmora-panel-page 13 1/([0-9]+) ")));
+    const std::string n = m[1];
+    ASSERT_GE(std::stoi(n), 2) << "the rib sheets fill one page only";
+    EXPECT_NE(r.err.find("velmora-panel-page 13 2/" + n + " 420x297 tiles=0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmora-panel-page 13 2/" + n + " 420x297 tiles=1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmora-panel-page 13 1/" + n + " 420x297 tiles=1"), std::string::npos) << r.err;
+}
+
+TEST_F(PanelWindow, TheRibSheetsOpenTwiceAndSTOPOpensNone)
+{
+    ProgramResult twice = Start("13:Ala,13:Ala", "");
+    EXPECT_NE(twice.err.find("velmora-open 13 views=1"), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("velmora-open 13 views=2"), std::string::npos) << twice.err;
+    ProgramResult stopped = Start("13:Ala", "", "", {{"VELMORA_TEST_PANEL_STOP", "1"}});
+    EXPECT_NE(stopped.err.find("velmora-panel-stop"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("velmora-open 13 views=0"), std::string::npos) << stopped.err;
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+}
+
 TEST_F(PanelWindow, APanelThatCannotBeShownOpensNoWindowAfterItsMessage)
 {
     const auto before = fs::last_write_time(bin / "Panels" / "SenzaRadice.pan");
