@@ -26,6 +26,25 @@ int Count(const std::string& text, const std::string& pattern)
     return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
+// Rows and columns of a grey PGM that pdftoppm wrote.
+struct Pgm {
+    explicit Pgm(const fs::path& file) : bytes(ReadFileBytes(file))
+    {
+        std::istringstream in(bytes);
+        std::string magic;
+        int maxv = 0;
+        in >> magic >> w >> h >> maxv;
+        start = static_cast<size_t>(in.tellg()) + 1;
+    }
+    bool Ink(int x, int y) const
+    {
+        return static_cast<unsigned char>(bytes[start + static_cast<size_t>(y) * static_cast<size_t>(w) + x]) < 160;
+    }
+    std::string bytes;
+    int w = 0, h = 0;
+    size_t start = 0;
+};
+
 class PanelWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -172,13 +191,8 @@ TEST_F(PanelWindow, APlanformLargerThanThePaperPrintsAsCaptionedTiles)
     raster.program = "/usr/bin/pdftoppm";
     raster.args = {"-r", "300", "-gray", "-f", "8", "-l", "8", pdf.string(), (dir / "tile").string()};
     ASSERT_EQ(RunProgram(raster).exitCode, 0);
-    const std::string pgm = ReadFileBytes(dir / "tile-08.pgm");
-    std::istringstream in(pgm);
-    std::string magic;
-    int w = 0, h = 0, maxv = 0;
-    in >> magic >> w >> h >> maxv;
-    const size_t start = static_cast<size_t>(in.tellg()) + 1;
-    auto ink = [&](int x, int y) { return static_cast<unsigned char>(pgm[start + static_cast<size_t>(y) * w + x]) < 160; };
+    const Pgm tile(dir / "tile-08.pgm");
+    auto ink = [&](int x, int y) { return tile.Ink(x, y); };
     // Along the horizontal stroke of the top-left cross (y = 59), and not in the white beside it.
     int dark = 0;
     for (int x = 10; x < 110; ++x)
@@ -190,6 +204,48 @@ TEST_F(PanelWindow, APlanformLargerThanThePaperPrintsAsCaptionedTiles)
         for (int y = 56; y < 63; ++y)
             stray += ink(x, y) ? 1 : 0;
     EXPECT_EQ(stray, 0);
+}
+
+TEST_F(PanelWindow, ARibSheetPrintsAtFullSizeOnA3)
+{
+    // The A3 landscape sheet fits the paper: one page, no marks. The root rib is the first part,
+    // at the top left; its 350 mm chord is 3500 pixels at 254 dpi.
+    const fs::path pdf = dir / "ribs.pdf";
+    ProgramResult r = Start("13:Ala", "57607", "",
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A3L"}});
+    EXPECT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
+    ProgramRun raster;
+    raster.program = "/usr/bin/pdftoppm";
+    raster.args = {"-r", "254", "-gray", "-f", "1", "-l", "1", pdf.string(), (dir / "ribs").string()};
+    ASSERT_EQ(RunProgram(raster).exitCode, 0);
+    const Pgm page(dir / "ribs-1.pgm");
+    // A3 at 254 dpi, within pdftoppm's rounding.
+    ASSERT_NEAR(page.w, 4200, 1);
+    ASSERT_NEAR(page.h, 2970, 1);
+    // The root rib's rows: from its top at the 10 mm margin down to where the first part ends.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < page.h / 2; ++y) {
+        bool any = false;
+        for (int x = 0; x < 2000 && !any; ++x)
+            any = page.Ink(x, y);
+        if (any && top < 0)
+            top = y;
+        if (!any && top >= 0) {
+            bottom = y;
+            break;
+        }
+    }
+    ASSERT_GT(top, 0);
+    ASSERT_GT(bottom, top);
+    EXPECT_NEAR(top, 100, 3);
+    int left = page.w, right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < page.w; ++x)
+            if (page.Ink(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_NEAR(right - left + 1, 3500, 2) << left << " " << right;
 }
 
 }  // namespace
