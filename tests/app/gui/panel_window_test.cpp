@@ -206,6 +206,24 @@ TEST_F(PanelWindow, APlanformLargerThanThePaperPrintsAsCaptionedTiles)
     EXPECT_EQ(stray, 0);
 }
 
+TEST_F(PanelWindow, ARibSheetLargerThanThePaperPrintsAsTilesNamingTheSheet)
+{
+    // The A3 sheet on A4 landscape with 10 mm overlaps: (420 - 10) / 287 -> 2 across and
+    // (297 - 10) / 200 -> 2 down.
+    WriteFileBytes(bin / "velmora.INI", "[TilingSetting]\r\nSovrappX=10\r\nSovrappY=10\r\n");
+    const fs::path pdf = dir / "ribs-a4.pdf";
+    ProgramResult r = Start("13:Ala", "57607", "",
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4L"}});
+    EXPECT_NE(r.err.find("velmora-printed ok pages=4"), std::string::npos) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("velmora-panel-page 13 1/([0-9]+) ")));
+    ProgramRun text;
+    text.program = "/usr/bin/pdftotext";
+    text.args = {"-f", "3", "-l", "3", pdf.string(), "-"};
+    const ProgramResult t = RunProgram(text);
+    EXPECT_NE(t.out.find("Tav. N. 1 di " + std::string(m[1]) + ": Pag. N. 3 di 4 - A2"), std::string::npos) << t.out;
+}
+
 TEST_F(PanelWindow, ARibSheetPrintsAtFullSizeOnA3)
 {
     // The A3 landscape sheet fits the paper: one page, no marks. The root rib is the first part,
