@@ -147,7 +147,8 @@ bool CPannello_Pol::BuildTemplateSheetItems(CSheetItemList& items)
         };
         for (int e = 0; e < 2; ++e) {
             if (DimaTipo == 0) {
-                sparTemplates(e, groups[e][0], JoinWords({ endWord[e], sparWord }), &CPannello_Pol::SparTemplate);
+                sparTemplates(
+                    e, groups[e][0], JoinWords({ endWord[e], sparWord }), &CPannello_Pol::SparTemplate);
                 continue;
             }
             int below = 0, above = 0;
@@ -171,8 +172,10 @@ bool CPannello_Pol::BuildTemplateSheetItems(CSheetItemList& items)
                 HoleTemplate(e, *holeItem(groups[e][0], JoinWords({ endWord[e], holeWord })));
                 advance(1);
             } else {
-                HoleTemplateUpperSheet(e, *holeItem(groups[e][0], JoinWords({ endWord[e], holeWord, upperWord })));
-                HoleTemplateLowerSheet(e, *holeItem(groups[e][1], JoinWords({ endWord[e], holeWord, lowerWord })));
+                HoleTemplateUpperSheet(
+                    e, *holeItem(groups[e][0], JoinWords({ endWord[e], holeWord, upperWord })));
+                HoleTemplateLowerSheet(
+                    e, *holeItem(groups[e][1], JoinWords({ endWord[e], holeWord, lowerWord })));
                 advance(2);
             }
         }

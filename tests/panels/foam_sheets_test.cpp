@@ -97,22 +97,26 @@ struct NamingCase {
 
 TEST_F(FoamSheets, ItemsTheirOrderNamesKeysAndProgress)
 {
-    const std::vector<std::string> sections = { "Radice Sopra", "Radice Sotto", "Estremita' Sopra",
-        "Estremita' Sotto" };
+    const std::vector<std::string> sections
+        = { "Radice Sopra", "Radice Sotto", "Estremita' Sopra", "Estremita' Sotto" };
     const NamingCase cases[] = {
         { "one template per end", 2, { Spar(80.0, 0), Spar(150.0, 1) }, true, 1, 1, {}, 2 },
         { "spars grouped", 0, { Spar(80.0, 0), Spar(150.0, 1) }, false, 1, 0,
             { "Radice Longh.", "Estremita' Longh." }, 4 },
         { "spars apart", 0, { Spar(80.0, 0), Spar(150.0, 1) }, false, 0, 0,
             { "Radice Longh.", "Radice Longh.", "Estremita' Longh.", "Estremita' Longh." }, 4 },
-        { "spars from above only", 0, { Spar(80.0, 0) }, false, 0, 0, { "Radice Longh.", "Estremita' Longh." }, 4 },
+        { "spars from above only", 0, { Spar(80.0, 0) }, false, 0, 0,
+            { "Radice Longh.", "Estremita' Longh." }, 4 },
         { "holes apart", 0, {}, true, 0, 0, { "Radice Allegg.", "Estremita' Allegg." }, 6 },
-        { "holes and spars grouped", 0, { Spar(80.0, 0), Spar(150.0, 1) }, true, 1, 1, { "Radice ", "Estremita' " }, 6 },
+        { "holes and spars grouped", 0, { Spar(80.0, 0), Spar(150.0, 1) }, true, 1, 1,
+            { "Radice ", "Estremita' " }, 6 },
         { "spars per sheet", 1, { Spar(80.0, 0, 10.0), Spar(150.0, 0, -10.0) }, false, 0, 0,
-            { "Radice Longh. Sopra", "Radice Longh. Sotto", "Estremita' Longh. Sopra", "Estremita' Longh. Sotto" }, 4 },
+            { "Radice Longh. Sopra", "Radice Longh. Sotto", "Estremita' Longh. Sopra",
+                "Estremita' Longh. Sotto" },
+            4 },
         { "holes per sheet", 1, { Spar(80.0, 0, 10.0) }, true, 0, 0,
-            { "Radice Longh. Sopra", "Estremita' Longh. Sopra", "Radice Allegg. Sopra", "Radice Allegg. Sotto",
-                "Estremita' Allegg. Sopra", "Estremita' Allegg. Sotto" },
+            { "Radice Longh. Sopra", "Estremita' Longh. Sopra", "Radice Allegg. Sopra",
+                "Radice Allegg. Sotto", "Estremita' Allegg. Sopra", "Estremita' Allegg. Sotto" },
             8 },
     };
     for (const NamingCase& c : cases) {
@@ -131,7 +135,8 @@ TEST_F(FoamSheets, ItemsTheirOrderNamesKeysAndProgress)
         CSheetItemList items;
         ASSERT_TRUE(p.BuildTemplateSheetItems(items));
 
-        std::vector<std::string> expected = c.dimaTipo == 2 ? std::vector<std::string> { "Radice", "Estremita'" } : sections;
+        std::vector<std::string> expected
+            = c.dimaTipo == 2 ? std::vector<std::string> { "Radice", "Estremita'" } : sections;
         expected.insert(expected.end(), c.extraNames.begin(), c.extraNames.end());
         EXPECT_EQ(Names(items), expected);
         for (int i = 0; i < items.GetSize(); ++i) {
@@ -285,7 +290,8 @@ TEST_F(FoamSheets, PerforationBreaksTheContoursToBeCutOnly)
         const double outline = cutter ? 404.0 : 400.0;
         std::vector<double> pieces = Lengths(list, brokenColor, 1);
         ASSERT_FALSE(pieces.empty());
-        pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](double l) { return std::fabs(l - 20.0) < 1e-9; }),
+        pieces.erase(
+            std::remove_if(pieces.begin(), pieces.end(), [](double l) { return std::fabs(l - 20.0) < 1e-9; }),
             pieces.end());
         EXPECT_GT(pieces.size(), 12u);
         EXPECT_LT(pieces.front(), 2.0 * 30.0);
