@@ -25,6 +25,7 @@
 #include "panels/alleggerimento.h"
 #include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
+#include "panels/sheet_layout.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/spar_array.h"
@@ -249,6 +250,58 @@ public:
 
     CDialImpostazionePannelli Impostazioni;
 
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // One sheet kind as the layout engine sees it: its slot in Sheets and Layouts (0 the first
+    // kind, 1 nose parts, 2 cut contours), its paper (mm), how its items are built when its item
+    // list is empty, and whether a saved layout still fits it.
+    struct CSheetKind {
+        int slot = 0;
+        double width = 0.0;
+        double height = 0.0;
+        // Built one at a time: for i = 0 .. count - 1 the engine appends an item (key i) and
+        // build(i) fills it; an exception thrown by one item is reported (62944 with i + 1,
+        // then 62945) and the next item is built.
+        int count = 0;
+        std::function<void(int)> build;
+        // Or, when set, the whole list at once (the panel's SheetProgress and StopFlag are set
+        // for it); the count is then the number of items it made.
+        std::function<void()> buildAll;
+        // Whether the kind's saved layout may be offered; null: always.
+        std::function<bool()> isValid;
+    };
+    // Builds the kind's items when its list is empty, under the progress window, then lays them
+    // out: the saved or kept layout when it is valid and the user keeps it (62825), otherwise
+    // automatically; records the reference values. False, with no items and no new layout, when
+    // the user stopped the build.
+    bool ArrangeSheets(const CSheetKind& kind);
+    // The layout-set flag of the slot is on, paper and chords are within 1 mm of the reference
+    // values and the count is the reference count.
+    bool IsLayoutValid(int slot, double width, double height, int count) const;
+    // The pages of a saved layout from the section of the panel's .pan file: "NumPagine" pages
+    // of the size, each item placed by its "Centina#<key>_" keys; an item whose page is out of
+    // range stays on no page.
+    void LoadLayoutItems(CSheetPageList& pages, CSheetItemList& items, const std::string& section,
+        double width, double height);
+    // Rows from the top left of each page, BordoFormato apart and from the edges, filled from
+    // the back of the list with the small items a row can still take; the first `count` items
+    // (all when negative). An item larger than the page sits alone at the start of its row.
+    void ArrangeSheetsAutomatically(CSheetPageList& pages, CSheetItemList& items, double width, double height,
+        int count = -1);
+    // The positioning dialog on the slot's pages; on Cancel every item goes back to its page and
+    // placement. Sets and returns PlacementConfirmed.
+    bool EditLayout(int slot, double width, double height);
+    static void CopySheetPlacements(const CSheetPageList& pages, std::vector<CSheetPlacement>& placements);
+    static void RestoreSheetPlacements(CSheetPageList& pages, const std::vector<CSheetPlacement>& placements,
+        CSheetItemList& items, double width, double height);
+    // Runs one item's build step; an exception is reported as the failure of item `index`
+    // (62944 with index + 1, then 62945) and gives false.
+    static bool BuildIsolated(int index, const std::function<void()>& step);
+    // Set to 1 by the STOP button of the running build's progress window.
+    int StopFlag = 0;
+    IPanelProgress* SheetProgress = nullptr;
+    // Whether the last positioning edit ended with OK.
+    int PlacementConfirmed = 0;
+
 protected:
     // Builds the members; the derived constructor finishes with Construct.
     explicit CPannelloBase(PanelKind kind);
@@ -322,6 +375,23 @@ public:
     int NumCentine = 10;
     int TipoSpaziatura = 0;
     CPointArray RibStations; // x: span station of each rib
+
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // Rib sheets and cut contours on the rib format, nose ribs on the nose format.
+    bool ArrangeRibSheets();
+    bool ArrangeContourSheets();
+    bool ArrangeNoseSheets();
+    bool IsRibLayoutValid() const;
+    bool IsContourLayoutValid() const;
+    bool IsNoseLayoutValid() const;
+    void EditRibLayout();
+    void EditContourLayout();
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildRibSheetItems(int i);
+    void BuildContourSheetItems(int i);
+    void BuildNoseRibItems(int i);
 
     // ---- sheeted outlines (sheeting.cpp) -----------------------------------------------------
     void ComputeSheetedOutlines();
@@ -546,6 +616,16 @@ public:
     int RaggruppaAlleggSpars = 0;
     int RaggruppaSpars = 0;
 
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // Templates and cut contours on the template format, nose templates on the nose format.
+    bool ArrangeNoseSheets();
+    bool IsTemplateLayoutValid() const;
+    bool IsContourLayoutValid() const;
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildNoseTemplateItems(int a);
+
     // ---- template lines (foam_templates.cpp) -------------------------------------------------
     // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
     // k0, k1 (root, tip); progress steps 1-4 of ProgressTotal go to Progress when there is one.
@@ -708,6 +788,13 @@ public:
     // `messages`, each ended by "\n\r".
     int DrawBlockDimensions(CSheetItem* item, std::string* messages);
     double CarriageDistance() const;
+
+    // ---- sheet layout (sheet_layout.cpp) ----
+    bool ArrangeNoseSheets();
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildNoseTemplateItems(int a);
 
     CCurveEntity KerfOutlines[4];
     CPointArray KerfPoints[4];
