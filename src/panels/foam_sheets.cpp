@@ -2,7 +2,6 @@
 // are made, in which order, with which names; and how each item is prepared for cutting the
 // template itself, with the cutter's path beside every outline and perforation breaks.
 #include "panels/pannello.h"
-#include "platform/reporter.h"
 #include "platform/string_table.h"
 
 #include <cmath>
@@ -20,8 +19,6 @@ constexpr int kUpperWord = 62864;
 constexpr int kLowerWord = 62865;
 constexpr int kHoleWord = 62870;
 constexpr int kSparWord = 62874;
-constexpr int kItemFailed = 62944;
-constexpr int kRestartAdvised = 62945;
 
 constexpr int kCutterPathColor = 0x0000FF; // RGB(255, 0, 0)
 constexpr int kCutterOutlineColor = 0x80FF00; // RGB(0, 255, 128)
@@ -83,7 +80,8 @@ bool CPannello_Pol::BuildTemplateSheetItems(CSheetItemList& items)
         done += steps;
         if (Progress) {
             Progress->SetProgress(done, ProgressTotal);
-            Progress->PumpMessages();
+            if (!Progress->PumpMessages())
+                StopFlag = 1;
         }
     };
     auto newItem = [&items](std::string name) {
@@ -243,18 +241,51 @@ void CPannello_Pol::ConvertContourItems(CSheetItemList& items)
         // Converted on a copy, so that a failure leaves nothing half converted behind.
         CSheetItem work;
         work.CopyFrom(item);
-        try {
-            ConvertContourItem(work);
+        if (BuildIsolated(a, [&] { ConvertContourItem(work); })) {
             item.CopyFrom(work);
-        } catch (const std::exception&) {
-            // The element will not be generated, as the message says: an unconverted template
-            // on the cutting sheet would be cut without the cutter's allowance.
+        } else {
+            // The element is not generated, as the message says: an unconverted template on the
+            // cutting sheet would be cut without the cutter's allowance.
             item.m_contours.RemoveAll();
             item.m_labels.RemoveAll();
-            ReportMessage(MessageKind::Plain, MessageButtons::Ok, kItemFailed, a + 1);
-            ReportMessage(MessageKind::Plain, MessageButtons::Ok, kRestartAdvised);
         }
     }
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+// Sheets and Layouts: 0 templates, 2 cut contours; both on the template format, Formati[1].
+
+bool CPannello_Pol::ArrangeTemplateSheets()
+{
+    const auto build = [this] {
+        Progress = SheetProgress;
+        BuildTemplateSheetItems(Sheets[0].Items);
+        Progress = nullptr;
+    };
+    return ArrangeSheets(
+        { 0, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsTemplateLayoutValid(); } });
+}
+
+bool CPannello_Pol::ArrangeContourSheets()
+{
+    const auto build = [this] {
+        Progress = SheetProgress;
+        if (BuildTemplateSheetItems(Sheets[2].Items) && !StopFlag)
+            ConvertContourItems(Sheets[2].Items);
+        Progress = nullptr;
+    };
+    return ArrangeSheets(
+        { 2, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsContourLayoutValid(); } });
+}
+
+void CPannello_Pol::EditTemplateLayout()
+{
+    EditLayout(0, Formati[1].Dx, Formati[1].Dy);
+}
+
+void CPannello_Pol::EditContourLayout()
+{
+    EditLayout(2, Formati[1].Dx, Formati[1].Dy);
 }
 
 } // namespace velmora

@@ -697,6 +697,12 @@ public:
     void ConvertContourItems(CSheetItemList& items);
     // One item: throws std::exception when its contours cannot be converted.
     void ConvertContourItem(CSheetItem& item) const;
+    // Both kinds on the template format, laid out as every sheet kind is; the contour sheets
+    // build the template items anew and convert them. False when the user stopped the build.
+    bool ArrangeTemplateSheets();
+    bool ArrangeContourSheets();
+    void EditTemplateLayout();
+    void EditContourLayout();
 
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];

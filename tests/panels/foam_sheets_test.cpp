@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,126 @@ TEST_F(FoamSheets, ItemThatCannotBeConvertedIsReportedAndTheOthersGoOn)
     EXPECT_EQ(failed.m_labels.GetSize(), 0);
     EXPECT_EQ(failed.m_strName, "Dima 1");
     EXPECT_EQ(failed.m_nKey, 1);
+}
+
+// The program's windows in a test: a progress that may press STOP at a given step, and a
+// positioning edit that moves the first item of page 0 and answers as told.
+class FakeLayoutUi final : public CSheetLayoutUi {
+public:
+    FakeLayoutUi()
+        : m_previous(SetSheetLayoutUi(this))
+    {
+    }
+    ~FakeLayoutUi() override { SetSheetLayoutUi(m_previous); }
+
+    std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override
+    {
+        *stop = 0;
+        return std::make_unique<Progress>(*this, stop);
+    }
+    bool RunPositioning(const std::vector<CSheetPage*>& pages, double, double) override
+    {
+        if (!pages.empty() && pages[0]->m_items.GetSize() > 0)
+            pages[0]->m_items.GetAt(0)->m_dOffsetX += 50.0;
+        return confirm;
+    }
+
+    long long stopAt = -1; // the step at which STOP is pressed
+    bool confirm = false;
+    std::vector<RecordingProgress::Step> steps;
+
+private:
+    class Progress final : public IPanelProgress {
+    public:
+        Progress(FakeLayoutUi& ui, int* stop)
+            : m_ui(ui)
+            , m_stop(stop)
+        {
+        }
+        void SetProgress(long long done, long long total) override
+        {
+            m_ui.steps.push_back({ done, total });
+            if (done == m_ui.stopAt)
+                *m_stop = 1;
+        }
+        bool PumpMessages() override { return true; }
+
+    private:
+        FakeLayoutUi& m_ui;
+        int* m_stop;
+    };
+    CSheetLayoutUi* m_previous;
+};
+
+TEST_F(FoamSheets, TemplateAndContourSheetsAreLaidOutOnTheTemplateFormat)
+{
+    FakeLayoutUi ui;
+    CPannello_Pol p;
+    Prepare(p);
+    p.Alleggerimenti.AddCopy(Hole(60.0, 100.0));
+    p.Formati[1].Dx = 420.0;
+    p.Formati[1].Dy = 297.0;
+    p.Impostazioni.ApplicaCorrezioneFresa = 1;
+    p.Impostazioni.ApplicaFustellatura = 0;
+    ASSERT_TRUE(p.ArrangeTemplateSheets());
+    ASSERT_TRUE(p.ArrangeContourSheets());
+    EXPECT_EQ(ui.steps.back().done, 6);
+    EXPECT_EQ(ui.steps.back().total, 6);
+
+    for (int slot : { 0, 2 }) {
+        SCOPED_TRACE(slot);
+        const CPanelSheet& sheet = p.Sheets[slot];
+        ASSERT_EQ(sheet.Items.GetSize(), 6);
+        EXPECT_EQ(p.Layouts[slot].Impostata, 1);
+        EXPECT_EQ(p.Layouts[slot].NumParti, 6);
+        EXPECT_DOUBLE_EQ(p.Layouts[slot].DxFormato, 420.0);
+        int placed = 0;
+        for (int k = 0; k < sheet.Pages.GetSize(); ++k) {
+            EXPECT_DOUBLE_EQ(sheet.Pages.GetAt(k)->m_dWidth, 420.0);
+            EXPECT_DOUBLE_EQ(sheet.Pages.GetAt(k)->m_dHeight, 297.0);
+            placed += sheet.Pages.GetAt(k)->m_items.GetSize();
+        }
+        EXPECT_EQ(placed, 6);
+    }
+    EXPECT_TRUE(p.IsTemplateLayoutValid());
+    EXPECT_TRUE(p.IsContourLayoutValid());
+    // The cut contours are the templates, each led by its cutter path.
+    for (int a = 0; a < 6; ++a) {
+        const CSheetItem &t = *p.Sheets[0].Items.GetAt(a), &c = *p.Sheets[2].Items.GetAt(a);
+        EXPECT_EQ(c.m_strName, t.m_strName);
+        EXPECT_EQ(c.m_contours.GetSize(), 2 * t.m_contours.GetSize());
+        EXPECT_EQ(c.m_contours.GetAt(0)->m_nColor, 0x0000FF);
+    }
+
+    // A cancelled positioning edit puts the moved item back.
+    const CSheetItem& first = *p.Sheets[2].Pages.GetAt(0)->m_items.GetAt(0);
+    const double x = first.m_dOffsetX;
+    p.EditContourLayout();
+    EXPECT_EQ(p.PlacementConfirmed, 0);
+    EXPECT_DOUBLE_EQ(p.Sheets[2].Pages.GetAt(0)->m_items.GetAt(0)->m_dOffsetX, x);
+    EXPECT_DOUBLE_EQ(p.Sheets[2].Pages.GetAt(0)->m_dWidth, 420.0);
+    ui.confirm = true;
+    p.EditTemplateLayout();
+    EXPECT_EQ(p.PlacementConfirmed, 1);
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
+TEST_F(FoamSheets, StopDuringTheBuildLaysNothingOut)
+{
+    for (bool contours : { false, true }) {
+        SCOPED_TRACE(contours);
+        FakeLayoutUi ui;
+        ui.stopAt = 2;
+        CPannello_Pol p;
+        Prepare(p);
+        p.Formati[1].Dx = 420.0;
+        p.Formati[1].Dy = 297.0;
+        EXPECT_FALSE(contours ? p.ArrangeContourSheets() : p.ArrangeTemplateSheets());
+        const CPanelSheet& sheet = p.Sheets[contours ? 2 : 0];
+        EXPECT_EQ(sheet.Items.GetSize(), 0);
+        EXPECT_EQ(sheet.Pages.GetSize(), 0);
+        EXPECT_EQ(p.Layouts[contours ? 2 : 0].Impostata, 0);
+    }
 }
 
 } // namespace
