@@ -186,6 +186,29 @@ TEST_F(FoamSheets, PanelWithoutItsRootSectionMakesNoItems)
     EXPECT_TRUE(m_reporter.HasId(62853));
 }
 
+TEST_F(FoamSheets, TipCorrectionsChangeTheTipTemplatesOnly)
+{
+    CSheetItemList plain, corrected;
+    for (int apply : { 0, 1 }) {
+        CPannello_Pol p;
+        Prepare(p);
+        p.TipoPianta = 1;
+        p.Terminale = 60.0;
+        p.CorrApplicaLESup = apply;
+        p.CorrLESup[0] = 4.0;
+        p.CorrLESup[1] = 6.0;
+        ASSERT_TRUE(p.BuildTemplateSheetItems(apply ? corrected : plain));
+    }
+    ASSERT_EQ(plain.GetSize(), 4);
+    ASSERT_EQ(corrected.GetSize(), 4);
+    auto outline
+        = [](const CSheetItemList& items, int i) { return items.GetAt(i)->m_contours.GetAt(0)->GetSize(); };
+    for (int root : { 0, 1 })
+        EXPECT_EQ(outline(corrected, root), outline(plain, root)) << "root";
+    EXPECT_NE(outline(corrected, 2), outline(plain, 2)) << "upper tip";
+    EXPECT_EQ(outline(corrected, 3), outline(plain, 3)) << "lower tip";
+}
+
 // A clockwise (y up) square outline, closed.
 void Square(CContour& c, double x0, double y0, double size, bool clockwise)
 {
