@@ -27,7 +27,8 @@ struct PanelArchive {
     explicit PanelArchive(std::initializer_list<const char*> sectionFiles)
     {
         const auto file = dir / "Velmora.mdb";
-        open = CreateEmptyArchive(file, test::OutputDir() / "archive" / "schema.sql") && OpenAccessDatabase(&db, file);
+        open = CreateEmptyArchive(file, test::OutputDir() / "archive" / "schema.sql")
+            && OpenAccessDatabase(&db, file);
         if (!open)
             return;
         g_pDatabase = &db;
@@ -40,4 +41,4 @@ struct PanelArchive {
     }
 };
 
-}  // namespace velmora::bench
+} // namespace velmora::bench

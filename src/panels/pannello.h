@@ -285,8 +285,8 @@ public:
     // Rows from the top left of each page, BordoFormato apart and from the edges, filled from
     // the back of the list with the small items a row can still take; the first `count` items
     // (all when negative). An item larger than the page sits alone at the start of its row.
-    void ArrangeSheetsAutomatically(CSheetPageList& pages, CSheetItemList& items, double width, double height,
-        int count = -1);
+    void ArrangeSheetsAutomatically(
+        CSheetPageList& pages, CSheetItemList& items, double width, double height, int count = -1);
     // The positioning dialog on the slot's pages; on Cancel every item goes back to its page and
     // placement. Sets and returns PlacementConfirmed.
     bool EditLayout(int slot, double width, double height);

@@ -165,8 +165,8 @@ bool CPannelloBase::IsLayoutValid(int slot, double width, double height, int cou
         && std::fabs(Corda1 - layout.Corda1) < kLayoutMatchTolerance && count == layout.NumParti;
 }
 
-void CPannelloBase::LoadLayoutItems(CSheetPageList& pages, CSheetItemList& items, const std::string& section,
-    double width, double height)
+void CPannelloBase::LoadLayoutItems(
+    CSheetPageList& pages, CSheetItemList& items, const std::string& section, double width, double height)
 {
     const CIniText file = ReadPlacementFile(GetPanFilePath());
     const int pageCount = SavedPageCount(file, section);
@@ -186,8 +186,8 @@ void CPannelloBase::LoadLayoutItems(CSheetPageList& pages, CSheetItemList& items
     }
 }
 
-void CPannelloBase::ArrangeSheetsAutomatically(CSheetPageList& pages, CSheetItemList& items, double width,
-    double height, int count)
+void CPannelloBase::ArrangeSheetsAutomatically(
+    CSheetPageList& pages, CSheetItemList& items, double width, double height, int count)
 {
     pages.RemoveAll();
     int n = count < 0 ? items.GetSize() : std::min(count, items.GetSize());
@@ -284,14 +284,14 @@ void CPannelloBase::CopySheetPlacements(const CSheetPageList& pages, std::vector
         const CSheetItemList& placed = pages.GetAt(p)->m_items;
         for (int k = 0; k < placed.GetSize(); ++k) {
             const CSheetItem& item = *placed.GetAt(k);
-            placements.push_back({ item.m_nKey, item.m_strName, item.m_dOffsetX, item.m_dOffsetY, item.m_nMirrorX,
-                item.m_nMirrorY, item.m_nSelected, p });
+            placements.push_back({ item.m_nKey, item.m_strName, item.m_dOffsetX, item.m_dOffsetY,
+                item.m_nMirrorX, item.m_nMirrorY, item.m_nSelected, p });
         }
     }
 }
 
-void CPannelloBase::RestoreSheetPlacements(CSheetPageList& pages, const std::vector<CSheetPlacement>& placements,
-    CSheetItemList& items, double width, double height)
+void CPannelloBase::RestoreSheetPlacements(CSheetPageList& pages,
+    const std::vector<CSheetPlacement>& placements, CSheetItemList& items, double width, double height)
 {
     pages.RemoveAll();
     int lastPage = 0;
@@ -320,8 +320,8 @@ void CPannelloBase::RestoreSheetPlacements(CSheetPageList& pages, const std::vec
 
 bool CPannello::ArrangeRibSheets()
 {
-    return ArrangeSheets({ 0, Formati[1].Dx, Formati[1].Dy, NumCentine, [this](int i) { BuildRibSheetItems(i); },
-        {}, [this] { return IsRibLayoutValid(); } });
+    return ArrangeSheets({ 0, Formati[1].Dx, Formati[1].Dy, NumCentine,
+        [this](int i) { BuildRibSheetItems(i); }, {}, [this] { return IsRibLayoutValid(); } });
 }
 
 bool CPannello::ArrangeContourSheets()
@@ -332,8 +332,8 @@ bool CPannello::ArrangeContourSheets()
 
 bool CPannello::ArrangeNoseSheets()
 {
-    return ArrangeSheets({ 1, Formati[2].Dx, Formati[2].Dy, NumCentine, [this](int i) { BuildNoseRibItems(i); },
-        {}, [this] { return IsNoseLayoutValid(); } });
+    return ArrangeSheets({ 1, Formati[2].Dx, Formati[2].Dy, NumCentine,
+        [this](int i) { BuildNoseRibItems(i); }, {}, [this] { return IsNoseLayoutValid(); } });
 }
 
 bool CPannello::IsRibLayoutValid() const

@@ -44,4 +44,4 @@ CSheetLayoutUi* CurrentSheetLayoutUi();
 // Installs the windows (not owned; null removes them). Returns the previous ones.
 CSheetLayoutUi* SetSheetLayoutUi(CSheetLayoutUi* ui);
 
-}  // namespace velmora
+} // namespace velmora

@@ -86,12 +86,14 @@ std::vector<PlacedBox> Placements(const CSheetPageList& pages, const CSheetItemL
         const bool inside = b.left >= g - slack && b.right <= w - g + slack && b.bottom >= g - slack
             && b.top <= h - g + slack;
         if (!inside && !(oversized && std::fabs(b.left - g) < slack))
-            return ::testing::AssertionFailure() << "item " << i << " leaves page " << b.page << ": (" << b.left
-                                                 << ", " << b.top << ") .. (" << b.right << ", " << b.bottom << ")";
+            return ::testing::AssertionFailure()
+                << "item " << i << " leaves page " << b.page << ": (" << b.left << ", " << b.top << ") .. ("
+                << b.right << ", " << b.bottom << ")";
         for (size_t k = 0; k < i; ++k) {
             const PlacedBox& o = placed[k];
-            const bool apart = o.page != b.page || b.left >= o.right + g - slack || o.left >= b.right + g - slack
-                || b.bottom >= o.top + g - slack || o.bottom >= b.top + g - slack;
+            const bool apart = o.page != b.page || b.left >= o.right + g - slack
+                || o.left >= b.right + g - slack || b.bottom >= o.top + g - slack
+                || o.bottom >= b.top + g - slack;
             if (!apart)
                 return ::testing::AssertionFailure() << "items " << k << " and " << i << " closer than " << g;
         }
@@ -172,17 +174,18 @@ TEST_P(AutomaticLayout, PlacesEachItemWhereWorkedOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, AutomaticLayout, ::testing::ValuesIn(kAutoCases),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Sheets, AutomaticLayout, ::testing::ValuesIn(kAutoCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST(AutomaticLayoutProperty, RandomItemsGiveASoundLayout)
 {
+    // The panel reads its settings files here, never beside the test program.
+    test::TempProgramFolder program;
     const unsigned seed = 20261217;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> size(5.0, 160.0);
@@ -192,7 +195,8 @@ TEST(AutomaticLayoutProperty, RandomItemsGiveASoundLayout)
         AddBox(items, size(random), size(random) * 0.4);
     CSheetPageList pages;
     panel.ArrangeSheetsAutomatically(pages, items, 297.0, 210.0);
-    EXPECT_TRUE(IsSoundLayout(pages, items, 297.0, 210.0, panel.Impostazioni.BordoFormato)) << "seed " << seed;
+    EXPECT_TRUE(IsSoundLayout(pages, items, 297.0, 210.0, panel.Impostazioni.BordoFormato))
+        << "seed " << seed;
     // A count below the list's lays out only the first items.
     panel.ArrangeSheetsAutomatically(pages, items, 297.0, 210.0, 3);
     int placed = 0;
@@ -206,7 +210,10 @@ TEST(AutomaticLayoutProperty, RandomItemsGiveASoundLayout)
 // The windows of a build and of the positioning edit, as a user would work them.
 class FakeSheetUi : public CSheetLayoutUi {
 public:
-    FakeSheetUi() : m_previous(SetSheetLayoutUi(this)) {}
+    FakeSheetUi()
+        : m_previous(SetSheetLayoutUi(this))
+    {
+    }
     ~FakeSheetUi() override { SetSheetLayoutUi(m_previous); }
 
     std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override
@@ -230,7 +237,11 @@ public:
 private:
     class Progress : public IPanelProgress {
     public:
-        Progress(FakeSheetUi& ui, int* stop) : m_ui(ui), m_stop(stop) {}
+        Progress(FakeSheetUi& ui, int* stop)
+            : m_ui(ui)
+            , m_stop(stop)
+        {
+        }
         void SetProgress(long long done, long long total) override
         {
             m_ui.steps.emplace_back(done, total);
@@ -516,7 +527,8 @@ TEST_F(SheetLayout, CancelledPositioningRestoresEveryItem)
     EXPECT_EQ(sheet.Items.GetAt(2)->m_nSelected, 1);
     // The page keeps its items in their order.
     for (int k = 0; k + 1 < sheet.Pages.GetAt(0)->m_items.GetSize(); ++k)
-        EXPECT_LT(sheet.Pages.GetAt(0)->m_items.GetAt(k)->m_nKey, sheet.Pages.GetAt(0)->m_items.GetAt(k + 1)->m_nKey);
+        EXPECT_LT(sheet.Pages.GetAt(0)->m_items.GetAt(k)->m_nKey,
+            sheet.Pages.GetAt(0)->m_items.GetAt(k + 1)->m_nKey);
 
     // OK keeps what the dialog did.
     ui.positioning = [&](const std::vector<CSheetPage*>& pages) {
