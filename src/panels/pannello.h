@@ -23,6 +23,7 @@
 #include "drawing/model/sheet_page.h"
 #include "drawing/model/vgx_curves.h"
 #include "panels/alleggerimento.h"
+#include "panels/panel_preview.h"
 #include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
 #include "panels/sheet_layout.h"
@@ -144,6 +145,30 @@ public:
 
     // Every value of a new panel; the name stays.
     virtual void SetDefaults();
+
+    // ---- preview stages (preview_stages.cpp) ----
+    // What a wizard page does when it becomes active: after a full build (preview build mode -1)
+    // it runs the stage before its own and goes to wizard mode (0); then it keeps the drawings as
+    // they stand as the base copies its own stage starts from.
+    void ActivatePreviewPage(const std::function<void()>& stageBefore);
+    // The planform and both section drawings into their base copies.
+    void SavePreviewBases();
+    // Fills every sheet kind whose size was never chosen (negative DxFormato) from the minimum
+    // formats, with the drawings they measure built first: the smallest fitting standard format
+    // by name and size, or the minimum size itself in custom mode or when no standard format is
+    // large enough. Kinds with a size are left as they are.
+    virtual void ResolveAutomaticFormats() = 0;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    // The derived geometry the sheets, drawings and cut paths read, brought up to date from the
+    // panel's values: false, with nothing further computed, when the planform cannot be made or a
+    // section is not in the archive (both reported).
+    virtual bool Recompute() = 0;
+    // The whole planform into PlanformDrawing, as a full build.
+    virtual void BuildPlanformDrawing() = 0;
+    // The planform centred on one page of the planform format, handed to the preview; the
+    // drawing's offsets are 0 again afterwards. A planform format never chosen is resolved first.
+    void ShowPlanformPreview(IPanelPreview& preview);
 
     void SetSaveFailureHookForTests(SaveFailureHook hook) { m_saveHook = std::move(hook); }
 
@@ -363,6 +388,29 @@ class CPannello : public CPannelloBase {
 public:
     explicit CPannello(const std::string& name = {});
 
+    // ---- preview stages (preview_stages.cpp) ----
+    // The stages in wizard-page order; with the preview build mode -1 each first runs the one
+    // before it, so that the last builds every part once. Highlighted: spar or hole index, -1 none.
+    void PreviewSheeting();
+    void PreviewLeadingEdge();
+    void PreviewTrailingEdge();
+    void PreviewSpars(int highlighted);
+    void PreviewLighteningHoles(int highlighted);
+    void PreviewTabs();
+    // MinFormat (planform, ribs, nose ribs; width and height, mm) from the drawings' extents
+    // and the BordoFormato margin on every side.
+    void ComputeMinimumFormats();
+    // For every kind whose DxFormato is negative: the name of the smallest fitting format (empty
+    // when none fits) and, in custom mode (Tipo 1), the minimum size.
+    void UpdateFormatDescriptions();
+    void ResolveAutomaticFormats() override;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
+    // The area of the half-panel planform outline, mm²; 0 when no outline can be built.
+    double ComputeWingArea();
+
     void SetDefaults() override;
     bool ComputePlanform() override;
     bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
@@ -516,6 +564,14 @@ class CPannelloSchiuma : public CPannelloBase {
 public:
     bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
     bool SaveTemplateLayout(CIniText* file) { return SaveLayout(0, file); }
+
+    // ---- preview stages (preview_stages.cpp) ----
+    // The outline and plain sections (full build only), then the sheeted sections.
+    void PreviewSheeting();
+    // As the ribbed panel's, from MinFormat (planform, templates or cut paths, nose templates).
+    void UpdateFormatDescriptions();
+    double MinFormat[3][2] = {};
+
     // Sections[2] for template i of NumDimeNaso; the caller has set CurrentChord.
     void InterpolateSection(int index);
 
@@ -577,6 +633,18 @@ protected:
 class CPannello_Pol : public CPannelloSchiuma {
 public:
     explicit CPannello_Pol(const std::string& name = {});
+
+    // ---- preview stages (preview_stages.cpp) ----
+    void PreviewSpars(int highlighted);
+    // The holes on the plain section outlines of root and tip.
+    void PreviewLighteningHoles(int highlighted);
+    // The template sheet measures the four template previews, with room for the entry ramps.
+    void ComputeMinimumFormats();
+    void ResolveAutomaticFormats() override;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
 
     void SetDefaults() override;
     bool ComputePlanform() override;
@@ -747,6 +815,23 @@ private:
 class CPannello_Pol_Cnc : public CPannelloSchiuma {
 public:
     explicit CPannello_Pol_Cnc(const std::string& name = {});
+
+    // ---- preview stages (preview_stages.cpp) ----
+    // Spar seats with kerf 0.
+    void PreviewSpars(int highlighted);
+    // The holes with their hot-wire entry paths, kerf 0.
+    void PreviewLighteningHoles(int highlighted);
+    // The cut-path sheet is as large as this panel's cut path: its extents (least and greatest x
+    // and y over both carriages), without margin; zero extents when there is no path yet.
+    void ComputeMinimumFormats(const CViewExtents& pathExtents);
+    // Without a path only the planform format can be resolved.
+    void ResolveAutomaticFormats() override { ResolveAutomaticFormats(CViewExtents()); }
+    void ResolveAutomaticFormats(const CViewExtents& pathExtents);
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    // Also the alignment turn, from the core extents just computed.
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
 
     void SetDefaults() override;
     bool ComputePlanform() override;

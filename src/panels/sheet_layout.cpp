@@ -129,6 +129,25 @@ bool CPannelloBase::ArrangeSheets(const CSheetKind& kind)
     }
 
     const int count = kind.buildAll ? sheet.Items.GetSize() : kind.count;
+    // A paper never chosen (and not measurable from the drawings, as the nose sheets of a CNC
+    // panel without a cut path): the smallest page that holds the largest item with its margins,
+    // never a page of -1 mm.
+    double width = kind.width;
+    double height = kind.height;
+    if (!(width > 0.0) || !(height > 0.0)) {
+        double largestWidth = 0.0;
+        double largestHeight = 0.0;
+        for (int i = 0; i < sheet.Items.GetSize(); ++i) {
+            const ItemBox box = BoxOf(*sheet.Items.GetAt(i));
+            largestWidth = std::max(largestWidth, box.width);
+            largestHeight = std::max(largestHeight, box.height);
+        }
+        const double g = Impostazioni.BordoFormato;
+        if (!(width > 0.0))
+            width = largestWidth + 2 * g;
+        if (!(height > 0.0))
+            height = largestHeight + 2 * g;
+    }
     const LayoutKeys keys = KeysOfLayout(kind.slot);
     const int savedPages = SavedPageCount(ReadPlacementFile(GetPanFilePath()), keys.section);
 
@@ -139,14 +158,14 @@ bool CPannelloBase::ArrangeSheets(const CSheetKind& kind)
     if (valid && (savedPages > 0 || sheet.Pages.GetSize() > 0) && AskYesNo(kMsgKeepHandLayout)) {
         keep = true;
         if (sheet.Pages.GetSize() == 0)
-            LoadLayoutItems(sheet.Pages, sheet.Items, keys.section, kind.width, kind.height);
+            LoadLayoutItems(sheet.Pages, sheet.Items, keys.section, width, height);
     }
     if (!keep)
-        ArrangeSheetsAutomatically(sheet.Pages, sheet.Items, kind.width, kind.height, count);
+        ArrangeSheetsAutomatically(sheet.Pages, sheet.Items, width, height, count);
 
     CSavedLayout& layout = Layouts[kind.slot];
-    layout.DxFormato = kind.width;
-    layout.DyFormato = kind.height;
+    layout.DxFormato = width;
+    layout.DyFormato = height;
     layout.Corda0 = Corda0;
     layout.Corda1 = Corda1;
     layout.NumParti = count;
@@ -264,6 +283,11 @@ bool CPannelloBase::EditLayout(int slot, double width, double height)
     if (slot < 0 || slot > 2)
         return false;
     CPanelSheet& sheet = Sheets[slot];
+    // The paper the layout was made on when none was chosen.
+    if (!(width > 0.0) || !(height > 0.0)) {
+        width = Layouts[slot].DxFormato;
+        height = Layouts[slot].DyFormato;
+    }
     std::vector<CSheetPlacement> before;
     CopySheetPlacements(sheet.Pages, before);
     std::vector<CSheetPage*> pages;
@@ -320,18 +344,21 @@ void CPannelloBase::RestoreSheetPlacements(CSheetPageList& pages,
 
 bool CPannello::ArrangeRibSheets()
 {
+    ResolveAutomaticFormats();
     return ArrangeSheets({ 0, Formati[1].Dx, Formati[1].Dy, NumCentine,
         [this](int i) { BuildRibSheetItems(i); }, {}, [this] { return IsRibLayoutValid(); } });
 }
 
 bool CPannello::ArrangeContourSheets()
 {
+    ResolveAutomaticFormats();
     return ArrangeSheets({ 2, Formati[1].Dx, Formati[1].Dy, NumCentine,
         [this](int i) { BuildContourSheetItems(i); }, {}, [this] { return IsContourLayoutValid(); } });
 }
 
 bool CPannello::ArrangeNoseSheets()
 {
+    ResolveAutomaticFormats();
     return ArrangeSheets({ 1, Formati[2].Dx, Formati[2].Dy, NumCentine,
         [this](int i) { BuildNoseRibItems(i); }, {}, [this] { return IsNoseLayoutValid(); } });
 }
@@ -373,6 +400,7 @@ void CPannello::EditNoseLayout()
 
 bool CPannello_Pol::ArrangeNoseSheets()
 {
+    ResolveAutomaticFormats();
     return ArrangeSheets({ 1, Formati[2].Dx, Formati[2].Dy, NumDimeNaso,
         [this](int a) { BuildNoseTemplateItems(a); }, {}, {} });
 }
@@ -394,6 +422,7 @@ void CPannello_Pol::EditNoseLayout()
 
 bool CPannello_Pol_Cnc::ArrangeNoseSheets()
 {
+    ResolveAutomaticFormats();
     return ArrangeSheets({ 1, Formati[2].Dx, Formati[2].Dy, NumDimeNaso,
         [this](int a) { BuildNoseTemplateItems(a); }, {}, {} });
 }

@@ -668,4 +668,37 @@ TEST_F(RibSheetLayout, OneRibPanel)
 }
 
 } // namespace
+// A file without [Last] has no paper chosen (-1): the sheets are laid out on the smallest paper
+// that holds the drawings, never on pages of -1 mm.
+TEST_F(RibSheetLayout, PaperNeverChosenTakesTheMinimumFormat)
+{
+    CPannello p;
+    MakePanel(p);
+    p.Formati[1] = { 1, "", -1.0, -1.0 };
+    ASSERT_TRUE(p.ArrangeRibSheets());
+    const CPanelSheet& sheet = p.Sheets[0];
+    ASSERT_GT(sheet.Pages.GetSize(), 0);
+    const double w = sheet.Pages.GetAt(0)->m_dWidth;
+    const double h = sheet.Pages.GetAt(0)->m_dHeight;
+    EXPECT_GT(w, 300.0); // the 300 mm root rib with its margins
+    EXPECT_GT(h, 0.0);
+    EXPECT_TRUE(IsSoundLayout(sheet.Pages, sheet.Items, w, h, p.Impostazioni.BordoFormato));
+    EXPECT_EQ(p.Layouts[0].DxFormato, w);
+}
+
+TEST_F(SheetLayout, CncNosePaperNeverChosenHoldsTheLargestItem)
+{
+    CPannello_Pol_Cnc cnc;
+    cnc.NumDimeNaso = 3;
+    cnc.Formati[2] = { 1, "", -1.0, -1.0 };
+    ASSERT_TRUE(cnc.ArrangeNoseSheets());
+    const CPanelSheet& sheet = cnc.Sheets[1];
+    ASSERT_GT(sheet.Pages.GetSize(), 0);
+    const double w = sheet.Pages.GetAt(0)->m_dWidth;
+    const double h = sheet.Pages.GetAt(0)->m_dHeight;
+    EXPECT_GT(w, 2 * cnc.Impostazioni.BordoFormato);
+    EXPECT_GT(h, 2 * cnc.Impostazioni.BordoFormato);
+    EXPECT_TRUE(IsSoundLayout(sheet.Pages, sheet.Items, w, h, cnc.Impostazioni.BordoFormato));
+}
+
 } // namespace velmora
