@@ -257,6 +257,7 @@ void CPannello_Pol::ConvertContourItems(CSheetItemList& items)
 
 bool CPannello_Pol::ArrangeTemplateSheets()
 {
+    ResolveAutomaticFormats();
     const auto build = [this] {
         Progress = SheetProgress;
         BuildTemplateSheetItems(Sheets[0].Items);
@@ -268,6 +269,7 @@ bool CPannello_Pol::ArrangeTemplateSheets()
 
 bool CPannello_Pol::ArrangeContourSheets()
 {
+    ResolveAutomaticFormats();
     const auto build = [this] {
         Progress = SheetProgress;
         if (BuildTemplateSheetItems(Sheets[2].Items) && !StopFlag)

@@ -528,5 +528,30 @@ TEST_F(FoamSheets, StopDuringTheBuildLaysNothingOut)
     }
 }
 
+TEST_F(FoamSheets, PaperNeverChosenTakesAFormatThatHoldsEveryTemplate)
+{
+    CPannello_Pol p;
+    Prepare(p);
+    p.Alleggerimenti.AddCopy(Hole(60.0, 100.0));
+    ASSERT_LT(p.Formati[1].Dx, 0.0);
+    ASSERT_TRUE(p.Recompute());
+    ASSERT_TRUE(p.ArrangeTemplateSheets());
+    EXPECT_GT(p.Formati[1].Dx, 0.0);
+    const CPanelSheet& sheet = p.Sheets[0];
+    ASSERT_GT(sheet.Pages.GetSize(), 0);
+    for (int k = 0; k < sheet.Pages.GetSize(); ++k) {
+        const CSheetPage& page = *sheet.Pages.GetAt(k);
+        EXPECT_GT(page.m_dWidth, 0.0);
+        for (int i = 0; i < page.m_items.GetSize(); ++i) {
+            const CSheetItem& item = *page.m_items.GetAt(i);
+            const CViewExtents& e = item.m_contours.m_extents;
+            EXPECT_GE(e.left + item.m_dOffsetX, 0.0) << item.m_strName;
+            EXPECT_LE(e.right + item.m_dOffsetX, page.m_dWidth) << item.m_strName;
+            EXPECT_GE(e.bottom + item.m_dOffsetY, 0.0) << item.m_strName;
+            EXPECT_LE(e.top + item.m_dOffsetY, page.m_dHeight) << item.m_strName;
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora
