@@ -748,6 +748,30 @@ public:
     // nothing near either end or when those four points are not distinct.
     void SplineBridge(CContour& contour, int k);
 
+    // ---- template and contour sheets (foam_sheets.cpp) ----
+    // The items of the template sheets into `items` (emptied first), keyed by their index: the
+    // section templates of root and tip, then the spar templates, then the hole templates, after
+    // a full recompute and the template lines with the hot wire's diameter and kerfs. Sets
+    // ProgressTotal and advances Progress. False, with no items, when the panel cannot be
+    // recomputed (reported).
+    bool BuildTemplateSheetItems(CSheetItemList& items);
+    // The steps of BuildTemplateSheetItems: 4 (2 with one template per end), plus 2 for hole
+    // templates, 4 when the holes have a template per sheet.
+    long long TemplateBuildSteps() const;
+    // The template items made ready for cutting the templates themselves: every template contour
+    // led by its cutter path when the cutter correction is on, the contours to be cut broken into
+    // dashes when perforation is on. An item that cannot be converted is reported (62944 with its
+    // number, then 62945) and left without drawing; the others are converted.
+    void ConvertContourItems(CSheetItemList& items);
+    // One item: throws std::exception when its contours cannot be converted.
+    void ConvertContourItem(CSheetItem& item) const;
+    // Both kinds on the template format, laid out as every sheet kind is; the contour sheets
+    // build the template items anew and convert them. False when the user stopped the build.
+    bool ArrangeTemplateSheets();
+    bool ArrangeContourSheets();
+    void EditTemplateLayout();
+    void EditContourLayout();
+
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];
     // The height the leading-edge ramp leaves at the front of each template, [end][upper].
