@@ -127,7 +127,9 @@ TEST_F(PanelDocumentTest, SheetWindowsShowTheFirstPageOfTheirKindsOwnSheets)
         {13, "Ala", "Ala - Centine", 0},
         {14, "Ala", "Ala - Dime controllo naso centine", 1},
         {15, "Ala", "Ala - Contorno di taglio centine", 2},
+        {17, "Nucleo", "Nucleo - Centine", 0},
         {18, "Nucleo", "Nucleo - Dime controllo naso centine", 1},
+        {19, "Nucleo", "Nucleo - Contorno di taglio centine", 2},
     };
     for (const Case& c : cases) {
         auto doc = Open(c.kind, c.panel);

@@ -80,7 +80,8 @@ TEST_F(PanelDocumentRender, EveryPanelWindowDrawsItsFirstPage)
     struct Case {
         int kind;
         const char* panel;
-    } cases[] = {{12, "Ala"}, {13, "Ala"}, {14, "Ala"}, {15, "Ala"}, {16, "Nucleo"}, {18, "Nucleo"}, {18, "Cnc"}};
+    } cases[] = {{12, "Ala"}, {13, "Ala"}, {14, "Ala"}, {15, "Ala"}, {16, "Nucleo"}, {17, "Nucleo"}, {18, "Nucleo"},
+                     {18, "Cnc"},  {19, "Nucleo"}};
     for (const Case& c : cases) {
         auto doc = OpenPanel(c.kind, c.panel);
         const long dark = DrawFirstPage(*doc, "panel_kind" + std::to_string(c.kind) + "_" + c.panel + ".png");
@@ -90,8 +91,8 @@ TEST_F(PanelDocumentRender, EveryPanelWindowDrawsItsFirstPage)
 
 TEST_F(PanelDocumentRender, SheetPagesReadBackFromDxfAsOnePolylinePerContour)
 {
-    for (int kind : {13, 15}) {
-        auto doc = OpenPanel(kind, "Ala");
+    for (int kind : {13, 15, 17}) {
+        auto doc = OpenPanel(kind, kind == 17 ? "Nucleo" : "Ala");
         const CSheetPage* page = doc->CurrentPage();
         ASSERT_NE(page, nullptr);
         int contours = 0;

@@ -140,8 +140,8 @@ bool ItemExtents(const CSheetItem& item, CViewExtents& out)
 }
 
 
-// Until the panel model lays out the sheets, the sheet windows are refused as ones whose data
-// cannot be computed.
+// Until the program generates a CNC panel's cut paths, its cut-path window is refused as one
+// whose data cannot be computed.
 bool RefusePanel(const CDocumentRequest& r)
 {
     ReportError(kMsgOperationFailed, r.FileName.c_str());
@@ -254,8 +254,15 @@ bool CDocumentContent::LoadNoseTemplateSheets()
 }
 
 
-bool CDocumentContent::LoadTemplateSheets() { return RefusePanel(m_request); }
-bool CDocumentContent::LoadFoamContourSheets() { return RefusePanel(m_request); }
+bool CDocumentContent::LoadTemplateSheets()
+{
+    return LoadSheets<CPannello_Pol>(*this, Panel, {PanelKind::Foam}, 0, &CPannello_Pol::ArrangeTemplateSheets);
+}
+
+bool CDocumentContent::LoadFoamContourSheets()
+{
+    return LoadSheets<CPannello_Pol>(*this, Panel, {PanelKind::Foam}, 2, &CPannello_Pol::ArrangeContourSheets);
+}
 
 // Kind 22: the hot-wire paths come from the cut-path generation of this panel alone; until the
 // program generates them here the window is refused.

@@ -126,14 +126,14 @@ TEST_F(PanelWindow, TheSheetWindowsOpenAndTheSheetCommandsPageThroughTheSheets)
 {
     std::thread camera = Camera("panel_sheet_window.png", 3500);
     // The rib sheets last, so that the commands reach them: sheet 2, the grid, sheet 1.
-    ProgramResult r = Start("14:Ala,15:Ala,18:Nucleo,13:Ala", "3585,33076,3584");
+    ProgramResult r = Start("14:Ala,15:Ala,17:Nucleo,18:Nucleo,19:Nucleo,13:Ala", "3585,33076,3584");
     camera.join();
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* k : {"14", "15", "18", "13"}) {
+    for (const char* k : {"14", "15", "17", "18", "19", "13"}) {
         EXPECT_NE(r.err.find(std::string("velmora-open ") + k + " views="), std::string::npos) << k;
         EXPECT_EQ(Count(r.err, std::string("velmora-panel-page ") + k + " 1/[0-9]+ 420x297 tiles=0"), 1) << k << r.err;
     }
-    EXPECT_NE(r.err.find("velmora-open 13 views=4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmora-open 13 views=6"), std::string::npos) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.err, m, std::regex("velmora-panel-page 13 1/([0-9]+) ")));
     const std::string n = m[1];
