@@ -293,6 +293,35 @@ TEST(CutPathSheets, TwoItemsOfGreenKerfStretchesThenTheWholePathOnTwoPages)
     }
 }
 
+TEST_F(PanelDocumentTest, TheCutPathWindowShowsTheTwoSheetsOfItsOwnPaths)
+{
+    CPannello_Pol_Cnc cnc;
+    test::FillTestPanel(cnc, "Cnc", m_names[0], m_names[1], {});
+    ASSERT_TRUE(cnc.SavePan());
+    CDocumentRequest r;
+    r.Kind = 22;
+    r.FileName = "Cnc";
+    // Until the program generates the paths, the window is refused.
+    EXPECT_FALSE(CDocumentContent(r).Load());
+    CutPaths p;
+    CDocumentContent doc(r);
+    ASSERT_TRUE(doc.LoadCutPathSheetsFrom(p.paths));
+    EXPECT_EQ(doc.PageCount, 2);
+    CSheetPageList& pages = doc.Panel->Panel->Sheets[0].Pages;
+    ASSERT_EQ(pages.GetSize(), 2);
+    EXPECT_EQ(doc.CurrentPage(), pages.GetAt(0));
+    EXPECT_EQ(pages.GetAt(0)->m_items.GetAt(0)->m_strName, "Radice");
+    EXPECT_EQ(pages.GetAt(1)->m_items.GetAt(0)->m_strName, "Estremita'");
+    // The kerf of each end comes from the hot-wire options (1.0 by default).
+    EXPECT_DOUBLE_EQ(pages.GetAt(0)->m_items.GetAt(0)->m_contours.GetAt(0)->m_dOutlineWidth, 1.0);
+    m_reporter.Clear();
+    p.paths[0].clear();
+    CDocumentContent none(r);
+    EXPECT_FALSE(none.LoadCutPathSheetsFrom(p.paths));
+    EXPECT_TRUE(m_reporter.HasId(63056));
+    EXPECT_EQ(none.CurrentPage(), nullptr);
+}
+
 TEST(CutPathSheets, AnEmptyPathGivesNoSheets)
 {
     CutPaths p;

@@ -92,6 +92,9 @@ public:
     bool LoadNoseTemplateSheets();
     bool LoadFoamContourSheets();
     bool LoadCutPathSheets();
+    // Kind 22 from the root and tip paths of this panel's own cut-path generation: the two
+    // sheets in the panel's cut-path list; false (after a message) when a path is empty.
+    bool LoadCutPathSheetsFrom(const CHotWirePath paths[2]);
 
     bool LoadRib();
     bool LoadInterpolatedRib();

@@ -8,6 +8,7 @@
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"
 #include "platform/reporter.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +97,8 @@ bool BuildCutPathSheets(CSheetItemList& items, CSheetPageList& pages, const CHot
 namespace {
 
 constexpr int kMsgOperationFailed = 63056;
+constexpr int kMsgRootName = 62862;  // "Radice"
+constexpr int kMsgTipName = 62863;   // "Estremita'"
 // The planform windows resample the sections more coarsely: only the outline is shown.
 constexpr int kPlanformSampleCount = 100;
 
@@ -267,5 +270,27 @@ bool CDocumentContent::LoadFoamContourSheets()
 // Kind 22: the hot-wire paths come from the cut-path generation of this panel alone; until the
 // program generates them here the window is refused.
 bool CDocumentContent::LoadCutPathSheets() { return RefusePanel(m_request); }
+
+bool CDocumentContent::LoadCutPathSheetsFrom(const CHotWirePath paths[2])
+{
+    std::unique_ptr<CPannello_Pol_Cnc> panel = OpenPanel<CPannello_Pol_Cnc>(m_request.FileName, {PanelKind::Cnc});
+    if (!panel)
+        return false;
+    const CDialOpzioniFiloCaldo wire;
+    const double kerf[2] = {wire.Kerf0, wire.Kerf1};
+    const std::string names[2] = {LoadString(kMsgRootName), LoadString(kMsgTipName)};
+    CPanelSheet& sheet = panel->Sheets[0];
+    if (!BuildCutPathSheets(sheet.Items, sheet.Pages, paths, kerf, names)) {
+        ReportError(kMsgOperationFailed, m_request.FileName.c_str());
+        return false;
+    }
+    auto document = std::make_shared<CPanelDocument>();
+    document->Pages = &sheet.Pages;
+    document->Panel = std::move(panel);
+    Panel = std::move(document);
+    CurrentPageIndex = 0;
+    PageCount = 2;
+    return true;
+}
 
 }  // namespace velmora
