@@ -4,6 +4,7 @@
 #include "platform/text_format.h"
 #include "shared/section/profilo.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/xfoil_settings.h"
 
 #include <thread>
 
@@ -140,6 +141,45 @@ DesignStartResult StartPparSession(const std::string& sectionName, const X11Rect
     session->plotWindow = FindPlotWindow(link, plotLimit);
     if (x11 && session->plotWindow == 0)
         return Fail(session, 64861);
+    if (session->plotWindow)
+        PlaceX11Window(session->plotWindow, DesignPlotRect(workArea), true);
+    return DesignStartResult::Running;
+}
+
+DesignStartResult StartInverseSession(DesignRoutine routine, const std::string& sectionName,
+                                      const InverseStartSettings& settings, const X11Rect& workArea,
+                                      CDatabase* database, DesignSession* session,
+                                      std::chrono::milliseconds plotLimit)
+{
+    if (settings.viscous && settings.reynolds <= 0) {
+        // The solver would run viscous at Re 0.
+        ReportMessage(MessageKind::Information, MessageButtons::Ok, 64867);
+        return DesignStartResult::Failed;
+    }
+    CProfilo section(0);
+    if (!section.LoadByName(sectionName, false, database))
+        return DesignStartResult::NoSection;
+    if (!StartSolver(session))
+        return DesignStartResult::Failed;
+    CXFoilDesignLink& link = *session->link;
+    if (!WriteSectionFile(section, link))
+        return Fail(session, 0);
+    CDialImpostazioniXFoil xs;
+    xs.LoadSettings();
+    InverseStartReply reply;
+    std::string what;
+    if (!RunInverseOperatingPoint(link, settings, xs, &reply, &what))
+        return Fail(session, 64860, what.c_str());
+    const bool x11 = CWindowFinder::HasX11Display();
+    session->plotWindow = FindPlotWindow(link, plotLimit);
+    if (x11 && session->plotWindow == 0)
+        return Fail(session, 64861);
+    int message = 0;
+    if (!EnterInverseRoutine(link, routine, settings.viscous != 0, &reply, &what, &message))
+        return Fail(session, message, what.c_str());
+    session->alpha = settings.alpha;
+    session->liftCoefficient = reply.liftCoefficient;
+    session->viscous = settings.viscous != 0;
     if (session->plotWindow)
         PlaceX11Window(session->plotWindow, DesignPlotRect(workArea), true);
     return DesignStartResult::Running;
