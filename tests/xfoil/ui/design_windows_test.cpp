@@ -288,9 +288,11 @@ TEST_F(DesignWindows, QdesRoadMarksTheCurveWithClicksAndSavesAfterConvergence)
             X11Rect r;
             GetX11WindowRect(s->Session().plotWindow, &r);
             wxMilliSleep(400);
-            ClickWindow(s->Session().plotWindow, 0, r.height / 2);
+            // A piece of the upper surface's speed, clear of the stagnation point: x/c 0.3 to
+            // 0.7 of the full-page plot.
+            ClickWindow(s->Session().plotWindow, r.width * 65 / 100, r.height * 15 / 100);
             wxMilliSleep(200);
-            ClickWindow(s->Session().plotWindow, r.width - 1, r.height / 2);
+            ClickWindow(s->Session().plotWindow, r.width * 84 / 100, r.height * 20 / 100);
         });
         test::ClickButton(qspec, 1392);  // MARK, finished by the two clicks
         EXPECT_FALSE(s->Waiting());

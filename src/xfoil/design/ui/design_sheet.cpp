@@ -706,7 +706,7 @@ namespace {
 void InverseMouseCommand(CDesignSheet* s, CDesignPage* p, const char* command, int instruction)
 {
     const bool back = s->RunMouseCommand(p, command, instruction);
-    if (back && s->IsModal())
+    if (back && s->IsShown())
         s->RestoreZoom();
 }
 
