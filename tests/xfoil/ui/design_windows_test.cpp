@@ -308,6 +308,23 @@ TEST_F(DesignWindows, QdesRoadMarksTheCurveWithClicksAndSavesAfterConvergence)
     EXPECT_TRUE(back.LoadByName("NACA 2412_Mod_QDES", false, g_pDatabase));
 }
 
+TEST_F(DesignWindows, MdesCancelAnsweredYesInTheSheetEndsTheSolverWithoutSaving)
+{
+    m_reporter.QueueAnswer(Answer::Yes);
+    pid_t pid = 0;
+    WhenModal<CDialMDESFase1>([](CDialMDESFase1* d) { test::ClickButton(d, wxID_OK); });
+    WhenModal<CDesignSheet>([&pid](CDesignSheet* s) {
+        pid = dynamic_cast<CXFoilDesignLink&>(s->Link()).Console()->Pid();
+        test::ClickButton(s, wxID_CANCEL);
+    });
+    archive->OnCommand(33051);
+    EXPECT_TRUE(m_reporter.HasId(63049));
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
+    // The session's solver has gone with the sheet.
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(kill(pid, 0), 0);
+}
+
 TEST_F(DesignWindows, MdesCancelInTheStartStartsNothingAndBadReynoldsIsRefused)
 {
     WhenModal<CDialMDESFase1>([](CDialMDESFase1* d) {

@@ -35,6 +35,23 @@ const char* SaveCaption(DesignRoutine routine)
     return "PPAR - Show/change paneling - Fase 2";
 }
 
+// The repanelling controls of the start dialogs: "Applica PANE", "Applica PPAR - N = " with N.
+void AddRepanelControls(wxWindow* parent, wxSizer* top, int pane, int ppar, int n, wxCheckBox** paneBox,
+                        wxCheckBox** pparBox, CIntEdit& nEdit)
+{
+    *paneBox = new wxCheckBox(parent, 1389, U8("Applica PANE"));
+    (*paneBox)->SetValue(pane != 0);
+    top->Add(*paneBox, 0, wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    *pparBox = new wxCheckBox(parent, 1338, U8("Applica PPAR - N = "));
+    (*pparBox)->SetValue(ppar != 0);
+    row->Add(*pparBox, 0, wxALIGN_CENTER_VERTICAL);
+    nEdit.Create(parent, 1339);
+    nEdit.SetInt(n);
+    row->Add(nEdit.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    top->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+}
+
 }  // namespace
 
 X11Rect DesignWorkArea(wxWindow* window)
@@ -54,17 +71,7 @@ CDialGDESFase1::CDialGDESFase1(wxWindow* parent, const std::string& sectionName,
     GdesStartSettings s;
     s.Load();
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_pane = new wxCheckBox(this, 1389, U8("Applica PANE"));
-    m_pane->SetValue(s.pane != 0);
-    top->Add(m_pane, 0, wxALL, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_ppar = new wxCheckBox(this, 1338, U8("Applica PPAR - N = "));
-    m_ppar->SetValue(s.ppar != 0);
-    row->Add(m_ppar, 0, wxALIGN_CENTER_VERTICAL);
-    m_n.Create(this, 1339);
-    m_n.SetInt(s.n);
-    row->Add(m_n.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    top->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    AddRepanelControls(this, top, s.pane, s.ppar, s.n, &m_pane, &m_ppar, m_n);
     top->Add(CreateOkCancelRow(U8("&Continua...."), U8("&Annulla")), 0, wxALL | wxALIGN_RIGHT, 8);
     FinishLayout(top);
     CentreOnScreen();
@@ -126,17 +133,7 @@ CInverseStartDialog::CInverseStartDialog(wxWindow* parent, DesignRoutine routine
     m_mach.SetValue(s.mach, 4);
     grid2->Add(m_mach.GetCtrl());
     top->Add(grid2, 0, wxALL, 8);
-    m_pane = new wxCheckBox(this, 1389, U8("Applica PANE"));
-    m_pane->SetValue(s.pane != 0);
-    top->Add(m_pane, 0, wxLEFT | wxRIGHT, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_ppar = new wxCheckBox(this, 1338, U8("Applica PPAR - N = "));
-    m_ppar->SetValue(s.ppar != 0);
-    row->Add(m_ppar, 0, wxALIGN_CENTER_VERTICAL);
-    m_n.Create(this, 1339);
-    m_n.SetInt(s.n);
-    row->Add(m_n.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    top->Add(row, 0, wxALL, 8);
+    AddRepanelControls(this, top, s.pane, s.ppar, s.n, &m_pane, &m_ppar, m_n);
     top->Add(CreateOkCancelRow(U8("&Continua...."), U8("&Annulla")), 0, wxALL | wxALIGN_RIGHT, 8);
     FinishLayout(top);
     CentreOnScreen();
