@@ -44,6 +44,11 @@ void WhenModal(std::function<void(T*)> action)
         auto* d = dynamic_cast<T*>(ActiveModal());
         if (!d && Clock::now() < until)
             return;
+        // A sheet still reading from the solver takes no clicks: the action waits for it.
+        if constexpr (std::is_same_v<T, CDesignSheet>) {
+            if (d && d->Waiting())
+                return;
+        }
         timer->Stop();
         wxTheApp->CallAfter([timer] { delete timer; });
         if (!d) {

@@ -247,8 +247,11 @@ void CDesignSheet::ShowPage(int index)
     if (!page->shown) {
         page->shown = true;
         if (page->onFirstShow) {
+            // The readings talk to the solver: no button may type into the dialogue meanwhile.
             wxBusyCursor wait;
+            m_waiting = true;
             page->onFirstShow();
+            m_waiting = false;
         }
     }
 }
