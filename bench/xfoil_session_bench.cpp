@@ -92,13 +92,18 @@ private:
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        // The plot window where the sessions put it, the full-page plot, then x/c 0.3 to 0.7
+        // of the upper surface marked (the segment must be clear of the stagnation point).
         X11Rect r;
-        if (!plot || !GetX11WindowRect(plot, &r) || !link->Type("MARK"))
+        if (!plot || !PlaceX11Window(plot, {0, 120, 1600, 1080}, true))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ClickWindow(plot, 0, r.height / 2);
+        if (!GetX11WindowRect(plot, &r) || !link->Ask("RESE", kXFoilPrompt, true, &reply) || !link->Type("MARK"))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ClickWindow(plot, r.width * 65 / 100, r.height * 15 / 100);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ClickWindow(plot, r.width - 1, r.height / 2);
+        ClickWindow(plot, r.width * 84 / 100, r.height * 20 / 100);
         return link->WaitForUser({}, &reply) == XFoilWaitResult::Ready;
     }
 
