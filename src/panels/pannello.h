@@ -434,6 +434,28 @@ public:
     CPointArrayList ContourOutlines;
     CVGXCurves Curves;
 
+    // ---- rib and contour sheets (rib_sheets.cpp) ----
+    // triple[2] = (1 - t) * triple[0] + t * triple[1].
+    static void InterpolateRootTip(double* triple, double t);
+    // The elliptic planform at span station y: the chord, the edges relative to the root
+    // leading edge (chordwise negative), and a chordwise value running from vr at the root to vt
+    // at the last rib with its distance from mid-chord following the local chord c.
+    double EllipticChordAt(double y) const;
+    void EllipticEdgeOffsets(double y, double& leading, double& trailing) const;
+    double EllipticPathOffset(double y, double vr, double vt, double c) const;
+    // Station, chord, incidence, section (slot 2) and every slot-2 value of rib i. Throws
+    // std::invalid_argument for a rib the panel cannot build (no such rib, no sections, no
+    // usable chord or span): the sheet layout then skips that item.
+    void SetUpRib(int i);
+    // Fill the last item of the rib (cut-contour) item list with rib i. Both need the panel
+    // recomputed; both switch the panel to full builds.
+    void BuildRibSheetItems(int i);
+    void BuildContourSheetItems(int i);
+
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Fills the last item of the nose item list with the nose template of rib i.
+    void BuildNoseRibItems(int i);
+
 protected:
     void DescribeFile(CPanFields& t) override;
     void DescribeCounts(std::vector<CountLimit>& counts) const override;
@@ -600,6 +622,12 @@ public:
     // nothing near either end or when those four points are not distinct.
     void SplineBridge(CContour& contour, int k);
 
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Corda0 * cos(asin(y / Lunghezza)).
+    double EllipticChordAt(double y) const;
+    // Fills the last item of the nose item list with nose template a of NumDimeNaso.
+    void BuildNoseTemplateItems(int a);
+
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];
     // The height the leading-edge ramp leaves at the front of each template, [end][upper].
@@ -718,6 +746,10 @@ public:
     double AlignAngle = 0.0;
     double PlacementShift = 0.0;
     double CoreChordExtent[2] = { 0.0, 0.0 };
+
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Fills the last item of the nose item list with nose template a of NumDimeNaso.
+    void BuildNoseTemplateItems(int a);
     CPoint3D BlockCorners[8];
 
 protected:
