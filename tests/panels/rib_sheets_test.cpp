@@ -390,6 +390,39 @@ TEST_F(RibContours, TheCutterPathRunsHalfTheCutterOutsideAndBreaksFollowTheirSet
     }
 }
 
+TEST_F(RibContours, ARegionStepThatWouldLeaveNothingKeepsTheRibAndTheNextStepsStillCut)
+{
+    CPannello p;
+    EveryPart(p);
+    p.TabTipo = 0;
+    // A strip seat larger than the whole rib: cutting it would leave no rib at all.
+    p.BEWidth[0] = p.BEWidth[1] = 2000.0;
+    p.BEHeight[0] = p.BEHeight[1] = 2000.0;
+    Load(p);
+    Compute(p);
+    CSheetItem& item = Build(p, 2, 5);
+    GEOSGeometry* g = Oracle(p, 5);
+    ASSERT_TRUE(g);
+    double cutEverything = 0.0;
+    GEOSArea_r(m_geos, g, &cutEverything);
+    GEOSGeom_destroy_r(m_geos, g);
+    EXPECT_NEAR(cutEverything, 0.0, 1e-6);
+    // Without the seat: the rib minus its spar notch and its hole.
+    p.BETipo = 0;
+    g = Oracle(p, 5);
+    ASSERT_TRUE(g);
+    double expected = 0.0;
+    GEOSArea_r(m_geos, g, &expected);
+    GEOSGeom_destroy_r(m_geos, g);
+    EXPECT_GT(expected, 1000.0);
+    EXPECT_NEAR(ContourArea(item.m_contours), expected, 1e-4 * expected);
+    int holes = 0;
+    for (int i = 0; i < item.m_contours.GetSize(); ++i)
+        holes += item.m_contours[i]->m_nMarker4 == 1 ? 1 : 0;
+    EXPECT_EQ(holes, 1);
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
 TEST_F(RibSheets, ARibThePanelCannotBuildThrowsAndLeavesTheOtherRibsBuildable)
 {
     CPannello p;
