@@ -144,6 +144,25 @@ void StartNoseItem(CSheetItem& item, int index)
     item.m_labels.RemoveAll();
 }
 
+// Template a of NumDimeNaso over `span` (the first at the root, none at the tip), with the
+// chord the panel's planform gives at station y and span fraction t.
+template <class ChordAt>
+void BuildFoamNoseTemplateItem(CPannelloSchiuma& panel, int a, double span, ChordAt chordAt)
+{
+    CSheetItem& item = LastNoseItem(panel);
+    StartNoseItem(item, a);
+    if (panel.NumDimeNaso <= 0 || a < 0 || a >= panel.NumDimeNaso)
+        throw std::invalid_argument(
+            StrFormat("nose template %i is not one of the panel's %i", a + 1, panel.NumDimeNaso));
+    if (!(span > 0.0) || !std::isfinite(span))
+        throw std::invalid_argument("the panel has no span");
+    CheckSections(panel);
+    const double y = span * a / panel.NumDimeNaso;
+    panel.CurrentChord = chordAt(y, y / span);
+    CheckChord(panel.CurrentChord, a);
+    BuildFoamNoseTemplate(panel, item, a, y);
+}
+
 } // namespace
 
 void CPannello::BuildNoseRibItems(int i)
@@ -196,34 +215,15 @@ double CPannello_Pol::EllipticChordAt(double y) const
 
 void CPannello_Pol::BuildNoseTemplateItems(int a)
 {
-    CSheetItem& item = LastNoseItem(*this);
-    StartNoseItem(item, a);
-    if (NumDimeNaso <= 0 || a < 0 || a >= NumDimeNaso)
-        throw std::invalid_argument(StrFormat("nose template %i is not one of the panel's %i", a + 1, NumDimeNaso));
-    if (!(LunghezzaST > 0.0) || !std::isfinite(LunghezzaST))
-        throw std::invalid_argument("the panel has no span");
-    CheckSections(*this);
-    const double y = LunghezzaST * a / NumDimeNaso;
-    const double t = y / LunghezzaST;
-    CurrentChord = TipoPianta == 0 ? (1.0 - t) * Corda0 + t * Corda1 : EllipticChordAt(y);
-    CheckChord(CurrentChord, a);
-    BuildFoamNoseTemplate(*this, item, a, y);
+    BuildFoamNoseTemplateItem(*this, a, LunghezzaST, [this](double y, double t) {
+        return TipoPianta == 0 ? (1.0 - t) * Corda0 + t * Corda1 : EllipticChordAt(y);
+    });
 }
 
 void CPannello_Pol_Cnc::BuildNoseTemplateItems(int a)
 {
-    CSheetItem& item = LastNoseItem(*this);
-    StartNoseItem(item, a);
-    if (NumDimeNaso <= 0 || a < 0 || a >= NumDimeNaso)
-        throw std::invalid_argument(StrFormat("nose template %i is not one of the panel's %i", a + 1, NumDimeNaso));
-    if (!(Lunghezza > 0.0) || !std::isfinite(Lunghezza))
-        throw std::invalid_argument("the panel has no span");
-    CheckSections(*this);
-    const double y = Lunghezza * a / NumDimeNaso;
-    const double t = y / Lunghezza;
-    CurrentChord = (1.0 - t) * Corda0 + t * Corda1;
-    CheckChord(CurrentChord, a);
-    BuildFoamNoseTemplate(*this, item, a, y);
+    // The CNC planform is always a trapezoid over its full length.
+    BuildFoamNoseTemplateItem(*this, a, Lunghezza, [this](double, double t) { return (1.0 - t) * Corda0 + t * Corda1; });
 }
 
 } // namespace velmora
