@@ -1,10 +1,14 @@
 #include "rib_fixture.h"
 
 #include "panels/rib_regions.h"
+#include "platform/device/cairo_device.h"
 #include "platform/text_format.h"
 #include "shared/geometry/panel_tolerance.h"
+#include "support/temp_dir.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -421,6 +425,48 @@ TEST_F(RibContours, ARegionStepThatWouldLeaveNothingKeepsTheRibAndTheNextStepsSt
         holes += item.m_contours[i]->m_nMarker4 == 1 ? 1 : 0;
     EXPECT_EQ(holes, 1);
     EXPECT_TRUE(m_reporter.Empty());
+}
+
+TEST_F(RibContours, TheRibTheCutContourAndTheNoseRibDrawOnOnePicture)
+{
+    CPannello p;
+    EveryPart(p);
+    Load(p);
+    Compute(p);
+    p.Impostazioni.ApplicaCorrezioneFresa = 1;
+    p.Impostazioni.ApplicaFustellatura = p.Impostazioni.ApplicaFustellatura2 = 1;
+    p.Impostazioni.DiametroFresa = 2.0;
+    CSheetItem& rib = Build(p, 0, 2);
+    CSheetItem& cut = Build(p, 2, 2);
+    CSheetItem& nose = *p.Sheets[1].Items.GetAt(p.Sheets[1].Items.AddNew());
+    p.BuildNoseRibItems(2);
+    cut.m_dOffsetY = -70.0;
+    nose.m_dOffsetY = -70.0;
+    nose.m_dOffsetX = 330.0;
+    test::TempDir dir;
+    auto image = CCairoDevice::CreateImage(1600, 480);
+    ASSERT_TRUE(image);
+    CViewExtents world;
+    world.SetCorners(-10.0, 40.0, 400.0, -100.0);
+    const CSheetRect all { 0, 0, 1600, 480 };
+    for (const CSheetItem* item : { &rib, &cut, &nose })
+        item->Draw(*image, all, world, all);
+    const auto png = dir.Path() / "rib_sheets.png";
+    ASSERT_TRUE(image->WritePng(png));
+    if (const char* keep = std::getenv("VELMORA_KEEP_PNG"))
+        std::filesystem::copy_file(png, std::filesystem::path(keep) / "rib_sheets.png",
+            std::filesystem::copy_options::overwrite_existing);
+    // Ink in the rib's band and in the cut contour's, the cutter's green band among it.
+    int top = 0, bottom = 0, band = 0;
+    for (int x = 0; x < 1600; x += 2)
+        for (int y = 0; y < 480; y += 2)
+            if (auto c = image->GetPixel(x, y); c && (c->r < 200 || c->g < 200 || c->b < 200)) {
+                (y < 200 ? top : bottom) += 1;
+                band += c->r < 100 && c->g > 200 && c->b > 80 && c->b < 180 ? 1 : 0;
+            }
+    EXPECT_GT(top, 200);
+    EXPECT_GT(bottom, 200);
+    EXPECT_GT(band, 200);
 }
 
 TEST_F(RibSheets, ARibThePanelCannotBuildThrowsAndLeavesTheOtherRibsBuildable)
