@@ -469,6 +469,24 @@ TEST_F(RibContours, TheRibTheCutContourAndTheNoseRibDrawOnOnePicture)
     EXPECT_GT(band, 200);
 }
 
+TEST_F(RibSheets, AnOutlineThatMakesNoClosedProfileReports62944AndLeavesTheItemEmpty)
+{
+    // 10 mm of sheeting on each side of the 24 mm thin tip rib folds its outline over itself.
+    CPannello p;
+    p.ApplicaCoperturaSup = p.ApplicaCoperturaInf = 1;
+    p.SpessoreCoperturaSup = p.SpessoreCoperturaInf = 10.0;
+    Load(p);
+    Compute(p);
+    m_reporter.Clear();
+    CSheetItem& item = Build(p, 2, 9);
+    ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 62944 });
+    EXPECT_NE(m_reporter.Messages()[0].text.find("N.10\n"), std::string::npos);
+    EXPECT_EQ(item.m_nKey, 9);
+    EXPECT_EQ(item.m_strName, "Centina #10");
+    EXPECT_EQ(item.m_contours.GetSize(), 0);
+    EXPECT_EQ(item.m_labels.GetSize(), 0);
+}
+
 TEST_F(RibSheets, ARibThePanelCannotBuildThrowsAndLeavesTheOtherRibsBuildable)
 {
     CPannello p;
