@@ -4,10 +4,7 @@
 // outlines with ramps, marks, fixing holes and labels; five section-following CNC holes; the kerf
 // outlines of a CNC core of 250-point sections.
 #include "panels/pannello.h"
-#include "shared/database/database.h"
-#include "support/recording_reporter.h"
-#include "support/temp_dir.h"
-#include "support/test_paths.h"
+#include "panels_bench_archive.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,39 +12,15 @@ namespace {
 
 using namespace velmora;
 
-// The archive with the two sections, open for the life of the program.
-struct Archive {
-    test::TempProgramFolder program;
-    test::RecordingReporter quiet;
-    test::TempDir dir { "velmora-bench" };
-    CDatabase db;
-    std::vector<std::string> names;
-    bool open = false;
-    Archive()
-    {
-        const auto file = dir / "Velmora.mdb";
-        open = CreateEmptyArchive(file, test::OutputDir() / "archive" / "schema.sql") && OpenAccessDatabase(&db, file);
-        if (!open)
-            return;
-        g_pDatabase = &db;
-        for (const char* f : { "aerosandbox_uiuc/naca2412.dat", "pyaero/clarky.dat" }) {
-            CProfilo s;
-            s.ReadDatFile(test::SharedTestDataDir() / "airfoils" / f, false, true, false);
-            s.Save(-1, -1, &db);
-            names.push_back(s.m_name);
-        }
-    }
-};
-
-Archive& TheArchive()
+bench::PanelArchive& TheArchive()
 {
-    static Archive archive;
+    static bench::PanelArchive archive { "aerosandbox_uiuc/naca2412.dat", "pyaero/clarky.dat" };
     return archive;
 }
 
 bool Load(CPannelloSchiuma& p)
 {
-    Archive& a = TheArchive();
+    bench::PanelArchive& a = TheArchive();
     if (!a.open)
         return false;
     p.m_strNome = "Banco";

@@ -23,8 +23,10 @@
 #include "drawing/model/sheet_page.h"
 #include "drawing/model/vgx_curves.h"
 #include "panels/alleggerimento.h"
+#include "panels/panel_preview.h"
 #include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
+#include "panels/sheet_layout.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/spar_array.h"
@@ -144,6 +146,30 @@ public:
     // Every value of a new panel; the name stays.
     virtual void SetDefaults();
 
+    // ---- preview stages (preview_stages.cpp) ----
+    // What a wizard page does when it becomes active: after a full build (preview build mode -1)
+    // it runs the stage before its own and goes to wizard mode (0); then it keeps the drawings as
+    // they stand as the base copies its own stage starts from.
+    void ActivatePreviewPage(const std::function<void()>& stageBefore);
+    // The planform and both section drawings into their base copies.
+    void SavePreviewBases();
+    // Fills every sheet kind whose size was never chosen (negative DxFormato) from the minimum
+    // formats, with the drawings they measure built first: the smallest fitting standard format
+    // by name and size, or the minimum size itself in custom mode or when no standard format is
+    // large enough. Kinds with a size are left as they are.
+    virtual void ResolveAutomaticFormats() = 0;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    // The derived geometry the sheets, drawings and cut paths read, brought up to date from the
+    // panel's values: false, with nothing further computed, when the planform cannot be made or a
+    // section is not in the archive (both reported).
+    virtual bool Recompute() = 0;
+    // The whole planform into PlanformDrawing, as a full build.
+    virtual void BuildPlanformDrawing() = 0;
+    // The planform centred on one page of the planform format, handed to the preview; the
+    // drawing's offsets are 0 again afterwards. A planform format never chosen is resolved first.
+    void ShowPlanformPreview(IPanelPreview& preview);
+
     void SetSaveFailureHookForTests(SaveFailureHook hook) { m_saveHook = std::move(hook); }
 
     // ---- planform ----------------------------------------------------------------------------
@@ -249,6 +275,58 @@ public:
 
     CDialImpostazionePannelli Impostazioni;
 
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // One sheet kind as the layout engine sees it: its slot in Sheets and Layouts (0 the first
+    // kind, 1 nose parts, 2 cut contours), its paper (mm), how its items are built when its item
+    // list is empty, and whether a saved layout still fits it.
+    struct CSheetKind {
+        int slot = 0;
+        double width = 0.0;
+        double height = 0.0;
+        // Built one at a time: for i = 0 .. count - 1 the engine appends an item (key i) and
+        // build(i) fills it; an exception thrown by one item is reported (62944 with i + 1,
+        // then 62945) and the next item is built.
+        int count = 0;
+        std::function<void(int)> build;
+        // Or, when set, the whole list at once (the panel's SheetProgress and StopFlag are set
+        // for it); the count is then the number of items it made.
+        std::function<void()> buildAll;
+        // Whether the kind's saved layout may be offered; null: always.
+        std::function<bool()> isValid;
+    };
+    // Builds the kind's items when its list is empty, under the progress window, then lays them
+    // out: the saved or kept layout when it is valid and the user keeps it (62825), otherwise
+    // automatically; records the reference values. False, with no items and no new layout, when
+    // the user stopped the build.
+    bool ArrangeSheets(const CSheetKind& kind);
+    // The layout-set flag of the slot is on, paper and chords are within 1 mm of the reference
+    // values and the count is the reference count.
+    bool IsLayoutValid(int slot, double width, double height, int count) const;
+    // The pages of a saved layout from the section of the panel's .pan file: "NumPagine" pages
+    // of the size, each item placed by its "Centina#<key>_" keys; an item whose page is out of
+    // range stays on no page.
+    void LoadLayoutItems(CSheetPageList& pages, CSheetItemList& items, const std::string& section,
+        double width, double height);
+    // Rows from the top left of each page, BordoFormato apart and from the edges, filled from
+    // the back of the list with the small items a row can still take; the first `count` items
+    // (all when negative). An item larger than the page sits alone at the start of its row.
+    void ArrangeSheetsAutomatically(
+        CSheetPageList& pages, CSheetItemList& items, double width, double height, int count = -1);
+    // The positioning dialog on the slot's pages; on Cancel every item goes back to its page and
+    // placement. Sets and returns PlacementConfirmed.
+    bool EditLayout(int slot, double width, double height);
+    static void CopySheetPlacements(const CSheetPageList& pages, std::vector<CSheetPlacement>& placements);
+    static void RestoreSheetPlacements(CSheetPageList& pages, const std::vector<CSheetPlacement>& placements,
+        CSheetItemList& items, double width, double height);
+    // Runs one item's build step; an exception is reported as the failure of item `index`
+    // (62944 with index + 1, then 62945) and gives false.
+    static bool BuildIsolated(int index, const std::function<void()>& step);
+    // Set to 1 by the STOP button of the running build's progress window.
+    int StopFlag = 0;
+    IPanelProgress* SheetProgress = nullptr;
+    // Whether the last positioning edit ended with OK.
+    int PlacementConfirmed = 0;
+
 protected:
     // Builds the members; the derived constructor finishes with Construct.
     explicit CPannelloBase(PanelKind kind);
@@ -310,6 +388,29 @@ class CPannello : public CPannelloBase {
 public:
     explicit CPannello(const std::string& name = {});
 
+    // ---- preview stages (preview_stages.cpp) ----
+    // The stages in wizard-page order; with the preview build mode -1 each first runs the one
+    // before it, so that the last builds every part once. Highlighted: spar or hole index, -1 none.
+    void PreviewSheeting();
+    void PreviewLeadingEdge();
+    void PreviewTrailingEdge();
+    void PreviewSpars(int highlighted);
+    void PreviewLighteningHoles(int highlighted);
+    void PreviewTabs();
+    // MinFormat (planform, ribs, nose ribs; width and height, mm) from the drawings' extents
+    // and the BordoFormato margin on every side.
+    void ComputeMinimumFormats();
+    // For every kind whose DxFormato is negative: the name of the smallest fitting format (empty
+    // when none fits) and, in custom mode (Tipo 1), the minimum size.
+    void UpdateFormatDescriptions();
+    void ResolveAutomaticFormats() override;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
+    // The area of the half-panel planform outline, mm²; 0 when no outline can be built.
+    double ComputeWingArea();
+
     void SetDefaults() override;
     bool ComputePlanform() override;
     bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
@@ -322,6 +423,23 @@ public:
     int NumCentine = 10;
     int TipoSpaziatura = 0;
     CPointArray RibStations; // x: span station of each rib
+
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // Rib sheets and cut contours on the rib format, nose ribs on the nose format.
+    bool ArrangeRibSheets();
+    bool ArrangeContourSheets();
+    bool ArrangeNoseSheets();
+    bool IsRibLayoutValid() const;
+    bool IsContourLayoutValid() const;
+    bool IsNoseLayoutValid() const;
+    void EditRibLayout();
+    void EditContourLayout();
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildRibSheetItems(int i);
+    void BuildContourSheetItems(int i);
+    void BuildNoseRibItems(int i);
 
     // ---- sheeted outlines (sheeting.cpp) -----------------------------------------------------
     void ComputeSheetedOutlines();
@@ -468,6 +586,14 @@ class CPannelloSchiuma : public CPannelloBase {
 public:
     bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
     bool SaveTemplateLayout(CIniText* file) { return SaveLayout(0, file); }
+
+    // ---- preview stages (preview_stages.cpp) ----
+    // The outline and plain sections (full build only), then the sheeted sections.
+    void PreviewSheeting();
+    // As the ribbed panel's, from MinFormat (planform, templates or cut paths, nose templates).
+    void UpdateFormatDescriptions();
+    double MinFormat[3][2] = {};
+
     // Sections[2] for template i of NumDimeNaso; the caller has set CurrentChord.
     void InterpolateSection(int index);
 
@@ -530,6 +656,18 @@ class CPannello_Pol : public CPannelloSchiuma {
 public:
     explicit CPannello_Pol(const std::string& name = {});
 
+    // ---- preview stages (preview_stages.cpp) ----
+    void PreviewSpars(int highlighted);
+    // The holes on the plain section outlines of root and tip.
+    void PreviewLighteningHoles(int highlighted);
+    // The template sheet measures the four template previews, with room for the entry ramps.
+    void ComputeMinimumFormats();
+    void ResolveAutomaticFormats() override;
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
+
     void SetDefaults() override;
     bool ComputePlanform() override;
 
@@ -567,6 +705,16 @@ public:
     double LenRampaEntraInf = 10.0;
     int RaggruppaAlleggSpars = 0;
     int RaggruppaSpars = 0;
+
+    // ---- sheet layout (sheet_layout.cpp) ----
+    // Templates and cut contours on the template format, nose templates on the nose format.
+    bool ArrangeNoseSheets();
+    bool IsTemplateLayoutValid() const;
+    bool IsContourLayoutValid() const;
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildNoseTemplateItems(int a);
 
     // ---- template lines (foam_templates.cpp) -------------------------------------------------
     // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
@@ -672,6 +820,23 @@ class CPannello_Pol_Cnc : public CPannelloSchiuma {
 public:
     explicit CPannello_Pol_Cnc(const std::string& name = {});
 
+    // ---- preview stages (preview_stages.cpp) ----
+    // Spar seats with kerf 0.
+    void PreviewSpars(int highlighted);
+    // The holes with their hot-wire entry paths, kerf 0.
+    void PreviewLighteningHoles(int highlighted);
+    // The cut-path sheet is as large as this panel's cut path: its extents (least and greatest x
+    // and y over both carriages), without margin; zero extents when there is no path yet.
+    void ComputeMinimumFormats(const CViewExtents& pathExtents);
+    // Without a path only the planform format can be resolved.
+    void ResolveAutomaticFormats() override { ResolveAutomaticFormats(CViewExtents()); }
+    void ResolveAutomaticFormats(const CViewExtents& pathExtents);
+
+    // ---- recompute and planform drawing (recompute.cpp) ----
+    // Also the alignment turn, from the core extents just computed.
+    bool Recompute() override;
+    void BuildPlanformDrawing() override;
+
     void SetDefaults() override;
     bool ComputePlanform() override;
     // Every stored value of the source, in memory; this panel is then named kReservedName and
@@ -718,6 +883,13 @@ public:
     // `messages`, each ended by "\n\r".
     int DrawBlockDimensions(CSheetItem* item, std::string* messages);
     double CarriageDistance() const;
+
+    // ---- sheet layout (sheet_layout.cpp) ----
+    bool ArrangeNoseSheets();
+    void EditNoseLayout();
+
+    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
+    void BuildNoseTemplateItems(int a);
 
     CCurveEntity KerfOutlines[4];
     CPointArray KerfPoints[4];

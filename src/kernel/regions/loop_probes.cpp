@@ -9,12 +9,14 @@
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/transforms.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/dxf/dxf_curves.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace velmora::kernel {
@@ -781,6 +783,35 @@ CKOffsetOptions* OffsetOptionsSetCornerStyle(CKOffsetOptions* options, int32_t s
     if (!options) options = OffsetOptionsNew();
     if (options) options->cornerStyle = style;
     return options;
+}
+
+bool CurveToExchangeRecord(const CKCurve* curve, int32_t tag, CKDxfFile* context, CKList* list)
+{
+    if (curve == nullptr || list == nullptr)
+        return false;
+    CKDxfEntity* record = DxfEntityFromCurve(context, curve);
+    if (record == nullptr)
+        return false;
+    record->userFlags = static_cast<uint32_t>(tag);
+    std::snprintf(record->layer, sizeof record->layer, "%d", tag);
+    record->flags = 0;
+    ListAppend(list, record);
+    return true;
+}
+
+void ExchangeRecordsKeepTags(CKList* list)
+{
+    CKNode* node = ListHead(list);
+    while (node != nullptr) {
+        CKNode* next = NodeNext(node);
+        auto* record = static_cast<CKDxfEntity*>(NodeData(node));
+        const auto tag = record != nullptr ? static_cast<int32_t>(record->userFlags) : -1;
+        if (tag != 10 && tag != 170 && tag != 255) {
+            DxfEntityFree(record);
+            ListRemoveNode(list, node);
+        }
+        node = next;
+    }
 }
 
 }  // namespace velmora::kernel

@@ -11,6 +11,7 @@
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
+#include "kernel/dxf/dxf_entity.h"
 #include "kernel/regions/offset_options.h"
 #include "kernel/regions/region_records.h"
 
@@ -120,5 +121,14 @@ int EdgeDistancesBindToEdges(const CKLoop* loop, CKList* list, double tolerance)
 void EdgeDistancesSetPoints(CKList* list, const CKLoop* loop);
 void EdgeDistancesTransform(CKList* list, const CKTransform* transform);
 CKOffsetOptions* OffsetOptionsSetCornerStyle(CKOffsetOptions* options, int32_t style);
+
+// Exchange records of the DXF module, tagged for the diagnostic drawings: the tag goes into the
+// record's user word and, as decimal text, into its layer name, so that a viewer shows each tag on
+// a layer of its own; the record's flag word is cleared. False (nothing appended) for a curve the
+// DXF module cannot write or a null argument. The records belong to the list's owner
+// (DxfEntityFree).
+bool CurveToExchangeRecord(const CKCurve* curve, int32_t tag, CKDxfFile* context, CKList* list);
+// Frees and removes every record whose tag is not 10, 170 or 255.
+void ExchangeRecordsKeepTags(CKList* list);
 
 }  // namespace velmora::kernel

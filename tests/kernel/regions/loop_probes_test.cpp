@@ -2,6 +2,7 @@
 // collinear lines, side runs, gap filling and the per-edge distance lists.
 #include "kernel/regions/loop_probes.h"
 
+#include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/transforms.h"
 #include "regions_test_support.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace velmora::kernel::test {
 namespace {
@@ -343,6 +346,32 @@ TEST(LoopProbes, DegenerateInputIsHarmless) {
     EXPECT_FALSE(LoopInteriorPoint(empty, &p));
     EXPECT_EQ(LoopFillGaps(empty), 0);
     LoopFree(empty);
+}
+
+// The diagnostic drawings keep only the records of three tags; the rest are freed (the list
+// holds no dangling records afterwards, which ASan checks).
+TEST(LoopProbes, ExchangeRecordsAreTaggedAndFiltered) {
+    CKList* records = ListNew();
+    CKCurve* line = CurveLineFromPoints({0, 0}, {10, 0});
+    for (int32_t tag : {10, 11, 170, 0, 255})
+        ASSERT_TRUE(CurveToExchangeRecord(line, tag, nullptr, records));
+    EXPECT_FALSE(CurveToExchangeRecord(nullptr, 10, nullptr, records));
+    EXPECT_FALSE(CurveToExchangeRecord(line, 10, nullptr, nullptr));
+    ASSERT_EQ(ListCount(records), 5);
+    auto* first = static_cast<CKDxfEntity*>(ListFirstData(records));
+    EXPECT_EQ(first->type, kDxfLine);
+    EXPECT_EQ(first->userFlags, 10u);
+    EXPECT_EQ(first->flags, 0u);
+    EXPECT_STREQ(first->layer, "10");
+
+    ExchangeRecordsKeepTags(records);
+    std::vector<std::string> kept;
+    for (CKNode* n = ListHead(records); n != nullptr; n = NodeNext(n))
+        kept.emplace_back(static_cast<CKDxfEntity*>(NodeData(n))->layer);
+    EXPECT_EQ(kept, (std::vector<std::string>{"10", "170", "255"}));
+    ExchangeRecordsKeepTags(nullptr);
+    ListFreeWith(records, DxfEntityFreeElement);
+    CurveFree(line);
 }
 
 }  // namespace
