@@ -436,11 +436,6 @@ public:
     void EditContourLayout();
     void EditNoseLayout();
 
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildRibSheetItems(int i);
-    void BuildContourSheetItems(int i);
-    void BuildNoseRibItems(int i);
-
     // ---- sheeted outlines (sheeting.cpp) -----------------------------------------------------
     void ComputeSheetedOutlines();
     void ComputeSheetedOutline(int slot);
@@ -713,9 +708,6 @@ public:
     bool IsContourLayoutValid() const;
     void EditNoseLayout();
 
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildNoseTemplateItems(int a);
-
     // ---- template lines (foam_templates.cpp) -------------------------------------------------
     // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
     // k0, k1 (root, tip); progress steps 1-4 of ProgressTotal go to Progress when there is one.
@@ -887,9 +879,6 @@ public:
     // ---- sheet layout (sheet_layout.cpp) ----
     bool ArrangeNoseSheets();
     void EditNoseLayout();
-
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildNoseTemplateItems(int a);
 
     CCurveEntity KerfOutlines[4];
     CPointArray KerfPoints[4];
