@@ -911,6 +911,7 @@ public:
     // ---- nose sheets (nose_sheets.cpp) ----
     // Fills the last item of the nose item list with nose template a of NumDimeNaso.
     void BuildNoseTemplateItems(int a);
+
     CPoint3D BlockCorners[8];
 
 protected:
