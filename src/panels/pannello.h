@@ -436,11 +436,6 @@ public:
     void EditContourLayout();
     void EditNoseLayout();
 
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildRibSheetItems(int i);
-    void BuildContourSheetItems(int i);
-    void BuildNoseRibItems(int i);
-
     // ---- sheeted outlines (sheeting.cpp) -----------------------------------------------------
     void ComputeSheetedOutlines();
     void ComputeSheetedOutline(int slot);
@@ -551,6 +546,28 @@ public:
     double MinFormat[3][2] = {};
     CPointArrayList ContourOutlines;
     CVGXCurves Curves;
+
+    // ---- rib and contour sheets (rib_sheets.cpp) ----
+    // triple[2] = (1 - t) * triple[0] + t * triple[1].
+    static void InterpolateRootTip(double* triple, double t);
+    // The elliptic planform at span station y: the chord, the edges relative to the root
+    // leading edge (chordwise negative), and a chordwise value running from vr at the root to vt
+    // at the last rib with its distance from mid-chord following the local chord c.
+    double EllipticChordAt(double y) const;
+    void EllipticEdgeOffsets(double y, double& leading, double& trailing) const;
+    double EllipticPathOffset(double y, double vr, double vt, double c) const;
+    // Station, chord, incidence, section (slot 2) and every slot-2 value of rib i. Throws
+    // std::invalid_argument for a rib the panel cannot build (no such rib, no sections, no
+    // usable chord or span): the sheet layout then skips that item.
+    void SetUpRib(int i);
+    // Fill the last item of the rib (cut-contour) item list with rib i. Both need the panel
+    // recomputed; both switch the panel to full builds.
+    void BuildRibSheetItems(int i);
+    void BuildContourSheetItems(int i);
+
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Fills the last item of the nose item list with the nose template of rib i.
+    void BuildNoseRibItems(int i);
 
 protected:
     void DescribeFile(CPanFields& t) override;
@@ -691,9 +708,6 @@ public:
     bool IsContourLayoutValid() const;
     void EditNoseLayout();
 
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildNoseTemplateItems(int a);
-
     // ---- template lines (foam_templates.cpp) -------------------------------------------------
     // Both ends' template lines, then the allowance for the wire diameter d and the melted foam
     // k0, k1 (root, tip); progress steps 1-4 of ProgressTotal go to Progress when there is one.
@@ -771,6 +785,12 @@ public:
     bool ArrangeContourSheets();
     void EditTemplateLayout();
     void EditContourLayout();
+
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Corda0 * cos(asin(y / Lunghezza)).
+    double EllipticChordAt(double y) const;
+    // Fills the last item of the nose item list with nose template a of NumDimeNaso.
+    void BuildNoseTemplateItems(int a);
 
     CSheetItem TemplatePreview[4];
     CSheetItem TemplateBase[4];
@@ -884,9 +904,6 @@ public:
     bool ArrangeNoseSheets();
     void EditNoseLayout();
 
-    // ---- sheet builders (sheet_builder_stubs.cpp, until the builders land) ----
-    void BuildNoseTemplateItems(int a);
-
     CCurveEntity KerfOutlines[4];
     CPointArray KerfPoints[4];
     CPoint3D PlacedCorners[4]; // root and tip leading edge, root and tip trailing edge
@@ -914,6 +931,11 @@ public:
     double AlignAngle = 0.0;
     double PlacementShift = 0.0;
     double CoreChordExtent[2] = { 0.0, 0.0 };
+
+    // ---- nose sheets (nose_sheets.cpp) ----
+    // Fills the last item of the nose item list with nose template a of NumDimeNaso.
+    void BuildNoseTemplateItems(int a);
+
     CPoint3D BlockCorners[8];
 
 protected:

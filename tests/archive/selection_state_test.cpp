@@ -69,8 +69,8 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               32931,
                                               // NACA, processing and roughness
                                               32895, 32907, 33060,
-                                              // the GDES and PPAR design sessions
-                                              33053, 33054,
+                                              // the MDES, QDES, GDES and PPAR design sessions
+                                              33051, 33052, 33053, 33054,
                                               // the raster import
                                               32911,
                                               // the pressure distribution

@@ -686,9 +686,14 @@ TEST_F(RibSheetLayout, PaperNeverChosenTakesTheMinimumFormat)
     EXPECT_EQ(p.Layouts[0].DxFormato, w);
 }
 
-TEST_F(SheetLayout, CncNosePaperNeverChosenHoldsTheLargestItem)
+TEST_F(RibSheetLayout, CncNosePaperNeverChosenHoldsTheLargestItem)
 {
     CPannello_Pol_Cnc cnc;
+    cnc.SetPanelsFolder(m_program.Path() / "Panels");
+    cnc.NomeProfilo0 = m_names[0];
+    cnc.NomeProfilo1 = m_names[1];
+    ASSERT_TRUE(cnc.ComputePlanform());
+    ASSERT_TRUE(cnc.LoadSections());
     cnc.NumDimeNaso = 3;
     cnc.Formati[2] = { 1, "", -1.0, -1.0 };
     ASSERT_TRUE(cnc.ArrangeNoseSheets());

@@ -1,10 +1,12 @@
-// GDES and PPAR sessions against the real solver, on a real archive, with the solver's plot
-// window on the test's X11 display: the start, the pages' readings, the mouse commands and the
-// save step, and that every ending leaves no solver of ours running.
+// GDES, PPAR, MDES and QDES sessions against the real solver, on a real archive, with the
+// solver's plot window on the test's X11 display: the start (MDES and QDES at an operating
+// point), the pages' readings, the mouse commands (QDES's MARK by clicks in the plot window),
+// EXEC until converged, the save step, and that every ending leaves no solver of ours running.
 #include "xfoil/design/design_link.h"
 #include "xfoil/design/design_save.h"
 #include "xfoil/design/design_start.h"
 #include "xfoil/design/gdes_commands.h"
+#include "xfoil/design/inverse_commands.h"
 
 #include "platform/process.h"
 #include "shared/section/archive_fixture.h"
@@ -54,6 +56,23 @@ protected:
         ASSERT_EQ(StartGdesSession("NACA 2412", s, kWorkArea, g_pDatabase, &session), DesignStartResult::Running)
             << (m_reporter.Empty() ? "" : m_reporter.Messages()[0].text);
         ASSERT_NE(session.plotWindow, 0u);
+    }
+    void StartInverse(DesignRoutine routine, bool viscous = false)
+    {
+        InverseStartSettings s;
+        s.alpha = 2;
+        s.ppar = 0;
+        s.viscous = viscous;
+        s.reynolds = 500000;
+        ASSERT_EQ(StartInverseSession(routine, "NACA 2412", s, kWorkArea, g_pDatabase, &session),
+                  DesignStartResult::Running)
+            << (m_reporter.Empty() ? "" : m_reporter.Messages()[0].text);
+        ASSERT_NE(session.plotWindow, 0u);
+    }
+    std::string Transcript() const
+    {
+        std::ifstream in(session.link->Console()->OutputFile(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The section stored under `name` after the save step.
     CProfilo SaveAndLoad(DesignRoutine routine, int mode, const std::string& newName, std::string* stored)
@@ -253,6 +272,88 @@ TEST_F(DesignSessionXFoil, APlotWindowThatNeverComesEndsTheSession)
     const DesignStartResult r = StartGdesSession("NACA 2412", GdesStartSettings{}, kWorkArea, g_pDatabase, &session,
                                                  std::chrono::milliseconds(300));
     EXPECT_EQ(r, DesignStartResult::Failed);
+    EXPECT_TRUE(m_reporter.HasId(64861));
+    EXPECT_FALSE(session.link);
+}
+
+TEST_F(DesignSessionXFoil, MdesStartsAtTheOperatingPointAndKeepsTheTrailingEdgeItReads)
+{
+    StartInverse(DesignRoutine::Mdes);
+    EXPECT_NEAR(session.liftCoefficient, 0.49, 0.01);
+    double dx = -1, dy = -1, angle = 0;
+    ASSERT_TRUE(ReadMdesTrailingEdgeGap(*session.link, &dx, &dy));
+    EXPECT_DOUBLE_EQ(dx, 0.0);
+    EXPECT_DOUBLE_EQ(dy, 0.0025);
+    ASSERT_TRUE(ReadMdesTrailingEdgeAngle(*session.link, &angle));
+    EXPECT_NEAR(angle, 15.9, 0.1);
+    std::string reply;
+    ASSERT_TRUE(session.link->Ask("EXEC", kXFoilPrompt, true, &reply));
+    std::string stored;
+    CProfilo same = SaveAndLoad(DesignRoutine::Mdes, 2, "NACA 2412_Mod_MDES", &stored);
+    EXPECT_NEAR(same.GetTrailingEdgeGap(), 0.25, 0.01);
+    EXPECT_NEAR(same.m_maxThickness, 12.0, 0.1);
+}
+
+TEST_F(DesignSessionXFoil, MdesGapTypedAndExecutedIsStored)
+{
+    StartInverse(DesignRoutine::Mdes);
+    ASSERT_TRUE(TypeLines(*session.link, {"TGAP", "0.000000", "0.010000"}));
+    std::string reply;
+    ASSERT_TRUE(session.link->Ask("EXEC", kXFoilPrompt, true, &reply));
+    EXPECT_NE(reply.find("New buffer airfoil generated"), std::string::npos) << reply;
+    std::string stored;
+    CProfilo back = SaveAndLoad(DesignRoutine::Mdes, 2, "NACA 2412_Mod_MDES", &stored);
+    EXPECT_NEAR(back.GetTrailingEdgeGap(), 1.0, 0.02);
+}
+
+TEST_F(DesignSessionXFoil, ViscousStartRunsAtItsReynoldsNumber)
+{
+    StartInverse(DesignRoutine::Mdes, true);
+    EXPECT_TRUE(session.viscous);
+    EXPECT_NEAR(session.liftCoefficient, 0.49, 0.02);
+    const std::string out = Transcript();
+    EXPECT_NE(out.find("Re =  0.5000E+06"), std::string::npos);
+}
+
+TEST_F(DesignSessionXFoil, QdesExecNeedsTheMarkedSegmentAndConvergesAfterSmoothing)
+{
+    StartInverse(DesignRoutine::Qdes);
+    ExecOutcome refused = ExecUntilConverged(*session.link);
+    EXPECT_EQ(refused.converged, 0);
+    EXPECT_EQ(refused.text, "Must mark off target segment first");
+
+    X11Rect r;
+    ASSERT_TRUE(GetX11WindowRect(session.plotWindow, &r));
+    std::string reply;
+    ASSERT_TRUE(session.link->Ask("RESE", kXFoilPrompt, true, &reply));  // the full-page plot
+    ASSERT_TRUE(session.link->Type("MARK"));
+    std::thread clicker([&] {
+        std::this_thread::sleep_for(500ms);
+        // A piece of the upper surface's speed, clear of the stagnation point: x/c 0.3 to 0.7.
+        ClickWindow(session.plotWindow, r.width * 65 / 100, r.height * 15 / 100);
+        std::this_thread::sleep_for(300ms);
+        ClickWindow(session.plotWindow, r.width * 84 / 100, r.height * 20 / 100);
+    });
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    const XFoilWaitResult waited =
+        session.link->WaitForUser([&] { return std::chrono::steady_clock::now() > give_up; }, &reply);
+    clicker.join();
+    ASSERT_EQ(waited, XFoilWaitResult::Ready) << reply;
+    ASSERT_TRUE(session.link->Ask("SMOO", kXFoilPrompt, true, &reply));
+    const ExecOutcome o = ExecUntilConverged(*session.link);
+    EXPECT_EQ(o.converged, 1) << o.text << Transcript();
+    std::string stored;
+    CProfilo back = SaveAndLoad(DesignRoutine::Qdes, 2, "NACA 2412_Mod_QDES", &stored);
+    EXPECT_NEAR(back.m_maxThickness, 12.0, 0.5);
+}
+
+TEST_F(DesignSessionXFoil, APlotWindowThatNeverComesEndsTheInverseStart)
+{
+    folder.MakeFakeSolver("printf ' XFOIL   c>  '\nwhile read l; do printf '\\n XFOIL   c>  '; done\n");
+    InverseStartSettings s;
+    EXPECT_EQ(StartInverseSession(DesignRoutine::Mdes, "NACA 2412", s, kWorkArea, g_pDatabase, &session,
+                                  std::chrono::milliseconds(300)),
+              DesignStartResult::Failed);
     EXPECT_TRUE(m_reporter.HasId(64861));
     EXPECT_FALSE(session.link);
 }

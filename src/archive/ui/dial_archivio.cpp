@@ -330,6 +330,14 @@ void CDialArchivio::OnCommand(int id)
     case 32926:
     case 32927:
     case 32931: RunSectionJob(id); break;
+    case 33051:
+        if (n == 1 && !name.empty())
+            AfterStore(RunMdesSession(this, name, db));
+        break;
+    case 33052:
+        if (n == 1 && !name.empty())
+            AfterStore(RunQdesSession(this, name, db));
+        break;
     case 33053:
         if (n == 1 && !name.empty())
             AfterStore(RunGdesSession(this, name, db));

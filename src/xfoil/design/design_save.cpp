@@ -10,12 +10,24 @@ namespace velmora {
 
 const char* DesignSection(DesignRoutine r)
 {
-    return r == DesignRoutine::Gdes ? "GDES" : "PPAR";
+    switch (r) {
+    case DesignRoutine::Gdes: return "GDES";
+    case DesignRoutine::Mdes: return "MDES";
+    case DesignRoutine::Qdes: return "QDES";
+    case DesignRoutine::Ppar: break;
+    }
+    return "PPAR";
 }
 
 const char* DesignSuffix(DesignRoutine r)
 {
-    return r == DesignRoutine::Gdes ? "_Mod_GDES" : "_Mod_PPAR";
+    switch (r) {
+    case DesignRoutine::Gdes: return "_Mod_GDES";
+    case DesignRoutine::Mdes: return "_Mod_MDES";
+    case DesignRoutine::Qdes: return "_Mod_QDES";
+    case DesignRoutine::Ppar: break;
+    }
+    return "_Mod_PPAR";
 }
 
 void GdesStartSettings::Load()
@@ -82,6 +94,10 @@ bool TakeDesignedSection(CXFoilDesignLink& link, DesignRoutine routine, CProfilo
         ok = link.Ask("EXEC", kXFoilPrompt, true, &reply);
     for (int i = 0; ok && i < 2; ++i)
         ok = link.Ask("", kXFoilPrompt, true, &reply);
+    // xfoil keeps an MDES or QDES design in its buffer ("Execute PANE at Top Level to set new
+    // current airfoil"): SAVE alone would write the section as it was loaded.
+    if (ok && IsInverseDesign(routine))
+        ok = link.Ask("PANE", kXFoilPrompt, true, &reply);
     if (ok)
         ok = link.Ask("SAVE " + file.filename().string(), kXFoilPrompt, true, &reply);
     ok = ok && std::filesystem::is_regular_file(file, ec);

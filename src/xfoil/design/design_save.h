@@ -12,9 +12,14 @@ class CProfilo;
 
 namespace velmora {
 
-enum class DesignRoutine { Gdes, Ppar };
-const char* DesignSection(DesignRoutine r);  // "GDES", "PPAR"
-const char* DesignSuffix(DesignRoutine r);   // "_Mod_GDES", "_Mod_PPAR"
+enum class DesignRoutine { Gdes, Ppar, Mdes, Qdes };
+const char* DesignSection(DesignRoutine r);  // "GDES", "PPAR", "MDES", "QDES"
+const char* DesignSuffix(DesignRoutine r);   // "_Mod_GDES", "_Mod_PPAR", "_Mod_MDES", "_Mod_QDES"
+// MDES and QDES: the design stays in the solver's buffer until PANE makes it the current airfoil.
+inline bool IsInverseDesign(DesignRoutine r)
+{
+    return r == DesignRoutine::Mdes || r == DesignRoutine::Qdes;
+}
 
 // [GDES] "PANE", "PPARN", "PPARN_Value".
 struct GdesStartSettings {
@@ -33,7 +38,8 @@ struct DesignSaveSettings {
     bool Save(DesignRoutine r) const;
 };
 
-// Leaves the routine's menus with the design as the solver's current airfoil (GDES: "EXEC"),
+// Leaves the routine's menus with the design as the solver's current airfoil (GDES: "EXEC";
+// MDES and QDES: "PANE" at the top level),
 // SAVEs it into a file of the session's folder that does not exist yet (so the solver never
 // asks to overwrite) and reads it with the .dat reader into `section`. False with a message
 // when the solver wrote nothing readable.

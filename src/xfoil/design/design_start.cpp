@@ -4,6 +4,7 @@
 #include "platform/text_format.h"
 #include "shared/section/profilo.h"
 #include "xfoil/session/xfoil_console.h"
+#include "xfoil/xfoil_settings.h"
 
 #include <thread>
 
@@ -34,6 +35,34 @@ bool StartSolver(DesignSession* session)
     if (!StartXFoilSession(&console))
         return false;
     session->link = std::make_unique<CXFoilDesignLink>(console);
+    return true;
+}
+
+// The section loaded and written as a.dat for a solver started for the session.
+DesignStartResult OpenSession(const std::string& sectionName, CDatabase* database, DesignSession* session)
+{
+    CProfilo section(0);
+    if (!section.LoadByName(sectionName, false, database))
+        return DesignStartResult::NoSection;
+    if (!StartSolver(session))
+        return DesignStartResult::Failed;
+    if (!WriteSectionFile(section, *session->link))
+        return Fail(session, 0);
+    return DesignStartResult::Running;
+}
+
+// The plot window found and placed below the strip. On a display where it does not come the
+// session cannot be shown: false, and the session ended with a message.
+bool PlacePlotWindow(DesignSession* session, const X11Rect& workArea, std::chrono::milliseconds limit)
+{
+    const bool x11 = CWindowFinder::HasX11Display();
+    session->plotWindow = FindPlotWindow(*session->link, limit);
+    if (x11 && session->plotWindow == 0) {
+        Fail(session, 64861);
+        return false;
+    }
+    if (session->plotWindow)
+        PlaceX11Window(session->plotWindow, DesignPlotRect(workArea), true);
     return true;
 }
 
@@ -76,14 +105,9 @@ DesignStartResult StartGdesSession(const std::string& sectionName, const GdesSta
                                    const X11Rect& workArea, CDatabase* database, DesignSession* session,
                                    std::chrono::milliseconds plotLimit)
 {
-    CProfilo section(0);
-    if (!section.LoadByName(sectionName, false, database))
-        return DesignStartResult::NoSection;
-    if (!StartSolver(session))
-        return DesignStartResult::Failed;
+    if (DesignStartResult r = OpenSession(sectionName, database, session); r != DesignStartResult::Running)
+        return r;
     CXFoilDesignLink& link = *session->link;
-    if (!WriteSectionFile(section, link))
-        return Fail(session, 0);
     bool ok = Command(link, "LOAD a.dat");
     if (ok && settings.pane)
         ok = Command(link, "PANE");
@@ -94,27 +118,16 @@ DesignStartResult StartGdesSession(const std::string& sectionName, const GdesSta
     ok = ok && Command(link, "GDES") && Command(link, "RESE");
     if (!ok)
         return Fail(session, 64860, "GDES");
-    const bool x11 = CWindowFinder::HasX11Display();
-    session->plotWindow = FindPlotWindow(link, plotLimit);
-    if (x11 && session->plotWindow == 0)
-        return Fail(session, 64861);
-    if (session->plotWindow)
-        PlaceX11Window(session->plotWindow, DesignPlotRect(workArea), true);
-    return DesignStartResult::Running;
+    return PlacePlotWindow(session, workArea, plotLimit) ? DesignStartResult::Running : DesignStartResult::Failed;
 }
 
 DesignStartResult StartPparSession(const std::string& sectionName, const X11Rect& workArea, CDatabase* database,
                                    DesignSession* session, std::chrono::milliseconds plotLimit,
                                    std::chrono::milliseconds readLimit)
 {
-    CProfilo section(0);
-    if (!section.LoadByName(sectionName, false, database))
-        return DesignStartResult::NoSection;
-    if (!StartSolver(session))
-        return DesignStartResult::Failed;
+    if (DesignStartResult r = OpenSession(sectionName, database, session); r != DesignStartResult::Running)
+        return r;
     CXFoilDesignLink& link = *session->link;
-    if (!WriteSectionFile(section, link))
-        return Fail(session, 0);
     bool ok = Command(link, "LOAD a.dat") && link.Type("PLOP");
     for (const std::string& l : PparPlotLines(workArea.width))
         ok = ok && link.Type(l);
@@ -136,12 +149,36 @@ DesignStartResult StartPparSession(const std::string& sectionName, const X11Rect
     if (!read)
         return Fail(session, 64860, "PPAR");
     session->paneling.xt1 = session->paneling.xt2 = session->paneling.xb1 = session->paneling.xb2 = 1;
-    const bool x11 = CWindowFinder::HasX11Display();
-    session->plotWindow = FindPlotWindow(link, plotLimit);
-    if (x11 && session->plotWindow == 0)
-        return Fail(session, 64861);
-    if (session->plotWindow)
-        PlaceX11Window(session->plotWindow, DesignPlotRect(workArea), true);
+    return PlacePlotWindow(session, workArea, plotLimit) ? DesignStartResult::Running : DesignStartResult::Failed;
+}
+
+DesignStartResult StartInverseSession(DesignRoutine routine, const std::string& sectionName,
+                                      const InverseStartSettings& settings, const X11Rect& workArea,
+                                      CDatabase* database, DesignSession* session,
+                                      std::chrono::milliseconds plotLimit)
+{
+    if (settings.viscous && settings.reynolds <= 0) {
+        // The solver would run viscous at Re 0.
+        ReportMessage(MessageKind::Information, MessageButtons::Ok, 64867);
+        return DesignStartResult::Failed;
+    }
+    if (DesignStartResult r = OpenSession(sectionName, database, session); r != DesignStartResult::Running)
+        return r;
+    CXFoilDesignLink& link = *session->link;
+    CDialImpostazioniXFoil xs;
+    xs.LoadSettings();
+    InverseStartReply reply;
+    std::string what;
+    if (!RunInverseOperatingPoint(link, settings, xs, &reply, &what))
+        return Fail(session, 64860, what.c_str());
+    if (!PlacePlotWindow(session, workArea, plotLimit))
+        return DesignStartResult::Failed;
+    int message = 0;
+    if (!EnterInverseRoutine(link, routine, settings.viscous != 0, &reply, &what, &message))
+        return Fail(session, message, what.c_str());
+    session->alpha = settings.alpha;
+    session->liftCoefficient = reply.liftCoefficient;
+    session->viscous = settings.viscous != 0;
     return DesignStartResult::Running;
 }
 

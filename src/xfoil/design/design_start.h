@@ -9,6 +9,7 @@
 #include "xfoil/design/design_link.h"
 #include "xfoil/design/design_save.h"
 #include "xfoil/design/gdes_commands.h"
+#include "xfoil/design/inverse_commands.h"
 #include "xfoil/session/window_finder.h"
 
 #include <chrono>
@@ -29,6 +30,10 @@ struct DesignSession {
     std::unique_ptr<CXFoilDesignLink> link;
     unsigned long plotWindow = 0;  // 0 without an X11 display
     PanelingParameters paneling;   // PPAR: as the solver listed them
+    // MDES and QDES: the operating point the session was started at.
+    double alpha = 0;
+    double liftCoefficient = 0;  // MDES only
+    bool viscous = false;
     void End()
     {
         if (link)
@@ -59,5 +64,14 @@ DesignStartResult StartPparSession(const std::string& sectionName, const X11Rect
                                    DesignSession* session,
                                    std::chrono::milliseconds plotLimit = std::chrono::seconds(15),
                                    std::chrono::milliseconds readLimit = std::chrono::seconds(15));
+
+// MDES and QDES phase 1: the operating point (the solver's settings, VISC and MACH when viscous,
+// "ALFA", "!" while it asks to go on iterating), the plot window placed, then the routine entered
+// (MDES with the lift coefficient it states). A viscous start needs a Reynolds number above 0.
+// Whatever fails after the solver was started ends the session with a message.
+DesignStartResult StartInverseSession(DesignRoutine routine, const std::string& sectionName,
+                                      const InverseStartSettings& settings, const X11Rect& workArea,
+                                      CDatabase* database, DesignSession* session,
+                                      std::chrono::milliseconds plotLimit = std::chrono::seconds(30));
 
 }  // namespace velmora

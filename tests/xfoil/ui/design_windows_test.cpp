@@ -17,6 +17,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -42,6 +44,11 @@ void WhenModal(std::function<void(T*)> action)
         auto* d = dynamic_cast<T*>(ActiveModal());
         if (!d && Clock::now() < until)
             return;
+        // A sheet still reading from the solver takes no clicks: the action waits for it.
+        if constexpr (std::is_same_v<T, CDesignSheet>) {
+            if (d && d->Waiting())
+                return;
+        }
         timer->Stop();
         wxTheApp->CallAfter([timer] { delete timer; });
         if (!d) {
@@ -227,6 +234,119 @@ TEST_F(DesignWindows, PparRoadStoresTheNewPaneling)
     const int points = back.m_upper.GetSize() + back.m_lower.GetSize();
     EXPECT_GE(points, 100);
     EXPECT_LE(points, 101);
+}
+
+void ChooseSaveAs(CDesignSaveDialog* d, const char* name)
+{
+    auto* saveAs = Control<wxRadioButton>(d, CDesignSaveDialog::kIdSaveAs);
+    saveAs->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, saveAs->GetId());
+    e.SetEventObject(saveAs);
+    saveAs->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(Control<wxTextCtrl>(d, CDesignSaveDialog::kIdName)->GetValue(), name);
+    Control<wxCheckBox>(d, CDesignSaveDialog::kIdInterpolate)->SetValue(false);
+    test::ClickButton(d, wxID_OK);
+}
+
+TEST_F(DesignWindows, MdesRoadOpensTheTrailingEdgeAndStoresTheDesign)
+{
+    WhenModal<CDialMDESFase1>([](CDialMDESFase1* d) {
+        EXPECT_FALSE(d->Reynolds()->IsEnabled());
+        Set(d, 1124, "2");
+        d->Ppar()->SetValue(false);
+        test::ClickButton(d, wxID_OK);
+    });
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        test::Flush();
+        EXPECT_NEAR(s->Session().liftCoefficient, 0.49, 0.02);
+        CDesignPage* graphs = Page(s, 1);
+        EXPECT_EQ(Control<wxListCtrl>(graphs, 1403)->GetItemText(0).Left(3), "0.4");
+        CDesignPage* te = Page(s, 4);  // reads the gap and the angle, answers them unchanged
+        EXPECT_EQ(Control<wxTextCtrl>(te, 1406)->GetValue(), "0.0000");
+        EXPECT_EQ(Control<wxTextCtrl>(te, 1407)->GetValue(), "0.0025");
+        Set(te, 1407, "0.010");
+        EXPECT_TRUE(Control<wxCheckBox>(te, 1410)->GetValue());
+        test::ClickButton(te, 1405);  // TGAP, then EXEC
+        Shot("design_mdes_strip");
+        test::ClickButton(s, wxID_OK);
+    });
+    WhenModal<CDesignSaveDialog>([](CDesignSaveDialog* d) { ChooseSaveAs(d, "NACA 2412_Mod_MDES"); });
+    archive->OnCommand(33051);
+    EXPECT_TRUE(m_reporter.Empty()) << m_reporter.Messages()[0].text;
+    CProfilo back;
+    ASSERT_TRUE(back.LoadByName("NACA 2412_Mod_MDES", false, g_pDatabase));
+    EXPECT_NEAR(back.GetTrailingEdgeGap(), 1.0, 0.02);
+    EXPECT_EQ(archive->GetSelectedName(), "NACA 2412_Mod_MDES");
+}
+
+TEST_F(DesignWindows, QdesRoadMarksTheCurveWithClicksAndSavesAfterConvergence)
+{
+    WhenModal<CDialQDESFase1>([](CDialQDESFase1* d) {
+        Set(d, 1124, "2");
+        d->Ppar()->SetValue(false);
+        test::ClickButton(d, wxID_OK);
+    });
+    WhenModal<CDesignSheet>([](CDesignSheet* s) {
+        test::Flush();
+        CDesignPage* qspec = Page(s, 0);
+        test::WhenIdle([s] {
+            X11Rect r;
+            GetX11WindowRect(s->Session().plotWindow, &r);
+            wxMilliSleep(400);
+            // A piece of the upper surface's speed, clear of the stagnation point: x/c 0.3 to
+            // 0.7 of the full-page plot.
+            ClickWindow(s->Session().plotWindow, r.width * 65 / 100, r.height * 15 / 100);
+            wxMilliSleep(200);
+            ClickWindow(s->Session().plotWindow, r.width * 84 / 100, r.height * 20 / 100);
+        });
+        test::ClickButton(qspec, 1392);  // MARK, finished by the two clicks
+        EXPECT_FALSE(s->Waiting());
+        test::ClickButton(qspec, 1394);  // SMOO
+        Shot("design_qdes_strip");
+        test::ClickButton(s, wxID_OK);  // EXEC until converged, then the save
+        EXPECT_TRUE(s->done);
+    });
+    WhenModal<CDesignSaveDialog>([](CDesignSaveDialog* d) { ChooseSaveAs(d, "NACA 2412_Mod_QDES"); });
+    archive->OnCommand(33052);
+    EXPECT_TRUE(m_reporter.Empty()) << m_reporter.Messages()[0].text;
+    CProfilo back;
+    EXPECT_TRUE(back.LoadByName("NACA 2412_Mod_QDES", false, g_pDatabase));
+}
+
+TEST_F(DesignWindows, MdesCancelAnsweredYesInTheSheetEndsTheSolverWithoutSaving)
+{
+    m_reporter.QueueAnswer(Answer::Yes);
+    pid_t pid = 0;
+    WhenModal<CDialMDESFase1>([](CDialMDESFase1* d) { test::ClickButton(d, wxID_OK); });
+    WhenModal<CDesignSheet>([&pid](CDesignSheet* s) {
+        pid = dynamic_cast<CXFoilDesignLink&>(s->Link()).Console()->Pid();
+        test::ClickButton(s, wxID_CANCEL);
+    });
+    archive->OnCommand(33051);
+    EXPECT_TRUE(m_reporter.HasId(63049));
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
+    // The session's solver has gone with the sheet.
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(kill(pid, 0), 0);
+}
+
+TEST_F(DesignWindows, MdesCancelInTheStartStartsNothingAndBadReynoldsIsRefused)
+{
+    WhenModal<CDialMDESFase1>([](CDialMDESFase1* d) {
+        d->Viscous()->SetValue(true);
+        wxCommandEvent e(wxEVT_CHECKBOX, 1385);
+        e.SetEventObject(d->Viscous());
+        d->Viscous()->GetEventHandler()->ProcessEvent(e);
+        EXPECT_TRUE(d->Reynolds()->IsEnabled());
+        d->Reynolds()->SetValue("abc");
+        test::ClickButton(d, wxID_OK);  // refused: the dialog stays
+        EXPECT_TRUE(d->IsModal());
+        EXPECT_TRUE(RunningChildren(kXFoilProcessTag).empty());
+        test::ClickButton(d, wxID_CANCEL);
+    });
+    archive->OnCommand(33051);
+    EXPECT_TRUE(m_reporter.HasId(64867));
+    EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "platform/reporter.h"
 #include "shared/section/profilo.h"
+#include "platform/text_format.h"
 #include "shared/ui/message_pump.h"
+#include "xfoil/settings_store.h"
 #include "xfoil/design/ui/design_sheet.h"
 
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -19,6 +22,34 @@ namespace {
 wxString U8(const std::string& s)
 {
     return wxString::FromUTF8(s.c_str());
+}
+
+const char* SaveCaption(DesignRoutine routine)
+{
+    switch (routine) {
+    case DesignRoutine::Gdes: return "GDES - Geometry Design Routine - fase 3";
+    case DesignRoutine::Mdes: return "MDES - Complex mapping design routine - fase 3";
+    case DesignRoutine::Qdes: return "QDES - Mixed-Inverse Design Routine - Fase 3";
+    case DesignRoutine::Ppar: break;
+    }
+    return "PPAR - Show/change paneling - Fase 2";
+}
+
+// The repanelling controls of the start dialogs: "Applica PANE", "Applica PPAR - N = " with N.
+void AddRepanelControls(wxWindow* parent, wxSizer* top, int pane, int ppar, int n, wxCheckBox** paneBox,
+                        wxCheckBox** pparBox, CIntEdit& nEdit)
+{
+    *paneBox = new wxCheckBox(parent, 1389, U8("Applica PANE"));
+    (*paneBox)->SetValue(pane != 0);
+    top->Add(*paneBox, 0, wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    *pparBox = new wxCheckBox(parent, 1338, U8("Applica PPAR - N = "));
+    (*pparBox)->SetValue(ppar != 0);
+    row->Add(*pparBox, 0, wxALIGN_CENTER_VERTICAL);
+    nEdit.Create(parent, 1339);
+    nEdit.SetInt(n);
+    row->Add(nEdit.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    top->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
 }
 
 }  // namespace
@@ -40,17 +71,7 @@ CDialGDESFase1::CDialGDESFase1(wxWindow* parent, const std::string& sectionName,
     GdesStartSettings s;
     s.Load();
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_pane = new wxCheckBox(this, 1389, U8("Applica PANE"));
-    m_pane->SetValue(s.pane != 0);
-    top->Add(m_pane, 0, wxALL, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_ppar = new wxCheckBox(this, 1338, U8("Applica PPAR - N = "));
-    m_ppar->SetValue(s.ppar != 0);
-    row->Add(m_ppar, 0, wxALIGN_CENTER_VERTICAL);
-    m_n.Create(this, 1339);
-    m_n.SetInt(s.n);
-    row->Add(m_n.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    top->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    AddRepanelControls(this, top, s.pane, s.ppar, s.n, &m_pane, &m_ppar, m_n);
     top->Add(CreateOkCancelRow(U8("&Continua...."), U8("&Annulla")), 0, wxALL | wxALIGN_RIGHT, 8);
     FinishLayout(top);
     CentreOnScreen();
@@ -74,12 +95,96 @@ void CDialGDESFase1::OnOK()
     EndDialog(r == DesignStartResult::Running ? wxID_OK : wxID_CANCEL);
 }
 
+// ---- MDES and QDES phase 1 ---------------------------------------------------------------------
+
+CInverseStartDialog::CInverseStartDialog(wxWindow* parent, DesignRoutine routine, const std::string& sectionName,
+                                         CDatabase* database, const X11Rect& workArea, DesignSession* session)
+    : CDialogShim(parent, U8(routine == DesignRoutine::Mdes ? "MDES - Complex mapping design routine - fase 1"
+                                                            : "QDES - Mixed-Inverse Design Routine - Fase 1")),
+      m_routine(routine), m_section(sectionName), m_database(database), m_workArea(workArea), m_session(session)
+{
+    InverseStartSettings s;
+    s.Load(routine);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(0, 3, 4, 4);
+    auto label = [this, grid](const char* text) {
+        grid->Add(new wxStaticText(this, wxID_ANY, U8(text)), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    label("Alpha =");
+    m_alpha.Create(this, 1124, wxString(), wxDefaultPosition, wxSize(90, -1));
+    m_alpha.SetValue(s.alpha, 2);
+    grid->Add(m_alpha.GetCtrl());
+    label("gradi");
+    m_viscous = new wxCheckBox(this, 1385, U8("Mostra grafico caso viscoso (QVis) :"));
+    m_viscous->SetValue(s.viscous != 0);
+    top->Add(grid, 0, wxALL, 8);
+    top->Add(m_viscous, 0, wxLEFT | wxRIGHT, 8);
+    auto* grid2 = new wxFlexGridSizer(0, 2, 4, 4);
+    grid2->Add(new wxStaticText(this, wxID_ANY, U8("Re number =")), 0, wxALIGN_CENTER_VERTICAL);
+    m_reynolds = new wxComboBox(this, 1146, U8(StrFormat("%i", s.reynolds)), wxDefaultPosition, wxSize(130, -1));
+    // The preset Reynolds numbers of the polar set-ups, empty entries included.
+    const CSettingsStore* store = CurrentSettingsStore();
+    for (int i = 0; i < 20; ++i)
+        m_reynolds->Append(U8(store ? store->GetString("PolariPre", StrFormat("Value%i", i), "") : std::string()));
+    m_reynolds->SetValue(U8(StrFormat("%i", s.reynolds)));
+    grid2->Add(m_reynolds);
+    grid2->Add(new wxStaticText(this, wxID_ANY, U8("Mach number =")), 0, wxALIGN_CENTER_VERTICAL);
+    m_mach.Create(this, 1320, wxString(), wxDefaultPosition, wxSize(90, -1));
+    m_mach.SetValue(s.mach, 4);
+    grid2->Add(m_mach.GetCtrl());
+    top->Add(grid2, 0, wxALL, 8);
+    AddRepanelControls(this, top, s.pane, s.ppar, s.n, &m_pane, &m_ppar, m_n);
+    top->Add(CreateOkCancelRow(U8("&Continua...."), U8("&Annulla")), 0, wxALL | wxALIGN_RIGHT, 8);
+    FinishLayout(top);
+    CentreOnScreen();
+    m_viscous->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnViscousClicked(); });
+    OnViscousClicked();
+}
+
+void CInverseStartDialog::OnViscousClicked()
+{
+    const bool on = m_viscous->GetValue();
+    m_reynolds->Enable(on);
+    m_mach.GetCtrl()->Enable(on);
+}
+
+void CInverseStartDialog::OnOK()
+{
+    InverseStartSettings s;
+    s.viscous = m_viscous->GetValue() ? 1 : 0;
+    long long re = 0;
+    const bool reRead = ReadReynoldsText(std::string(m_reynolds->GetValue().utf8_str()), &re);
+    s.reynolds = ClampInverseReynolds(reRead ? re : 0);
+    s.mach = ClampInverseMach(m_mach.GetValue());
+    s.alpha = m_alpha.GetValue();
+    s.pane = m_pane->GetValue() ? 1 : 0;
+    s.ppar = m_ppar->GetValue() ? 1 : 0;
+    s.n = ClampGdesPanelNodes(m_n.GetInt());
+    m_n.SetInt(s.n);
+    m_mach.SetValue(s.mach, 4);
+    if (s.viscous && s.reynolds <= 0) {
+        // The solver would run viscous at Re 0: the field is put right first.
+        ReportMessage(MessageKind::Information, MessageButtons::Ok, 64867);
+        m_reynolds->SetFocus();
+        return;
+    }
+    m_reynolds->SetValue(U8(StrFormat("%i", s.reynolds)));
+    s.Save(m_routine);
+    DesignStartResult r;
+    {
+        wxBusyCursor wait;
+        r = StartInverseSession(m_routine, m_section, s, m_workArea, m_database, m_session);
+    }
+    if (r == DesignStartResult::NoSection)
+        return;  // the dialog stays open
+    EndDialog(r == DesignStartResult::Running ? wxID_OK : wxID_CANCEL);
+}
+
 // ---- save -----------------------------------------------------------------------------------
 
 CDesignSaveDialog::CDesignSaveDialog(wxWindow* parent, DesignRoutine routine, const std::string& sectionName,
                                      CDatabase* database, DesignSession* session)
-    : CDialogShim(parent, U8(routine == DesignRoutine::Gdes ? "GDES - Geometry Design Routine - fase 3"
-                                                            : "PPAR - Show/change paneling - Fase 2")),
+    : CDialogShim(parent, U8(SaveCaption(routine))),
       m_routine(routine), m_section(sectionName), m_database(database), m_session(session)
 {
     DesignSaveSettings settings;
@@ -217,6 +322,53 @@ std::string RunPparSession(wxWindow* parent, const std::string& sectionName, CDa
         result = sheet->ShowModal();
     }
     return AfterSheet(parent, result, DesignRoutine::Ppar, sectionName, database, session);
+}
+
+namespace {
+
+// MDES and QDES: phase 1 starts the session, the sheet runs only with both windows, the save
+// follows MDES's OK or QDES's done flag; the session is ended however the run ends.
+template <class Start>
+std::string RunInverseSession(wxWindow* parent, DesignRoutine routine, const std::string& sectionName,
+                              CDatabase* database)
+{
+    InstallPump();
+    DesignSession session;
+    const X11Rect area = DesignWorkArea(parent);
+    int started;
+    {
+        Start start(parent, sectionName, database, area, &session);
+        started = start.ShowModal();
+    }
+    const bool x11 = CWindowFinder::HasX11Display();
+    if (started != wxID_OK || !session.link || (x11 && !session.plotWindow)) {
+        session.End();
+        return {};
+    }
+    int result;
+    bool done;
+    {
+        std::unique_ptr<CDesignSheet> sheet = routine == DesignRoutine::Mdes
+                                                  ? MakeMdesSheet(parent, &session, *session.link, area)
+                                                  : MakeQdesSheet(parent, &session, *session.link, area);
+        result = sheet->ShowModal();
+        done = sheet->done;
+    }
+    if (routine == DesignRoutine::Qdes)
+        result = done ? wxID_OK : wxID_CANCEL;
+    return AfterSheet(parent, result, routine, sectionName, database, session);
+}
+
+}  // namespace
+
+std::string RunMdesSession(wxWindow* parent, const std::string& sectionName, CDatabase* database)
+{
+    return RunInverseSession<CDialMDESFase1>(parent, DesignRoutine::Mdes, sectionName, database);
+}
+
+std::string RunQdesSession(wxWindow* parent, const std::string& sectionName, CDatabase* database)
+{
+    return RunInverseSession<CDialQDESFase1>(parent, DesignRoutine::Qdes, sectionName, database);
 }
 
 }  // namespace velmora

@@ -7,14 +7,19 @@
 #include "shared/ui/dial_valore_richiesto2.h"
 #include "shared/ui/real_edit.h"
 #include "xfoil/design/gdes_commands.h"
+#include "xfoil/design/inverse_commands.h"
+#include "xfoil/settings_store.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <chrono>
 
 namespace velmora {
 
@@ -93,6 +98,23 @@ void CDesignPage::Finish()
     SetSizer(top);
 }
 
+void CDesignPage::AddBlock(wxSizer* block)
+{
+    m_buttons->Add(block, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 6);
+}
+
+void CDesignPage::SetTip(int id, int stringId)
+{
+    if (wxWindow* w = FindWindow(id))
+        w->SetToolTip(U8(LoadString(stringId)));
+}
+
+void CDesignPage::SetChecked(int id, bool on)
+{
+    if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id)))
+        c->SetValue(on);
+}
+
 double CDesignPage::Real(int id) const
 {
     auto it = m_reals.find(id);
@@ -149,9 +171,17 @@ CDesignSheet::CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSessio
     row->Add(buttons, 0, wxALIGN_BOTTOM | wxALL, 10);
     SetSizer(row);
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (!m_waiting)
+        if (m_waiting || m_closing)
+            return;
+        if (onOk && !onOk())
+            return;
+        if (IsModal() && !m_closing)
             EndModal(wxID_OK);
     });
+    click = [this](int x, int y) {
+        if (m_session->plotWindow)
+            ClickWindow(m_session->plotWindow, x, y);
+    };
     m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEsci(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnEsci(); });
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -189,6 +219,8 @@ void CDesignSheet::LayOut()
         PlaceX11Window(m_session->plotWindow, DesignPlotRect(m_workArea), true);
     if (m_routine == DesignRoutine::Ppar)
         TypeLines({"U"});
+    if (IsInverseDesign(m_routine))
+        TypeLines({"RESE"});
     ShowPage(m_book->GetSelection() < 0 ? 0 : m_book->GetSelection());
 }
 
@@ -215,8 +247,11 @@ void CDesignSheet::ShowPage(int index)
     if (!page->shown) {
         page->shown = true;
         if (page->onFirstShow) {
+            // The readings talk to the solver: no button may type into the dialogue meanwhile.
             wxBusyCursor wait;
+            m_waiting = true;
             page->onFirstShow();
+            m_waiting = false;
         }
     }
 }
@@ -301,6 +336,43 @@ bool CDesignSheet::RunMouseCommand(CDesignPage* page, const std::string& command
     if (r == XFoilWaitResult::Ended)
         Gone();
     return r == XFoilWaitResult::Ready;
+}
+
+void CDesignSheet::ResetZoom()
+{
+    zoom = 0;
+    TypeLines({"RESE"});
+}
+
+bool CDesignSheet::PlotClientSize(int* width, int* height) const
+{
+    X11Rect r;
+    if (!m_session->plotWindow || !GetX11WindowRect(m_session->plotWindow, &r))
+        return false;
+    *width = r.width;
+    *height = r.height;
+    return true;
+}
+
+void CDesignSheet::RestoreZoom()
+{
+    if (zoom == 0) {
+        ResetZoom();
+        return;
+    }
+    int w = 0, h = 0;
+    PlotClientSize(&w, &h);
+    TypeLines({"BLOW"});
+    // The solver takes the clicks once it has read BLOW.
+    wxMilliSleep(200);
+    click(w / 2, h / 2);
+    wxMilliSleep(100);
+    click(w / 2, h / 2);
+    std::string reply;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    if (Link().WaitForUser([until] { return std::chrono::steady_clock::now() > until; }, &reply) ==
+        XFoilWaitResult::Ended)
+        Gone();
 }
 
 // ---- GDES -----------------------------------------------------------------------------------
@@ -624,6 +696,317 @@ std::unique_ptr<CDesignSheet> MakePparSheet(wxWindow* parent, DesignSession* ses
     p3->AddButton(1462, "Z - Zoom in", [s, p3] { s->RunMouseCommand(p3, "Z", 62690); });
     p3->AddButton(1463, "U - Zoom out - Torna a tutta pagina", [s] { s->TypeLines({"U"}); });
     p3->Finish();
+
+    s->Start();
+    return sheet;
+}
+
+// ---- MDES and QDES ------------------------------------------------------------------------------
+
+namespace {
+
+// A mouse command of the inverse routines: the wait for the user's work, then the zoom put back.
+void InverseMouseCommand(CDesignSheet* s, CDesignPage* p, const char* command, int instruction)
+{
+    const bool back = s->RunMouseCommand(p, command, instruction);
+    if (back && s->IsShown())
+        s->RestoreZoom();
+}
+
+void AddZoomPage(CDesignSheet* s)
+{
+    CDesignPage* p = s->AddPage("Zoom", 62703);
+    p->AddButton(1396, "BLOW - Zoom in", [s, p] {
+        if (s->RunMouseCommand(p, "BLOW", 62690))
+            s->zoom = 1;
+    });
+    p->AddButton(1397, "RESE - Zoom out - Torna a tutta pagina", [s] { s->ResetZoom(); });
+    p->Finish();
+}
+
+// One list of "Grafici": the values whose Qspec curves are shown, their command ("AQ" or "CQ")
+// typed with every value after each change.
+struct QspecList {
+    CDesignSheet* sheet = nullptr;
+    std::string word;
+    int decimals = 2;
+    double sessionValue = 0;
+    wxListCtrl* list = nullptr;
+    wxButton* remove = nullptr;
+    CRealEdit edit;
+
+    std::vector<std::string> Items() const
+    {
+        std::vector<std::string> items;
+        for (long i = 0; i < list->GetItemCount(); ++i)
+            items.emplace_back(list->GetItemText(i).utf8_str());
+        return items;
+    }
+    void Fill(const std::vector<std::string>& items)
+    {
+        list->DeleteAllItems();
+        for (size_t i = 0; i < items.size(); ++i)
+            list->InsertItem(static_cast<long>(i), U8(items[i]));
+    }
+    void Send() { sheet->TypeLines({ListCommandLine(word, Items())}); }
+    // At least one curve stays shown: the button only for one of several items selected.
+    void UpdateRemoveButton() { remove->Enable(list->GetSelectedItemCount() == 1 && list->GetItemCount() > 1); }
+    void Add()
+    {
+        std::vector<std::string> items = Items();
+        if (AddListValue(&items, edit.GetValue(), decimals)) {
+            Fill(items);
+            Send();
+        }
+        UpdateRemoveButton();
+    }
+    void Remove()
+    {
+        const long at = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (at >= 0)
+            list->DeleteItem(at);
+        Send();
+        UpdateRemoveButton();
+    }
+    void Reset()
+    {
+        Fill({FormatListValue(sessionValue, decimals)});
+        Send();
+        UpdateRemoveButton();
+    }
+};
+
+void AddQspecList(CDesignPage* p, std::shared_ptr<QspecList> l, const char* column, int listId, int editId,
+                  int addId, int removeId, int resetId, int tip, const char* unit)
+{
+    auto* block = new wxBoxSizer(wxHORIZONTAL);
+    l->list = new wxListCtrl(p, listId, wxDefaultPosition, wxSize(150, 74), wxLC_REPORT);
+    l->list->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    l->list->InsertColumn(0, U8(column), wxLIST_FORMAT_LEFT, 130);
+    l->list->SetToolTip(U8(LoadString(tip)));
+    l->Fill({FormatListValue(l->sessionValue, l->decimals)});
+    block->Add(l->list, 0, wxRIGHT, 4);
+    auto* side = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    l->edit.Create(p, editId, wxString(), wxDefaultPosition, wxSize(70, -1));
+    l->edit.GetCtrl()->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    l->edit.SetValue(l->sessionValue, l->decimals);
+    auto button = [p](int id, const char* label) {
+        auto* b = new wxButton(p, id, U8(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        b->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+        return b;
+    };
+    wxButton* add = button(addId, "Aggiungi ->");
+    row->Add(add, 0, wxRIGHT, 2);
+    row->Add(l->edit.GetCtrl(), 0, wxALIGN_CENTER_VERTICAL);
+    if (*unit)
+        row->Add(new wxStaticText(p, wxID_ANY, U8(unit)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+    side->Add(row, 0, wxBOTTOM, 2);
+    l->remove = button(removeId, "<- Togli valore selezionato");
+    side->Add(l->remove, 0, wxBOTTOM, 2);
+    wxButton* reset = button(resetId, "Reset - togli valori aggiunti");
+    side->Add(reset, 0);
+    block->Add(side, 0);
+    p->AddBlock(block);
+    add->Bind(wxEVT_BUTTON, [l](wxCommandEvent&) { l->Add(); });
+    l->remove->Bind(wxEVT_BUTTON, [l](wxCommandEvent&) { l->Remove(); });
+    reset->Bind(wxEVT_BUTTON, [l](wxCommandEvent&) { l->Reset(); });
+    l->list->Bind(wxEVT_LIST_ITEM_SELECTED, [l](wxListEvent& e) {
+        l->UpdateRemoveButton();
+        e.Skip();
+    });
+    l->list->Bind(wxEVT_LIST_ITEM_DESELECTED, [l](wxListEvent& e) {
+        l->UpdateRemoveButton();
+        e.Skip();
+    });
+    l->UpdateRemoveButton();
+}
+
+bool ApplyExecSetting()
+{
+    const CSettingsStore* st = CurrentSettingsStore();
+    return st ? st->GetInt("MDES", "ApplyExec", 1) != 0 : true;
+}
+
+}  // namespace
+
+bool RunQdesExec(CDesignSheet* s)
+{
+    ExecOutcome out;
+    {
+        wxBusyCursor wait;
+        out = ExecUntilConverged(s->Link());
+    }
+    if (out.converged)
+        return true;
+    if (out.message == 64860) {
+        s->Abandon("EXEC");
+    } else if (out.message) {
+        ReportMessage(MessageKind::Information, MessageButtons::Ok, out.message);
+    } else if (!out.text.empty()) {
+        CurrentReporter().Report(Message{0, out.text, MessageKind::Plain, MessageButtons::Ok});
+    }
+    return false;
+}
+
+std::unique_ptr<CDesignSheet> MakeMdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea)
+{
+    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Mdes, session, link, workArea);
+    CDesignSheet* s = sheet.get();
+
+    CDesignPage* p = s->AddPage("Modifica Qspec", 62698);
+    p->SetEditPairs(1);
+    p->AddEdit(1260, "F = ", 1.0, 2);
+    p->AddButton(1390, "MODI\nModifica QSpec col Mouse", [s, p] { InverseMouseCommand(s, p, "MODI", 62688); });
+    p->AddButton(1261, "FILT\nFiltra QSpec", [s, p] {
+        double used = 0;
+        const std::string line = MdesFiltLine(p->Real(1260), &used);
+        p->SetReal(1260, used, 2);
+        s->TypeLines({line});
+    });
+    p->AddButton(1392, "MARK - Intervallo di Smoothing", [s, p] { InverseMouseCommand(s, p, "MARK", 62689); });
+    p->AddButton(1397, "MARK - Off", [s] {
+        // The whole curve: clicks at the left and right ends of the plot window, halfway up.
+        int w = 0, h = 0;
+        s->PlotClientSize(&w, &h);
+        s->TypeLines({"MARK"});
+        wxMilliSleep(200);
+        s->click(0, h / 2);
+        wxMilliSleep(100);
+        s->click(w > 0 ? w - 1 : 0, h / 2);
+        std::string reply;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        s->Link().WaitForUser([until] { return std::chrono::steady_clock::now() > until; }, &reply);
+        s->RestoreZoom();
+    });
+    p->AddButton(1394, "SMOO - Applica Smoothing", [s] { s->TypeLines({"SMOO"}); });
+    p->AddCheck(1393, "SLOPE - Qspec tangente agli estremi", true, [s](bool) { s->TypeLines({"SLOP"}); });
+    const std::pair<int, int> tips1[] = {{1390, 62691}, {1261, 62692}, {1392, 62693}, {1397, 62694},
+                                         {1394, 62695}, {1393, 62696}, {1260, 62697}};
+    for (const auto& [id, tip] : tips1)
+        p->SetTip(id, tip);
+    p->onFirstShow = [s, p] { p->SetChecked(1393, ReadSlopeState(s->Link(), DesignRoutine::Mdes) != 0); };
+    p->Finish();
+
+    p = s->AddPage("Grafici", 62699);
+    auto alphas = std::make_shared<QspecList>();
+    alphas->sheet = s;
+    alphas->word = "AQ";
+    alphas->decimals = 2;
+    alphas->sessionValue = session->alpha;
+    AddQspecList(p, alphas, "AQ - Alpha", 1398, 1400, 1399, 1401, 1402, 62700, "\xc2\xb0");
+    auto lifts = std::make_shared<QspecList>();
+    lifts->sheet = s;
+    lifts->word = "CQ";
+    lifts->decimals = 4;
+    lifts->sessionValue = session->liftCoefficient;
+    AddQspecList(p, lifts, "CQ - Cl", 1403, 1405, 1404, 1406, 1407, 62701, "");
+    p->Finish();
+
+    p = s->AddPage("Visualizza", 62702);
+    p->AddButton(1401, "PLOT - Mostra Qspec (linea) e Q (simboli)", [s] { s->TypeLines({"PLOT"}); });
+    p->AddButton(1402, "SPEC - Mostra 'mapping coefficient spectrum", [s] { s->TypeLines({"SPEC"}); });
+    p->AddCheck(1385, "Mostra Qvis", session->viscous, [s](bool) { s->TypeLines({"VISC"}); });
+    p->AddCheck(1403, "Mostra la riflessione di Qspec in sovrapposizione", false, [s](bool) { s->TypeLines({"REFL"}); });
+    p->Finish();
+
+    AddZoomPage(s);
+
+    p = s->AddPage("Geometria del profilo", 62704);
+    p->SetEditPairs(3);
+    p->AddEdit(1406, "dx/c = ", 0, 4);
+    p->AddEdit(1407, "dy/c = ", 0, 4);
+    p->AddEdit(1005, "angolo = (\xc2\xb0)", 0, 4);
+    auto execAfter = [s, p] {
+        if (p->Checked(1410))
+            s->TypeLines({"EXEC"});
+    };
+    p->AddButton(1405, "TGAP - spessore bordo d'uscita", [s, p, execAfter] {
+        s->TypeLines({"TGAP", FormatDesignValue(p->Real(1406)), FormatDesignValue(p->Real(1407))});
+        execAfter();
+    });
+    p->AddButton(1408, "TGAP - angolo bordo d'uscita", [s, p, execAfter] {
+        s->TypeLines({"TANG", FormatDesignValue(p->Real(1005))});
+        execAfter();
+    });
+    p->AddCheck(1410, "Applica 'EXEC' dopo ogni modifica", ApplyExecSetting(), [s](bool on) {
+        if (on)
+            s->TypeLines({"EXEC"});
+        if (CSettingsStore* st = CurrentSettingsStore()) {
+            CSettingsBatch batch(*st);
+            st->WriteInt("MDES", "ApplyExec", on ? 1 : 0);
+            batch.Commit();
+        }
+    });
+    const std::pair<int, int> tips5[] = {{1406, 62705}, {1407, 62706}, {1005, 62707}, {1410, 62708}};
+    for (const auto& [id, tip] : tips5)
+        p->SetTip(id, tip);
+    p->onFirstShow = [s, p] {
+        double dx = 0, dy = 0, angle = 0;
+        if (!ReadMdesTrailingEdgeGap(s->Link(), &dx, &dy)) {
+            s->Abandon("TGAP");
+            return;
+        }
+        p->SetReal(1406, dx, 4);
+        p->SetReal(1407, dy, 4);
+        if (!ReadMdesTrailingEdgeAngle(s->Link(), &angle)) {
+            s->Abandon("TANG");
+            return;
+        }
+        p->SetReal(1005, angle, 4);
+    };
+    p->Finish();
+
+    p = s->AddPage("Funzioni matematiche", 62709);
+    p->AddButton(1404, "INIT - Re-initialize mapping", [s] { s->TypeLines({"INIT"}); });
+    p->AddButton(1405, "QSET - Reset Qspec <== Q", [s] { s->TypeLines({"QSET"}); });
+    p->AddButton(1406, "EXEC - Execute  full-inverse calculation", [s] { s->TypeLines({"EXEC"}); });
+    p->AddCheck(1409, "SYMM - symmetry flag", false, [s](bool) { s->TypeLines({"SYMM"}); });
+    p->Finish();
+
+    s->Start();
+    return sheet;
+}
+
+std::unique_ptr<CDesignSheet> MakeQdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea)
+{
+    auto sheet = std::make_unique<CDesignSheet>(parent, DesignRoutine::Qdes, session, link, workArea);
+    CDesignSheet* s = sheet.get();
+    s->onOk = [s] {
+        if (!RunQdesExec(s))
+            return false;
+        s->done = true;
+        return true;
+    };
+
+    CDesignPage* p = s->AddPage("Modifica Qspec", 62710);
+    p->AddButton(1392, "MARK\nImposta  intervallo di lavoro\n(OBBLIGATORIO!)",
+                 [s, p] { InverseMouseCommand(s, p, "MARK", 62689); });
+    p->AddButton(1390, "MODI\nModifica QSpec col Mouse", [s, p] { InverseMouseCommand(s, p, "MODI", 62688); });
+    p->AddButton(1394, "SMOO - Applica Smoothing", [s] { s->TypeLines({"SMOO"}); });
+    p->AddCheck(1393, "SLOPE - Qspec tangente agli estremi", false, [s](bool) { s->TypeLines({"SLOP"}); });
+    const std::pair<int, int> tips[] = {{1392, 62693}, {1390, 62691}, {1394, 62695}, {1393, 62696}};
+    for (const auto& [id, tip] : tips)
+        p->SetTip(id, tip);
+    p->onFirstShow = [s, p] { p->SetChecked(1393, ReadSlopeState(s->Link(), DesignRoutine::Qdes) != 0); };
+    p->Finish();
+
+    p = s->AddPage("Visualizza", 62702);
+    p->AddButton(1401, "PLOT - Mostra Qspec (linea) e Q (simboli)", [s] { s->TypeLines({"PLOT"}); });
+    p->AddCheck(1385, "Mostra Qvis", session->viscous, [s](bool) { s->TypeLines({"VISC"}); });
+    p->AddCheck(1403, "Mostra la riflessione di Qspec in sovrapposizione", false, [s](bool) { s->TypeLines({"REFL"}); });
+    p->Finish();
+
+    AddZoomPage(s);
+
+    p = s->AddPage("Funzioni matematiche", 62709);
+    p->AddButton(1405, "QSET - Reset Qspec <== Q", [s] { s->TypeLines({"QSET"}); });
+    p->AddButton(1406, "EXEC - Execute  full-inverse calculation", [s] { RunQdesExec(s); });
+    p->AddButton(1407, "REST - Restore geometry from buffer airfoil", [s] { s->TypeLines({"REST"}); });
+    p->AddCheck(1412, "CPXX - CPxx endpoint constraint toggle", false, [s](bool) { s->TypeLines({"CPXX"}); });
+    p->Finish();
 
     s->Start();
     return sheet;

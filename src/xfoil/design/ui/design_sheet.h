@@ -42,6 +42,11 @@ public:
     void AddEdit(int id, const char* label, double value, int decimals);
     void AddButton(int id, const char* label, std::function<void()> action);
     void AddCheck(int id, const char* label, bool value, std::function<void(bool)> action);
+    // A block of controls of the page's own (the lists of MDES "Grafici"), after the buttons.
+    void AddBlock(wxSizer* block);
+    // The control's tool tip: string-table text `stringId`.
+    void SetTip(int id, int stringId);
+    void SetChecked(int id, bool on);
     // The page's layout once every control is in.
     void Finish();
 
@@ -95,6 +100,22 @@ public:
     void Abandon(const char* what);
     bool Waiting() const { return m_waiting; }
 
+    // MDES and QDES zoom state: 1 after a BLOW zoom, 0 after RESE.
+    int zoom = 0;
+    // zoom = 0, "RESE".
+    void ResetZoom();
+    // After a mouse command: "RESE" when not zoomed; otherwise "BLOW" and two clicks at the plot
+    // window's centre, which zoom in again on the same view.
+    void RestoreZoom();
+    // Clicks in the plot window at a point of its client area (XTest; tests record them).
+    std::function<void(int x, int y)> click;
+    // The plot window's client size; false without one.
+    bool PlotClientSize(int* width, int* height) const;
+    // OK runs this first when set; the sheet ends only when it returns true.
+    std::function<bool()> onOk;
+    // QDES: set when OK ended with a converged EXEC; it alone leads to the save.
+    bool done = false;
+
 private:
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
@@ -114,6 +135,15 @@ private:
     bool m_waiting = false;
     bool m_closing = false;
 };
+
+// The MDES sheet with its six pages and the QDES sheet with its four, for a session started at
+// the session's alpha and lift coefficient.
+std::unique_ptr<CDesignSheet> MakeMdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea);
+std::unique_ptr<CDesignSheet> MakeQdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
+                                            const X11Rect& workArea);
+// QDES OK and EXEC: ExecUntilConverged, its messages shown; true when converged.
+bool RunQdesExec(CDesignSheet* sheet);
 
 // The GDES sheet with its nine pages, and the PPAR sheet with its three.
 std::unique_ptr<CDesignSheet> MakeGdesSheet(wxWindow* parent, DesignSession* session, CDesignLink& link,
