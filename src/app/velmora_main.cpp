@@ -17,6 +17,10 @@
 //                                   print preview traced
 //                                   ("velmora-preview <title> pages=<n>").
 //   VELMORA_TEST_DIALOG_MS=<ms>     how long such a dialog stays up before the Cancel (300).
+//   VELMORA_TEST_PRINT_PAPER=<p>    the paper of a print: "A3", "A4" or "Letter", "L" after it for
+//                                   landscape.
+//   VELMORA_TEST_PANEL_STOP=1       the progress window of a panel sheet build has its STOP
+//                                   pressed as the first part is done ("velmora-panel-stop").
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);
