@@ -203,6 +203,7 @@ TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritte
 {
     test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
     test::SaveTestRibbedPanel("SenzaRadice", "NoSuchSection", m_names[1], 10);
+    test::SaveTestFoamPanel("Nucleo", m_names[0], m_names[1]);
     const auto before = Snapshot(m_program.Path());
     struct Case {
         const char* name;
@@ -221,8 +222,8 @@ TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritte
         EXPECT_TRUE(m_reporter.HasId(c.message)) << c.name;
         EXPECT_EQ(doc->CurrentPage(), nullptr) << c.name;
     }
-    for (int kind : {12, 13, 14, 15}) {
-        auto ok = Open(kind, "Ala");
+    for (int kind : {12, 13, 14, 15, 16, 17, 18, 19}) {
+        auto ok = Open(kind, kind < 16 ? "Ala" : "Nucleo");
         EXPECT_TRUE(m_loaded) << kind;
     }
     EXPECT_EQ(Snapshot(m_program.Path()), before);
