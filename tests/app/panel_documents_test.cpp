@@ -204,6 +204,7 @@ TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritte
     test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);
     test::SaveTestRibbedPanel("SenzaRadice", "NoSuchSection", m_names[1], 10);
     test::SaveTestFoamPanel("Nucleo", m_names[0], m_names[1]);
+    test::WriteFileBytes(m_program.Path() / "Panels" / "Rotto.pan", std::string("\x01\x02 not a panel\n", 16));
     const auto before = Snapshot(m_program.Path());
     struct Case {
         const char* name;
@@ -212,6 +213,7 @@ TEST_F(PanelDocumentTest, APanelThatCannotBeShownOpensNoWindowAndNothingIsWritte
         int message;
     } cases[] = {
         {"missing file", 12, "Nessuno", 63056},
+        {"file of no panel kind", 13, "Rotto", 63056},
         {"ribbed file as a foam planform", 16, "Ala", 63056},
         {"root section not in the archive", 12, "SenzaRadice", 62853},
     };
