@@ -124,10 +124,12 @@ void CPanelSheets::Draw(bool sheetKind)
         const PanelTiling& t = m_opt.tiling;
         const PrintTile tile = CurrentPrintTile();
         const CViewExtents world = TileWindow(Displayed(), t, tile);
-        // Whole millimetres of paper in printer units, y upwards from the paper's top.
+        // The paper in printer units (0.1 mm), y upwards from its top. The paper is taken to the
+        // nearest unit, not to whole millimetres: the tile's world window is the paper itself,
+        // and a device narrower than it would print a paper of 215.9 mm at 215 / 215.9 of full size.
         CSheetRect device;
-        device.right = Trunc(t.paperWidth) * 10;
-        device.bottom = -Trunc(t.paperHeight) * 10;
+        device.right = Trunc(std::lround(t.paperWidth * kPrinterUnitsPerMm));
+        device.bottom = -Trunc(std::lround(t.paperHeight * kPrinterUnitsPerMm));
         const CSheetRect clip{device.left, device.bottom, device.right, device.top};
         DrawItems(device, world, clip);
         if (std::max(t.across, 1) * std::max(t.down, 1) > 1)

@@ -219,6 +219,28 @@ TEST(PanelPrint, OneSheetPrintsCarryNoMarks)
     EXPECT_TRUE(DarkNear(*p.image, 1000, 300));
 }
 
+TEST(PanelPrint, PaperOfFractionalMillimetresStillPrintsAtFullSize)
+{
+    // Letter, 215.9 x 279.4 mm: the 280 mm horizontal part line from x = 20 spans the tile from
+    // 20 mm to its right edge, 1959 units at exactly 10 units per millimetre.
+    SyntheticPage s(215.9, 279.4);
+    PanelTiling t;
+    t.paperWidth = 215.9;
+    t.paperHeight = 279.4;
+    PrintedTile p = PrintTile287(s.page, 13, 1, t);
+    ASSERT_EQ(p.log.device.right, 2159);
+    ASSERT_EQ(p.log.device.bottom, -2794);
+    // y = 150 lies 129.4 mm below the top.
+    int left = -1, right = -1;
+    for (int x = 0; x < 2870; ++x)
+        if (DarkNear(*p.image, x, 1294)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    EXPECT_NEAR(left, 200, 1);
+    EXPECT_NEAR(right, 2158, 1);
+}
+
 TEST(PanelPrint, TheCaptionReadsBackFromAPdfTile)
 {
     test::TempDir dir;
