@@ -46,6 +46,8 @@ namespace {
 
 constexpr int kMsgPaperOrientation = 62473;
 constexpr int kMsgOverlapTooWide = 64002;
+// The printed line thickness of the panel sheets when none is set (mm).
+constexpr double kDefaultSheetLineWidthMm = 0.4;
 
 wxString W(const std::string& s)
 {
@@ -175,11 +177,30 @@ void CVelmoraView::OnInitialUpdate()
                            ? static_cast<double>(m_image.GetWidth()) / m_image.GetHeight()
                            : 1.0;
         m_state.FitToExtents(ratio, only, m);
+    } else if (IsPanelKind(kind)) {
+        SetSheetLineWidth(CIniFile().GetDouble("PreparaStampa", "SpessoreLinea", kDefaultSheetLineWidthMm));
+        // The sheet's own shape, as large as the window holds it, so that the page's x and y
+        // scales agree with the drawing's single scale and the tile grid falls where it cuts.
+        const CDocumentContent* c = Content();
+        const CSheetPage* page = c ? c->CurrentPage() : nullptr;
+        const double ratio = page && page->m_dHeight > 0 ? page->m_dWidth / page->m_dHeight : 0.0;
+        m_state.FitToExtents(ratio, only, m);
     }
     SetKindPageCount();
     if (m_canvas)
         m_canvas->SetVirtualSize(m_state.PageWidth, m_state.PageHeight);
     Redraw();
+}
+
+void CVelmoraView::SetSheetLineWidth(double mm)
+{
+    CDocumentContent* c = Content();
+    if (!c || !c->Panel || !IsPanelKind(c->Kind()))
+        return;
+    if (c->Panel->Pages)
+        c->Panel->Pages->SetContourWidth(mm);
+    else
+        c->Panel->OwnPage.SetContourWidth(mm);
 }
 
 void CVelmoraView::SetKindPageCount()
@@ -773,6 +794,7 @@ bool CVelmoraView::HandleCommand(int id)
     if (id >= kLineWidthFirst && id < kLineWidthEnd) {
         double mm = LineWidthForCommand(id, g_pUnitaMisura && g_pUnitaMisura->IsInches());
         CIniFile().WriteDouble("PreparaStampa", "SpessoreLinea", mm);
+        SetSheetLineWidth(mm);
         return redrawIf(true);
     }
     switch (id) {

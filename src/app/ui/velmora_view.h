@@ -35,6 +35,8 @@ public:
     // The view's commands; false for ids it does not handle (they go on to the frame).
     bool HandleCommand(int id);
     void Redraw();
+    // The printed line thickness (mm) of every part of the panel window's sheets.
+    void SetSheetLineWidth(double mm);
 
     int Kind() const;
     CViewState& State() { return m_state; }

@@ -234,7 +234,8 @@ TEST_F(PanelWindow, ARibSheetLargerThanThePaperPrintsAsTilesNamingTheSheet)
 TEST_F(PanelWindow, ARibSheetPrintsAtFullSizeOnA3)
 {
     // The A3 landscape sheet fits the paper: one page, no marks. The root rib is the first part,
-    // at the top left; its 350 mm chord is 3500 pixels at 254 dpi.
+    // at the top left; its 350 mm chord is 3500 pixels at 254 dpi, drawn 0.1 mm (one pixel) thick.
+    WriteFileBytes(bin / "velmora.INI", "[PreparaStampa]\r\nSpessoreLinea=0.1\r\n");
     const fs::path pdf = dir / "ribs.pdf";
     ProgramResult r = Start("13:Ala", "57607", "",
                             {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A3L"}});
