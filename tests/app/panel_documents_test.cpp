@@ -114,6 +114,25 @@ TEST_F(PanelDocumentTest, PlanformsAreCentredOnAPageOfThePlanformFormat)
     }
 }
 
+TEST_F(PanelDocumentTest, AForwardSweptPlanformIsCentredToo)
+{
+    // The tip's leading edge 80 mm ahead of the root's: the drawing reaches above its origin.
+    CPannello p;
+    test::FillTestPanel(p, "Avanti", m_names[0], m_names[1], {});
+    p.Freccia = -80.0;
+    p.NumCentine = 2;
+    ASSERT_TRUE(p.ComputePlanform());
+    p.RibStations.RemoveAll();
+    p.RibStations.Add(0.0, 0.0, 1);
+    p.RibStations.Add(p.LunghezzaST, 0.0, 1);
+    ASSERT_TRUE(p.SavePan());
+    auto doc = Open(12, "Avanti");
+    ASSERT_TRUE(m_loaded);
+    const CViewExtents e = Placed(*doc->CurrentPage());
+    EXPECT_NEAR(e.bottom, 500 - e.top, 1e-6);
+    EXPECT_NEAR(e.left, 1200 - e.right, 1e-6);
+}
+
 TEST_F(PanelDocumentTest, SheetWindowsShowTheFirstPageOfTheirKindsOwnSheets)
 {
     test::SaveTestRibbedPanel("Ala", m_names[0], m_names[1], 10);

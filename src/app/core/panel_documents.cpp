@@ -142,7 +142,6 @@ bool ItemExtents(const CSheetItem& item, CViewExtents& out)
     return any;
 }
 
-
 // Until the program generates a CNC panel's cut paths, its cut-path window is refused as one
 // whose data cannot be computed.
 bool RefusePanel(const CDocumentRequest& r)
@@ -156,7 +155,7 @@ bool RefusePanel(const CDocumentRequest& r)
 // Kinds 12 and 16: the planform centred on a page of the planform format, which the document
 // owns and which lends the panel's planform item.
 template <class Panel>
-static bool LoadPlanform(CDocumentContent& doc, std::shared_ptr<CPanelDocument>& slot, PanelKind kind, bool foam)
+static bool LoadPlanform(CDocumentContent& doc, std::shared_ptr<CPanelDocument>& slot, PanelKind kind)
 {
     std::unique_ptr<Panel> panel = OpenPanel<Panel>(doc.Request().FileName, {kind});
     if (!panel)
@@ -177,10 +176,11 @@ static bool LoadPlanform(CDocumentContent& doc, std::shared_ptr<CPanelDocument>&
     if (!ItemExtents(planform, e))
         e = CViewExtents(0, 0, 0, 0);
     const double w = e.Width(), h = e.Height();
-    // The drawing's origin is the root leading edge, the chord running down; the foam planform
-    // also carries its templates beside it, so its own corner is taken off.
-    planform.m_dOffsetX = (W - w) / 2.0 - (foam ? e.left : 0.0);
-    planform.m_dOffsetY = H - (H - h) / 2.0 - (foam ? e.top : 0.0);
+    // The drawing's origin is the root leading edge, the chord running down, which is its
+    // top-left corner; its own corner is taken off all the same, so that a planform reaching
+    // beyond it (a forward-swept tip, the foam planform's templates beside it) is centred too.
+    planform.m_dOffsetX = (W - w) / 2.0 - e.left;
+    planform.m_dOffsetY = H - (H - h) / 2.0 - e.top;
     auto document = std::make_shared<CPanelDocument>();
     document->OwnPage.SetSize(W, H);
     document->OwnPage.m_items.AddShared(&planform);
@@ -193,12 +193,12 @@ static bool LoadPlanform(CDocumentContent& doc, std::shared_ptr<CPanelDocument>&
 
 bool CDocumentContent::LoadRibbedPlanform()
 {
-    return LoadPlanform<CPannello>(*this, Panel, PanelKind::Ribbed, false);
+    return LoadPlanform<CPannello>(*this, Panel, PanelKind::Ribbed);
 }
 
 bool CDocumentContent::LoadFoamPlanform()
 {
-    return LoadPlanform<CPannello_Pol>(*this, Panel, PanelKind::Foam, true);
+    return LoadPlanform<CPannello_Pol>(*this, Panel, PanelKind::Foam);
 }
 
 // Kinds 13-15 and 17-19: the sheets of the kind laid out on pages of the panel's own page list.
@@ -248,14 +248,12 @@ bool CDocumentContent::LoadRibContourSheets()
     return LoadSheets<CPannello>(*this, Panel, {PanelKind::Ribbed}, 2, &CPannello::ArrangeContourSheets);
 }
 
-
 // A CNC panel's nose templates come out as a foam panel's: its file is read as one.
 bool CDocumentContent::LoadNoseTemplateSheets()
 {
     return LoadSheets<CPannello_Pol>(*this, Panel, {PanelKind::Foam, PanelKind::Cnc}, 1,
                                      &CPannello_Pol::ArrangeNoseSheets);
 }
-
 
 bool CDocumentContent::LoadTemplateSheets()
 {
