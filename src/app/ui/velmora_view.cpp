@@ -489,7 +489,7 @@ void CVelmoraView::DrawPanelPages(wxDC& dc)
     m_state.DrawingPageCount = 1;
     m_state.DrawingPage = 1;
     const CSheetPage* shown = c->CurrentPage();
-    if (app && !m_printing && shown) {
+    if (app && app->TestMode() && !m_printing && shown) {
         // What the window shows, once per change, for the window tests.
         const std::string line = StrFormat("velmora-panel-page %d %d/%d %.0fx%.0f tiles=%d", c->Kind(),
                                            c->CurrentPageIndex + 1, c->PageCount, shown->m_dWidth, shown->m_dHeight,
