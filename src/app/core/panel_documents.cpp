@@ -211,11 +211,7 @@ static bool LoadSheets(CDocumentContent& doc, std::shared_ptr<CPanelDocument>& s
         return false;
     if (!panel->Recompute())
         return false;  // reported by the panel
-    for (const CPrintFormat& f : panel->Formati)
-        if (!(f.Dx > 0.0 && f.Dy > 0.0)) {
-            panel->ResolveAutomaticFormats();  // a format never chosen: the smallest that holds it
-            break;
-        }
+    // The arrange operation gives a format never chosen the smallest that holds the sheet.
     if (!((*panel).*arrange)())
         return false;  // stopped by the user
     CSheetPageList& pages = panel->Sheets[sheet].Pages;

@@ -1,4 +1,4 @@
-#include "kernel/regions/piece_graph.h"
+#include "kernel/regions/overlay_graph.h"
 
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"

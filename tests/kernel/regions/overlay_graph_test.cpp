@@ -1,7 +1,7 @@
 // The piece graph and the loop overlay: the leftmost turn at a shared vertex, vertices shared
 // within the tolerance, and the faces of two overlapping rib outlines against the polygons GEOS
 // makes of the two noded boundaries.
-#include "kernel/regions/piece_graph.h"
+#include "kernel/regions/overlay_graph.h"
 
 #include "kernel/curves/curve.h"
 #include "kernel/curves/kernel_memory.h"
