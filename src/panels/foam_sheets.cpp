@@ -1,6 +1,7 @@
 // The template sheets of the hand-cut foam panel and their cut-contour twins: which template items
 // are made, in which order, with which names; and how each item is prepared for cutting the
 // template itself, with the cutter's path beside every outline and perforation breaks.
+#include "panels/cut_contours.h"
 #include "panels/pannello.h"
 #include "platform/string_table.h"
 
@@ -20,8 +21,6 @@ constexpr int kLowerWord = 62865;
 constexpr int kHoleWord = 62870;
 constexpr int kSparWord = 62874;
 
-constexpr int kCutterPathColor = 0x0000FF; // RGB(255, 0, 0)
-constexpr int kCutterOutlineColor = 0x80FF00; // RGB(0, 255, 128)
 
 std::string JoinWords(std::initializer_list<std::string> words)
 {
@@ -203,7 +202,7 @@ void CPannello_Pol::ConvertContourItem(CSheetItem& item) const
             list.GetAt(at + 1)->m_nMarker1 = 0; // the template line itself is never broken
             CContour& path = *list.GetAt(at);
             path.m_nColor = kCutterPathColor;
-            path.m_nOutlineColor = kCutterOutlineColor;
+            path.m_nOutlineColor = kCutterBandColor;
             path.m_dOutlineWidth = diameter;
             if (path.GetSize() < 3) {
                 path.Translate(path.m_nMarker3 * half, 0.0);
@@ -220,16 +219,8 @@ void CPannello_Pol::ConvertContourItem(CSheetItem& item) const
         const double on = Impostazioni.LenFustellaturaOn, off = Impostazioni.LenFustellaturaOff;
         if (!std::isfinite(on) || !std::isfinite(off))
             throw std::invalid_argument("perforation lengths");
-        for (int i = 0; i < list.GetSize();) {
-            if (list.GetAt(i)->m_nMarker1 == 0) {
-                ++i;
-                continue;
-            }
-            // The pieces replace the contour in its place; they are not split again.
-            const int before = list.GetSize();
-            list.SplitIntoDashes(i, on, off);
-            i += list.GetSize() - before + 1;
-        }
+        // Every contour to be cut, outer or inner alike.
+        ApplyPerforationBreaks(list, true, true, on, off);
     }
     list.RecalcExtents();
 }
