@@ -30,35 +30,6 @@ TEST(VGXCurves, IdsRiseAndAreFoundByBinarySearchOrScan)
     EXPECT_EQ(d.NewEntity()->id, 1);
 }
 
-TEST(VGXCurves, AppendDrawingAddsALineStyleOnceAndUnmarksCopies)
-{
-    CVGXCurves source;
-    const int dashed = source.lineStyles->Add(CLineStyle("DASHED"));
-    CLayer cut("Cut");
-    cut.lineStyle = static_cast<std::int16_t>(dashed);
-    const int cutIndex = source.layers->AddLayer(cut);
-    CCurveEntity* e = source.NewEntity();
-    e->SetLine(0, 0, 10, 0, 1);
-    e->lineStyle = static_cast<std::int16_t>(dashed);
-    e->layer = static_cast<std::int16_t>(cutIndex);
-    e->mark = 2;
-
-    CVGXCurves target;
-    target.lineStyles->Add(CLineStyle("CENTER"));
-    target.AppendDrawing(source);
-    target.AppendDrawing(source);
-    ASSERT_EQ(target.GetSize(), 2);
-    ASSERT_EQ(target.lineStyles->GetCount(), 2);
-    EXPECT_EQ(target.lineStyles->GetAt(1)->name, "DASHED");
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(target.GetAt(i)->lineStyle, 1);
-        EXPECT_EQ(target.GetAt(i)->mark, 0);
-        EXPECT_EQ(target.GetLayer(target.GetAt(i)->layer)->name, "Cut");
-    }
-    ASSERT_EQ(target.layers->GetCount(), 2);
-    EXPECT_EQ(target.layers->GetLayer(1)->lineStyle, 1);
-}
-
 TEST(VGXCurves, LayerLookupsAndUnits)
 {
     CVGXCurves d;

@@ -2,6 +2,8 @@
 #include "drawing/model/curve_entity.h"
 
 #include "drawing/model/drawing_settings.h"
+#include "drawing/model/kind_operations.h"
+#include "drawing/model/vgx_curves.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_operations.h"
 
@@ -46,6 +48,7 @@ void CCurveEntity::ResetStyle()
 
 void CCurveEntity::FreeGeometry()
 {
+    storedDefinition.reset();
     if (curve) {
         CurveFree(curve);
         curve = nullptr;
@@ -120,11 +123,108 @@ CCurveEntity& CCurveEntity::CopyFrom(const CCurveEntity& source)
     color = source.color;
     scale = source.scale;
     flags = source.flags;
-    if (source.kindData)
-        kindData = source.kindData->Clone();
-    if (source.extra)
+    if (source.storedDefinition)
+        storedDefinition = std::make_unique<CStoredDefinition>(*source.storedDefinition);
+    if (source.kindData) {
+        const auto& ops = KindOperations(source.kind);
+        kindData = ops.copy ? ops.copy(*source.kindData) : source.kindData->Clone();
+    }
+    if (source.extra) {
         extra = std::make_unique<CEntityExtra>();
+        extra->CopyFrom(*source.extra);
+    }
     return *this;
+}
+
+CEntityExtra::CEntityExtra()
+    : drawing1(std::make_unique<CVGXCurves>()), drawing2(std::make_unique<CVGXCurves>()),
+      drawing3(std::make_unique<CVGXCurves>())
+{
+}
+
+CEntityExtra::~CEntityExtra() = default;
+
+void CEntityExtra::CopyFrom(const CEntityExtra& o)
+{
+    if (&o == this)
+        return;
+    layer = o.layer;
+    lineStyle = o.lineStyle;
+    value1 = o.value1;
+    value2 = o.value2;
+    scale = o.scale;
+    value3 = o.value3;
+    flag1 = o.flag1;
+    flag2 = o.flag2;
+    style = o.style;
+    factor = o.factor;
+    value4 = o.value4;
+    value5 = o.value5;
+    value6 = o.value6;
+    value7 = o.value7;
+    value8 = o.value8;
+    flag3 = o.flag3;
+    flag4 = o.flag4;
+    std::unique_ptr<CVGXCurves>* mine[] = { &drawing1, &drawing2, &drawing3 };
+    const CVGXCurves* theirs[] = { o.drawing1.get(), o.drawing2.get(), o.drawing3.get() };
+    for (int i = 0; i < 3; ++i) {
+        if (!*mine[i])
+            *mine[i] = std::make_unique<CVGXCurves>();
+        CVGXCurves& d = **mine[i];
+        d.RemoveAll();
+        if (theirs[i]) {
+            d.unitName = theirs[i]->unitName;
+            d.unitAbbreviation = theirs[i]->unitAbbreviation;
+            d.unitFactor = theirs[i]->unitFactor;
+            d.unitDivisor = theirs[i]->unitDivisor;
+        }
+    }
+    pointPairs.CopyFrom(o.pointPairs, false);
+}
+
+CEntityExtra* CCurveEntity::GetExtra(bool create)
+{
+    if (!extra && create)
+        extra = std::make_unique<CEntityExtra>();
+    return extra.get();
+}
+
+void CCurveEntity::ClearExtraMarks()
+{
+    if (extra)
+        extra->pointPairs.ClearChangeMarks();
+}
+
+namespace {
+
+void ClearDrawingLayer(CVGXCurves* d, int layerCode)
+{
+    // Only entities go: the drawing keeps its tables.
+    if (!d)
+        return;
+    for (int i = d->GetSize() - 1; i >= 0; --i)
+        if (layerCode < 0 || d->GetAt(i)->layer == -layerCode)
+            d->RemoveAt(i);
+}
+
+}  // namespace
+
+void CCurveEntity::ClearExtraDrawing1(int layerCode)
+{
+    if (extra)
+        ClearDrawingLayer(extra->drawing1.get(), layerCode);
+}
+
+void CCurveEntity::ClearExtraDrawing2(int layerCode)
+{
+    if (extra)
+        ClearDrawingLayer(extra->drawing2.get(), layerCode);
+}
+
+void CCurveEntity::ClearExtraDrawing3(int layerCode)
+{
+    if (extra)
+        ClearDrawingLayer(extra->drawing3.get(), layerCode);
 }
 
 void CCurveEntity::SetSelected(bool on, int mode)
@@ -167,6 +267,8 @@ int CCurveEntity::MatchesKindMask(std::uint32_t mask) const
 CViewExtents CCurveEntity::GetExtents()
 {
     CViewExtents e;
+    if (const auto& ops = KindOperations(kind); ops.extents && ops.extents(*this, e))
+        return e;
     CKCurve* c = GetCurve(0);
     if (c && kind != 2 && kind != 3) {
         e.left = c->box.xmin;

@@ -4,8 +4,9 @@
 // Kinds: 0 empty, 1 line, 2 construction line, 3 ray, 4 arc (a polyline of one arc segment),
 // 5 circle, 6 polyline of lines and arcs, 7 spline, 8 ellipse, 9 elliptical arc, 10 point,
 // 11 four-corner shape, 12 closed profile, 13..28 the text, annotation and reference kinds.
-// Kind data is held here for kinds 7, 9, 10 and 11; the other kinds' data and the extra record
-// arrive with their owners (empty slots until then).
+// Kind data is held here for kinds 7, 9, 10 and 11, and for kind 12 in closed_profile.h; the
+// drawing database defines the kind data of kinds 13-28 and reaches them through the kind
+// operations (kind_operations.h).
 //
 // Units: drawing units (millimetres), angles in radians counter-clockwise, y up. The drawing
 // tolerance is DrawingTolerance() (0.02); 1e-7 for zero lengths and equal points; the kernel's
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "drawing/model/segment.h"
+#include "drawing/model/transform_2d.h"
 #include "drawing/model/view_extents.h"
 #include "kernel/curves/kernel_records.h"
 #include "shared/geometry/point_array.h"
@@ -28,6 +30,7 @@ namespace velmora {
 
 class CVGXCurves;
 class CProfileData;
+class CRecordStream;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -82,11 +85,60 @@ public:
     std::unique_ptr<CKindData> Clone() const override { return std::make_unique<CCornerShapeData>(*this); }
 };
 
-// Slots filled by the drawing database.
+// The optional extra record of an entity: its own layer, line-style and style indices, values the
+// drawing database fills and draws, a list of point pairs and three owned drawings of generated
+// geometry. Made on first demand (CCurveEntity::GetExtra); its stored form (Write, Read) is
+// defined by the drawing database.
 class CEntityExtra {
 public:
-    virtual ~CEntityExtra() = default;
+    CEntityExtra();
+    ~CEntityExtra();
+    CEntityExtra(const CEntityExtra&) = delete;
+    CEntityExtra& operator=(const CEntityExtra&) = delete;
+
+    // Every value but flag 5, and the point pairs; each drawing is emptied and takes only the
+    // other's unit names and factors (generated geometry is made again, never copied).
+    void CopyFrom(const CEntityExtra& other);
+    // Writes the presence byte 1 and the record; 1.
+    int Write(CRecordStream& stream) const;
+    // Reads the record after its presence byte; 1, or 0 with the stream failed (a newer version
+    // is reported, 64033).
+    int Read(CRecordStream& stream);
+
+    std::int16_t layer = 0;
+    std::int16_t lineStyle = -1;
+    std::int16_t value1 = -1;
+    std::int16_t value2 = -1;
+    float scale = 1.0f;
+    std::int16_t value3 = -1;
+    std::uint8_t flag1 = 1;
+    std::uint8_t flag2 = 0;
+    std::int16_t style = -1;
+    double factor = 1.0;
+    double value4 = 0.0;
+    std::int32_t value5 = 0;
+    double value6 = 0.0;
+    CPointPairArray pointPairs;
+    std::unique_ptr<CVGXCurves> drawing1;
+    std::unique_ptr<CVGXCurves> drawing2;
+    std::unique_ptr<CVGXCurves> drawing3;
+    double value7 = 0.0;
+    double value8 = 0.0;
+    std::uint8_t flag3 = 0;
+    std::uint8_t flag4 = 0;
+    std::uint8_t flag5 = 0;
 };
+
+// The values a stored record built an entity's circle, ellipse or point from, beside the values
+// its kernel curve gave back right after: a writer that gets the same values back from the curve
+// writes the stored ones, so that a drawing reads and writes back bit for bit although the curve
+// does not give back exactly what built it. Dropped with the geometry.
+struct CStoredDefinition {
+    double stored[6] = { 0, 0, 0, 0, 0, 0 };
+    double derived[6] = { 0, 0, 0, 0, 0, 0 };
+};
+
+// Slot filled by the drawing database.
 class CDrawRecordList {
 public:
     virtual ~CDrawRecordList() = default;
@@ -157,6 +209,7 @@ public:
     std::int16_t flags = 0;
     std::unique_ptr<CKindData> kindData;
     std::unique_ptr<CEntityExtra> extra;
+    std::unique_ptr<CStoredDefinition> storedDefinition;
     CPointArray points;
     std::int16_t mark = 0;
     CPointArray points2;
@@ -196,6 +249,34 @@ public:
         return kind == 11 ? dynamic_cast<CCornerShapeData*>(kindData.get()) : nullptr;
     }
     CProfileData* Profile() const;
+
+    // ---- extra record ----
+    // The record, made with its defaults when there is none and `create` is set.
+    CEntityExtra* GetExtra(bool create);
+    void ClearSecondPoints() { points2.RemoveAll(); }
+    void ClearExtraMarks();
+    // With an extra record: removes from its drawing 1 (2, 3) every entity when `layerCode` < 0,
+    // else those whose layer index is -layerCode.
+    void ClearExtraDrawing1(int layerCode);
+    void ClearExtraDrawing2(int layerCode);
+    void ClearExtraDrawing3(int layerCode);
+
+    // ---- the entity record (defined by the drawing database) ----
+    // Header, mark (memory files with flag word 0 only), extra block and kind payload; 1, or 0
+    // for a kind whose payload cannot be written yet (the stream is then failed).
+    int WriteRecord(CRecordStream& stream) const;
+    // Reads one record in the layout of the drawing's version. 1 read; 0 when the stream failed
+    // (damaged, truncated, newer, or a kind that cannot be read yet: the read must end) or when
+    // the record is whole but makes no entity (a spline under two fit points; the stream stays
+    // good and the caller drops the entity).
+    int ReadRecord(CRecordStream& stream, CVGXCurves& drawing, bool resolveRelative);
+    static int RecordHeaderSize(const CVGXCurves& drawing);
+    int ReadExtraRecord(CRecordStream& stream);
+    int WriteExtraRecord(CRecordStream& stream) const;
+    int ReadPcurveBlock(CRecordStream& stream);
+    int WritePcurveBlock(CRecordStream& stream) const;
+    static int ReadPcurveBlockInto(CRecordStream& stream, kernel::CKCurve*& curve);
+    static void WritePcurveBlockOf(CRecordStream& stream, const kernel::CKCurve* curve);
 
     // ---- builders ----
     void BeginPolyline(double x, double y);

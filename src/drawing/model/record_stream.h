@@ -67,6 +67,9 @@ public:
     // Reports 64034 with the path unless a message was already given for this stream.
     void ReportDamaged();
     bool Reported() const { return m_reported; }
+    // A reader that showed a message of its own (not a drawing, a kind it cannot read) marks it,
+    // so that the outer readers do not add 64034.
+    void MarkReported() { m_reported = true; }
 
     // A memory file stream is for writing until SetWriting(false) (it reads at its position).
     void SetWriting(bool writing) { m_writing = writing; }

@@ -1,20 +1,23 @@
 #include "drawing/model/vgx_curves.h"
 
+#include "drawing/model/closed_profile.h"
+#include "drawing/model/kind_operations.h"
 #include "kernel/curves/curve.h"
 
 #include <algorithm>
 
 namespace velmora {
 
-CVGXCurves::CVGXCurves()
-    : layers(new CLayerTable()), lineStyles(new CLineStyleTable()), styles(new CStyleTable())
+CVGXCurves::CVGXCurves() : layers(new CLayerTable())
 {
+    if (DrawingTableOperations().create)
+        DrawingTableOperations().create(*this);
     SetVersion();
 }
 
 CVGXCurves::CVGXCurves(CVGXCurves& other)
     : unitName(), unitAbbreviation(), sharedTables(1), layers(other.layers), lineStyles(other.lineStyles),
-      styles(other.styles)
+      styles(other.styles), textStyles(other.textStyles), dimStyles(other.dimStyles), blocks(other.blocks)
 {
     SetVersion();
 }
@@ -24,9 +27,17 @@ CVGXCurves::~CVGXCurves()
     RemoveAll();
     if (!sharedTables) {
         delete layers;
-        delete lineStyles;
-        delete styles;
+        if (DrawingTableOperations().destroy)
+            DrawingTableOperations().destroy(*this);
     }
+}
+
+void CVGXCurves::MoveEntitiesFrom(CVGXCurves& source)
+{
+    if (&source == this || source.notOwner)
+        return;
+    m_entities.insert(m_entities.end(), source.m_entities.begin(), source.m_entities.end());
+    source.m_entities.clear();
 }
 
 void CVGXCurves::ResetLastId()
@@ -116,6 +127,37 @@ int CVGXCurves::CollectEntity(CCurveEntity* entity, bool copy)
     return GetSize() - 1;
 }
 
+namespace {
+
+// The index of the source table's entry in the target's table, or `index` itself when the
+// source has no such entry (or no database is registered).
+std::int16_t RemapLineStyle(CVGXCurves& target, const CLineStyleTable* source, std::int16_t index)
+{
+    const auto& ops = DrawingTableOperations();
+    if (index < 0 || !ops.findOrAddLineStyle)
+        return index;
+    const int mapped = ops.findOrAddLineStyle(target, source, index);
+    return mapped >= 0 ? static_cast<std::int16_t>(mapped) : index;
+}
+
+std::int16_t RemapStyle(CVGXCurves& target, const CStyleTable* source, std::int16_t index)
+{
+    const auto& ops = DrawingTableOperations();
+    if (index < 0 || !ops.findOrAddStyle)
+        return index;
+    const int mapped = ops.findOrAddStyle(target, source, index);
+    return mapped >= 0 ? static_cast<std::int16_t>(mapped) : index;
+}
+
+std::int16_t RemapLayer(CVGXCurves& target, const CVGXCurves& source, std::int16_t index)
+{
+    if (index < 0 || index >= source.layers->GetCount())
+        return index;
+    return static_cast<std::int16_t>(target.FindOrAddLayer(*source.layers->GetLayer(index), source.lineStyles));
+}
+
+}  // namespace
+
 void CVGXCurves::AppendDrawing(CVGXCurves& source)
 {
     if (&source == this)
@@ -125,11 +167,15 @@ void CVGXCurves::AppendDrawing(CVGXCurves& source)
         const CCurveEntity& from = *source.GetAt(i);
         CCurveEntity* copy = NewEntity();
         copy->CopyFrom(from);
-        if (from.lineStyle >= 0 && from.lineStyle < source.lineStyles->GetCount())
-            copy->lineStyle = static_cast<std::int16_t>(FindOrAddLineStyle(source.lineStyles->GetAt(from.lineStyle)));
-        if (from.layer >= 0 && from.layer < source.layers->GetCount())
-            copy->layer = static_cast<std::int16_t>(
-                FindOrAddLayer(*source.layers->GetLayer(from.layer), source.lineStyles));
+        copy->lineStyle = RemapLineStyle(*this, source.lineStyles, from.lineStyle);
+        if (CProfileData* profile = copy->Profile())
+            profile->hatchPattern = RemapStyle(*this, source.styles, profile->hatchPattern);
+        copy->layer = RemapLayer(*this, source, from.layer);
+        if (CEntityExtra* extra = copy->extra.get()) {
+            extra->lineStyle = RemapLineStyle(*this, source.lineStyles, extra->lineStyle);
+            extra->style = RemapStyle(*this, source.styles, extra->style);
+            extra->layer = RemapLayer(*this, source, extra->layer);
+        }
     }
 }
 
@@ -138,9 +184,8 @@ void CVGXCurves::CopyFrom(CVGXCurves& source)
     if (&source == this)
         return;
     RemoveAll();
-    lineStyles->RemoveAll();
-    for (int i = 0; i < source.lineStyles->GetCount(); ++i)
-        lineStyles->Add(*source.lineStyles->GetAt(i));
+    if (DrawingTableOperations().copyLineStyles)
+        DrawingTableOperations().copyLineStyles(*this, source);
     layers->CopyFrom(*source.layers);
     for (int i = 0; i < source.GetSize(); ++i) {
         CCurveEntity& e = *source.GetAt(i);
@@ -163,8 +208,8 @@ void CVGXCurves::RemoveAll()
         layers->RemoveAll();
         layers->AddLayer(CLayer("0"));
         layers->SetCurrent(0);
-        lineStyles->RemoveAll();
-        styles->RemoveAll();
+        if (DrawingTableOperations().reset)
+            DrawingTableOperations().reset(*this);
     }
     if (linked)
         linked->RemoveAll();
@@ -271,20 +316,6 @@ CLayer* CVGXCurves::GetEntityLayer(const CCurveEntity* entity) const
     return entity ? layers->GetLayer(entity->layer) : nullptr;
 }
 
-int CVGXCurves::FindOrAddStyle(const CStyle& record)
-{
-    const int i = styles->Find(record.name);
-    return i >= 0 ? i : styles->Add(record);
-}
-
-int CVGXCurves::FindOrAddLineStyle(const CLineStyle* lineStyle)
-{
-    if (!lineStyle)
-        return -1;
-    const int i = lineStyles->Find(lineStyle->name);
-    return i >= 0 ? i : lineStyles->Add(*lineStyle);
-}
-
 int CVGXCurves::FindOrAddLayer(const CLayer& layer, const CLineStyleTable* sourceLineStyles)
 {
     bool found = false;
@@ -292,9 +323,10 @@ int CVGXCurves::FindOrAddLayer(const CLayer& layer, const CLineStyleTable* sourc
     if (found)
         return i;
     const int added = layers->AddLayer(layer);
-    if (added >= 0 && layer.lineStyle >= 0 && sourceLineStyles)
+    const auto& ops = DrawingTableOperations();
+    if (added >= 0 && layer.lineStyle >= 0 && sourceLineStyles && ops.findOrAddLineStyle)
         layers->GetLayer(added)->lineStyle =
-            static_cast<std::int16_t>(FindOrAddLineStyle(sourceLineStyles->GetAt(layer.lineStyle)));
+            static_cast<std::int16_t>(ops.findOrAddLineStyle(*this, sourceLineStyles, layer.lineStyle));
     return added;
 }
 

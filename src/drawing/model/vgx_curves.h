@@ -3,9 +3,13 @@
 // Entity ids rise with the index (lastId + 1 at each creation); lookups go by binary search on
 // the ids with a linear scan when the order was broken. Extents are world rectangles
 // (millimetres); print sheets (kind 28) keep their own. The line-style and hatch-pattern tables
-// hold named entries only, found or added by name when one drawing is appended to another; the
-// text-style, dimension-style and block tables, the plain records and the print sheets belong
-// to the drawing database.
+// and the text-style, dimension-style and block tables belong to the drawing database, which
+// makes, empties and merges them through DrawingTableOperations (kind_operations.h); a drawing
+// made before the database is registered has its layer table alone. Line styles and hatch
+// patterns are found or added by name when one drawing is appended to another.
+//
+// The native file (Save, Load and the signature) and the table look-ups by record are defined by
+// the drawing database.
 //
 // `busy` is raised by a writer for the length of its entity loop through CBusyScope, which
 // lowers it however the loop ends; removals never wait on it (everything runs on one thread).
@@ -23,50 +27,40 @@
 
 namespace velmora {
 
-class CLineStyle {
+class CLineStyle;
+class CLineStyleTable;
+class CStyleRecord;
+class CStyleTable;
+class CTextStyleTable;
+class CDimStyleTable;
+class CBlockTable;
+class CRecordStream;
+
+// A plain record of the drawing database, owned by a drawing's record array.
+class CPlainRecord {
 public:
-    explicit CLineStyle(std::string styleName = {}) : name(std::move(styleName)) {}
-    virtual ~CLineStyle() = default;
-    std::string name;
+    virtual ~CPlainRecord() = default;
 };
 
-// A hatch or fill pattern of the style table.
-class CStyle {
+class CRecordPtrArray {
 public:
-    explicit CStyle(std::string styleName = {}) : name(std::move(styleName)) {}
-    virtual ~CStyle() = default;
-    std::string name;
-};
-
-// Named entries in order; names compared exactly, as the drawing copy compares them.
-template <typename T>
-class CNamedTable {
-public:
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
-    T* GetAt(int i) const
+    CRecordPtrArray() = default;
+    virtual ~CRecordPtrArray() { RemoveAllRecords(); }
+    CRecordPtrArray(const CRecordPtrArray&) = delete;
+    CRecordPtrArray& operator=(const CRecordPtrArray&) = delete;
+    int GetSize() const { return static_cast<int>(m_records.size()); }
+    CPlainRecord* GetAt(int i) const { return m_records[static_cast<std::size_t>(i)].get(); }
+    void Add(std::unique_ptr<CPlainRecord> record) { m_records.push_back(std::move(record)); }
+    void RemoveAllRecords()
     {
-        return i >= 0 && i < GetCount() ? m_entries[static_cast<std::size_t>(i)].get() : nullptr;
+        closing = 1;
+        m_records.clear();
     }
-    int Find(const std::string& name) const
-    {
-        for (int i = 0; i < GetCount(); ++i)
-            if (m_entries[static_cast<std::size_t>(i)]->name == name)
-                return i;
-        return -1;
-    }
-    int Add(const T& entry)
-    {
-        m_entries.push_back(std::make_unique<T>(entry));
-        return GetCount() - 1;
-    }
-    void RemoveAll() { m_entries.clear(); }
+    std::int32_t closing = 0;
 
 private:
-    std::vector<std::unique_ptr<T>> m_entries;
+    std::vector<std::unique_ptr<CPlainRecord>> m_records;
 };
-
-using CLineStyleTable = CNamedTable<CLineStyle>;
-using CStyleTable = CNamedTable<CStyle>;
 
 class CVGXCurves {
 public:
@@ -122,12 +116,25 @@ public:
     CLayerTable* GetLayerTable() const { return layers; }
     CLineStyleTable* GetLineStyleTable() const { return lineStyles; }
     CStyleTable* GetStyleTable() const { return styles; }
+    CBlockTable* GetBlockTable() const { return blocks; }
     CLayer* GetLayer(int index) const;
     CLayer* GetEntityLayer(const CCurveEntity* entity) const;
-    int FindOrAddStyle(const CStyle& record);
+    // Defined by the drawing database.
+    int FindOrAddStyle(const CStyleRecord& record);
     int FindOrAddLineStyle(const CLineStyle* lineStyle);
     int FindOrAddLayer(const CLayer& layer, const CLineStyleTable* sourceLineStyles);
     double ConvertUnits(double value, double divisor) const;
+
+    // ---- the native drawing file (defined by the drawing database) ----
+    void WriteSignature(CRecordStream& stream) const;
+    int CheckSignature(CRecordStream& stream, std::string& versionOut) const;
+    int Save(CRecordStream& stream, bool selectedOnly);
+    int SaveAppended(CRecordStream& stream, std::int32_t lastIdBefore);
+    int Load(CRecordStream& stream, bool clearFirst, bool tablesOnly, bool resolveRelative);
+
+    // Moves every entity of `source` (which must own its entities) to the end of this drawing,
+    // ids unchanged; `source` is left empty.
+    void MoveEntitiesFrom(CVGXCurves& source);
 
     // ---- chaining ----
     void ChainEntities(double tolerance);
@@ -169,6 +176,10 @@ public:
     CLayerTable* layers = nullptr;
     CLineStyleTable* lineStyles = nullptr;
     CStyleTable* styles = nullptr;
+    CTextStyleTable* textStyles = nullptr;
+    CDimStyleTable* dimStyles = nullptr;
+    CBlockTable* blocks = nullptr;
+    CRecordPtrArray records;
     std::unique_ptr<CVGXCurves> linked;
     std::string version = "V0.03";
 
