@@ -452,7 +452,13 @@ int CCurveEntity::ReadRecord(CRecordStream& s, CVGXCurves& drawing, bool resolve
         s.ReadInt32(direction);
         if (s.Failed())
             return 0;
-        SetArc(cx, cy, radius, start, sweep);
+        // A circle without a radius is a point, as the circle builder makes it: an arc of no
+        // radius and no sweep would stand far from its centre.
+        if (radius < 1e-7)
+            SetCircle(cx, cy, radius);
+        else
+            SetArc(cx, cy, radius, start, sweep);
+        kind = 5;
         const double stored[6] = { cx, cy, radius, start, sweep, static_cast<double>(direction) };
         RememberValues(*this, stored);
         break;
