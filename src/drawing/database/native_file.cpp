@@ -88,22 +88,31 @@ void CVGXCurves::WriteSignature(CRecordStream& s) const
 int CVGXCurves::CheckSignature(CRecordStream& s, std::string& versionOut) const
 {
     char buffer[10] = {};
-    const bool whole = ReadRaw(s, buffer, 9);
-    if (std::memcmp(buffer, kSignature, 3) != 0) {
+    std::size_t got = 0;
+    while (got < 9 && s.ReadUInt8(reinterpret_cast<std::uint8_t&>(buffer[got])))
+        ++got;
+    // The family mark decides as far as it was read; a stream that ends inside the signature of
+    // a drawing nested in another one is a damaged file, not another kind of file.
+    const bool otherFamily = std::memcmp(buffer, kSignature, got < 3 ? got : 3) != 0;
+    if (otherFamily || (got == 0 && g_nesting <= 1)) {
         s.Fail();
-        s.MarkReported();
-        ReportError(kMsgNotADrawing, s.FilePath().c_str());
+        if (!s.Reported()) {
+            s.MarkReported();
+            ReportError(kMsgNotADrawing, s.FilePath().c_str());
+        }
         return 0;
     }
-    if (!whole) {
+    if (got < 9) {
         s.ReportDamaged();
         return 0;
     }
     versionOut.assign(buffer + 3, strnlen(buffer + 3, 6));
     if (std::string_view(kCurrentVersion).compare(versionOut) < 0) {
         s.Fail();
-        s.MarkReported();
-        ReportError(kMsgNewerVersion, s.FilePath().c_str());
+        if (!s.Reported()) {
+            s.MarkReported();
+            ReportError(kMsgNewerVersion, s.FilePath().c_str());
+        }
         return 0;
     }
     return 1;

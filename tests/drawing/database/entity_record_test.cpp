@@ -13,73 +13,12 @@
 namespace velmora {
 namespace {
 
-// Hand-assembled older drawings. Layout (little-endian):
-//   signature  "trwV0.0n" and a zero byte (9 bytes)
-//   header     drawingScale (double), unitName, unitAbbreviation (counted strings),
-//              unitFactor, unitDivisor (doubles)
-//   tables     line styles, hatch patterns, text styles, dimension styles: tag "v1.00" and a
-//              count 0 each; layers: tag, current 0, count 1, the layer "0"; blocks: tag, 0
-//   records    int32 count, then per record
-//     V0.01:   id int32, kind, layer, line style, line weight, colour (int16 each), the low
-//              half of the scale (2 bytes) -- 18 bytes -- then the payload
-//     V0.02:   the same with the reserved int16 and the whole float scale -- 20 bytes
-//   payloads   line (kind 1): start x, y, end x, y; circle (kind 5): centre x, y, radius,
-//              start angle, sweep (doubles), direction (int32)
-std::string OlderDrawing(const char* version)
-{
-    CByteWriter w;
-    w.WriteBytes(version, 9);
-    w.WriteDouble(2.0);
-    WriteCountedString(w, "inch");
-    WriteCountedString(w, "in");
-    w.WriteDouble(25.4);
-    w.WriteDouble(1.0);
-    for (int i = 0; i < 4; ++i) {
-        WriteCountedString(w, "v1.00");
-        w.WriteInt32(0);
-    }
-    WriteCountedString(w, "v1.00");
-    w.WriteInt32(0);
-    w.WriteInt32(1);
-    WriteCountedString(w, "v1.00");
-    WriteCountedString(w, "0");
-    for (std::int32_t v : { 1, 1, 0, 1, 1, 1, 7 })
-        w.WriteInt32(v);
-    w.WriteInt16(-3);
-    w.WriteInt16(0);
-    w.WriteInt32(1);
-    WriteCountedString(w, "");
-    WriteCountedString(w, "v1.00");
-    w.WriteInt32(0);
-    w.WriteInt32(2);
-    const bool v1 = std::strcmp(version + 3, "V0.01") == 0;
-    const auto header = [&](std::int32_t id, std::int16_t kind) {
-        w.WriteInt32(id);
-        for (std::int16_t v : { kind, std::int16_t(0), std::int16_t(-1), std::int16_t(35), std::int16_t(3) })
-            w.WriteInt16(v);
-        if (v1) {
-            w.WriteUInt16(0x1234);
-        } else {
-            w.WriteInt16(0);
-            w.WriteFloat(0.5f);
-        }
-    };
-    header(7, 1);
-    for (double v : { 1.0, 2.0, 11.0, 2.0 })
-        w.WriteDouble(v);
-    header(9, 5);
-    for (double v : { 5.0, 5.0, 2.0, 0.0, 6.283185307179586 })
-        w.WriteDouble(v);
-    w.WriteInt32(1);
-    return std::string(w.Bytes().begin(), w.Bytes().end());
-}
-
 TEST(EntityRecord, OlderLayoutsReadWithTheirHeadersAndNoExtraBlock)
 {
     for (const char* version : { "trwV0.01", "trwV0.02" }) {
         SCOPED_TRACE(version);
         CVGXCurves d;
-        ASSERT_EQ(test::LoadBytes(d, OlderDrawing(version)), 1);
+        ASSERT_EQ(test::LoadBytes(d, test::OlderDrawing(version)), 1);
         ASSERT_EQ(d.GetSize(), 2);
         EXPECT_EQ(d.GetVersion(), "V0.03");
         EXPECT_EQ(d.unitAbbreviation, "in");
@@ -114,7 +53,7 @@ TEST(EntityRecord, SignatureAndVersionCases)
         int result;
         int message;
     };
-    std::string good = OlderDrawing("trwV0.02");
+    std::string good = test::OlderDrawing("trwV0.02");
     const auto with = [&good](std::size_t at, std::string_view text) {
         std::string b = good;
         b.replace(at, text.size(), text);
@@ -127,7 +66,9 @@ TEST(EntityRecord, SignatureAndVersionCases)
         { with(3, "v0.03"), 0, kMsgNewerVersion },
         { with(3, "V0.04"), 0, kMsgNewerVersion },
         { with(3, std::string_view("\0\0\0\0\0\0", 6)), 1, 0 },
-        { std::string("tr"), 0, kMsgNotADrawing },
+        { std::string(), 0, kMsgNotADrawing },
+        { std::string("tx"), 0, kMsgNotADrawing },
+        { std::string("tr"), 0, kMsgDamagedDrawingData },
         { good.substr(0, 5), 0, kMsgDamagedDrawingData },
     };
     for (const Case& c : cases) {
