@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 
 namespace velmora {
 
@@ -22,8 +21,11 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
         ReportFileException(path.string(), FileCauseFromErrno(errno ? errno : ENOENT));
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    bytes.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(bytes.data(), size)) {
         ReportFileException(path.string(), kFileHardIO);
         return false;
     }
