@@ -75,6 +75,29 @@ inline int LoadMemoryBytes(CVGXCurves& d, const std::string& bytes)
     return d.Load(s, true, false, false);
 }
 
+// Gives every stored field of a dimension style a value unlike its default.
+struct CPerturb {
+    int k = 0;
+    void operator()(std::int16_t& v) { v = static_cast<std::int16_t>(v + 100 + k++); }
+    void operator()(std::int32_t& v) { v += 1000 + k++; }
+    void operator()(std::uint8_t& v) { v = static_cast<std::uint8_t>(v + 1 + (k++ % 200)); }
+    void operator()(char& v) { v = ','; }
+    void operator()(float& v) { v = v + 0.5f + static_cast<float>(k++); }
+    void operator()(double& v) { v = v - 1.0 / 3.0 - k++; }
+    void operator()(std::string& v) { v += "\xE0" + std::to_string(k++); }
+    void Record(CLineStyle& l)
+    {
+        l.m_strName = "L" + std::to_string(k++);
+        l.m_dWidth = 0.7;
+        l.m_aDashes.Add(1.0, 0.0, 0);
+    }
+    void Record(CTextStyle& t)
+    {
+        t.m_strName = "T" + std::to_string(k++);
+        t.m_fWidthFactor = 0.8f;
+    }
+};
+
 // A symbol whose drawing holds a circle and a line style of its own.
 inline std::unique_ptr<CSymbol> MakeSymbol(const std::string& name)
 {
@@ -123,6 +146,11 @@ inline void FillEveryKind(CVGXCurves& d)
         sym->values[i] = 1.0 + i;
     d.styles->Add(std::move(hatch));
 
+    auto dim = std::make_unique<CDimStyle>();
+    CPerturb perturb;
+    CDimStyle::VisitStored(*dim, perturb);
+    dim->m_strName = "Quote \xB1";
+    d.dimStyles->Add(std::move(dim));
     auto ts = std::make_unique<CTextStyle>("Titoli");
     ts->m_fOblique = 0.2f;
     d.textStyles->Add(std::move(ts));

@@ -356,7 +356,7 @@ TEST(ExtraRecord, ANewerOrDamagedExtraRecordEndsTheLoad)
     const std::size_t firstDrawing = good.find("trwV0.03", 9);
     const std::size_t tag = good.rfind("v1.00", firstDrawing);
     std::string newer = good;
-    newer[tag + 3] = '1';
+    newer[tag + 4] = '1';
     test::RecordingReporter reporter;
     CVGXCurves target;
     EXPECT_EQ(test::LoadBytes(target, newer), 0);

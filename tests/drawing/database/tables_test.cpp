@@ -208,29 +208,6 @@ TEST(DrawingTables, StandardStylesAreEnsuredAndNamedUniquely)
     EXPECT_EQ(twice.GetAt(1)->m_strName, "STANDARD_1");
 }
 
-// Gives every stored field of a dimension style a value unlike its default.
-struct CPerturb {
-    int k = 0;
-    void operator()(std::int16_t& v) { v = static_cast<std::int16_t>(v + 100 + k++); }
-    void operator()(std::int32_t& v) { v += 1000 + k++; }
-    void operator()(std::uint8_t& v) { v = static_cast<std::uint8_t>(v + 1 + (k++ % 200)); }
-    void operator()(char& v) { v = ','; }
-    void operator()(float& v) { v = v + 0.5f + static_cast<float>(k++); }
-    void operator()(double& v) { v = v - 1.0 / 3.0 - k++; }
-    void operator()(std::string& v) { v += "\xE0" + std::to_string(k++); }
-    void Record(CLineStyle& l)
-    {
-        l.m_strName = "L" + std::to_string(k++);
-        l.m_dWidth = 0.7;
-        l.m_aDashes.Add(1.0, 0.0, 0);
-    }
-    void Record(CTextStyle& t)
-    {
-        t.m_strName = "T" + std::to_string(k++);
-        t.m_fWidthFactor = 0.8f;
-    }
-};
-
 // The stored fields as text, for comparing two styles.
 struct CDescribe {
     std::string out;
@@ -248,7 +225,7 @@ struct CDescribe {
 TEST(DrawingTables, DimensionStyleKeepsANonDefaultValueInEveryField)
 {
     CDimStyle style;
-    CPerturb perturb;
+    test::CPerturb perturb;
     CDimStyle::VisitStored(style, perturb);
     style.m_strName = "Quote\xB0";
     style.m_strSymbolBefore = "R";
