@@ -75,9 +75,11 @@ int FindOrAddStyleOf(CVGXCurves& target, const CStyleTable* source, int index)
 
 int WriteText(const CCurveEntity& e, CRecordStream& s)
 {
+    // A text made without its data is written with the defaults, as a new text holds them.
+    const CTextData defaults;
     const CTextData* t = TextDataOf(e);
     if (!t)
-        return 0;
+        t = &defaults;
     s.WriteCountedString(t->text);
     for (double v : { t->insertX, t->insertY, t->alignX, t->alignY, t->rotation, t->width })
         s.WriteDouble(v);
@@ -108,9 +110,9 @@ CTextData* TextDataOf(const CCurveEntity& entity)
 
 int CVGXCurves::FindOrAddLineStyle(const CLineStyle* lineStyle)
 {
-    if (!lineStyle)
-        return -1;
     EnsureDrawingTables(*this);
+    if (!lineStyle || !lineStyles)
+        return -1;
     const int i = lineStyles->Find(lineStyle->m_strName);
     return i >= 0 ? i : lineStyles->AddCopy(*lineStyle);
 }
@@ -118,6 +120,8 @@ int CVGXCurves::FindOrAddLineStyle(const CLineStyle* lineStyle)
 int CVGXCurves::FindOrAddStyle(const CStyleRecord& record)
 {
     EnsureDrawingTables(*this);
+    if (!styles)
+        return -1;
     const int i = styles->Find(record.m_strName);
     return i >= 0 ? i : styles->AddCopy(record);
 }

@@ -385,7 +385,7 @@ int CCurveEntity::WriteRecord(CRecordStream& s) const
     default:
         if (kind >= 13 && kind <= kLastEntityKind) {
             const auto& ops = KindOperations(kind);
-            if (!ops.writePayload || !kindData) {
+            if (!ops.writePayload) {
                 RefuseKind(s, kind);
                 return 0;
             }

@@ -44,14 +44,27 @@ void SwapTables(CVGXCurves& a, CVGXCurves& b)
     std::swap(a.blocks, b.blocks);
 }
 
+// A table the drawing lacks (one shared from a drawing made before the database was
+// registered) is written as a new one.
+template <typename Table>
+void WriteTable(const Table* table, CRecordStream& s)
+{
+    if (table) {
+        table->Write(s);
+    } else {
+        const Table fresh;
+        fresh.Write(s);
+    }
+}
+
 void WriteTables(const CVGXCurves& d, CRecordStream& s)
 {
-    d.lineStyles->Write(s);
-    d.styles->Write(s);
-    d.textStyles->Write(s);
-    d.dimStyles->Write(s);
-    d.layers->Write(s);
-    d.blocks->Write(s);
+    WriteTable(d.lineStyles, s);
+    WriteTable(d.styles, s);
+    WriteTable(d.textStyles, s);
+    WriteTable(d.dimStyles, s);
+    WriteTable(d.layers, s);
+    WriteTable(d.blocks, s);
 }
 
 bool ReadTables(CVGXCurves& d, CRecordStream& s)
