@@ -36,7 +36,7 @@ struct CDrawingTableOperations {
 };
 
 // The operations of one entity kind whose kind data the database defines. Empty slots are kinds
-// whose issue has not come: the entity record refuses to read or write them.
+// not built yet: the entity record refuses to read or write them.
 struct CKindOperations {
     // The kind payload after the entity record's pcurve block; 1, or 0 with the stream failed.
     int (*writePayload)(const CCurveEntity& entity, CRecordStream& stream) = nullptr;
