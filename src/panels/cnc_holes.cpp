@@ -59,12 +59,13 @@ bool SectionBand(const CPointArray& outline, double x1, double x2, CVGXCurves& b
 }
 
 // The largest outline of the entity offset inwards by d (outwards for a negative d); false when
-// the offset leaves nothing.
+// the offset leaves nothing. A profile's own offset grows it for a positive distance, as a
+// cutter's path round a part does.
 bool OffsetLargest(CCurveEntity& entity, double d, CVGXCurves& out)
 {
     out.RemoveAll();
     CVGXCurves made;
-    if (!entity.OffsetProfile(made, d) || made.GetSize() == 0)
+    if (!entity.OffsetProfile(made, -d) || made.GetSize() == 0)
         return false;
     const int k = CPannello_Pol_Cnc::FindLargestOutline(made);
     out.AddEntityCopy(*made.GetAt(k), -998);

@@ -19,6 +19,26 @@ namespace {
 constexpr int kRed = 0xFF0000;
 constexpr int kMachineColor = 255;
 constexpr double kFitTolerance = 0.005;
+// The wire runs straight from point to point: an arc is divided so that no chord stands off it
+// by more than this, which with the fit keeps every move within 0.01 mm of the true offset.
+constexpr double kChordTolerance = 0.002;
+
+// The points after the start of an arc segment up to its end, spaced so that the chords keep to
+// kChordTolerance.
+void AddArcPoints(const CSegment& g, CPointArray& out)
+{
+    const double r = std::fabs(g.radius);
+    int n = 1;
+    if (r > kChordTolerance) {
+        const double step = 2.0 * std::acos(1.0 - kChordTolerance / r);
+        n = std::max(1, static_cast<int>(std::ceil(std::fabs(g.sweep) / step)));
+    }
+    for (int j = 1; j < n; ++j) {
+        const double a = g.startAngle + g.sweep * j / n;
+        out.Add(g.centreX + r * std::cos(a), g.centreY + r * std::sin(a), 1);
+    }
+    out.Add(g.endX, g.endY, 1);
+}
 
 } // namespace
 
@@ -46,8 +66,9 @@ void CPannello_Pol_Cnc::OffsetSurfaceLine(const CPointArray& points, CPointArray
                 for (int i = 0; i < segments.GetSize(); ++i) {
                     const CSegment& g = *segments[i];
                     if (g.arcFlag)
-                        out.Add(g.midX, g.midY, 1);
-                    out.Add(g.endX, g.endY, 1);
+                        AddArcPoints(g, out);
+                    else
+                        out.Add(g.endX, g.endY, 1);
                 }
                 return;
             }

@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 
 constexpr double kRepeatedPoint = 1e-6;  // percent of chord
+constexpr double kSamePoint = 1e-6;      // mm: a chain's last point drawn onto its first
 
 // Millimetres in the unit setting (inches divide by 25.4); millimetres without a units holder.
 double FromMm(double mm)
@@ -273,6 +274,9 @@ void CDxfExport::Abandon()
     m_file.reset();
     m_mode = Mode::None;
     Contours.RemoveAll();
+    m_polylineOpen = false;
+    m_polyline.RemoveAll();
+    m_vertices.clear();
 }
 
 bool CDxfExport::End(const CPointArray* ribOutline, double chordMm)
@@ -307,10 +311,11 @@ bool CDxfExport::End(const CPointArray* ribOutline, double chordMm)
             scale = 25.4;
         written = points.WriteCoordinates(*m_file, scale);
     } else {
+        FlushPolyline();
         if (CurrentPage == 2) {
             Contours.JoinChains();
             for (int i = 0; i < Contours.GetSize(); ++i)
-                written = Contours.GetAt(i)->WriteDxfPolyline(*m_file) && written;
+                written = Contours.GetAt(i)->WriteDxfPolyline(*m_file, CPointArrayList::kJoinDistance) && written;
         }
         Put("  0\nENDSEC\n  0\nEOF\n");
     }
@@ -335,13 +340,29 @@ void CDxfExport::DxfBeginPolyline()
         Contours.AddNew();
         return;
     }
-    Put("  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n");
+    FlushPolyline();
+    m_polylineOpen = true;
 }
 
 void CDxfExport::DxfEndPolyline()
 {
     if (!Collecting())
-        Put("  0\nSEQEND\n");
+        FlushPolyline();
+}
+
+void CDxfExport::FlushPolyline()
+{
+    if (!m_polylineOpen)
+        return;
+    m_polylineOpen = false;
+    // A chain drawn back to its first point is a closed outline: the flag tells a cutter so.
+    Put(m_polyline.IsClosedWithin(kSamePoint) ? "  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n 70\n     1\n"
+                                              : "  0\nPOLYLINE\n  8\n7\n  6\nCONTINUOUS\n 66\n  1\n");
+    if (m_file && IsDxf())
+        m_file->Write(m_vertices);
+    Put("  0\nSEQEND\n");
+    m_polyline.RemoveAll();
+    m_vertices.clear();
 }
 
 void CDxfExport::DxfVertex(double x, double y)
@@ -354,13 +375,20 @@ void CDxfExport::DxfVertex(double x, double y)
     }
     if (!m_file || !IsDxf())
         return;
-    // The one record of every drawn point: built in place, CR LF written directly.
+    // The one record of every drawn point: built in place, CR LF, held until the polyline ends
+    // (its header says whether it closes).
     m_record.assign("  0\r\nVERTEX\r\n  8\r\n7\r\n  10\r\n");
     AppendFixed5(m_record, FromMm(x + OriginX));
     m_record.append("\r\n  20\r\n");
     AppendFixed5(m_record, FromMm(y + OriginY));
     m_record.append("\r\n");
-    m_file->Write(m_record);
+    if (!m_polylineOpen) {
+        // A vertex outside any polyline goes out as it comes.
+        m_file->Write(m_record);
+        return;
+    }
+    m_polyline.Add(x, y, 1);
+    m_vertices += m_record;
 }
 
 void CDxfExport::DxfVertexPercent(double x, double y)

@@ -77,6 +77,8 @@ public:
 private:
     // Writes the text with every "\n" as CR LF (only while the DXF is being written).
     void Put(std::string_view text);
+    // Writes the polyline begun and not yet written, closed when it ends on its first point.
+    void FlushPolyline();
     bool Collecting() const { return CurrentPage == 2; }
     void Report() const;
 
@@ -84,6 +86,9 @@ private:
     std::unique_ptr<CAtomicFileWriter> m_file;
     CAtomicFileWriter::FailureHook m_hook;
     std::string m_record;  // the vertex being written
+    bool m_polylineOpen = false;
+    CPointArray m_polyline;   // its points (mm from the origin), to tell whether it closes
+    std::string m_vertices;   // its vertex records, written when it ends
 };
 
 }  // namespace velmora

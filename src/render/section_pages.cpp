@@ -317,6 +317,13 @@ void CSectionPages::DrawSheetingOutline(double ox, double oy, double s, int rib)
         if (dxf)
             m_sink->DxfVertexPercent(p.x, p.y);
     }
+    // An open trailing edge is closed by its straight segment, as the rib is cut.
+    const CPenPoint &first = *a.GetAt(0), &last = *a.GetLast();
+    if (a.GetSize() > 2 && (first.x != last.x || first.y != last.y)) {
+        LineTo(ox + s * first.x, oy - s * first.y);
+        if (dxf)
+            m_sink->DxfVertexPercent(first.x, first.y);
+    }
     if (dxf)
         m_sink->DxfEndPolyline();
 }

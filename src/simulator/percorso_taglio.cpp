@@ -260,9 +260,7 @@ void CPercorsoTaglio::ComputeBounds()
     // The cut's x range: the segments that cut, both their ends (a segment takes the flag of its
     // end point, so the first cutting segment starts at a rapid point). Counting the ends alone
     // would let the points that resampling inserts on that segment widen the block at the next
-    // read, so that a saved file would not read back to the same record. A path with no
-    // cutting segment would give an inverted block (1e30 to -1e30) that ends up in saved files;
-    // its whole x range stands in.
+    // read, so that a saved file would not read back to the same record.
     auto cutting = [&](const CPathPointArray& a) {
         Range r;
         const std::vector<CPathPoint>& p = a.Points();
@@ -273,7 +271,7 @@ void CPercorsoTaglio::ComputeBounds()
             if (i > 0)
                 r.Take(p[i - 1].x);
         }
-        return r.Empty() ? whole(a) : r;
+        return r;
     };
     const Range allL = whole(m_left), allR = whole(m_right);
     const double length = m_length, L = m_leftDistance, R = m_rightDistance;
@@ -298,7 +296,13 @@ void CPercorsoTaglio::ComputeBounds()
 
     m_block.left = -length / 2;
     m_block.right = length / 2;
-    if (m_alignment == 0) {
+    if (m_alignment == 0 && (cutL.Empty() || cutR.Empty())) {
+        // Paths that cut nothing would give an inverted block (1e30 to -1e30) that ends up in
+        // saved files: the block spans both paths' whole x range, ends included.
+        m_block.bottom = m_machine.bottom;
+        m_block.top = m_machine.top;
+        m_width = float(m_block.top - m_block.bottom);
+    } else if (m_alignment == 0) {
         m_block.bottom = std::min(lowLeft, lowRight);
         m_block.top = std::max(highLeft, highRight);
         m_width = float(m_block.top - m_block.bottom);

@@ -361,18 +361,20 @@ TEST(ContourList, JoinSegmentsChainIntoAndFinders)
     EXPECT_DOUBLE_EQ(finders.m_extents.right, 60);
 }
 
-TEST(PointArrayList, JoinChainsIntoTheLastOne)
+CPointArray Chain(const Pts& pts)
 {
-    auto chain = [](const Pts& pts) {
-        CPointArray a;
-        for (const auto& [x, y] : pts)
-            a.Add(x, y, 1);
-        return a;
-    };
+    CPointArray a;
+    for (const auto& [x, y] : pts)
+        a.Add(x, y, 1);
+    return a;
+}
+
+TEST(PointArrayList, JoinChainsWhoseEndsMeet)
+{
     CPointArrayList list;
-    list.AddCopy(chain({ { -10, 0 }, { -5, 0 }, { 0, 0.3 } }));          // K1 ends 0.3 from K3's start
-    list.AddCopy(chain({ { 20.4, 0 }, { 25, 0 }, { 30, 0 } }));          // K2 starts 0.4 from K3's end
-    list.AddCopy(chain({ { 0, 0 }, { 10, 0 }, { 20, 0 } }));             // K3
+    list.AddCopy(Chain({ { -10, 0 }, { -5, 0 }, { 0, 0.3 } }));          // K1 ends 0.3 from K3's start
+    list.AddCopy(Chain({ { 20.4, 0 }, { 25, 0 }, { 30, 0 } }));          // K2 starts 0.4 from K3's end
+    list.AddCopy(Chain({ { 0, 0 }, { 10, 0 }, { 20, 0 } }));             // K3
     list.GetAt(0)->GetAt(1)->pen = 0;
     list.JoinChains();
     ASSERT_EQ(list.GetSize(), 1);
@@ -386,19 +388,51 @@ TEST(PointArrayList, JoinChainsIntoTheLastOne)
     EXPECT_EQ(g.GetAt(1)->pen, 0);
 
     CPointArrayList apart;
-    apart.AddCopy(chain({ { 0, 0 }, { 1, 0 } }));
-    apart.AddCopy(chain({ { 1, 0 }, { 2, 0 } }));   // meets the first, not the last chain
-    apart.AddCopy(chain({ { 2.5, 0 }, { 9, 0 } })); // exactly 0.5 from the second's end
+    apart.AddCopy(Chain({ { 0, 0 }, { 1, 0 } }));
+    apart.AddCopy(Chain({ { 1, 0 }, { 2, 0 } }));   // meets the first, not the last chain
+    apart.AddCopy(Chain({ { 2.5, 0 }, { 9, 0 } })); // exactly 0.5 from the second's end
     apart.JoinChains();
-    EXPECT_EQ(apart.GetSize(), 3);
+    ASSERT_EQ(apart.GetSize(), 2);
+    EXPECT_EQ(apart.GetAt(0)->GetSize(), 3);
+    EXPECT_DOUBLE_EQ(apart.GetAt(1)->GetAt(0)->x, 2.5);
 
     CPointArrayList emptyLast;
-    emptyLast.AddCopy(chain({ { 0, 0 }, { 1, 0 } }));
+    emptyLast.AddCopy(Chain({ { 0, 0 }, { 1, 0 } }));
     emptyLast.AddNew();
     emptyLast.JoinChains();
     EXPECT_EQ(emptyLast.GetSize(), 2);
     emptyLast.RemoveRange(0, 5);
     EXPECT_EQ(emptyLast.GetSize(), 0);
+}
+
+// Two ribs of a sheet, each in three pieces (upper side, leading-edge cut, lower side closing on
+// the upper side's start), with a closed circle that one piece's end touches: each rib becomes
+// one closed chain, the last rib's last, and the circle takes nothing.
+TEST(PointArrayList, JoinChainsClosesEveryRibOfASheet)
+{
+    CPointArrayList list;
+    for (double y : { 0.0, 50.0 }) {
+        list.AddCopy(Chain({ { 3, y + 5 }, { 3, y - 5 } }));                          // the cut
+        CPointArray circle;
+        circle.AddCircle(1.2, y + 5.0, 2.0); // starts 0.2 from the cut's top
+        if (y == 0.0)
+            list.AddCopy(circle);
+        list.AddCopy(Chain({ { 100, y + 0.3 }, { 50, y + 8 }, { 3, y + 5 } }));        // upper
+        list.AddCopy(Chain({ { 3, y - 5 }, { 50, y - 4 }, { 100, y - 0.3 }, { 100, y + 0.3 } })); // lower
+    }
+    list.JoinChains();
+    ASSERT_EQ(list.GetSize(), 3);
+    int ribs = 0;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const CPointArray& a = *list.GetAt(i);
+        EXPECT_TRUE(a.IsClosedWithin(CPointArrayList::kJoinDistance)) << i;
+        if (a.GetSize() == 7)
+            ++ribs;
+    }
+    EXPECT_EQ(ribs, 2);
+    EXPECT_GT(list.GetAt(2)->GetAt(0)->y, 40.0) << "the last rib stays last";
+    EXPECT_FALSE(Chain({ { 0, 0 }, { 0.3, 0 }, { 0.1, 0.1 } }).IsClosedWithin(0.5)) << "nothing reaches away";
+    EXPECT_FALSE(Chain({ { 0, 0 }, { 5, 0 }, { 0, 0 } }).IsClosedWithin(0.0));
 }
 
 // ---- Sheets -----------------------------------------------------------------------------------

@@ -292,11 +292,6 @@ TEST_P(DxfCorpus, LoadsCleanlyAndMatchesEzdxf)
         const std::string name = space.rfind("block:", 0) == 0 ? space.substr(6) : "";
         const bool madeByEzdxf = !name.empty() && upperFile.find("\n" + name + "\n") == std::string::npos &&
                                  upperFile.find("\n" + name + "\r\n") == std::string::npos;
-        // The 257th block and those after it are refused; their entities are stored at the top
-        // level, marked as read inside a block.
-        const bool refusedBlock = !name.empty() && !mine && ours.json["tables"]["blocks"].items.size() == 256;
-        if (refusedBlock)
-            continue;
         if (!mine || madeByEzdxf) {
             if (!entities.items.empty() && !madeByEzdxf)
                 diffs.push_back(space + ": missing (" + std::to_string(entities.items.size()) + " entities)");
@@ -378,6 +373,43 @@ std::string Name(const ::testing::TestParamInfo<fs::path>& info)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return s;
+}
+
+// A drawing of more blocks than the table first holds keeps every one of them (ezdxf counts 324,
+// the model and paper spaces among them), and every insert, at the top level or in a block,
+// finds its block (by id, or by name when the block comes later) with the entities ezdxf reads
+// in it.
+TEST(DxfCorpusBlocks, EveryBlockOfALargeTableIsKeptAndItsInsertsFindIt)
+{
+    const fs::path file = test::SharedTestDataDir() / "dxf" / "dxf-parser" / "api-cw750-details.dxf";
+    test::RecordingReporter reporter;
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawing(*drawing, 0, file), 1);
+    EXPECT_TRUE(reporter.Ids().empty());
+    const test::JsonValue ref = Reference(file);
+    ASSERT_EQ(ref["tables"]["blocks"].items.size(), 324u);
+    EXPECT_EQ(drawing->blocks.size(), 324u);
+    int inserts = 0;
+    std::vector<const DxfEntityHeap*> heaps { &drawing->top };
+    for (const DxfStoredBlock& b : drawing->blocks)
+        heaps.push_back(&b.heap);
+    for (const DxfEntityHeap* heap : heaps) {
+        for (const DxfInsertData& insert : heap->inserts) {
+            ++inserts;
+            // An insert read before its block's definition finds it by name.
+            const int index = insert.blockId >= 0 ? DxfDrawingBlockIndexById(*drawing, insert.blockId)
+                                                  : DxfDrawingBlockIndexByName(*drawing, insert.blockName);
+            ASSERT_GE(index, 0) << insert.blockName;
+            const DxfStoredBlock& block = drawing->blocks[static_cast<std::size_t>(index)];
+            EXPECT_TRUE(DxfNamesEqual(block.record.name, insert.blockName)) << insert.blockName;
+            const test::JsonValue* theirs = ref["spaces"].Find("block:" + Upper(block.record.name));
+            ASSERT_NE(theirs, nullptr) << block.record.name;
+            EXPECT_EQ(block.heap.records.size(), theirs->items.size()) << block.record.name;
+        }
+    }
+    EXPECT_EQ(inserts, 638) << "ezdxf: 130 in the model space, 508 in blocks";
+    for (const DxfEntityHeader& h : drawing->top.records)
+        EXPECT_EQ(h.inBlock, 0) << "an entity of a block stored at the top level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DxfCorpus, ::testing::ValuesIn(CorpusFiles()), Name);

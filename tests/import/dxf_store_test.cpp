@@ -39,7 +39,7 @@ TEST(DxfStore, IdsStartAt16AndAreSharedByRecordsBlocksAndEntities)
     EXPECT_EQ(DxfDrawingFree(d), 0);
 }
 
-TEST(DxfStore, FullTablesAndRepeatedBlockNamesAreRefused)
+TEST(DxfStore, FullTablesAndRepeatedBlockNamesAreRefusedWhileTheBlocksGrow)
 {
     auto d = DxfDrawingCreate();
     DxfLineTypeRecord lt;
@@ -77,18 +77,21 @@ TEST(DxfStore, FullTablesAndRepeatedBlockNamesAreRefused)
               s.textStyleId = tsId;
               return DxfDrawingAddTableRecord(*d, s);
           } },
-        { "blocks", 256,
-          [&](int i) {
-              DxfBlockRecord b;
-              b.name = "B" + std::to_string(i);
-              return DxfDrawingAddBlock(*d, b);
-          } },
     };
     for (const auto& c : cases) {
         for (int i = 0; i < c.capacity; ++i)
             ASSERT_NE(c.add(i), 0) << c.what << " " << i;
         EXPECT_EQ(c.add(c.capacity), 0) << "one more than " << c.capacity << " " << c.what;
     }
+    // The block table has no such limit: each block keeps its own id and is found by name.
+    for (int i = 0; i < 1000; ++i) {
+        DxfBlockRecord b;
+        b.name = "B" + std::to_string(i);
+        ASSERT_NE(DxfDrawingAddBlock(*d, b), 0) << i;
+    }
+    EXPECT_EQ(d->blocks.size(), 1000u);
+    EXPECT_EQ(DxfDrawingBlockIndexByName(*d, "b999"), 999);
+    EXPECT_NE(DxfDrawingHeap(*d, d->blocks[999].record.id), nullptr);
 
     auto fresh = DxfDrawingCreate();
     DxfBlockRecord b;

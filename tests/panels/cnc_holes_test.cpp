@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -136,6 +137,66 @@ TEST_F(CncHoles, AnEllipseInAThinRearShrinksByATenthOfItsHalfWidthAStep)
     CContour e = *moved.m_contours.GetAt(0);
     e.RecalcExtents();
     EXPECT_NEAR(e.m_extents.left, 60.0, 0.05);
+}
+
+// Root and tip NACA 2412 at 250 mm: each hole of either shape, cut with or without kerf at
+// either end, lies inside the core's outline shrunk by its rim (and half the kerf for the band).
+TEST_F(CncHoles, EveryHoleLiesInsideTheCoreWithItsRim)
+{
+    struct Case { int shape; double kerf; };
+    for (const Case k : { Case { 0, 0.0 }, Case { 0, 1.0 }, Case { 1, 0.0 }, Case { 1, 1.0 } }) {
+        CPannello_Pol_Cnc p;
+        p.Alleggerimenti.AddCopy(Hole(k.shape, 10.0, 80.0, 150.0, 80.0, 150.0));
+        Shape(p, 250.0, 250.0, 800.0);
+        p.Freccia = 0.0;
+        p.Incidenza0 = p.Incidenza1 = 0.0;
+        p.m_nPreviewMode = -1;
+        Load(p, test::kNaca2412, test::kNaca2412);
+        for (int end = 0; end < 2; ++end) {
+            SCOPED_TRACE(testing::Message() << "shape " << k.shape << " kerf " << k.kerf << " end " << end);
+            CSheetItem item;
+            p.BuildSectionHoles(end, -1, p.SheetedOutline[end], &item, 0, k.kerf);
+            ASSERT_EQ(item.m_contours.GetSize(), 1);
+            const CContour& hole = *item.m_contours.GetAt(0);
+            ASSERT_GE(hole.GetSize(), 100);
+            CPointArray ring;
+            for (int i = 0; i < hole.GetSize(); ++i)
+                ring.Add(hole[i]->x, hole[i]->y);
+            CContour box = hole;
+            box.RecalcExtents();
+            std::printf("shape %d kerf %.1f end %d: hole x %.3f-%.3f y %.3f-%.3f area %.1f\n", k.shape, k.kerf, end,
+                box.m_extents.left, box.m_extents.right, box.m_extents.bottom, box.m_extents.top, Area(hole));
+            EXPECT_GE(box.m_extents.left, 80.0 - 1e-6);
+            EXPECT_LE(box.m_extents.right, 150.0 + 1e-6);
+
+            const double rim = 0.1 * p.Sections[end].m_maxThickness * 250.0 * 0.01;
+            // The band keeps the whole offset from the outline; the ellipse keeps its rim above
+            // and below its centre, less where the surface slopes away from it.
+            const double keep = k.shape == 0 ? 0.99 * (rim + k.kerf / 2.0) : 0.8 * rim;
+            GEOSGeometry* core = Polygon(p.SheetedOutline[end]);
+            GEOSGeometry* inner = GEOSBuffer_r(m_geos, core, -keep, 16);
+            GEOSGeometry* made = Polygon(ring);
+            char valid = GEOSisValid_r(m_geos, made);
+            EXPECT_EQ(valid, 1);
+            EXPECT_EQ(GEOSContains_r(m_geos, inner, made), 1);
+            if (k.shape == 0) {
+                // As large as the band offset inwards, less what the rounding takes off its corners.
+                GEOSGeometry* box = GEOSGeom_createRectangle_r(m_geos, 80.0, -100.0, 150.0, 100.0);
+                GEOSGeometry* band = GEOSIntersection_r(m_geos, core, box);
+                GEOSGeometry* shrunk = GEOSBuffer_r(m_geos, band, -(rim + k.kerf / 2.0), 16);
+                double expected = 0.0;
+                GEOSArea_r(m_geos, shrunk, &expected);
+                std::printf("  the band offset inwards by GEOS: area %.1f\n", expected);
+                EXPECT_LE(Area(hole), expected * 1.001);
+                EXPECT_GE(Area(hole), expected * 0.98);
+                for (GEOSGeometry* g : { shrunk, band, box })
+                    GEOSGeom_destroy_r(m_geos, g);
+            }
+            GEOSGeom_destroy_r(m_geos, made);
+            GEOSGeom_destroy_r(m_geos, inner);
+            GEOSGeom_destroy_r(m_geos, core);
+        }
+    }
 }
 
 TEST_F(CncHoles, NoHolesLeaveTheItemAndOtherShapesAnEmptyOutline)

@@ -1,8 +1,11 @@
 #include "foam_fixture.h"
 
+#include <clipper.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -66,6 +69,72 @@ TEST_F(KerfOutlines, NoKerfReproducesTheSurfaces)
                 EXPECT_LT(DistanceToBoundary(core, line[i]->x, line[i]->y), 0.005) << e << " " << i;
         }
         GEOSGeom_destroy_r(m_geos, core);
+    }
+}
+
+// The wire follows the kerf points in straight moves: every move stays within 0.01 mm of the
+// core's outline offset outwards by half the kerf, as Clipper makes it (round joins, arc
+// tolerance 0.001 mm), away from the merged start and the open trailing edge.
+TEST_F(KerfOutlines, StraightMovesBetweenThePointsFollowTheTrueOffset)
+{
+    constexpr double scale = 1e6; // Clipper's integer units per millimetre
+    struct Case { double root, tip; int rootSection, tipSection; };
+    for (const Case k : { Case { 250.0, 250.0, test::kNaca2412, test::kNaca2412 },
+             Case { 300.0, 200.0, test::kNaca2412, test::kClarkY } }) {
+        CPannello_Pol_Cnc p;
+        Shape(p, k.root, k.tip);
+        p.ModoKerf = 1;
+        p.m_Kerf0 = p.m_Kerf1 = 1.0;
+        Load(p, k.rootSection, k.tipSection);
+        p.BuildKerfOutlines();
+        for (int e : { 0, 1 }) {
+            const CPointArray& outline = p.RotatedOutline[e];
+            ClipperLib::Path ring;
+            for (int i = 0; i < outline.GetSize(); ++i)
+                ring.emplace_back(static_cast<ClipperLib::cInt>(std::llround(outline[i]->x * scale)),
+                    static_cast<ClipperLib::cInt>(std::llround(outline[i]->y * scale)));
+            ClipperLib::ClipperOffset offset(2.0, 0.001 * scale);
+            offset.AddPath(ring, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+            ClipperLib::Paths grown;
+            offset.Execute(grown, 0.5 * scale);
+            ASSERT_EQ(grown.size(), 1u);
+            GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_geos, static_cast<unsigned>(grown[0].size() + 1), 2);
+            for (std::size_t i = 0; i <= grown[0].size(); ++i) {
+                const ClipperLib::IntPoint& q = grown[0][i % grown[0].size()];
+                GEOSCoordSeq_setXY_r(m_geos, seq, static_cast<unsigned>(i), q.X / scale, q.Y / scale);
+            }
+            GEOSGeometry* trueLine = GEOSGeom_createLineString_r(m_geos, seq);
+            const GEOSPreparedGeometry* prepared = GEOSPrepare_r(m_geos, trueLine);
+            const double trailingX = std::max(outline[0]->x, outline[outline.GetSize() - 1]->x);
+            for (bool up : { true, false }) {
+                const CPointArray& line = p.KerfPoints[CPannello_Pol_Cnc::KerfIndex(e, up)];
+                ASSERT_GT(line.GetSize(), 10);
+                double worst = 0.0, longest = 0.0;
+                for (int i = 1; i < line.GetSize(); ++i) {
+                    const CPenPoint &a = *line[i - 1], &b = *line[i];
+                    const double length = std::hypot(b.x - a.x, b.y - a.y);
+                    longest = std::max(longest, length);
+                    const int steps = std::max(2, static_cast<int>(std::ceil(length / 0.05)));
+                    for (int j = 0; j <= steps; ++j) {
+                        const double t = static_cast<double>(j) / steps;
+                        const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+                        if (std::hypot(x - line[0]->x, y - line[0]->y) < 3.0 || x > trailingX - 0.5)
+                            continue; // the merged start and the open trailing edge
+                        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(m_geos, x, y);
+                        double d = 0.0;
+                        GEOSPreparedDistance_r(m_geos, prepared, point, &d);
+                        GEOSGeom_destroy_r(m_geos, point);
+                        worst = std::max(worst, d);
+                    }
+                }
+                std::printf("chords %.0f/%.0f end %d %s: %d points, longest move %.2f mm, worst %.4f mm from the "
+                            "true offset\n",
+                    k.root, k.tip, e, up ? "upper" : "lower", line.GetSize(), longest, worst);
+                EXPECT_LE(worst, 0.01) << e << (up ? " upper" : " lower");
+            }
+            GEOSPreparedGeom_destroy_r(m_geos, prepared);
+            GEOSGeom_destroy_r(m_geos, trueLine);
+        }
     }
 }
 

@@ -118,6 +118,10 @@ TEST(DxfExport, EllipsesAreCirclesOrClosedPolylines)
     const std::string b = written.substr(last, written.find("  0", last) - last);
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("  10\r\n0.00000\r\n  20\r\n2.00000\r\n"), std::string::npos) << a;
+    // Back on its first point: a closed outline, flag 70 bit 1.
+    const std::string entities = written.substr(written.find("ENTITIES"));
+    EXPECT_NE(entities.find("POLYLINE\r\n  8\r\n7\r\n  6\r\nCONTINUOUS\r\n 66\r\n  1\r\n 70\r\n     1\r\n"),
+              std::string::npos);
 }
 
 TEST(DxfExport, ContourPageJoinsChainsThatMeetAndWritesPercentForTheDat)
@@ -148,6 +152,8 @@ TEST(DxfExport, ContourPageJoinsChainsThatMeetAndWritesPercentForTheDat)
             for (size_t at = written.find("POLYLINE"); at != std::string::npos; at = written.find("POLYLINE", at + 1))
                 ++polylines;
             EXPECT_EQ(polylines, 1u);
+            EXPECT_EQ(written.substr(written.find("ENTITIES")).find(" 70\r\n"), std::string::npos)
+                << "a chain that does not close has no closed flag";
             EXPECT_EQ(written.find("\r\nTEXT\r\n"), std::string::npos);
             EXPECT_NE(written.find("  10\r\n150.000\r\n  20\r\n30.000\r\n"), std::string::npos);
             EXPECT_FALSE(HasBareLineFeed(written));

@@ -2,8 +2,8 @@
 """Reads a DXF file with ezdxf for the panel-sheet tests.
 
   ezdxf_polylines.py FILE   prints "AUDIT errors fixes", one line per POLYLINE of the model
-                            space, "POLYLINE n closed", and last "EXTENTS minx miny maxx maxy"
-                            over every vertex (repr() precision).
+                            space, "POLYLINE n closed minx miny maxx maxy", and last
+                            "EXTENTS minx miny maxx maxy" over every vertex (repr() precision).
 """
 import sys
 
@@ -22,7 +22,9 @@ def main():
         pts = [v.dxf.location for v in e.vertices]
         xs += [p.x for p in pts]
         ys += [p.y for p in pts]
-        print("POLYLINE", len(pts), 1 if e.is_closed else 0)
+        box = [repr(min(p.x for p in pts)), repr(min(p.y for p in pts)), repr(max(p.x for p in pts)),
+               repr(max(p.y for p in pts))] if pts else ["0.0"] * 4
+        print("POLYLINE", len(pts), 1 if e.is_closed else 0, *box)
     if xs:
         print("EXTENTS", repr(min(xs)), repr(min(ys)), repr(max(xs)), repr(max(ys)))
 

@@ -543,6 +543,60 @@ TEST_F(RibParts, EveryPartOnCutsOnceAndExportsWhatItDraws)
     EXPECT_NEAR(2.0 * width / 10.0, 200.0 + 20.0 + 20.0, 1.0) << "the template reaches 20 mm either side";
 }
 
+// Whether each polyline of a file is closed (flag 70 bit 1, as ezdxf reads it), by its vertex
+// count.
+std::vector<std::pair<int, bool>> ClosedFlags(const fs::path& file)
+{
+    ProgramRun run;
+    run.program = VELMORA_PYTHON;
+    run.args = {VELMORA_EZDXF_POLYLINES, file.string()};
+    const ProgramResult r = RunProgram(run);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::pair<int, bool>> out;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string kind;
+        int n = 0, closed = 0;
+        if (in >> kind >> n >> closed && kind == "POLYLINE")
+            out.emplace_back(n, closed != 0);
+    }
+    return out;
+}
+
+// A rib of an open trailing edge with edge cuts, a spar notch and two holes: on every page each
+// outline of three points or more is one polyline with the closed flag, the cut contour and the
+// holes of page 2 among them.
+TEST_F(RibParts, EveryOutlineIsAClosedPolylineOnEveryPage)
+{
+    CDocumentRequest r = Plain(m_naca);
+    r.RibAddOnFlags[0] = 1;  // trailing-edge cut
+    r.RibAddOnFlags[1] = 1;  // straight leading-edge cut
+    r.RibAddOnFlags[7] = 1;  // an upper spar, aligned
+    r.SparAlign[5] = 1;
+    r.HoleOn[0] = r.HoleOn[1] = 1;
+    r.HoleX[0] = 35.0;
+    r.HoleX[1] = 60.0;
+    r.HoleDiameter[0] = r.HoleDiameter[1] = 50.0;
+    auto doc = Open(r);
+    DrawPng(*doc, {.page = 2});
+    for (int page : {1, 2, 3}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const fs::path dxf = m_dir / ("closed" + std::to_string(page) + ".dxf");
+        ASSERT_TRUE(Export(*doc, page, CDxfExport::Mode::Dxf, dxf));
+        int outlines = 0, closed = 0;
+        for (const auto& [n, isClosed] : ClosedFlags(dxf)) {
+            if (n < 3)
+                continue;
+            ++outlines;
+            closed += isClosed ? 1 : 0;
+        }
+        EXPECT_GE(outlines, page == 2 ? 3 : 1) << "page 2: the contour and the two holes";
+        EXPECT_EQ(closed, outlines);
+    }
+}
+
 TEST_F(RibParts, BadInputDrawsNoPointThatIsNotFinite)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace velmora::test {
@@ -19,14 +20,22 @@ struct Chain {
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
 
-std::vector<Chain> Polylines(const fs::path& file)
+// Each polyline of a file as ezdxf reads it: its vertex count, whether it is closed (flag 70
+// bit 1) and its extents; the audit finds no error.
+struct ReadPolyline {
+    int vertices = 0;
+    bool closed = false;
+    Chain box;
+};
+
+std::vector<ReadPolyline> PolylinesWithFlags(const fs::path& file)
 {
     ProgramRun run;
     run.program = VELMORA_PYTHON;
-    run.args = {VELMORA_EZDXF_CHECK, file.string()};
+    run.args = {VELMORA_EZDXF_POLYLINES, file.string()};
     ProgramResult r = RunProgram(run);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<Chain> out;
+    std::vector<ReadPolyline> out;
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -38,13 +47,23 @@ std::vector<Chain> Polylines(const fs::path& file)
             in >> errors;
             EXPECT_EQ(errors, 0);
         } else if (kind == "POLYLINE") {
-            int n = 0;
-            Chain c;
-            in >> n >> c.xmin >> c.ymin >> c.xmax >> c.ymax;
-            EXPECT_TRUE(std::isfinite(c.xmin) && std::isfinite(c.ymin) && std::isfinite(c.xmax) && std::isfinite(c.ymax));
-            out.push_back(c);
+            ReadPolyline p;
+            int closed = 0;
+            in >> p.vertices >> closed >> p.box.xmin >> p.box.ymin >> p.box.xmax >> p.box.ymax;
+            p.closed = closed != 0;
+            EXPECT_TRUE(std::isfinite(p.box.xmin) && std::isfinite(p.box.ymin) && std::isfinite(p.box.xmax) &&
+                        std::isfinite(p.box.ymax));
+            out.push_back(p);
         }
     }
+    return out;
+}
+
+std::vector<Chain> Polylines(const fs::path& file)
+{
+    std::vector<Chain> out;
+    for (const ReadPolyline& p : PolylinesWithFlags(file))
+        out.push_back(p.box);
     return out;
 }
 
@@ -172,6 +191,56 @@ TEST_F(RibSheet, NoseTemplatesWrapTenMillimetresBelowTheTallest)
         EXPECT_LT(chains[i].ymin, kPageH - expect[i][1]);
         EXPECT_GT(chains[i].ymax, kPageH - expect[i][1]);
         EXPECT_LT(chains[i].ymax - chains[i].ymin, 30.0);
+    }
+}
+
+// Twelve ribs of an open trailing edge (NACA 2412, 0.25 % of the chord: 0.4 to 0.7 mm), with and
+// without the edge cuts: every page's export is one closed polyline per rib outline, cut
+// contour or nose template, and nothing of them is left open.
+TEST_F(RibSheet, TwelveRibsExportOneClosedPolylinePerRibOnEveryPage)
+{
+    for (int cuts : {0, 1}) {
+        CDocumentRequest r = Sheet(12, [](int i) { return 270.0 - 10.0 * i; });
+        r.RootName = r.TipName = m_naca;
+        for (size_t i = 0; i < 12; ++i) {
+            r.SlotX[i] = 5.0;
+            r.SlotY[i] = 8.0 + static_cast<double>(i) * 16.0;
+        }
+        r.RibAddOnFlags[1] = cuts;
+        r.RibAddOnFlags[0] = cuts;
+        r.EdgeSizes = {3.0, 3.0, 6.0};
+        auto doc = Open(r);
+        for (int page : {1, 2, 3}) {
+            SCOPED_TRACE("cuts " + std::to_string(cuts) + " page " + std::to_string(page));
+            const fs::path dxf = m_dir / ("twelve" + std::to_string(cuts) + std::to_string(page) + ".dxf");
+            ASSERT_TRUE(ExportSheet(*doc, page, dxf));
+            const std::vector<ReadPolyline> read = PolylinesWithFlags(dxf);
+            int closed = 0;
+            for (const ReadPolyline& p : read)
+                closed += p.closed ? 1 : 0;
+            std::printf("cuts %d page %d: %zu polylines, %d closed\n", cuts, page, read.size(), closed);
+            if (page == 3) {
+                EXPECT_EQ(read.size(), 12u);
+                EXPECT_EQ(closed, 12);
+                continue;
+            }
+            // Page 1 adds the edge cuts as open lines across the rib; page 2 is the cut contours
+            // alone, from the leading-edge cut to the trailing-edge cut.
+            EXPECT_EQ(read.size(), page == 2 || !cuts ? 12u : 36u);
+            EXPECT_EQ(closed, 12);
+            for (size_t i = 0; i < 12; ++i) {
+                SCOPED_TRACE("rib " + std::to_string(i + 1));
+                const double chord = r.SlotChord[i], y = kPageH - r.SlotY[i];
+                const double left = r.SlotX[i] + (page == 2 && cuts ? 3.0 : 0.0);
+                const double right = r.SlotX[i] + chord - (page == 2 && cuts ? 6.0 : 0.0);
+                int found = 0;
+                for (const ReadPolyline& p : read)
+                    if (p.closed && std::fabs(p.box.xmin - left) < 0.01 && std::fabs(p.box.xmax - right) < 0.01 &&
+                        p.box.ymin < y && p.box.ymax > y)
+                        ++found;
+                EXPECT_EQ(found, 1);
+            }
+        }
     }
 }
 

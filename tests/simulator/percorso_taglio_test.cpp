@@ -273,16 +273,20 @@ TEST_F(CutPathTest, BoundsOfAHandWorkedRecord)
     EXPECT_FLOAT_EQ(r.m_width, 40);
     EXPECT_FLOAT_EQ(r.m_sceneOffsetY, -27);
 
-    // Without a cutting point the whole x range stands in (never a block of -2e30):
-    // left 0..10 and right 4..18 give 0 + 4/14 .. 10 + 8/14 at the left face and 0 + 44/14 ..
-    // 10 + 88/14 at the right one: the block runs from 4/14 to 10 + 88/14.
+    // Without a cutting point the block is both paths' whole x range, not that range carried
+    // to the faces (never a block of -2e30): left 0..20 and right 1..25 with length 500, L 100
+    // and R 150 give 0 to 25, 25 wide, scene offset y -12.5 (carried to the faces, at 100/750
+    // and 600/750 of the span, it would be 0.1333 to 24).
     BksBytes rapid;
     rapid.Version("v1.01");
-    Rows(rapid, 1, 0).Path({{0, 0, 1}, {10, 0, 2}}).Path({{4, 0, 1}, {18, 0, 2}}).I32(0).F64(0).F64(0);
+    rapid.I32(1).I32(0).F32(500).F32(40).F32(25).I32(0).I32(0).I32(0);
+    rapid.F32(100).F32(150).F32(3).F32(5).F32(300).F32(200).I32(0).F32(1);
+    rapid.Path({{0, 0, 1}, {10, 5, 1}, {20, 0, 2}}).Path({{1, 0, 1}, {12, 5, 1}, {25, 0, 2}}).I32(0).F64(0).F64(0);
     ASSERT_TRUE(ReadBytes(r, rapid.bytes));
-    EXPECT_DOUBLE_EQ(r.m_block.bottom, 4.0 / 14);
-    EXPECT_DOUBLE_EQ(r.m_block.top, 10 + 88.0 / 14);
-    EXPECT_GT(r.m_width, 0);
+    EXPECT_DOUBLE_EQ(r.m_block.bottom, 0);
+    EXPECT_DOUBLE_EQ(r.m_block.top, 25);
+    EXPECT_FLOAT_EQ(r.m_width, 25);
+    EXPECT_FLOAT_EQ(r.m_sceneOffsetY, -12.5f);
 
     // The first cutting segment starts on a rapid point: its start is cut too, so points that
     // resampling puts on it lie inside the block.

@@ -1,6 +1,7 @@
 // An owning list of point arrays: the section outlines and chains a document window draws,
 // prints and exports. Before chains are written as DXF polylines they are joined end to end
-// into the last chain of the list (JoinChains), ends closer than 0.5 mm counting as one point.
+// (JoinChains), ends closer than 0.5 mm counting as one point, so that every outline a cutter
+// follows comes as one chain.
 #pragma once
 
 #include "shared/geometry/point_array.h"
@@ -25,8 +26,13 @@ public:
     int AddNew();
     void RemoveAll() { RemoveRange(0, GetSize()); }
     void RemoveRange(int start, int n);
-    // Joins the other chains into the last one wherever an end meets one of its ends; the
-    // others are never joined with each other. Joined points are copied whole (pen flags kept).
+    // Ends closer than this (mm) count as one point.
+    static constexpr double kJoinDistance = 0.5;
+
+    // Joins every two chains of which an end meets an end of the other, into the later of the
+    // two (the last chain drawn stays last), until no ends meet; a chain that closes on itself
+    // (CPointArray::IsClosedWithin the join distance) takes no other. Joined points are copied
+    // whole (pen flags kept); the joint keeps the later chain's point.
     void JoinChains();
 
 private:

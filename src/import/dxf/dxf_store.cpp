@@ -437,7 +437,9 @@ int DxfDrawingBlockRecord(DxfDrawingData& data, int flags, DxfBlockRecord& buffe
 
 int DxfDrawingAddBlock(DxfDrawingData& data, const DxfBlockRecord& record)
 {
-    if (static_cast<int>(data.blocks.size()) >= kDxfMaxBlocks || DxfDrawingBlockIndexByName(data, record.name) >= 0)
+    // The block table grows as far as the store's limits let it: a drawing that lost its later
+    // blocks would draw their inserts as nothing.
+    if (DxfDrawingBlockIndexByName(data, record.name) >= 0)
         return 0;
     const std::int64_t bytes = static_cast<std::int64_t>(sizeof(DxfStoredBlock)) + kDxfBlockHeapStart;
     if (data.storeBytes + bytes > data.limits.maxBytes) {

@@ -26,7 +26,6 @@ constexpr int kDxfMaxLayers = 128;
 constexpr int kDxfMaxLineTypes = 128;
 constexpr int kDxfMaxTextStyles = 128;
 constexpr int kDxfMaxDimStyles = 64;
-constexpr int kDxfMaxBlocks = 256;
 constexpr int kDxfMaxDashes = 30;
 constexpr std::int64_t kDxfTopHeapStart = 65536;
 constexpr std::int64_t kDxfBlockHeapStart = 16384;
@@ -344,7 +343,7 @@ int DxfFindDimStyle(const DxfDrawingData& data, std::string_view name);
 int DxfDrawingBlockRecord(DxfDrawingData& data, int flags, DxfBlockRecord& buffer);
 int DxfDrawingBlockIndexById(const DxfDrawingData& data, int id);
 int DxfDrawingBlockIndexByName(const DxfDrawingData& data, std::string_view name);
-// Adds a block with an empty heap; 0 when 256 exist or the name (in any case) is taken.
+// Adds a block with an empty heap; 0 when the name (in any case) is taken or the store is full.
 int DxfDrawingAddBlock(DxfDrawingData& data, const DxfBlockRecord& record);
 
 // Stores an entity into block `blockId` (0: the top level); the new id or 0. The arrays are

@@ -173,9 +173,14 @@ public:
     // is none). Numbers carry a decimal point whatever the user's locale. Each returns false when
     // the file has failed.
 
+    // True for an outline that closes: at least three points, the last within `distance` of the
+    // first (never for a distance of 0 or less) and another farther than that from it.
+    bool IsClosedWithin(double distance) const;
     // The points as DXF POLYLINE entities on layer 7, line type CONTINUOUS: a new entity starts
-    // at every point with pen flag 0; vertices "%.3f".
-    bool WriteDxfPolyline(velmora::CAtomicFileWriter& file) const;
+    // at every point with pen flag 0; vertices "%.3f". An entity whose own points close within
+    // `closeWithin` (as IsClosedWithin) carries the closed flag, 70 bit 1, so that a cutter takes
+    // it as one closed outline.
+    bool WriteDxfPolyline(velmora::CAtomicFileWriter& file, double closeWithin = 0.0) const;
     // One line "%10.5f\t%10.5f\n" per point: points in percent of chord scaled to the chord
     // (millimetres).
     bool WriteCoordinates(velmora::CAtomicFileWriter& file, double chord) const;

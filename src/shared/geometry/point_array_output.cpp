@@ -17,6 +17,7 @@ namespace {
 
 // Text files of the program end their lines in CR LF, as the Windows text mode wrote them.
 constexpr std::string_view kPolylineHeader = "  0\r\nPOLYLINE\r\n  8\r\n7\r\n  6\r\nCONTINUOUS\r\n 66\r\n  1\r\n";
+constexpr std::string_view kClosedFlag = " 70\r\n     1\r\n";
 constexpr std::string_view kSequenceEnd = "  0\r\nSEQEND\r\n";
 constexpr std::size_t kBytesPerPoint = 16;
 
@@ -36,15 +37,49 @@ double FromMm(double mm)
     return velmora::g_pUnitaMisura != nullptr ? velmora::g_pUnitaMisura->FromMm(mm) : mm;
 }
 
+// Whether points [begin, end) close within `distance` (as CPointArray::IsClosedWithin).
+bool RunClosesWithin(const std::vector<std::unique_ptr<CPenPoint>>& points, std::size_t begin, std::size_t end,
+                     double distance)
+{
+    if (!(distance > 0.0) || end < begin + 3)
+        return false;
+    const CPenPoint& first = *points[begin];
+    const auto away = [&](const CPenPoint& p) { return std::hypot(p.x - first.x, p.y - first.y); };
+    if (!(away(*points[end - 1]) < distance))
+        return false;
+    for (std::size_t i = begin + 1; i + 1 < end; ++i)
+        if (away(*points[i]) > distance)
+            return true;
+    return false;
+}
+
 }  // namespace
 
-bool CPointArray::WriteDxfPolyline(velmora::CAtomicFileWriter& file) const
+bool CPointArray::IsClosedWithin(double distance) const
 {
-    file.Write(kPolylineHeader);
-    for (const auto& p : m_points) {
+    return RunClosesWithin(m_points, 0, m_points.size(), distance);
+}
+
+bool CPointArray::WriteDxfPolyline(velmora::CAtomicFileWriter& file, double closeWithin) const
+{
+    // Each entity runs from its start up to the next pen-up point; its header waits for its end
+    // to be known, since the closed flag comes before the vertices.
+    const auto nextBreak = [&](std::size_t from) {
+        while (from < m_points.size() && m_points[from]->pen != 0)
+            ++from;
+        return from;
+    };
+    const auto header = [&](std::size_t begin, std::size_t end) {
+        file.Write(kPolylineHeader);
+        if (RunClosesWithin(m_points, begin, end, closeWithin))
+            file.Write(kClosedFlag);
+    };
+    header(0, nextBreak(0));
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const auto& p = m_points[i];
         if (p->pen == 0) {
             file.Write(kSequenceEnd);
-            file.Write(kPolylineHeader);
+            header(i, nextBreak(i + 1));
         }
         std::string vertex = "  0\r\nVERTEX\r\n  8\r\n7\r\n  10\r\n";
         vertex += velmora::FormatFixed(FromMm(p->x), 3);

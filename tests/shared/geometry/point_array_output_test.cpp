@@ -134,6 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
+// Each entity that comes back within the distance to its own first point carries the closed
+// flag (the square 0.2 off, the stroke 0.1 off); a smaller distance, or none, leaves both open.
+TEST(DxfPolyline, AnEntityThatClosesCarriesTheClosedFlag)
+{
+    UnitsScope units(CDialUnitaMisura::kMillimetres);
+    const CPointArray a = Make({{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0.2, 0, 1}, {20, 0, 0}, {30, 0, 1}, {20, 0.1, 1}});
+    const std::string square = Vertex("0.000", "0.000") + Vertex("10.000", "0.000") + Vertex("10.000", "10.000") +
+                               Vertex("0.200", "0.000");
+    const std::string stroke = Vertex("20.000", "0.000") + Vertex("30.000", "0.000") + Vertex("20.000", "0.100");
+    EXPECT_EQ(WrittenFile([&](CAtomicFileWriter& f) { return a.WriteDxfPolyline(f, 0.5); }),
+              kHeader + " 70\r\n     1\r\n" + square + kEnd + kHeader + " 70\r\n     1\r\n" + stroke + kEnd);
+    EXPECT_EQ(WrittenFile([&](CAtomicFileWriter& f) { return a.WriteDxfPolyline(f, 0.1); }),
+              kHeader + square + kEnd + kHeader + stroke + kEnd);
+    EXPECT_EQ(WrittenFile([&](CAtomicFileWriter& f) { return a.WriteDxfPolyline(f); }),
+              kHeader + square + kEnd + kHeader + stroke + kEnd);
+}
+
 TEST(DxfPolyline, ReportsAFileThatIsNotOpen)
 {
     UnitsScope units(CDialUnitaMisura::kMillimetres);
