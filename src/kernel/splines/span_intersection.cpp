@@ -325,11 +325,13 @@ int OverlapFlat(const Piece& a, const Piece& b, double* uA, double* uB) {
 
 int Recurse(const Piece& a, const Piece& b, CKList* list, int depth);
 // The y of a turned piece where its x equals `x` (Newton along u from the chord's guess);
-// false when the piece does not reach x.
-bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* at = nullptr) {
+// false when the piece does not reach x. `reach` lets the piece's polynomial go on past its ends
+// by that much of its parameter.
+bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* at = nullptr, double reach = 0.0) {
     const double dx = p.e.x - p.s.x;
+    const double lo = -reach, hi = 1.0 + reach;
     double u = dx != 0.0 ? (x - p.s.x) / dx : 0.5;
-    u = std::fmin(1.0, std::fmax(0.0, u));
+    u = std::fmin(hi, std::fmax(lo, u));
     for (int it = 0; it < 30; ++it) {
         CKPoint d[2];
         if (!BezierEvaluate(p.control, p.n, p.offset, u, 1, d)) return false;
@@ -343,7 +345,7 @@ bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* 
             return true;
         }
         if (std::fabs(d[1].x) <= ModelTol()) return false;
-        u = std::fmin(1.0, std::fmax(0.0, u - (d[0].x - x) / d[1].x));
+        u = std::fmin(hi, std::fmax(lo, u - (d[0].x - x) / d[1].x));
     }
     return false;
 }
@@ -430,16 +432,17 @@ struct GapAt {
     double v;
 };
 
-bool Gap(const Piece& a, const Piece& b, double x, GapAt* g) {
+bool Gap(const Piece& a, const Piece& b, double x, GapAt* g, double reach = 0.0) {
     double ya, yb, sa, sb;
-    if (!YAtX(a, x, &ya, &sa, &g->u) || !YAtX(b, x, &yb, &sb, &g->v)) return false;
+    if (!YAtX(a, x, &ya, &sa, &g->u, reach) || !YAtX(b, x, &yb, &sb, &g->v, reach)) return false;
     g->gap = ya - yb;
     g->slope = sa - sb;
     return true;
 }
 
 // Bisection on x between two gap values of opposite sign (of the gap, or of its slope).
-bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlope, GapAt* out) {
+bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlope, GapAt* out,
+               double* at = nullptr) {
     GapAt g0;
     if (!Gap(a, b, x0, &g0)) return false;
     const bool neg0 = (onSlope ? g0.slope : g0.gap) < 0;
@@ -449,16 +452,53 @@ bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlop
         if (!Gap(a, b, xm, &gm)) return false;
         if (((onSlope ? gm.slope : gm.gap) < 0) == neg0) x0 = xm; else x1 = xm;
     }
+    if (at) *at = 0.5 * (x0 + x1);
     return Gap(a, b, 0.5 * (x0 + x1), out);
 }
 
+// The crossing of a monotone gap between x0 and x1, added as a record; -1 when not found.
+int GapCrossing(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, double x0, double x1,
+                CKList* list) {
+    GapAt r;
+    if (!GapBisect(ta, tb, x0, x1, false, &r)) return -1;
+    CKPoint pa, pb;
+    if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
+    if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > ModelTol()) return -1;
+    return Add(list, a, r.u, b, r.v, pa, pb, 1);
+}
+
+// A monotone gap with one end within the model tolerance of zero: the sign there is the one to
+// trust only when the gap goes on past that end to part from the other curve by more than the
+// model tolerance on the far side from the other end (a crossing at a small angle near the
+// end, which this pair holds when the signs of its two ends differ and the neighbouring pair
+// otherwise); a gap that turns back there is a touch, left to the touch search (-1).
+int EndOnCrossing(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, double x0, double x1,
+                  const GapAt& g0, const GapAt& g1, CKList* list) {
+    const double mt = ModelTol();
+    const bool onStart = std::fabs(g0.gap) <= mt;
+    const GapAt& on = onStart ? g0 : g1;
+    const GapAt& far = onStart ? g1 : g0;
+    // How far past the end the gap, going on at its slope there, parts by twice the tolerance.
+    const double width = x1 - x0, slope = std::fabs(on.slope);
+    const double step = slope * width > 2 * mt ? 2 * mt / slope : width;
+    GapAt past;
+    if (!Gap(ta, tb, onStart ? x0 - step : x1 + step, &past, 1.0)) return -1;
+    if (std::fabs(past.gap) <= mt || (past.gap < 0) == (far.gap < 0)) return -1;
+    if ((on.gap < 0) == (far.gap < 0)) return 0;
+    return GapCrossing(ta, tb, a, b, x0, x1, list);
+}
+
+// What FlatGapCrossings answers when the gap turns more than once and one of its extremes lies
+// within the model tolerance of zero: a touch beside crossings, which halving the pieces parts.
+constexpr int kGapSplit = -2;
+
 // The crossings of two flat turned pieces read off their gap over x, where it tells them apart
-// from a touch: a gap that turns at most once, with its extreme farther than the model
-// tolerance from zero, crosses zero once on each side of the extreme where the sign changes.
-// The multiplicity search sees two crossings either side of a shallow dip as one contact.
-// Returns the records added, or -1 when the gap does not settle it (a touch or a stretch within
-// the model tolerance, ends on the other piece, a gap turning more than once, pieces that are
-// not graphs over x).
+// from a touch: between the extremes of the gap, each farther than the model tolerance from
+// zero, the gap is monotone and crosses zero once where its sign changes. The multiplicity
+// search sees two crossings either side of a shallow dip as one contact, and three crossings of
+// a gap that turns twice as anything. Returns the records added, kGapSplit, or -1 when the gap
+// does not settle it (a touch or a stretch within the model tolerance, ends on the other piece,
+// pieces that are not graphs over x).
 int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, CKList* list) {
     const double mt = ModelTol();
     const double x0 = std::fmax(std::fmin(ta.s.x, ta.e.x), std::fmin(tb.s.x, tb.e.x));
@@ -469,41 +509,30 @@ int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Pie
         if (!Gap(ta, tb, x0 + (x1 - x0) * i / kGapSamples, &g[i])) return -1;
     }
     const bool endOn = std::fabs(g[0].gap) <= mt || std::fabs(g[kGapSamples].gap) <= mt;
-    int turns = 0, turnAt = -1;
+    // The gap's extremes between the samples, with the range's ends: xs[0 .. parts].
+    double xs[kGapSamples + 2] = {x0};
+    GapAt gs[kGapSamples + 2] = {g[0]};
+    int turns = 0;
+    bool touch = false;
     for (int i = 1; i <= kGapSamples; ++i) {
-        if ((g[i].slope < 0) != (g[i - 1].slope < 0)) ++turns, turnAt = i;
+        if ((g[i].slope < 0) == (g[i - 1].slope < 0)) continue;
+        const double xl = x0 + (x1 - x0) * (i - 1) / kGapSamples, xr = x0 + (x1 - x0) * i / kGapSamples;
+        ++turns;
+        if (!GapBisect(ta, tb, xl, xr, true, &gs[turns], &xs[turns])) return -1;
+        touch = touch || std::fabs(gs[turns].gap) <= mt;
     }
-    // An end within the model tolerance of the other piece has no sign to trust, unless a dip
-    // beyond the tolerance on the far side of the turn shows the crossing between them.
-    if (turns > 1 || (turns == 0 && endOn)) return -1;
+    const int parts = turns + 1;
+    xs[parts] = x1;
+    gs[parts] = g[kGapSamples];
     if (std::fabs(g[0].gap) <= mt && std::fabs(g[kGapSamples].gap) <= mt) return -1;
-    double xs[3] = {x0, x1, x1};
-    GapAt gs[3] = {g[0], g[kGapSamples], g[kGapSamples]};
-    int parts = 1;
-    if (turns == 1) {
-        GapAt e;
-        const double xl = x0 + (x1 - x0) * (turnAt - 1) / kGapSamples, xr = x0 + (x1 - x0) * turnAt / kGapSamples;
-        if (!GapBisect(ta, tb, xl, xr, true, &e) || std::fabs(e.gap) <= mt) return -1;
-        double lo = xl, hi = xr;
-        for (int it = 0; it < 100 && hi - lo > 1e-4 * mt; ++it) {
-            const double xm = 0.5 * (lo + hi);
-            GapAt gm;
-            if (!Gap(ta, tb, xm, &gm)) return -1;
-            if ((gm.slope < 0) == (g[turnAt - 1].slope < 0)) lo = xm; else hi = xm;
-        }
-        xs[1] = 0.5 * (lo + hi);
-        gs[1] = e;
-        parts = 2;
-    }
+    if (turns == 0 && endOn) return EndOnCrossing(ta, tb, a, b, x0, x1, g[0], g[kGapSamples], list);
+    if (touch) return turns > 1 ? kGapSplit : -1;
     int added = 0;
     for (int k = 0; k < parts; ++k) {
         if ((gs[k].gap < 0) == (gs[k + 1].gap < 0)) continue;
-        GapAt r;
-        if (!GapBisect(ta, tb, xs[k], xs[k + 1], false, &r)) return -1;
-        CKPoint pa, pb;
-        if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
-        if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > mt) return -1;
-        added += Add(list, a, r.u, b, r.v, pa, pb, 1);
+        const int one = GapCrossing(ta, tb, a, b, xs[k], xs[k + 1], list);
+        if (one < 0) return -1;
+        added += one;
     }
     return added;
 }
@@ -530,8 +559,6 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
         return byGap;
     }
     double ua = 0.5, ub = 0.5;
-    const int r = FlatStart(ta, tb, &ua, &ub);
-    int result = 0;
     const bool splittable = depth < kIntersectMaxDepth && std::fmax(a.dev, b.dev) > ModelTol();
     auto splitAndRetry = [&]() {
         // More (or other) than the contact the Newton search saw: halve the less flat piece.
@@ -547,6 +574,12 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
         MemFree(halves);
         return sum;
     };
+    if (byGap == kGapSplit && splittable) {
+        MemFree(buffer);
+        return splitAndRetry();
+    }
+    const int r = FlatStart(ta, tb, &ua, &ub);
+    int result = 0;
     if (r > 0 && splittable && !GapSignsAgree(ta, tb, r)) {
         result = splitAndRetry();
     } else if (r >= 2 && !GapTurnsInside(ta, tb)) {
