@@ -20,6 +20,12 @@ namespace {
 constexpr int kIntersectMaxDepth = 60;
 // Points at which the gap between two flat pieces is sampled to count the turns of its slope.
 constexpr int kGapSamples = 8;
+// Looks past an end of two flat pieces for the gap to part, each twice as far as the last, and
+// how far past its ends (in its own parameter) a piece's polynomial is followed for them.
+constexpr int kEndLooks = 4;
+constexpr double kEndReach = 8.0;
+// An end gap within this part of the model tolerance is zero to within rounding.
+constexpr double kAtEnd = 1e-4;
 
 // A piece of a span during the recursion. `control` points into the caller's buffer.
 struct Piece {
@@ -467,25 +473,21 @@ int GapCrossing(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b
     return Add(list, a, r.u, b, r.v, pa, pb, 1);
 }
 
-// A monotone gap with one end within the model tolerance of zero: the sign there is the one to
-// trust only when the gap goes on past that end to part from the other curve by more than the
-// model tolerance on the far side from the other end (a crossing at a small angle near the
-// end, which this pair holds when the signs of its two ends differ and the neighbouring pair
-// otherwise); a gap that turns back there is a touch, left to the touch search (-1).
-int EndOnCrossing(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, double x0, double x1,
-                  const GapAt& g0, const GapAt& g1, CKList* list) {
+// The gap past an end of the common x range of two flat turned pieces, where it first parts
+// from the other curve by more than the model tolerance: looked for at the gap's slope at that
+// end, then a few times twice as far (the gap bends as it goes), within the reach of the
+// pieces' own polynomials (exact inside their span, and close past it). False when it stays
+// within the tolerance.
+bool GapPast(const Piece& ta, const Piece& tb, double x0, double x1, bool atStart, const GapAt& on, GapAt* past) {
     const double mt = ModelTol();
-    const bool onStart = std::fabs(g0.gap) <= mt;
-    const GapAt& on = onStart ? g0 : g1;
-    const GapAt& far = onStart ? g1 : g0;
-    // How far past the end the gap, going on at its slope there, parts by twice the tolerance.
-    const double width = x1 - x0, slope = std::fabs(on.slope);
-    const double step = slope * width > 2 * mt ? 2 * mt / slope : width;
-    GapAt past;
-    if (!Gap(ta, tb, onStart ? x0 - step : x1 + step, &past, 1.0)) return -1;
-    if (std::fabs(past.gap) <= mt || (past.gap < 0) == (far.gap < 0)) return -1;
-    if ((on.gap < 0) == (far.gap < 0)) return 0;
-    return GapCrossing(ta, tb, a, b, x0, x1, list);
+    const double size = std::fmax(std::fabs(ta.e.x - ta.s.x), std::fabs(tb.e.x - tb.s.x));
+    const double slope = std::fabs(on.slope);
+    double step = slope * size > 2 * mt ? 2 * mt / slope : size;
+    for (int look = 0; look < kEndLooks; ++look, step *= 2) {
+        if (!Gap(ta, tb, atStart ? x0 - step : x1 + step, past, kEndReach)) return false;
+        if (std::fabs(past->gap) > mt) return true;
+    }
+    return false;
 }
 
 // What FlatGapCrossings answers when the gap turns more than once and one of its extremes lies
@@ -497,8 +499,8 @@ constexpr int kGapSplit = -2;
 // zero, the gap is monotone and crosses zero once where its sign changes. The multiplicity
 // search sees two crossings either side of a shallow dip as one contact, and three crossings of
 // a gap that turns twice as anything. Returns the records added, kGapSplit, or -1 when the gap
-// does not settle it (a touch or a stretch within the model tolerance, ends on the other piece,
-// pieces that are not graphs over x).
+// does not settle it (a touch or a stretch within the model tolerance, ends on the other piece
+// where the gap does not part past them, pieces that are not graphs over x).
 int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, CKList* list) {
     const double mt = ModelTol();
     const double x0 = std::fmax(std::fmin(ta.s.x, ta.e.x), std::fmin(tb.s.x, tb.e.x));
@@ -508,7 +510,6 @@ int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Pie
     for (int i = 0; i <= kGapSamples; ++i) {
         if (!Gap(ta, tb, x0 + (x1 - x0) * i / kGapSamples, &g[i])) return -1;
     }
-    const bool endOn = std::fabs(g[0].gap) <= mt || std::fabs(g[kGapSamples].gap) <= mt;
     // The gap's extremes between the samples, with the range's ends: xs[0 .. parts].
     double xs[kGapSamples + 2] = {x0};
     GapAt gs[kGapSamples + 2] = {g[0]};
@@ -524,10 +525,39 @@ int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Pie
     const int parts = turns + 1;
     xs[parts] = x1;
     gs[parts] = g[kGapSamples];
-    if (std::fabs(g[0].gap) <= mt && std::fabs(g[kGapSamples].gap) <= mt) return -1;
-    if (turns == 0 && endOn) return EndOnCrossing(ta, tb, a, b, x0, x1, g[0], g[kGapSamples], list);
     if (touch) return turns > 1 ? kGapSplit : -1;
+    // An end within the model tolerance of the other piece has a sign to trust when the gap
+    // parts past it on the other side from the nearest clear value inside (a crossing at a small
+    // angle lies near that end: inside the range when the signs differ, in the neighbouring pair
+    // otherwise), or when a dip beyond the tolerance on the far side of a turn shows the crossing
+    // between them; a gap that turns back past the end is a touch.
+    const bool onStart = std::fabs(g[0].gap) <= mt, onEnd = std::fabs(g[kGapSamples].gap) <= mt;
+    const bool atStart = std::fabs(g[0].gap) <= kAtEnd * mt, atEnd = std::fabs(g[kGapSamples].gap) <= kAtEnd * mt;
+    GapAt before{}, after{};
+    const bool lookStart = onStart && (turns == 0 || onEnd || atStart);
+    const bool lookEnd = onEnd && (turns == 0 || onStart || atEnd);
+    const bool partsBefore = lookStart && GapPast(ta, tb, x0, x1, true, g[0], &before);
+    const bool partsAfter = lookEnd && GapPast(ta, tb, x0, x1, false, g[kGapSamples], &after);
+    // The clear values inside next to each end (past the other end when both are on and the gap
+    // has no turn).
+    const GapAt& innerStart = turns == 0 && onEnd ? after : gs[1];
+    const GapAt& innerEnd = turns == 0 && onStart ? before : gs[turns];
+    const bool startHolds = partsBefore && (before.gap < 0) != (innerStart.gap < 0) && (turns > 0 || !onEnd || partsAfter);
+    const bool endHolds = partsAfter && (after.gap < 0) != (innerEnd.gap < 0) && (turns > 0 || !onStart || partsBefore);
+    if ((onStart && (turns == 0 || onEnd) && !startHolds) || (onEnd && (turns == 0 || onStart) && !endHolds)) return -1;
     int added = 0;
+    // A crossing at an end within rounding, which the pair on the other side of that end shares:
+    // both add it (their records merge) rather than neither on the signs of a rounding.
+    if ((atStart && startHolds) || (atEnd && endHolds)) {
+        const bool first = atStart && startHolds && (!(atEnd && endHolds) || std::fabs(g[0].gap) <= std::fabs(g[kGapSamples].gap));
+        const GapAt& r = first ? g[0] : g[kGapSamples];
+        CKPoint pa, pb;
+        if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
+        if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > mt) return -1;
+        added += Add(list, a, r.u, b, r.v, pa, pb, 1);
+        if (first) gs[0] = gs[1];
+        else gs[parts] = gs[parts - 1];
+    }
     for (int k = 0; k < parts; ++k) {
         if ((gs[k].gap < 0) == (gs[k + 1].gap < 0)) continue;
         const int one = GapCrossing(ta, tb, a, b, xs[k], xs[k + 1], list);
