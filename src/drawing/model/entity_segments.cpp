@@ -369,8 +369,7 @@ CKCurve* CCurveEntity::CurveToPolyline(const CKCurve* c, double tolerance)
         if (done || count == 0)
             break;
     }
-    // The kernel's walk can report the end reached with a full batch that stops short of the
-    // end point: the polyline always ends where the curve does.
+    // The polyline always ends where the curve does.
     CKPoint end {};
     if (poly && CurveEndPoint(c, &end) && std::fabs(end.x - previous.x) + std::fabs(end.y - previous.y) > kZeroLength)
         CurvePcurveAppendLine(poly, end);
