@@ -3,7 +3,9 @@
 #include "drawing_test_support.h"
 #include "kernel/curves/curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -239,6 +241,52 @@ TEST(EntityBuilders, EllipticalArcAnglesAcrossZero)
     EXPECT_NEAR(t - s, 2 * std::atan(std::tan(10.0 * M_PI / 180) * 2), 1e-12);
     EXPECT_NEAR(t, 2 * M_PI + std::atan(std::tan(10.0 * M_PI / 180) * 2), 1e-12);
     ASSERT_NE(e.GetCurve(0), nullptr);
+}
+
+TEST(EntityBuilders, EllipticalArcDisplayCurveKeepsTheDrawingTolerance)
+{
+    // The step follows the curve where it bends least sharply along the parameter, at the major
+    // axis: with the mean radius these arcs strayed 0.0210 to 0.0344 for 0.02.
+    const double tol = DrawingTolerance();
+    const double axes[][2] = { { 10, 9 }, { 20, 15 }, { 30, 10 }, { 36, 4 } };
+    for (const auto& ab : axes) {
+        CCurveEntity e;
+        CEllipticalArcRecord r;
+        r.cx = 5;
+        r.cy = -3;
+        r.a = ab[0];
+        r.b = ab[1];
+        r.rotation = 0.4;
+        r.startAngle = 0.2;
+        r.endAngle = 5.9;
+        r.startIsParametric = r.endIsParametric = true;
+        e.SetEllipticalArc(r);
+        kernel::CKCurve* c = e.GetCurve(0);
+        ASSERT_NE(c, nullptr);
+        std::vector<CKPoint> v;
+        for (int i = 0; i <= static_cast<int>(c->end.value); ++i) {
+            const kernel::CKParam p { static_cast<double>(i), i };
+            CKPoint q;
+            ASSERT_TRUE(kernel::CurvePointAt(c, &p, &q));
+            v.push_back(q);
+        }
+        double worst = 0;
+        for (int k = 0; k <= 4000; ++k) {
+            const double t = r.startAngle + (r.endAngle - r.startAngle) * k / 4000;
+            const double x = r.a * std::cos(t), y = r.b * std::sin(t);
+            const CKPoint q { r.cx + x * std::cos(r.rotation) - y * std::sin(r.rotation),
+                r.cy + x * std::sin(r.rotation) + y * std::cos(r.rotation) };
+            double nearest = 1e300;
+            for (std::size_t i = 1; i < v.size(); ++i) {
+                const double dx = v[i].x - v[i - 1].x, dy = v[i].y - v[i - 1].y, len2 = dx * dx + dy * dy;
+                const double u = len2 > 0 ? std::clamp(((q.x - v[i - 1].x) * dx + (q.y - v[i - 1].y) * dy) / len2, 0.0, 1.0) : 0.0;
+                nearest = std::min(nearest, std::hypot(q.x - v[i - 1].x - u * dx, q.y - v[i - 1].y - u * dy));
+            }
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LE(worst, tol * (1 + 1e-9)) << ab[0] << " x " << ab[1];
+        EXPECT_GT(worst, 0.9 * tol) << ab[0] << " x " << ab[1];  // not needlessly fine
+    }
 }
 
 TEST(EntityBuilders, EllipticalArcOfATinyEllipseHasAFiniteDisplayCurve)

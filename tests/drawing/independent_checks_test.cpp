@@ -225,10 +225,9 @@ void ExpectBox(CCurveEntity& e, const std::vector<double>& ref, const std::strin
 {
     const CViewExtents x = e.GetExtents();
     const double size = std::max({ 1.0, std::fabs(ref[0]), std::fabs(ref[1]), std::fabs(ref[2]), std::fabs(ref[3]) });
-    // Ellipses are drawn as polylines through the kernel's flattening of their spline form,
-    // within about the drawing tolerance of the curve (0.0214 seen for 0.02); lines and
-    // circular arcs are exact up to rounding.
-    const double tol = (e.kind == 8 || e.kind == 9) ? 1.25 * DrawingTolerance() + 1e-6 : 1e-8 * size;
+    // Ellipses are drawn as polylines within the drawing tolerance of the curve (elliptical arcs
+    // once strayed 0.0214 for 0.02); lines and circular arcs are exact up to rounding.
+    const double tol = (e.kind == 8 || e.kind == 9) ? DrawingTolerance() + 1e-6 : 1e-8 * size;
     EXPECT_NEAR(x.left, ref[0], tol) << where;
     EXPECT_NEAR(x.bottom, ref[1], tol) << where;
     EXPECT_NEAR(x.right, ref[2], tol) << where;

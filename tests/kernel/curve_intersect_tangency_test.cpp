@@ -7,6 +7,7 @@
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "bezier_test_support.h"
 #include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,11 @@ namespace {
 
 constexpr unsigned kSeed = 20261218u;
 
-CKCurve* SplineOfOrder(const std::vector<CKPoint>& pts) {
-    const int n = static_cast<int>(pts.size());
-    std::vector<double> knots(2 * n);
-    for (int i = 0; i < 2 * n; ++i) knots[i] = i < n ? 0.0 : 1.0;
-    CKCurve* c = CurveSplineFromPlainControlPoints(pts.data(), n, n, knots.data());
-    if (c) c->type = kCurveBezier;
-    return c;
-}
+CKCurve* SplineOfOrder(const std::vector<CKPoint>& pts) { return test::BezierCurve(pts); }
 
 const CKSpline* Record(const CKCurve* c) { return static_cast<const CKSpline*>(c->geometry); }
 
-CKParam At(const CKCurve* c, double t) {
-    const CKSpline* s = Record(c);
-    int i = s->order - 1;
-    while (i + 1 < s->count && s->knots[i + 1] <= t) ++i;
-    return CKParam{t, i};
-}
+CKParam At(const CKCurve* c, double t) { return test::SpanParam(c, t); }
 
 bool Eval(const CKCurve* c, double t, CKPoint* d) {
     const CKParam p = At(c, t);

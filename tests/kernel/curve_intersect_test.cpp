@@ -3,6 +3,7 @@
 // comparison of line/arc intersections against dense sampling.
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
@@ -168,6 +169,53 @@ TEST_F(IntersectRecords, HitsOfAnotherPairAtEqualParametersAreKept) {
     CurveFree(a);
     CurveFree(b);
     CurveFree(c);
+}
+
+// Lines at an angle below the clear one (1e-4 of the Manhattan lengths) cross where they do
+// within the model size; only when the crossing lies farther, or the directions part by no more
+// than the resolution, do they read as parallel (apart, or collinear within the tolerance).
+TEST_F(IntersectRecords, LinesAtASmallAngleCrossWithinTheModel) {
+    struct Case {
+        const char* name;
+        CKLine a, b;
+        int result;
+        double t1, t2;
+    };
+    const Case cases[] = {
+        // Sine 1e-4 over 100 mm: 0.01 apart at the ends, crossing at (50, 0).
+        {"sine 1e-4", {{0, 0}, {100, 0}}, {{0, -0.005}, {100, 0.005}}, 1, 0.5, 0.5},
+        // Sine 1e-6, crossing 300 mm before the first line starts.
+        {"sine 1e-6", {{0, 0}, {10, 0}}, {{0, 3e-4}, {10, 3.1e-4}}, 1, -30.0, -30.0},
+        // Sine 2e-8, crossing 5e4 mm away: outside the model, apart.
+        {"beyond the model", {{0, 0}, {10, 0}}, {{0, 1e-3}, {10, 1e-3 + 2e-7}}, 0, 0, 0},
+        // Directions parting by less than the resolution, 5e-6 apart: collinear.
+        {"collinear", {{0, 0}, {10, 0}}, {{2, 5e-6}, {12, 5e-6 + 5e-8}}, -1, 0, 0},
+        {"parallel", {{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}, 0, 0, 0},
+        // A clear angle crosses wherever it does (the caller clips): at (1000, 0).
+        {"clear angle", {{0, 0}, {10, 0}}, {{0, 1}, {10, 0.99}}, 1, 100.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        double t1[4], t2[4];
+        CKPoint p[4];
+        int k[4];
+        ASSERT_EQ(IntersectLineLine(&c.a, &c.b, CKHitArrays{t1, t2, p, k, nullptr}), c.result) << c.name;
+        if (c.result != 1) continue;
+        EXPECT_NEAR(t1[0], c.t1, 1e-9 * std::fmax(1.0, std::fabs(c.t1))) << c.name;
+        EXPECT_NEAR(t2[0], c.t2, 1e-9 * std::fmax(1.0, std::fabs(c.t2))) << c.name;
+        EXPECT_EQ(k[0], 1) << c.name;
+    }
+    // Through CurveIntersect the two segments of the first case meet once, at (50, 0).
+    CKCurve* a = Line(0, 0, 100, 0);
+    CKCurve* b = Line(0, -0.005, 100, 0.005);
+    CKList* list = ListNew();
+    EXPECT_EQ(CurveIntersect(a, b, list), 1);
+    const auto r = Records(list);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].kind, 1);
+    EXPECT_POINT_NEAR(r[0].point, (CKPoint{50, 0}), 1e-9);
+    ListFreeWith(list, MemFree);
+    CurveFree(a);
+    CurveFree(b);
 }
 
 TEST_F(IntersectRecords, NearDuplicateHitsMergeByTheirMultiplicity) {

@@ -3,6 +3,7 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
+#include "bezier_test_support.h"
 #include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,6 @@ double EllipseReference(double a, double b) {
     return Integral([&](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); }, 0, 2 * M_PI);
 }
 
-CKCurve* BezierSpan(const std::vector<CKPoint>& pts) {
-    const int n = static_cast<int>(pts.size());
-    std::vector<double> knots(2 * n);
-    for (int i = 0; i < 2 * n; ++i) knots[i] = i < n ? 0.0 : 1.0;
-    CKCurve* c = CurveSplineFromPlainControlPoints(pts.data(), n, n, knots.data());
-    if (c) c->type = kCurveBezier;
-    return c;
-}
 
 class LengthAccuracyTest : public ::testing::Test {
 protected:
@@ -103,7 +96,7 @@ TEST_F(LengthAccuracyTest, BezierSpansOfOrderThreeToSeven) {
         for (int k = 0; k < 40; ++k) {
             std::vector<CKPoint> pts(order);
             for (CKPoint& p : pts) p = CKPoint{coord(rng), coord(rng)};
-            CKCurve* c = BezierSpan(pts);
+            CKCurve* c = test::BezierCurve(pts);
             ASSERT_NE(c, nullptr);
             Check(c, SplineReference(c), "Bezier " + Describe(pts));
         }
@@ -151,7 +144,7 @@ TEST_F(LengthAccuracyTest, KeptCases) {
          {47.815874267367079, 83.687687344950888}},
     };
     for (const auto& pts : beziers) {
-        CKCurve* c = BezierSpan(pts);
+        CKCurve* c = test::BezierCurve(pts);
         ASSERT_NE(c, nullptr);
         Check(c, SplineReference(c), "Bezier " + Describe(pts));
     }

@@ -110,6 +110,41 @@ TEST_F(CurveToPointsTest, InterruptedArcWalkLosesNoPoint) {
     CurveFree(c);
 }
 
+// A batch that fills just before the end point is no finished walk: whatever the batch size,
+// in both directions, the walk ends at the curve's end with the points of one whole batch.
+TEST_F(CurveToPointsTest, EveryBatchSizeEndsAtTheEndPoint) {
+    const CKPoint fit[] = {{0, 0}, {3, 2}, {5, -1}, {8, 1}, {11, 0}};
+    CKCurve* pc = CurvePcurveNew({0, 0});
+    pc = CurvePcurveAppendLine(pc, {4, 0});
+    pc = CurvePcurveAppendArc(pc, {5, 1}, {6, 0});
+    pc = CurvePcurveAppendLine(pc, {9, 2});
+    CKCurve* curves[] = {CurveArcFromBulge({1, 0}, {-1, 0}, 1.0), CurveCircleNew({0, 0}, 1.0), pc,
+                         CurveSplineFitOpen(fit, 5, kKnotsChordLength), CurveEllipseNew({0, 0}, 3.0, 1.0, 0.4)};
+    const char* names[] = {"half circle", "circle", "pcurve", "spline", "ellipse"};
+    for (int k = 0; k < 5; ++k) {
+        CKCurve* c = curves[k];
+        ASSERT_NE(c, nullptr) << names[k];
+        for (const bool forward : {true, false}) {
+            CKPoint last;
+            ASSERT_TRUE(forward ? CurveEndPoint(c, &last) : CurveStartPoint(c, &last));
+            const auto whole = Walk(c, 0.01, 1000, forward);
+            ASSERT_FALSE(whole.empty());
+            EXPECT_POINT_NEAR(whole.back(), last, 1e-9) << names[k];
+            for (int capacity = 2; capacity <= 30; ++capacity) {
+                const auto pieces = Walk(c, 0.01, capacity, forward);
+                ASSERT_FALSE(pieces.empty());
+                EXPECT_POINT_NEAR(pieces.back(), last, 1e-9) << names[k] << ", batches of " << capacity << (forward ? "" : " backwards");
+                // Arcs are cut at equal turns wherever the walk resumes; splines are flattened
+                // again from the resumption point.
+                if (k < 3) {
+                    EXPECT_EQ(pieces.size(), whole.size()) << names[k] << ", batches of " << capacity;
+                }
+            }
+        }
+        CurveFree(c);
+    }
+}
+
 TEST_F(CurveToPointsTest, CornerWritesNothingAndIsComplete) {
     CKCurve* c = CurveCornerNew({1, 1}, {1, 0}, {0, 1});
     CKParam cursor = c->start;

@@ -45,6 +45,53 @@ TEST_F(EdgeJoinsTest, CollinearLinesMeetAtTheLengthWeightedPoint) {
     EXPECT_POINT_NEAR(b.start, (CKPoint{14.0 / 3, 0}), 1e-12);
 }
 
+TEST_F(EdgeJoinsTest, NearlyStraightOffsetLinesMeetAtTheirCarriers) {
+    // The offsets by 1 to the left of (0, 0) -> (50, 0) -> (100, 0.04), a turn of sine 0.0008:
+    // the joint is the carriers' crossing on y = 1, not the chord point 0.02 above it.
+    const double k = 0.04 / 50, n = std::hypot(1.0, k);
+    const CKPoint off{-k / n, 1 / n};
+    CKLine a{{0, 1}, {50, 1}}, b{{50 + off.x, off.y}, {100 + off.x, 0.04 + off.y}};
+    const CKLine b0 = b;
+    ASSERT_TRUE(LineLineCorner(&a, 0, 1, &b, 0, 1));
+    // On y = 1 the second carrier is at x = 50 + off.x + (1 - off.y) / k.
+    const CKPoint x{50 + off.x + (1 - off.y) / k, 1};
+    EXPECT_POINT_NEAR(a.start, (CKPoint{0, 1}), 1e-12);
+    EXPECT_POINT_NEAR(a.end, x, 1e-9);
+    EXPECT_POINT_NEAR(b.start, x, 1e-9);
+    EXPECT_POINT_NEAR(b.end, b0.end, 1e-12);
+}
+
+// The part of a full circle's range above 1 lies on the complementary half: moving the point at
+// one parameter there keeps the other where it was and the bulge as it was.
+TEST_F(EdgeJoinsTest, ArcEndsMoveOnTheComplementaryHalf) {
+    for (const bool atStart : {true, false}) {
+        CKArc arc{{{1, 0}, 1.0, {-1, 0}}, 0};  // the upper half; 1 .. 2 is the lower one
+        const double s = 1.2, t = 1.7;
+        CKPoint ps, pt;
+        ASSERT_TRUE(ArcRecordPointTangent(&arc, s, &ps, nullptr));
+        ASSERT_TRUE(ArcRecordPointTangent(&arc, t, &pt, nullptr));
+        ASSERT_LT(ps.y, 0);
+        const CKPoint moved = atStart ? CKPoint{ps.x + 0.1, ps.y - 0.05} : CKPoint{pt.x - 0.08, pt.y + 0.03};
+        ASSERT_TRUE(atStart ? ArcMoveStartPoint(&arc, moved, s, t) : ArcMoveEndPoint(&arc, moved, s, t));
+        CKPoint qs, qt;
+        ASSERT_TRUE(ArcRecordPointTangent(&arc, s, &qs, nullptr));
+        ASSERT_TRUE(ArcRecordPointTangent(&arc, t, &qt, nullptr));
+        EXPECT_POINT_NEAR(qs, atStart ? moved : ps, 1e-12) << (atStart ? "start" : "end");
+        EXPECT_POINT_NEAR(qt, atStart ? pt : moved, 1e-12) << (atStart ? "start" : "end");
+        EXPECT_DOUBLE_EQ(arc.segment.bulge, 1.0);
+    }
+    // Within the record's half the bulge fit does the same.
+    CKArc arc{{{1, 0}, 1.0, {-1, 0}}, 0};
+    CKPoint p3;
+    ASSERT_TRUE(ArcRecordPointTangent(&arc, 0.7, &p3, nullptr));
+    ASSERT_TRUE(ArcMoveStartPoint(&arc, CKPoint{1.1, 0.2}, 0.2, 0.7));
+    CKPoint q2, q3;
+    ASSERT_TRUE(ArcRecordPointTangent(&arc, 0.2, &q2, nullptr));
+    ASSERT_TRUE(ArcRecordPointTangent(&arc, 0.7, &q3, nullptr));
+    EXPECT_POINT_NEAR(q2, (CKPoint{1.1, 0.2}), 1e-12);
+    EXPECT_POINT_NEAR(q3, p3, 1e-12);
+}
+
 TEST_F(EdgeJoinsTest, ArcTangentToTheLineIsRebuiltFromItsFarEnd) {
     // The line stops short at (9, 0); the quarter about (10, 5) from (10, 0) to (15, 5) keeps its
     // far end and tangent: the candidates on the carrier are (20, 0) and (10, 0); (10, 0) wins.

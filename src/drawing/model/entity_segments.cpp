@@ -369,8 +369,7 @@ CKCurve* CCurveEntity::CurveToPolyline(const CKCurve* c, double tolerance)
         if (done || count == 0)
             break;
     }
-    // The kernel's walk can report the end reached with a full batch that stops short of the
-    // end point: the polyline always ends where the curve does.
+    // The polyline always ends where the curve does.
     CKPoint end {};
     if (poly && CurveEndPoint(c, &end) && std::fabs(end.x - previous.x) + std::fabs(end.y - previous.y) > kZeroLength)
         CurvePcurveAppendLine(poly, end);
@@ -408,8 +407,11 @@ CKCurve* CCurveEntity::BuildDisplayCurve(const CKCurve* c)
         const CEllipticalArcData* d = EllipticalArc();
         if (!d || !CurveEllipseData(c, &centre, &A, &B, &r))
             return nullptr;
-        // A tiny ellipse would take the cosine out of its range: the step is then the largest.
-        const double arg = std::clamp(1.0 - DrawingTolerance() / ((A + B) / 2.0), -1.0, 1.0);
+        // A chord over a parametric step h strays at most h^2 / 8 times the largest distance
+        // from the centre: the step of a circle of the larger semi-axis keeps the tolerance (the
+        // mean of the two let the flatter stretches stray beyond it). A tiny ellipse would take
+        // the cosine out of its range: the step is then the largest.
+        const double arg = std::clamp(1.0 - DrawingTolerance() / std::max(A, B), -1.0, 1.0);
         double step = 2.0 * std::acos(arg);
         if (!std::isfinite(step))
             step = kMaxEllipseStep;

@@ -119,10 +119,18 @@ int IntersectLineLine(const CKLine* l1, const CKLine* l2, CKHitArrays hits) {
     const CKPoint e = VecSub(l2->start, l1->start);
     const double cross = VecCross(d1, d2);
     const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
-    if (std::fabs(cross) > 0.0001 * m1 * m2) {
+    // Below the clear angle the lines still cross where their directions part by more than the
+    // resolution (by more than the model tolerance across the model), when they do so within the
+    // model size of both starts; only farther crossings read as parallel.
+    const double len1 = VecLength(d1), len2 = VecLength(d2);
+    const bool clear = std::fabs(cross) > 0.0001 * m1 * m2;
+    if (clear || std::fabs(cross) > Resolution() * len1 * len2) {
         const double t1 = VecCross(e, d2) / cross, t2 = VecCross(e, d1) / cross;
-        PutHit(hits, 0, t1, t2, LineAt(l1, t1), 1);
-        return 1;
+        const double size = KernelGetModelSize();
+        if (clear || (std::fabs(t1) * len1 <= size && std::fabs(t2) * len2 <= size)) {
+            PutHit(hits, 0, t1, t2, LineAt(l1, t1), 1);
+            return 1;
+        }
     }
     return std::fabs(VecCross(e, d1)) > m1 * ModelTol() ? 0 : -1;
 }

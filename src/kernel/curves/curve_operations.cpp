@@ -524,6 +524,18 @@ bool CurveToPoints(const CKCurve* curve, const CKParam* limit, CKParam* cursor, 
     const double res = Resolution();
     CKParam target;
     CurveParamOrLimit(curve, limit, &target, !forward);
+    auto atLimit = [&] { return forward ? cursor->value >= target.value - res : cursor->value <= target.value + res; };
+    // A walk resumed at its limit has only the end point left to write: the batch before filled
+    // up just short of it.
+    if (curve->type != kCurveCorner && capacity > 0 && atLimit()) {
+        CKPoint end;
+        if (!CurvePointAt(curve, &target, &end)) return false;
+        points[0] = end;
+        if (params) params[0] = target;
+        *cursor = target;
+        if (count) *count = 1;
+        return true;
+    }
     int written = 0;
     double position = cursor->value;
     const CKPointWalk walk{points, params, capacity, &written, &position};
@@ -552,8 +564,12 @@ bool CurveToPoints(const CKCurve* curve, const CKParam* limit, CKParam* cursor, 
         break;
     }
     if (count) *count = written;
-    if (!done) {
-        done = forward ? cursor->value >= target.value - res : cursor->value <= target.value + res;
+    // A walker that stops at its limit without saying it is done has finished, unless its batch
+    // filled up before the end point: then the next call writes it.
+    if (!done && atLimit()) {
+        CKPoint end;
+        done = written < capacity ||
+               (written > 0 && CurvePointAt(curve, &target, &end) && PointsCoincide(points[written - 1], end));
     }
     return done;
 }

@@ -27,6 +27,32 @@ CKPoint ArcAt(const CKArc* arc, double t, CKPoint* tangent = nullptr) {
     return p;
 }
 
+// Moves both end points of an arc, keeping its bulge, so that its points now at qs and qt go to
+// a and b. Keeping the bulge, a move of the end points is a similarity of the plane (complex
+// z -> alpha z + beta), which carries every point of the circle along, on the record's own half
+// as on the complementary one; false when the two points coincide.
+bool ArcFitThrough(CKArc* arc, CKPoint qs, CKPoint qt, CKPoint a, CKPoint b) {
+    const CKPoint dq = VecSub(qt, qs), dp = VecSub(b, a);
+    const double den = VecLengthSquared(dq);
+    if (den <= ModelTol() * ModelTol()) return false;
+    const CKPoint alpha{(dp.x * dq.x + dp.y * dq.y) / den, (dp.y * dq.x - dp.x * dq.y) / den};
+    auto map = [&](CKPoint z) {
+        return CKPoint{a.x + alpha.x * (z.x - qs.x) - alpha.y * (z.y - qs.y),
+                       a.y + alpha.x * (z.y - qs.y) + alpha.y * (z.x - qs.x)};
+    };
+    arc->segment.start = map(arc->segment.start);
+    arc->segment.end = map(arc->segment.end);
+    return true;
+}
+
+// The bulge fit reads its parameters on the record's own half: a range reaching above 1, onto
+// the complementary half, is fitted through the points themselves.
+bool ArcMoveTo(CKArc* arc, CKPoint a, CKPoint b, double s, double t) {
+    const double top = 1.0 + Resolution();
+    if (s <= top && t <= top) return ArcFitEnds(arc, a, b, s, t);
+    return ArcFitThrough(arc, ArcAt(arc, s), ArcAt(arc, t), a, b);
+}
+
 // Of two candidates, the one nearer (in sum) to both reference points; the second on ties.
 CKPoint Nearer(CKPoint x0, CKPoint x1, CKPoint p, CKPoint q) {
     const double s0 = PointDistance(x0, p) + PointDistance(x0, q);
@@ -57,11 +83,11 @@ bool ArcFitEnds(CKArc* arc, CKPoint a, CKPoint b, double s, double t) {
 }
 
 bool ArcMoveStartPoint(CKArc* arc, CKPoint point, double s, double t) {
-    return ArcFitEnds(arc, point, ArcAt(arc, t), s, t);
+    return ArcMoveTo(arc, point, ArcAt(arc, t), s, t);
 }
 
 bool ArcMoveEndPoint(CKArc* arc, CKPoint point, double s, double t) {
-    return ArcFitEnds(arc, ArcAt(arc, s), point, s, t);
+    return ArcMoveTo(arc, ArcAt(arc, s), point, s, t);
 }
 
 bool ArcRebuildFromJoint(CKArc* arc, CKPoint joint, double t, int sense) {
@@ -82,11 +108,15 @@ bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double
         double t1[4], t2[4];
         CKPoint pts[4];
         int kinds[4];
-        const int n = std::fabs(s) <= 0.001 ? 0 : IntersectLineLine(l1, l2, CKHitArrays{t1, t2, pts, kinds, nullptr});
-        if (n == 1) {
+        const int n = IntersectLineLine(l1, l2, CKHitArrays{t1, t2, pts, kinds, nullptr});
+        const double len1 = PointDistance(pa, pb), len2 = PointDistance(pc, pd);
+        // Nearly straight on, the carriers' crossing is the joint while it moves neither joint end
+        // by more than the length of its line (the offset of a gently bent polyline): the chord
+        // from the first's start to the second's end would move the vertex by the whole sagitta.
+        const bool within = n == 1 && PointDistance(pts[0], pb) <= len1 && PointDistance(pts[0], pc) <= len2;
+        if (n == 1 && (std::fabs(s) > 0.001 || within)) {
             x = pts[0];
         } else {
-            const double len1 = PointDistance(pa, pb), len2 = PointDistance(pc, pd);
             const double w = len1 + len2 > 0 ? len1 / (len1 + len2) : 0.5;
             PointLerp(pa, pd, w, &x);
         }

@@ -93,9 +93,11 @@ bool SplineFamilyToPoints(const CKCurve* curve, CKParam* cursor, const CKParam* 
             SplineSpanToBezier(s->controlPoints + 3 * (span - k + 1), k, s->knots + (span - k + 1), 3, piece);
             const double u0 = (a - lo) / (hi - lo), u1 = (b - lo) / (hi - lo);
             BezierSegment(piece, k, 3, u0 < 0 ? 0 : u0, u1 > 1 ? 1 : u1, trimmed);
+            // The piece's limits go in walk order: a backward walk passes the upper one first.
             double resume = forward ? a : b;
-            const bool complete = BezierFlattenSpan(trimmed, k, s->offset, a, b, span, tolerance, nullptr, forward,
-                                                    plain, first, points, params, capacity, &written, &resume);
+            const bool complete = BezierFlattenSpan(trimmed, k, s->offset, forward ? a : b, forward ? b : a, span,
+                                                    tolerance, nullptr, forward, plain, first, points, params,
+                                                    capacity, &written, &resume);
             first = false;
             if (!complete) {
                 pos = resume;

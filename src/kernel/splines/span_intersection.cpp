@@ -20,6 +20,12 @@ namespace {
 constexpr int kIntersectMaxDepth = 60;
 // Points at which the gap between two flat pieces is sampled to count the turns of its slope.
 constexpr int kGapSamples = 8;
+// Looks past an end of two flat pieces for the gap to part, each twice as far as the last, and
+// how far past its ends (in its own parameter) a piece's polynomial is followed for them.
+constexpr int kEndLooks = 4;
+constexpr double kEndReach = 8.0;
+// An end gap within this part of the model tolerance is zero to within rounding.
+constexpr double kAtEnd = 1e-4;
 
 // A piece of a span during the recursion. `control` points into the caller's buffer.
 struct Piece {
@@ -325,11 +331,13 @@ int OverlapFlat(const Piece& a, const Piece& b, double* uA, double* uB) {
 
 int Recurse(const Piece& a, const Piece& b, CKList* list, int depth);
 // The y of a turned piece where its x equals `x` (Newton along u from the chord's guess);
-// false when the piece does not reach x.
-bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* at = nullptr) {
+// false when the piece does not reach x. `reach` lets the piece's polynomial go on past its ends
+// by that much of its parameter.
+bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* at = nullptr, double reach = 0.0) {
     const double dx = p.e.x - p.s.x;
+    const double lo = -reach, hi = 1.0 + reach;
     double u = dx != 0.0 ? (x - p.s.x) / dx : 0.5;
-    u = std::fmin(1.0, std::fmax(0.0, u));
+    u = std::fmin(hi, std::fmax(lo, u));
     for (int it = 0; it < 30; ++it) {
         CKPoint d[2];
         if (!BezierEvaluate(p.control, p.n, p.offset, u, 1, d)) return false;
@@ -343,7 +351,7 @@ bool YAtX(const Piece& p, double x, double* y, double* slope = nullptr, double* 
             return true;
         }
         if (std::fabs(d[1].x) <= ModelTol()) return false;
-        u = std::fmin(1.0, std::fmax(0.0, u - (d[0].x - x) / d[1].x));
+        u = std::fmin(hi, std::fmax(lo, u - (d[0].x - x) / d[1].x));
     }
     return false;
 }
@@ -430,16 +438,17 @@ struct GapAt {
     double v;
 };
 
-bool Gap(const Piece& a, const Piece& b, double x, GapAt* g) {
+bool Gap(const Piece& a, const Piece& b, double x, GapAt* g, double reach = 0.0) {
     double ya, yb, sa, sb;
-    if (!YAtX(a, x, &ya, &sa, &g->u) || !YAtX(b, x, &yb, &sb, &g->v)) return false;
+    if (!YAtX(a, x, &ya, &sa, &g->u, reach) || !YAtX(b, x, &yb, &sb, &g->v, reach)) return false;
     g->gap = ya - yb;
     g->slope = sa - sb;
     return true;
 }
 
 // Bisection on x between two gap values of opposite sign (of the gap, or of its slope).
-bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlope, GapAt* out) {
+bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlope, GapAt* out,
+               double* at = nullptr) {
     GapAt g0;
     if (!Gap(a, b, x0, &g0)) return false;
     const bool neg0 = (onSlope ? g0.slope : g0.gap) < 0;
@@ -449,16 +458,49 @@ bool GapBisect(const Piece& a, const Piece& b, double x0, double x1, bool onSlop
         if (!Gap(a, b, xm, &gm)) return false;
         if (((onSlope ? gm.slope : gm.gap) < 0) == neg0) x0 = xm; else x1 = xm;
     }
+    if (at) *at = 0.5 * (x0 + x1);
     return Gap(a, b, 0.5 * (x0 + x1), out);
 }
 
+// The crossing of a monotone gap between x0 and x1, added as a record; -1 when not found.
+int GapCrossing(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, double x0, double x1,
+                CKList* list) {
+    GapAt r;
+    if (!GapBisect(ta, tb, x0, x1, false, &r)) return -1;
+    CKPoint pa, pb;
+    if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
+    if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > ModelTol()) return -1;
+    return Add(list, a, r.u, b, r.v, pa, pb, 1);
+}
+
+// The gap past an end of the common x range of two flat turned pieces, where it first parts
+// from the other curve by more than the model tolerance: looked for at the gap's slope at that
+// end, then a few times twice as far (the gap bends as it goes), within the reach of the
+// pieces' own polynomials (exact inside their span, and close past it). False when it stays
+// within the tolerance.
+bool GapPast(const Piece& ta, const Piece& tb, double x0, double x1, bool atStart, const GapAt& on, GapAt* past) {
+    const double mt = ModelTol();
+    const double size = std::fmax(std::fabs(ta.e.x - ta.s.x), std::fabs(tb.e.x - tb.s.x));
+    const double slope = std::fabs(on.slope);
+    double step = slope * size > 2 * mt ? 2 * mt / slope : size;
+    for (int look = 0; look < kEndLooks; ++look, step *= 2) {
+        if (!Gap(ta, tb, atStart ? x0 - step : x1 + step, past, kEndReach)) return false;
+        if (std::fabs(past->gap) > mt) return true;
+    }
+    return false;
+}
+
+// What FlatGapCrossings answers when the gap turns more than once and one of its extremes lies
+// within the model tolerance of zero: a touch beside crossings, which halving the pieces parts.
+constexpr int kGapSplit = -2;
+
 // The crossings of two flat turned pieces read off their gap over x, where it tells them apart
-// from a touch: a gap that turns at most once, with its extreme farther than the model
-// tolerance from zero, crosses zero once on each side of the extreme where the sign changes.
-// The multiplicity search sees two crossings either side of a shallow dip as one contact.
-// Returns the records added, or -1 when the gap does not settle it (a touch or a stretch within
-// the model tolerance, ends on the other piece, a gap turning more than once, pieces that are
-// not graphs over x).
+// from a touch: between the extremes of the gap, each farther than the model tolerance from
+// zero, the gap is monotone and crosses zero once where its sign changes. The multiplicity
+// search sees two crossings either side of a shallow dip as one contact, and three crossings of
+// a gap that turns twice as anything. Returns the records added, kGapSplit, or -1 when the gap
+// does not settle it (a touch or a stretch within the model tolerance, ends on the other piece
+// where the gap does not part past them, pieces that are not graphs over x).
 int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Piece& b, CKList* list) {
     const double mt = ModelTol();
     const double x0 = std::fmax(std::fmin(ta.s.x, ta.e.x), std::fmin(tb.s.x, tb.e.x));
@@ -468,42 +510,59 @@ int FlatGapCrossings(const Piece& ta, const Piece& tb, const Piece& a, const Pie
     for (int i = 0; i <= kGapSamples; ++i) {
         if (!Gap(ta, tb, x0 + (x1 - x0) * i / kGapSamples, &g[i])) return -1;
     }
-    const bool endOn = std::fabs(g[0].gap) <= mt || std::fabs(g[kGapSamples].gap) <= mt;
-    int turns = 0, turnAt = -1;
+    // The gap's extremes between the samples, with the range's ends: xs[0 .. parts].
+    double xs[kGapSamples + 2] = {x0};
+    GapAt gs[kGapSamples + 2] = {g[0]};
+    int turns = 0;
+    bool touch = false;
     for (int i = 1; i <= kGapSamples; ++i) {
-        if ((g[i].slope < 0) != (g[i - 1].slope < 0)) ++turns, turnAt = i;
+        if ((g[i].slope < 0) == (g[i - 1].slope < 0)) continue;
+        const double xl = x0 + (x1 - x0) * (i - 1) / kGapSamples, xr = x0 + (x1 - x0) * i / kGapSamples;
+        ++turns;
+        if (!GapBisect(ta, tb, xl, xr, true, &gs[turns], &xs[turns])) return -1;
+        touch = touch || std::fabs(gs[turns].gap) <= mt;
     }
-    // An end within the model tolerance of the other piece has no sign to trust, unless a dip
-    // beyond the tolerance on the far side of the turn shows the crossing between them.
-    if (turns > 1 || (turns == 0 && endOn)) return -1;
-    if (std::fabs(g[0].gap) <= mt && std::fabs(g[kGapSamples].gap) <= mt) return -1;
-    double xs[3] = {x0, x1, x1};
-    GapAt gs[3] = {g[0], g[kGapSamples], g[kGapSamples]};
-    int parts = 1;
-    if (turns == 1) {
-        GapAt e;
-        const double xl = x0 + (x1 - x0) * (turnAt - 1) / kGapSamples, xr = x0 + (x1 - x0) * turnAt / kGapSamples;
-        if (!GapBisect(ta, tb, xl, xr, true, &e) || std::fabs(e.gap) <= mt) return -1;
-        double lo = xl, hi = xr;
-        for (int it = 0; it < 100 && hi - lo > 1e-4 * mt; ++it) {
-            const double xm = 0.5 * (lo + hi);
-            GapAt gm;
-            if (!Gap(ta, tb, xm, &gm)) return -1;
-            if ((gm.slope < 0) == (g[turnAt - 1].slope < 0)) lo = xm; else hi = xm;
-        }
-        xs[1] = 0.5 * (lo + hi);
-        gs[1] = e;
-        parts = 2;
-    }
+    const int parts = turns + 1;
+    xs[parts] = x1;
+    gs[parts] = g[kGapSamples];
+    if (touch) return turns > 1 ? kGapSplit : -1;
+    // An end within the model tolerance of the other piece has a sign to trust when the gap
+    // parts past it on the other side from the nearest clear value inside (a crossing at a small
+    // angle lies near that end: inside the range when the signs differ, in the neighbouring pair
+    // otherwise), or when a dip beyond the tolerance on the far side of a turn shows the crossing
+    // between them; a gap that turns back past the end is a touch.
+    const bool onStart = std::fabs(g[0].gap) <= mt, onEnd = std::fabs(g[kGapSamples].gap) <= mt;
+    const bool atStart = std::fabs(g[0].gap) <= kAtEnd * mt, atEnd = std::fabs(g[kGapSamples].gap) <= kAtEnd * mt;
+    GapAt before{}, after{};
+    const bool lookStart = onStart && (turns == 0 || onEnd || atStart);
+    const bool lookEnd = onEnd && (turns == 0 || onStart || atEnd);
+    const bool partsBefore = lookStart && GapPast(ta, tb, x0, x1, true, g[0], &before);
+    const bool partsAfter = lookEnd && GapPast(ta, tb, x0, x1, false, g[kGapSamples], &after);
+    // The clear values inside next to each end (past the other end when both are on and the gap
+    // has no turn).
+    const GapAt& innerStart = turns == 0 && onEnd ? after : gs[1];
+    const GapAt& innerEnd = turns == 0 && onStart ? before : gs[turns];
+    const bool startHolds = partsBefore && (before.gap < 0) != (innerStart.gap < 0) && (turns > 0 || !onEnd || partsAfter);
+    const bool endHolds = partsAfter && (after.gap < 0) != (innerEnd.gap < 0) && (turns > 0 || !onStart || partsBefore);
+    if ((onStart && (turns == 0 || onEnd) && !startHolds) || (onEnd && (turns == 0 || onStart) && !endHolds)) return -1;
     int added = 0;
-    for (int k = 0; k < parts; ++k) {
-        if ((gs[k].gap < 0) == (gs[k + 1].gap < 0)) continue;
-        GapAt r;
-        if (!GapBisect(ta, tb, xs[k], xs[k + 1], false, &r)) return -1;
+    // A crossing at an end within rounding, which the pair on the other side of that end shares:
+    // both add it (their records merge) rather than neither on the signs of a rounding.
+    if ((atStart && startHolds) || (atEnd && endHolds)) {
+        const bool first = atStart && startHolds && (!(atEnd && endHolds) || std::fabs(g[0].gap) <= std::fabs(g[kGapSamples].gap));
+        const GapAt& r = first ? g[0] : g[kGapSamples];
         CKPoint pa, pb;
         if (!PointAt(a, r.u, &pa) || !PointAt(b, r.v, &pb)) return -1;
         if (std::fabs(pa.x - pb.x) + std::fabs(pa.y - pb.y) > mt) return -1;
         added += Add(list, a, r.u, b, r.v, pa, pb, 1);
+        if (first) gs[0] = gs[1];
+        else gs[parts] = gs[parts - 1];
+    }
+    for (int k = 0; k < parts; ++k) {
+        if ((gs[k].gap < 0) == (gs[k + 1].gap < 0)) continue;
+        const int one = GapCrossing(ta, tb, a, b, xs[k], xs[k + 1], list);
+        if (one < 0) return -1;
+        added += one;
     }
     return added;
 }
@@ -530,8 +589,6 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
         return byGap;
     }
     double ua = 0.5, ub = 0.5;
-    const int r = FlatStart(ta, tb, &ua, &ub);
-    int result = 0;
     const bool splittable = depth < kIntersectMaxDepth && std::fmax(a.dev, b.dev) > ModelTol();
     auto splitAndRetry = [&]() {
         // More (or other) than the contact the Newton search saw: halve the less flat piece.
@@ -547,6 +604,12 @@ int Flat(const Piece& a, const Piece& b, CKList* list, int depth) {
         MemFree(halves);
         return sum;
     };
+    if (byGap == kGapSplit && splittable) {
+        MemFree(buffer);
+        return splitAndRetry();
+    }
+    const int r = FlatStart(ta, tb, &ua, &ub);
+    int result = 0;
     if (r > 0 && splittable && !GapSignsAgree(ta, tb, r)) {
         result = splitAndRetry();
     } else if (r >= 2 && !GapTurnsInside(ta, tb)) {
