@@ -50,6 +50,57 @@ int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
     return code;
 }
 
+// LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
+// right, above or below it) leaves every curve out of the classifier's first ray, which then
+// says outside; that answer is given without the ray. The loops still waiting to be grouped do
+// not change while the grouping runs, so what one of them says of another is kept.
+class LoopSides {
+public:
+    // Of two loops that both wait to be grouped.
+    int Of(const CKLoop* loop, const CKLoop* other) {
+        const auto found = m_known.find({loop, other});
+        if (found != m_known.end()) return found->second;
+        const int code = Against(loop, other, BoxOf(other));
+        m_known.emplace(std::make_pair(loop, other), code);
+        return code;
+    }
+    static int Against(const CKLoop* loop, const CKLoop* other, const CKBox& otherBox) {
+        return Clear(loop, otherBox) ? 1 : LoopSideOf(loop, other);
+    }
+    // The union of the curves' boxes; empty (xmin > xmax) without curves.
+    static CKBox CurvesBox(const CKLoop* loop) {
+        CKBox box{1.0, 1.0, -1.0, -1.0};
+        bool any = false;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            const CKCurve* c = EdgeAt(n)->curve;
+            if (!c) continue;
+            if (any) BoxUnion(&box, &c->box); else box = c->box;
+            any = true;
+        }
+        return box;
+    }
+
+private:
+    struct PairHash {
+        size_t operator()(const std::pair<const CKLoop*, const CKLoop*>& k) const {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+    CKBox BoxOf(const CKLoop* loop) {
+        const auto found = m_boxes.find(loop);
+        if (found != m_boxes.end()) return found->second;
+        return m_boxes.emplace(loop, CurvesBox(loop)).first->second;
+    }
+    static bool Clear(const CKLoop* loop, const CKBox& box) {
+        CKPoint p;
+        if (box.xmin > box.xmax || !LoopStartPoint(loop, &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        const double near = 10.0 * Resolution();
+        return box.xmax < p.x - near || box.ymin > p.y + near || box.ymax < p.y - near;
+    }
+    std::unordered_map<std::pair<const CKLoop*, const CKLoop*>, int, PairHash> m_known;
+    std::unordered_map<const CKLoop*, CKBox> m_boxes;
+};
+
 bool EntryInOrder(const void* pa, const void* pb) {
     const auto* a = static_cast<const CKLoopEntry*>(pa);
     const auto* b = static_cast<const CKLoopEntry*>(pb);
@@ -251,9 +302,11 @@ struct LooseCurve {
 // LoopFromCurves over the prepared curves: the same growth, the same end codes and ties, without
 // evaluating every curve's ends again for each step.
 // The curves' ends in cells at least the tolerance wide: every end within the tolerance of a
-// point lies in the point's cell or a neighbour.
+// point lies in one of the (at most four) cells that the square of that half-width about the
+// point covers.
 struct EndGrid {
     double cell;
+    double reach;  // the tolerance the cells serve
     std::unordered_map<uint64_t, std::vector<int>> cells;
 
     static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
@@ -266,17 +319,18 @@ struct EndGrid {
         if (v.empty() || v.back() != item) v.push_back(item);
     }
     void Near(CKPoint p, std::vector<int>& out) const {
-        const int64_t ix = Index(p.x), iy = Index(p.y);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find(Key(ix + dx, iy + dy));
+        const int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach), y0 = Index(p.y - reach), y1 = Index(p.y + reach);
+        for (int64_t ix = x0; ix <= x1; ++ix)
+            for (int64_t iy = y0; iy <= y1; ++iy) {
+                auto it = cells.find(Key(ix, iy));
                 if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
             }
     }
 };
 
-CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, CKCurve* first,
-                 double tolerance, const EndGrid* grid) {
+// `unused` is where the search for a free item starts: every item before it is taken.
+CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, size_t* unused,
+                 CKCurve* first, double tolerance, const EndGrid* grid) {
     CKList* edges = ListNew();
     if (!edges) return nullptr;
     CKLoop* loop = LoopNew(region, edges);
@@ -290,13 +344,15 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         --*left;
     };
     LooseCurve* start = nullptr;
-    for (LooseCurve& item : items) {
-        if (item.free && (!first || item.curve == first)) {
-            start = &item;
+    while (*unused < items.size() && !items[*unused].free) ++*unused;
+    for (size_t k = *unused; k < items.size(); ++k) {
+        if (items[k].free && (!first || items[k].curve == first)) {
+            start = &items[k];
             break;
         }
     }
     CKPoint S{}, E{};
+    std::vector<int> near;
     if (start && LoopAddCurve(loop, start->curve, &S, &E, &start->p, &start->q, -1, tolerance)) take(*start);
     while (ListCount(loop->edges) > 0 && PointDistance(S, E) > tolerance && *left > 0) {
         LooseCurve* best = nullptr;
@@ -306,7 +362,7 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
         // Only curves with an end within the tolerance can continue the loop: with a grid, those
         // are looked at in list order, else every curve.
-        std::vector<int> near;
+        near.clear();
         if (grid) {
             grid->Near(E, near);
             grid->Near(S, near);
@@ -413,7 +469,8 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         reach = std::max(
             {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
     }
-    EndGrid grid{std::max(std::max(tolerance, ModelTol()) * 1.01, reach * 1e-8), {}};
+    const double cellReach = std::max(tolerance, ModelTol()) * 1.01;
+    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}};
     bool gridUsable = items.size() > 16 && std::isfinite(reach);
     for (size_t i = 0; gridUsable && i < items.size(); ++i) {
         gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
@@ -422,9 +479,10 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             grid.Add(items[i].q, static_cast<int>(i));
         }
     }
+    size_t unused = 0;
     while (left > 0) {
         const size_t before = left;
-        CKLoop* loop = GrowLoop(region, curves, items, &left, first, tolerance, gridUsable ? &grid : nullptr);
+        CKLoop* loop = GrowLoop(region, curves, items, &left, &unused, first, tolerance, gridUsable ? &grid : nullptr);
         first = nullptr;
         if (!loop) {
             if (left == before) break;  // memory ran short: stop with what was made
@@ -509,6 +567,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
     if (!out || !loops) return out;
     CKList* entries = LoopEntriesSorted(loops);
     if (!entries) return out;
+    LoopSides sides;
     while (ListCount(entries) > 0) {
         auto* head = static_cast<CKLoopEntry*>(ListFirstData(entries));
         CKLoop* outer = EntryLoop(head);
@@ -533,13 +592,15 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
                 e->outermost = 1;
                 for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
                     if (o == n) continue;
-                    if (LoopSideOf(EntryLoop(e), EntryLoop(static_cast<CKLoopEntry*>(NodeData(o)))) == 0) {
+                    if (sides.Of(EntryLoop(e), EntryLoop(static_cast<CKLoopEntry*>(NodeData(o)))) == 0) {
                         e->outermost = 0;
                         break;
                     }
                 }
             }
         }
+        // The outer loop was turned counter-clockwise: its answers are not kept.
+        const CKBox outerBox = LoopSides::CurvesBox(outer);
         for (CKNode* n = ListHead(entries); n;) {
             CKNode* next = NodeNext(n);
             auto* e = static_cast<CKLoopEntry*>(NodeData(n));
@@ -547,7 +608,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             CKPoint s;
             const bool candidate = e->extreme >= outer->box.xmin && (keepOrientation ? !e->counterClockwise : e->outermost != 0);
             if (candidate && LoopStartPoint(loop, &s)) {
-                const int code = LoopSideOf(loop, outer);
+                const int code = LoopSides::Against(loop, outer, outerBox);
                 if (code == 0 || code == 2) {
                     if (!keepOrientation) LoopOrient(loop, false);
                     ListRemoveData(loops, loop);
