@@ -2,8 +2,8 @@
 // The preview stages of two panels on sections from a real archive, each a full build (preview
 // build mode -1) of the last stage, which runs every stage before it: a 30-rib ribbed panel with
 // every rib part (sheeting, strips, three spars, two holes, tabs) followed by the cut contours of
-// its 30 ribs, and the CNC foam core of the panel-file tests with its spar and two holes at 30
-// rib stations. Most of the time goes into the region kernel's booleans and offsets.
+// its 30 ribs, and the CNC foam core of the panel-file tests with its spar and two holes. Most of
+// the time goes into the region kernel's booleans and offsets.
 #include "panels/pannello.h"
 #include "panels_bench_archive.h"
 #include "support/panel_builder.h"
@@ -22,7 +22,7 @@ bench::PanelArchive& TheArchive()
     return archive;
 }
 
-void Stations(CPannelloBase& p)
+void Stations(CPannello& p)
 {
     p.NumCentine = kRibs;
     p.RibStations.RemoveAll();
@@ -79,7 +79,6 @@ void BM_CncPanelPreviewStages(benchmark::State& state)
     p.SetPanelsFolder(a.program.Path() / "Panels");
     p.NomeProfilo0 = a.names[0];
     p.NomeProfilo1 = a.names[1];
-    Stations(p);
     if (!a.open || !p.ComputePlanform() || !p.LoadSections()) {
         state.SkipWithError("no archive or sections");
         return;

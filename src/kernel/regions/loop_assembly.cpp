@@ -9,12 +9,15 @@
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_booleans.h"
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -52,21 +55,9 @@ int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
 
 // LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
 // right, above or below it) leaves every curve out of the classifier's first ray, which then
-// says outside; that answer is given without the ray. The loops still waiting to be grouped do
-// not change while the grouping runs, so what one of them says of another is kept.
+// says outside; that answer is given without the ray.
 class LoopSides {
 public:
-    // Of two loops that both wait to be grouped.
-    int Of(const CKLoop* loop, const CKLoop* other) {
-        const auto found = m_known.find({loop, other});
-        if (found != m_known.end()) return found->second;
-        const int code = Against(loop, other, BoxOf(other));
-        m_known.emplace(std::make_pair(loop, other), code);
-        return code;
-    }
-    static int Against(const CKLoop* loop, const CKLoop* other, const CKBox& otherBox) {
-        return Clear(loop, otherBox) ? 1 : LoopSideOf(loop, other);
-    }
     // The union of the curves' boxes; empty (xmin > xmax) without curves.
     static CKBox CurvesBox(const CKLoop* loop) {
         CKBox box{1.0, 1.0, -1.0, -1.0};
@@ -79,26 +70,67 @@ public:
         }
         return box;
     }
-
-private:
-    struct PairHash {
-        size_t operator()(const std::pair<const CKLoop*, const CKLoop*>& k) const {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
-        }
-    };
-    CKBox BoxOf(const CKLoop* loop) {
-        const auto found = m_boxes.find(loop);
-        if (found != m_boxes.end()) return found->second;
-        return m_boxes.emplace(loop, CurvesBox(loop)).first->second;
-    }
-    static bool Clear(const CKLoop* loop, const CKBox& box) {
+    static int Against(const CKLoop* loop, const CKLoop* other, const CKBox& otherBox) {
         CKPoint p;
-        if (box.xmin > box.xmax || !LoopStartPoint(loop, &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        return LoopStartPoint(loop, &p) && Clear(p, otherBox) ? 1 : LoopSideOf(loop, other);
+    }
+    static bool Clear(CKPoint p, const CKBox& box) {
+        if (box.xmin > box.xmax || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         const double near = 10.0 * Resolution();
         return box.xmax < p.x - near || box.ymin > p.y + near || box.ymax < p.y - near;
     }
-    std::unordered_map<std::pair<const CKLoop*, const CKLoop*>, int, PairHash> m_known;
-    std::unordered_map<const CKLoop*, CKBox> m_boxes;
+};
+
+// Which of the loops waiting to be grouped lie inside which: the loops do not change while they
+// wait, so each learns once (on first asking) the loops it lies inside; only loops whose boxes
+// its start point is not clear of, found through a grid of the boxes, are classified against.
+class LoopNesting {
+public:
+    explicit LoopNesting(const CKList* entries) {
+        for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
+            const CKLoop* loop = EntryLoop(static_cast<const CKLoopEntry*>(NodeData(n)));
+            m_index.emplace(loop, static_cast<int>(m_loops.size()));
+            m_loops.push_back(loop);
+            m_boxes.push_back(LoopSides::CurvesBox(loop));
+        }
+        m_waiting.assign(m_loops.size(), 1);
+        m_known.assign(m_loops.size(), 0);
+        m_containers.resize(m_loops.size());
+        m_grid = std::make_unique<BoxGrid>(m_boxes, 10.0 * Resolution());
+    }
+    void Leave(const CKLoop* loop) {
+        const auto found = m_index.find(loop);
+        if (found != m_index.end()) m_waiting[found->second] = 0;
+    }
+    // No other waiting loop holds it.
+    bool Outermost(const CKLoop* loop) {
+        const auto found = m_index.find(loop);
+        if (found == m_index.end()) return true;
+        const int i = found->second;
+        if (!m_known[i]) Learn(i);
+        for (int j : m_containers[i])
+            if (m_waiting[j]) return false;
+        return true;
+    }
+
+private:
+    void Learn(int i) {
+        m_known[i] = 1;
+        CKPoint p;
+        // Without a finite start point LoopSideOf says undecided of every loop.
+        if (!LoopStartPoint(m_loops[i], &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const double near = 10.0 * Resolution();
+        std::vector<int> near_;
+        m_grid->Near(CKBox{p.x - near, p.y - near, std::numeric_limits<double>::infinity(), p.y + near}, near_);
+        for (int j : near_)
+            if (j != i && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0) m_containers[i].push_back(j);
+    }
+    std::vector<const CKLoop*> m_loops;
+    std::vector<CKBox> m_boxes;
+    std::unordered_map<const CKLoop*, int> m_index;
+    std::vector<char> m_waiting, m_known;
+    std::vector<std::vector<int>> m_containers;
+    std::unique_ptr<BoxGrid> m_grid;
 };
 
 bool EntryInOrder(const void* pa, const void* pb) {
@@ -567,7 +599,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
     if (!out || !loops) return out;
     CKList* entries = LoopEntriesSorted(loops);
     if (!entries) return out;
-    LoopSides sides;
+    std::unique_ptr<LoopNesting> nesting = keepOrientation ? nullptr : std::make_unique<LoopNesting>(entries);
     while (ListCount(entries) > 0) {
         auto* head = static_cast<CKLoopEntry*>(ListFirstData(entries));
         CKLoop* outer = EntryLoop(head);
@@ -575,6 +607,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
         ListRemoveHead(entries);
         MemFree(head);
         ListRemoveData(loops, outer);
+        if (nesting) nesting->Leave(outer);
         if (keepOrientation && !headCcw) {
             LoopFree(outer);
             continue;
@@ -586,20 +619,12 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             break;
         }
         ListAppend(group, outer);
-        if (!keepOrientation) {
+        if (nesting) {
             for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
                 auto* e = static_cast<CKLoopEntry*>(NodeData(n));
-                e->outermost = 1;
-                for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
-                    if (o == n) continue;
-                    if (sides.Of(EntryLoop(e), EntryLoop(static_cast<CKLoopEntry*>(NodeData(o)))) == 0) {
-                        e->outermost = 0;
-                        break;
-                    }
-                }
+                e->outermost = nesting->Outermost(EntryLoop(e)) ? 1 : 0;
             }
         }
-        // The outer loop was turned counter-clockwise: its answers are not kept.
         const CKBox outerBox = LoopSides::CurvesBox(outer);
         for (CKNode* n = ListHead(entries); n;) {
             CKNode* next = NodeNext(n);
@@ -610,6 +635,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             if (candidate && LoopStartPoint(loop, &s)) {
                 const int code = LoopSides::Against(loop, outer, outerBox);
                 if (code == 0 || code == 2) {
+                    if (nesting) nesting->Leave(loop);
                     if (!keepOrientation) LoopOrient(loop, false);
                     ListRemoveData(loops, loop);
                     ListAppend(group, loop);
