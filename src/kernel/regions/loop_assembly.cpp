@@ -36,22 +36,53 @@ CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.
 // Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
 // against `other` in the plain geometric sense, whatever the orientation. Loops that touch each
 // other at a vertex may start there: then the first edge mid point off the other loop decides.
-int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
+CKList* LoopCurves(const CKLoop* loop) {
     CKList* curves = ListNew();
-    if (!curves) return 3;
-    for (CKNode* n = ListHead(other->edges); n; n = NodeNext(n))
+    if (!curves) return nullptr;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
         if (EdgeAt(n)->curve) ListAppend(curves, EdgeAt(n)->curve);
+    return curves;
+}
+
+template <class Classify>
+int LoopSideBy(const CKLoop* loop, Classify&& classify) {
     CKPoint p;
-    int code = LoopStartPoint(loop, &p) ? CurvesClassifyPoint(curves, p) : 3;
+    int code = LoopStartPoint(loop, &p) ? classify(p) : 3;
     for (CKNode* n = ListHead(loop->edges); n && code == 2; n = NodeNext(n)) {
         CKPoint m;
         if (!EdgeMidPoint(EdgeAt(n), &m)) continue;
-        const int k = CurvesClassifyPoint(curves, m);
+        const int k = classify(m);
         if (k != 2) code = k;
     }
+    return code;
+}
+
+int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
+    CKList* curves = LoopCurves(other);
+    if (!curves) return 3;
+    const int code = LoopSideBy(loop, [&](CKPoint q) { return CurvesClassifyPoint(curves, q); });
     ListFree(curves);
     return code;
 }
+
+// LoopSideOf of many loops against one: its curves are indexed once.
+class LoopSideAgainst {
+public:
+    explicit LoopSideAgainst(const CKLoop* other) : m_curves(LoopCurves(other)) {
+        if (m_curves) m_classifier = std::make_unique<CurvesClassifier>(m_curves);
+    }
+    ~LoopSideAgainst() { ListFree(m_curves); }
+    LoopSideAgainst(const LoopSideAgainst&) = delete;
+    LoopSideAgainst& operator=(const LoopSideAgainst&) = delete;
+    int Of(const CKLoop* loop) const {
+        if (!m_classifier) return 3;
+        return LoopSideBy(loop, [&](CKPoint q) { return m_classifier->Classify(q); });
+    }
+
+private:
+    CKList* m_curves;
+    std::unique_ptr<CurvesClassifier> m_classifier;
+};
 
 // LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
 // right, above or below it) leaves every curve out of the classifier's first ray, which then
@@ -70,9 +101,9 @@ public:
         }
         return box;
     }
-    static int Against(const CKLoop* loop, const CKLoop* other, const CKBox& otherBox) {
+    static int Against(const CKLoop* loop, const LoopSideAgainst& other, const CKBox& otherBox) {
         CKPoint p;
-        return LoopStartPoint(loop, &p) && Clear(p, otherBox) ? 1 : LoopSideOf(loop, other);
+        return LoopStartPoint(loop, &p) && Clear(p, otherBox) ? 1 : other.Of(loop);
     }
     static bool Clear(CKPoint p, const CKBox& box) {
         if (box.xmin > box.xmax || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -122,8 +153,10 @@ private:
         const double near = 10.0 * Resolution();
         std::vector<int> near_;
         m_grid->Near(CKBox{p.x - near, p.y - near, std::numeric_limits<double>::infinity(), p.y + near}, near_);
+        // A loop that has left the waiting ones never comes back: it is not asked.
         for (int j : near_)
-            if (j != i && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0) m_containers[i].push_back(j);
+            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0)
+                m_containers[i].push_back(j);
     }
     std::vector<const CKLoop*> m_loops;
     std::vector<CKBox> m_boxes;
@@ -626,6 +659,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             }
         }
         const CKBox outerBox = LoopSides::CurvesBox(outer);
+        const LoopSideAgainst againstOuter(outer);
         for (CKNode* n = ListHead(entries); n;) {
             CKNode* next = NodeNext(n);
             auto* e = static_cast<CKLoopEntry*>(NodeData(n));
@@ -633,7 +667,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             CKPoint s;
             const bool candidate = e->extreme >= outer->box.xmin && (keepOrientation ? !e->counterClockwise : e->outermost != 0);
             if (candidate && LoopStartPoint(loop, &s)) {
-                const int code = LoopSides::Against(loop, outer, outerBox);
+                const int code = LoopSides::Against(loop, againstOuter, outerBox);
                 if (code == 0 || code == 2) {
                     if (nesting) nesting->Leave(loop);
                     if (!keepOrientation) LoopOrient(loop, false);

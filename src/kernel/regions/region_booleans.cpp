@@ -275,6 +275,19 @@ int CurvesClassifyPoint(const CKList* curves, CKPoint point) {
     return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution(), false), point);
 }
 
+struct CurvesClassifier::Index {
+    RayIndex rays;
+};
+
+// The rows give the first ray the same curves in the same order as its box test does: every
+// curve that test keeps has a y range holding the point's within twice its margin.
+CurvesClassifier::CurvesClassifier(const CKList* curves)
+    : m_index(ListCount(curves) == 0 ? nullptr : std::make_unique<Index>(Index{RayIndex(curves, 20.0 * Resolution(), true)})) {}
+
+CurvesClassifier::~CurvesClassifier() = default;
+
+int CurvesClassifier::Classify(CKPoint point) const { return m_index ? ClassifyIndexed(m_index->rays, point) : 1; }
+
 int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve) {
     (void)curve;
     CKList* curves = SplitCollectCurves(split);
