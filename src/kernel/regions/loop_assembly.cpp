@@ -32,10 +32,7 @@ bool CurveEnds(const CKCurve* c, CKPoint* p, CKPoint* q) { return CurveStartPoin
 
 CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.edge->loop : nullptr; }
 
-// Inside in the plain geometric sense, whatever the loop's orientation.
-// Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
-// against `other` in the plain geometric sense, whatever the orientation. Loops that touch each
-// other at a vertex may start there: then the first edge mid point off the other loop decides.
+// The loop's curves, for the classification against it; null when memory ran out.
 CKList* LoopCurves(const CKLoop* loop) {
     CKList* curves = ListNew();
     if (!curves) return nullptr;
@@ -44,6 +41,9 @@ CKList* LoopCurves(const CKLoop* loop) {
     return curves;
 }
 
+// Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
+// against the other in the plain geometric sense, whatever the orientation. Loops that touch each
+// other at a vertex may start there: then the first edge mid point off the other loop decides.
 template <class Classify>
 int LoopSideBy(const CKLoop* loop, Classify&& classify) {
     CKPoint p;
