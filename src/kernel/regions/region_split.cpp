@@ -291,30 +291,39 @@ void EdgeCutsSnap(CKEdgeCuts* cuts, double tolerance) {
 
 void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance) {
     if (!edges || !loop) return;
-    CKList* all = EdgeCutsFromEdges(edges);
-    if (!all) return;
-    // Every pair whose boxes can meet, in the order of the loop's edges for each edge.
-    std::vector<CKEdge*> others;
+    // Every pair whose boxes can meet, in the order of the loop's edges for each edge; only an
+    // edge with such a pair gets cut records, the others have nothing to merge or snap.
+    std::vector<CKEdge*> others, mineEdges;
     std::vector<CKBox> mine, theirs;
     others.reserve(ListCount(loop->edges));
     theirs.reserve(ListCount(loop->edges));
-    mine.reserve(ListCount(all));
+    mine.reserve(ListCount(edges));
+    mineEdges.reserve(ListCount(edges));
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         others.push_back(EdgeAt(n));
         theirs.push_back(CurveBoxOr(EdgeAt(n)));
     }
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) mine.push_back(CurveBoxOr(static_cast<CKEdgeCuts*>(NodeData(n))->edge));
+    for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) {
+        mineEdges.push_back(EdgeAt(n));
+        mine.push_back(CurveBoxOr(EdgeAt(n)));
+    }
     const auto candidates = BoxOverlapCandidates(mine, theirs, 2.0 * ModelTol());
-    size_t i = 0;
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n), ++i)
-        for (int j : candidates[i]) EdgeCutsAddHits(static_cast<CKEdgeCuts*>(NodeData(n)), others[j], tolerance);
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) {
-        auto* cuts = static_cast<CKEdgeCuts*>(NodeData(n));
+    std::vector<CKEdgeCuts*> all;
+    std::vector<size_t> allIndex;
+    for (size_t i = 0; i < mineEdges.size(); ++i) {
+        if (candidates[i].empty()) continue;
+        CKEdgeCuts* cuts = EdgeCutsNew(mineEdges[i]);
+        if (!cuts) continue;
+        all.push_back(cuts);
+        allIndex.push_back(i);
+    }
+    for (size_t k = 0; k < all.size(); ++k)
+        for (int j : candidates[allIndex[k]]) EdgeCutsAddHits(all[k], others[j], tolerance);
+    for (CKEdgeCuts* cuts : all) {
         EdgeCutsMerge(cuts, tolerance);
         EdgeCutsSnap(cuts, tolerance);
     }
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) EdgeCutsFree(static_cast<CKEdgeCuts*>(NodeData(n)));
-    ListFree(all);
+    for (CKEdgeCuts* cuts : all) EdgeCutsFree(cuts);
 }
 
 // ---- Short edges and vertices ----
