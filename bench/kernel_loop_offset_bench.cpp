@@ -1,11 +1,13 @@
-// links: velmora_kernel geos_c polyclipping
+// links: velmora_kernel velmora_shared_section geos_c polyclipping
 // The loop offset on the 200-segment rib outline (200 mm chord) by 0.8 mm outward and inward,
 // the region offset of the rib with its three lightening holes, and GEOS's buffer and Clipper's
 // round offset of the same geometry in the same run. GEOS runs with 8 and with 256 segments a
 // quadrant (256 is the accuracy the tests hold the kernel's exact arcs to), Clipper with an arc
-// tolerance of 1e-4 mm on coordinates scaled by 1e6.
+// tolerance of 1e-4 mm on coordinates scaled by 1e6. Then the loop offset of a public section's
+// rib by 1 mm either way beside GEOS's mitred buffer of the same vertex list.
 #include "kernel/regions/loop_offset.h"
 #include "kernel/regions/region_offset.h"
+#include "kernel_regions_cases.h"
 #include "kernel_rib_bench_data.h"
 
 #include <benchmark/benchmark.h>
@@ -114,6 +116,37 @@ void BM_ClipperOffsetRib(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClipperOffsetRib)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+
+// range(0): 1 outward, 0 inward; range(1): the corner style (0 arcs, 1 their control polygon).
+void BM_KernelSectionRibOffset(benchmark::State& state) {
+    SetTolerances();
+    const double d = state.range(0) ? 1.0 : -1.0;
+    CKLoop* loop = RegionDetachFirstLoop(PolygonRegion(Rib().rib));
+    CKOffsetOptions* options = OffsetOptionsNew();
+    options->cornerStyle = static_cast<int32_t>(state.range(1));
+    for (auto _ : state) {
+        CKList* out = LoopOffset(loop, d, options, nullptr);
+        benchmark::DoNotOptimize(out);
+        ListFreeWith(out, LoopFreeElement);
+    }
+    OffsetOptionsFree(options);
+    LoopFree(loop);
+}
+BENCHMARK(BM_KernelSectionRibOffset)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+
+void BM_GeosSectionRibMitre(benchmark::State& state) {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    const double d = state.range(0) ? 1.0 : -1.0;
+    GEOSGeometry* g = GeosPolygon(ctx, Rib().rib);
+    for (auto _ : state) {
+        GEOSGeometry* out = GEOSBufferWithStyle_r(ctx, g, d, 8, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 5.0);
+        benchmark::DoNotOptimize(out);
+        GEOSGeom_destroy_r(ctx, out);
+    }
+    GEOSGeom_destroy_r(ctx, g);
+    GEOS_finish_r(ctx);
+}
+BENCHMARK(BM_GeosSectionRibMitre)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

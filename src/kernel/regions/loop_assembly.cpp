@@ -9,12 +9,15 @@
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_booleans.h"
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,26 +32,139 @@ bool CurveEnds(const CKCurve* c, CKPoint* p, CKPoint* q) { return CurveStartPoin
 
 CKLoop* EntryLoop(const CKLoopEntry* e) { return e->position.edge ? e->position.edge->loop : nullptr; }
 
-// Inside in the plain geometric sense, whatever the loop's orientation.
-// Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
-// against `other` in the plain geometric sense, whatever the orientation. Loops that touch each
-// other at a vertex may start there: then the first edge mid point off the other loop decides.
-int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
+// The loop's curves, for the classification against it; null when memory ran out.
+CKList* LoopCurves(const CKLoop* loop) {
     CKList* curves = ListNew();
-    if (!curves) return 3;
-    for (CKNode* n = ListHead(other->edges); n; n = NodeNext(n))
+    if (!curves) return nullptr;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
         if (EdgeAt(n)->curve) ListAppend(curves, EdgeAt(n)->curve);
+    return curves;
+}
+
+// Where one loop lies against another: the code (0 inside, 1 outside, 2 on) of its start point
+// against the other in the plain geometric sense, whatever the orientation. Loops that touch each
+// other at a vertex may start there: then the first edge mid point off the other loop decides.
+template <class Classify>
+int LoopSideBy(const CKLoop* loop, Classify&& classify) {
     CKPoint p;
-    int code = LoopStartPoint(loop, &p) ? CurvesClassifyPoint(curves, p) : 3;
+    int code = LoopStartPoint(loop, &p) ? classify(p) : 3;
     for (CKNode* n = ListHead(loop->edges); n && code == 2; n = NodeNext(n)) {
         CKPoint m;
         if (!EdgeMidPoint(EdgeAt(n), &m)) continue;
-        const int k = CurvesClassifyPoint(curves, m);
+        const int k = classify(m);
         if (k != 2) code = k;
     }
+    return code;
+}
+
+int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
+    CKList* curves = LoopCurves(other);
+    if (!curves) return 3;
+    const int code = LoopSideBy(loop, [&](CKPoint q) { return CurvesClassifyPoint(curves, q); });
     ListFree(curves);
     return code;
 }
+
+// LoopSideOf of many loops against one: its curves are indexed once.
+class LoopSideAgainst {
+public:
+    explicit LoopSideAgainst(const CKLoop* other) : m_curves(LoopCurves(other)) {
+        if (m_curves) m_classifier = std::make_unique<CurvesClassifier>(m_curves);
+    }
+    ~LoopSideAgainst() { ListFree(m_curves); }
+    LoopSideAgainst(const LoopSideAgainst&) = delete;
+    LoopSideAgainst& operator=(const LoopSideAgainst&) = delete;
+    int Of(const CKLoop* loop) const {
+        if (!m_classifier) return 3;
+        return LoopSideBy(loop, [&](CKPoint q) { return m_classifier->Classify(q); });
+    }
+
+private:
+    CKList* m_curves;
+    std::unique_ptr<CurvesClassifier> m_classifier;
+};
+
+// LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
+// right, above or below it) leaves every curve out of the classifier's first ray, which then
+// says outside; that answer is given without the ray.
+class LoopSides {
+public:
+    // The union of the curves' boxes; empty (xmin > xmax) without curves.
+    static CKBox CurvesBox(const CKLoop* loop) {
+        CKBox box{1.0, 1.0, -1.0, -1.0};
+        bool any = false;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            const CKCurve* c = EdgeAt(n)->curve;
+            if (!c) continue;
+            if (any) BoxUnion(&box, &c->box); else box = c->box;
+            any = true;
+        }
+        return box;
+    }
+    static int Against(const CKLoop* loop, const LoopSideAgainst& other, const CKBox& otherBox) {
+        CKPoint p;
+        return LoopStartPoint(loop, &p) && Clear(p, otherBox) ? 1 : other.Of(loop);
+    }
+    static bool Clear(CKPoint p, const CKBox& box) {
+        if (box.xmin > box.xmax || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        const double near = 10.0 * Resolution();
+        return box.xmax < p.x - near || box.ymin > p.y + near || box.ymax < p.y - near;
+    }
+};
+
+// Which of the loops waiting to be grouped lie inside which: the loops do not change while they
+// wait, so each learns once (on first asking) the loops it lies inside; only loops whose boxes
+// its start point is not clear of, found through a grid of the boxes, are classified against.
+class LoopNesting {
+public:
+    explicit LoopNesting(const CKList* entries) {
+        for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
+            const CKLoop* loop = EntryLoop(static_cast<const CKLoopEntry*>(NodeData(n)));
+            m_index.emplace(loop, static_cast<int>(m_loops.size()));
+            m_loops.push_back(loop);
+            m_boxes.push_back(LoopSides::CurvesBox(loop));
+        }
+        m_waiting.assign(m_loops.size(), 1);
+        m_known.assign(m_loops.size(), 0);
+        m_containers.resize(m_loops.size());
+        m_grid = std::make_unique<BoxGrid>(m_boxes, 10.0 * Resolution());
+    }
+    void Leave(const CKLoop* loop) {
+        const auto found = m_index.find(loop);
+        if (found != m_index.end()) m_waiting[found->second] = 0;
+    }
+    // No other waiting loop holds it.
+    bool Outermost(const CKLoop* loop) {
+        const auto found = m_index.find(loop);
+        if (found == m_index.end()) return true;
+        const int i = found->second;
+        if (!m_known[i]) Learn(i);
+        for (int j : m_containers[i])
+            if (m_waiting[j]) return false;
+        return true;
+    }
+
+private:
+    void Learn(int i) {
+        m_known[i] = 1;
+        CKPoint p;
+        // Without a finite start point LoopSideOf says undecided of every loop.
+        if (!LoopStartPoint(m_loops[i], &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const double near = 10.0 * Resolution();
+        std::vector<int> near_;
+        m_grid->Near(CKBox{p.x - near, p.y - near, std::numeric_limits<double>::infinity(), p.y + near}, near_);
+        // A loop that has left the waiting ones never comes back: it is not asked.
+        for (int j : near_)
+            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0)
+                m_containers[i].push_back(j);
+    }
+    std::vector<const CKLoop*> m_loops;
+    std::vector<CKBox> m_boxes;
+    std::unordered_map<const CKLoop*, int> m_index;
+    std::vector<char> m_waiting, m_known;
+    std::vector<std::vector<int>> m_containers;
+    std::unique_ptr<BoxGrid> m_grid;
+};
 
 bool EntryInOrder(const void* pa, const void* pb) {
     const auto* a = static_cast<const CKLoopEntry*>(pa);
@@ -251,9 +367,11 @@ struct LooseCurve {
 // LoopFromCurves over the prepared curves: the same growth, the same end codes and ties, without
 // evaluating every curve's ends again for each step.
 // The curves' ends in cells at least the tolerance wide: every end within the tolerance of a
-// point lies in the point's cell or a neighbour.
+// point lies in one of the (at most four) cells that the square of that half-width about the
+// point covers.
 struct EndGrid {
     double cell;
+    double reach;  // the tolerance the cells serve
     std::unordered_map<uint64_t, std::vector<int>> cells;
 
     static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
@@ -266,17 +384,18 @@ struct EndGrid {
         if (v.empty() || v.back() != item) v.push_back(item);
     }
     void Near(CKPoint p, std::vector<int>& out) const {
-        const int64_t ix = Index(p.x), iy = Index(p.y);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find(Key(ix + dx, iy + dy));
+        const int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach), y0 = Index(p.y - reach), y1 = Index(p.y + reach);
+        for (int64_t ix = x0; ix <= x1; ++ix)
+            for (int64_t iy = y0; iy <= y1; ++iy) {
+                auto it = cells.find(Key(ix, iy));
                 if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
             }
     }
 };
 
-CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, CKCurve* first,
-                 double tolerance, const EndGrid* grid) {
+// `unused` is where the search for a free item starts: every item before it is taken.
+CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& items, size_t* left, size_t* unused,
+                 CKCurve* first, double tolerance, const EndGrid* grid) {
     CKList* edges = ListNew();
     if (!edges) return nullptr;
     CKLoop* loop = LoopNew(region, edges);
@@ -290,13 +409,15 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         --*left;
     };
     LooseCurve* start = nullptr;
-    for (LooseCurve& item : items) {
-        if (item.free && (!first || item.curve == first)) {
-            start = &item;
+    while (*unused < items.size() && !items[*unused].free) ++*unused;
+    for (size_t k = *unused; k < items.size(); ++k) {
+        if (items[k].free && (!first || items[k].curve == first)) {
+            start = &items[k];
             break;
         }
     }
     CKPoint S{}, E{};
+    std::vector<int> near;
     if (start && LoopAddCurve(loop, start->curve, &S, &E, &start->p, &start->q, -1, tolerance)) take(*start);
     while (ListCount(loop->edges) > 0 && PointDistance(S, E) > tolerance && *left > 0) {
         LooseCurve* best = nullptr;
@@ -306,7 +427,7 @@ CKLoop* GrowLoop(CKRegion* region, CKList* curves, std::vector<LooseCurve>& item
         auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
         // Only curves with an end within the tolerance can continue the loop: with a grid, those
         // are looked at in list order, else every curve.
-        std::vector<int> near;
+        near.clear();
         if (grid) {
             grid->Near(E, near);
             grid->Near(S, near);
@@ -413,7 +534,8 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         reach = std::max(
             {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
     }
-    EndGrid grid{std::max(std::max(tolerance, ModelTol()) * 1.01, reach * 1e-8), {}};
+    const double cellReach = std::max(tolerance, ModelTol()) * 1.01;
+    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}};
     bool gridUsable = items.size() > 16 && std::isfinite(reach);
     for (size_t i = 0; gridUsable && i < items.size(); ++i) {
         gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
@@ -422,9 +544,10 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             grid.Add(items[i].q, static_cast<int>(i));
         }
     }
+    size_t unused = 0;
     while (left > 0) {
         const size_t before = left;
-        CKLoop* loop = GrowLoop(region, curves, items, &left, first, tolerance, gridUsable ? &grid : nullptr);
+        CKLoop* loop = GrowLoop(region, curves, items, &left, &unused, first, tolerance, gridUsable ? &grid : nullptr);
         first = nullptr;
         if (!loop) {
             if (left == before) break;  // memory ran short: stop with what was made
@@ -509,6 +632,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
     if (!out || !loops) return out;
     CKList* entries = LoopEntriesSorted(loops);
     if (!entries) return out;
+    std::unique_ptr<LoopNesting> nesting = keepOrientation ? nullptr : std::make_unique<LoopNesting>(entries);
     while (ListCount(entries) > 0) {
         auto* head = static_cast<CKLoopEntry*>(ListFirstData(entries));
         CKLoop* outer = EntryLoop(head);
@@ -516,6 +640,7 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
         ListRemoveHead(entries);
         MemFree(head);
         ListRemoveData(loops, outer);
+        if (nesting) nesting->Leave(outer);
         if (keepOrientation && !headCcw) {
             LoopFree(outer);
             continue;
@@ -527,19 +652,14 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             break;
         }
         ListAppend(group, outer);
-        if (!keepOrientation) {
+        if (nesting) {
             for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
                 auto* e = static_cast<CKLoopEntry*>(NodeData(n));
-                e->outermost = 1;
-                for (CKNode* o = ListHead(entries); o; o = NodeNext(o)) {
-                    if (o == n) continue;
-                    if (LoopSideOf(EntryLoop(e), EntryLoop(static_cast<CKLoopEntry*>(NodeData(o)))) == 0) {
-                        e->outermost = 0;
-                        break;
-                    }
-                }
+                e->outermost = nesting->Outermost(EntryLoop(e)) ? 1 : 0;
             }
         }
+        const CKBox outerBox = LoopSides::CurvesBox(outer);
+        const LoopSideAgainst againstOuter(outer);
         for (CKNode* n = ListHead(entries); n;) {
             CKNode* next = NodeNext(n);
             auto* e = static_cast<CKLoopEntry*>(NodeData(n));
@@ -547,8 +667,9 @@ CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation) {
             CKPoint s;
             const bool candidate = e->extreme >= outer->box.xmin && (keepOrientation ? !e->counterClockwise : e->outermost != 0);
             if (candidate && LoopStartPoint(loop, &s)) {
-                const int code = LoopSideOf(loop, outer);
+                const int code = LoopSides::Against(loop, againstOuter, outerBox);
                 if (code == 0 || code == 2) {
+                    if (nesting) nesting->Leave(loop);
                     if (!keepOrientation) LoopOrient(loop, false);
                     ListRemoveData(loops, loop);
                     ListAppend(group, loop);

@@ -79,14 +79,26 @@ int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double 
 }
 
 // The curves a classification runs over, and for the pass along +x the curves whose y range
-// (widened by `margin`) holds a given y: rows of a grid over y, each in list order.
+// (widened by `margin`) holds a given y: rows of a grid over y, each in list order, kept in one
+// array.
 struct RayIndex {
     std::vector<const CKCurve*> curves;
     double lo = 0.0, height = 1.0;
-    std::vector<std::vector<int>> rows;
+    int rowCount = 0;
+    std::vector<int> rowStart;  // of each row in rowItems, and one past the last
+    std::vector<int> rowItems;
+
+    // A row's curves as indices into `curves`.
+    struct Row {
+        const int* first;
+        const int* last;
+        size_t size() const { return static_cast<size_t>(last - first); }
+        int operator[](size_t i) const { return first[i]; }
+    };
 
     // Without rows for a single point: the grid pays off over many points only.
     RayIndex(const CKList* list, double margin, bool withRows) {
+        curves.reserve(static_cast<size_t>(std::max(0, ListCount(list))));
         for (CKNode* n = ListHead(list); n; n = NodeNext(n))
             if (NodeData(n)) curves.push_back(static_cast<const CKCurve*>(NodeData(n)));
         if (curves.empty() || !withRows) return;
@@ -95,25 +107,34 @@ struct RayIndex {
         for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
         lo -= margin;
         hi += margin;
-        const int cells = static_cast<int>(curves.size());
-        height = hi > lo ? (hi - lo) / cells : 1.0;
-        rows.resize(cells);
-        for (int i = 0; i < cells; ++i)
-            for (int r = Row(curves[i]->box.ymin - margin); r <= Row(curves[i]->box.ymax + margin); ++r) rows[r].push_back(i);
+        rowCount = static_cast<int>(curves.size());
+        height = hi > lo ? (hi - lo) / rowCount : 1.0;
+        rowStart.assign(rowCount + 1, 0);
+        for (const CKCurve* c : curves)
+            for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) ++rowStart[r + 1];
+        for (int r = 0; r < rowCount; ++r) rowStart[r + 1] += rowStart[r];
+        rowItems.resize(rowStart[rowCount]);
+        std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+        for (int i = 0; i < rowCount; ++i)
+            for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
     }
-    int Row(double y) const {
+    int RowNumber(double y) const {
         if (!(y >= lo)) return 0;
-        return std::min(static_cast<int>((y - lo) / height), static_cast<int>(rows.size()) - 1);
+        return std::min(static_cast<int>((y - lo) / height), rowCount - 1);
     }
-    const std::vector<int>* RowOf(double y) const {
-        if (rows.empty() || !(y >= lo) || !(y <= lo + height * rows.size())) return nullptr;
-        return &rows[Row(y)];
+    bool HasRows() const { return rowCount > 0; }
+    // False when y lies outside every row.
+    bool RowOf(double y, Row* row) const {
+        if (rowCount == 0 || !(y >= lo) || !(y <= lo + height * rowCount)) return false;
+        const int r = RowNumber(y);
+        *row = Row{rowItems.data() + rowStart[r], rowItems.data() + rowStart[r + 1]};
+        return true;
     }
 };
 
 // One pass of the ray from the point in direction (c, s): 0 decided (count written), 2 on a
 // curve, -1 ambiguous. `subset` (indices into the curves) limits the pass along +x.
-int RayPass(const std::vector<const CKCurve*>& curves, const std::vector<int>* subset, CKPoint point, double c,
+int RayPass(const std::vector<const CKCurve*>& curves, const RayIndex::Row* subset, CKPoint point, double c,
             double s, bool axis, int* count) {
     const double r = Resolution();
     const double near = 10.0 * r, window = 100.0 * r;
@@ -174,16 +195,16 @@ int RayPass(const std::vector<const CKCurve*>& curves, const std::vector<int>* s
 int ClassifyIndexed(const RayIndex& index, CKPoint point) {
     if (index.curves.empty()) return 1;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return 3;
-    static const std::vector<int> none;
     // Turning the ray the other way is turning every curve about the point: the same test
     // without copying the curves.
     for (int turn = 0; turn <= kRayTurnLimit; ++turn) {
         const double angle = -turn * kRayTurn;
         const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
-        const std::vector<int>* subset = nullptr;
-        if (turn == 0 && !index.rows.empty()) {
-            subset = index.RowOf(point.y);
-            if (!subset) subset = &none;
+        RayIndex::Row row{nullptr, nullptr};
+        const RayIndex::Row* subset = nullptr;
+        if (turn == 0 && index.HasRows()) {
+            if (!index.RowOf(point.y, &row)) row = RayIndex::Row{nullptr, nullptr};
+            subset = &row;
         }
         int count = 0;
         const int k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
@@ -253,6 +274,19 @@ int CurvesClassifyPoint(const CKList* curves, CKPoint point) {
     if (ListCount(curves) == 0) return 1;
     return ClassifyIndexed(RayIndex(curves, 20.0 * Resolution(), false), point);
 }
+
+struct CurvesClassifier::Index {
+    RayIndex rays;
+};
+
+// The rows give the first ray the same curves in the same order as its box test does: every
+// curve that test keeps has a y range holding the point's within twice its margin.
+CurvesClassifier::CurvesClassifier(const CKList* curves)
+    : m_index(ListCount(curves) == 0 ? nullptr : std::make_unique<Index>(Index{RayIndex(curves, 20.0 * Resolution(), true)})) {}
+
+CurvesClassifier::~CurvesClassifier() = default;
+
+int CurvesClassifier::Classify(CKPoint point) const { return m_index ? ClassifyIndexed(m_index->rays, point) : 1; }
 
 int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve) {
     (void)curve;

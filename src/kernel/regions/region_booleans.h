@@ -22,6 +22,7 @@
 #include "kernel/regions/region_records.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace velmora::kernel {
 
@@ -57,6 +58,22 @@ CKList* LoopSubtractLoops(CKLoop* loop, CKList* loops, CKList* out);
 CKList* RegionListUnion(CKList* list, CKList* out);
 
 int CurvesClassifyPoint(const CKList* curves, CKPoint point);
+
+// CurvesClassifyPoint for many points against one list of curves: the curves are indexed once,
+// by rows over y for the first ray, and every point gets the code CurvesClassifyPoint gives it
+// (the resolution in force must stay as it was when the classifier was made).
+class CurvesClassifier {
+public:
+    explicit CurvesClassifier(const CKList* curves);
+    ~CurvesClassifier();
+    CurvesClassifier(const CurvesClassifier&) = delete;
+    CurvesClassifier& operator=(const CurvesClassifier&) = delete;
+    int Classify(CKPoint point) const;
+
+private:
+    struct Index;
+    std::unique_ptr<Index> m_index;
+};
 int SplitClassifyPoint(const CKSplit* split, CKPoint point, const CKCurve* curve);
 bool SplitClassifyEdges(CKSplit* split, CKSplit* other);
 CKNode* SplitFindBoundaryPartner(const CKPiece* piece, const CKList* pieces, int* same);

@@ -9,6 +9,7 @@
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velmora::kernel {
@@ -80,34 +82,6 @@ bool CutInOrder(const void* pa, const void* pb) {
 
 bool HitInOrder(const void* pa, const void* pb) {
     return static_cast<const CKIntersection*>(pa)->t1.value < static_cast<const CKIntersection*>(pb)->t1.value;
-}
-
-// For each box of `a`, the indices of the boxes of `b` that overlap it within `margin`, in
-// ascending order: a grid over x stands in for the test of every pair, with the same outcome.
-std::vector<std::vector<int>> BoxCandidates(const std::vector<CKBox>& a, const std::vector<CKBox>& b, double margin) {
-    std::vector<std::vector<int>> out(a.size());
-    if (a.empty() || b.empty()) return out;
-    double lo = b[0].xmin, hi = b[0].xmax;
-    for (const CKBox& x : b) lo = std::min(lo, x.xmin), hi = std::max(hi, x.xmax);
-    const int cells = std::max<int>(1, static_cast<int>(b.size()));
-    const double width = hi > lo ? (hi - lo) / cells : 1.0;
-    auto cell = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - lo) / width)), 0, cells - 1); };
-    std::vector<std::vector<int>> grid(cells);
-    for (int j = 0; j < static_cast<int>(b.size()); ++j)
-        for (int c = cell(b[j].xmin - margin); c <= cell(b[j].xmax + margin); ++c) grid[c].push_back(j);
-    std::vector<int> seen(b.size(), -1);
-    for (int i = 0; i < static_cast<int>(a.size()); ++i) {
-        if (a[i].xmax + margin < lo || a[i].xmin - margin > hi) continue;
-        for (int c = cell(a[i].xmin - margin); c <= cell(a[i].xmax + margin); ++c) {
-            for (int j : grid[c]) {
-                if (seen[j] == i) continue;
-                seen[j] = i;
-                if (BoxesOverlapMargin(&a[i], &b[j], margin)) out[i].push_back(j);
-            }
-        }
-        std::sort(out[i].begin(), out[i].end());
-    }
-    return out;
 }
 
 CKBox CurveBoxOr(const CKEdge* e) {
@@ -317,27 +291,39 @@ void EdgeCutsSnap(CKEdgeCuts* cuts, double tolerance) {
 
 void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance) {
     if (!edges || !loop) return;
-    CKList* all = EdgeCutsFromEdges(edges);
-    if (!all) return;
-    // Every pair whose boxes can meet, in the order of the loop's edges for each edge.
-    std::vector<CKEdge*> others;
+    // Every pair whose boxes can meet, in the order of the loop's edges for each edge; only an
+    // edge with such a pair gets cut records, the others have nothing to merge or snap.
+    std::vector<CKEdge*> others, mineEdges;
     std::vector<CKBox> mine, theirs;
+    others.reserve(ListCount(loop->edges));
+    theirs.reserve(ListCount(loop->edges));
+    mine.reserve(ListCount(edges));
+    mineEdges.reserve(ListCount(edges));
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         others.push_back(EdgeAt(n));
         theirs.push_back(CurveBoxOr(EdgeAt(n)));
     }
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) mine.push_back(CurveBoxOr(static_cast<CKEdgeCuts*>(NodeData(n))->edge));
-    const auto candidates = BoxCandidates(mine, theirs, 2.0 * ModelTol());
-    size_t i = 0;
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n), ++i)
-        for (int j : candidates[i]) EdgeCutsAddHits(static_cast<CKEdgeCuts*>(NodeData(n)), others[j], tolerance);
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) {
-        auto* cuts = static_cast<CKEdgeCuts*>(NodeData(n));
+    for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) {
+        mineEdges.push_back(EdgeAt(n));
+        mine.push_back(CurveBoxOr(EdgeAt(n)));
+    }
+    const auto candidates = BoxOverlapCandidates(mine, theirs, 2.0 * ModelTol());
+    std::vector<CKEdgeCuts*> all;
+    std::vector<size_t> allIndex;
+    for (size_t i = 0; i < mineEdges.size(); ++i) {
+        if (candidates[i].empty()) continue;
+        CKEdgeCuts* cuts = EdgeCutsNew(mineEdges[i]);
+        if (!cuts) continue;
+        all.push_back(cuts);
+        allIndex.push_back(i);
+    }
+    for (size_t k = 0; k < all.size(); ++k)
+        for (int j : candidates[allIndex[k]]) EdgeCutsAddHits(all[k], others[j], tolerance);
+    for (CKEdgeCuts* cuts : all) {
         EdgeCutsMerge(cuts, tolerance);
         EdgeCutsSnap(cuts, tolerance);
     }
-    for (CKNode* n = ListHead(all); n; n = NodeNext(n)) EdgeCutsFree(static_cast<CKEdgeCuts*>(NodeData(n)));
-    ListFree(all);
+    for (CKEdgeCuts* cuts : all) EdgeCutsFree(cuts);
 }
 
 // ---- Short edges and vertices ----
@@ -389,52 +375,49 @@ bool EdgeSetEndPoint(CKEdge* edge, CKPoint point) {
 namespace {
 
 // The other region's edges with their start points, taken once for all the joints snapped onto
-// it (the other region does not change meanwhile).
+// it (the other region does not change meanwhile), and a grid of their boxes.
 struct SnapIndex {
     std::vector<CKEdge*> edges;
     std::vector<CKPoint> starts;
     std::vector<CKBox> boxes;
-    // A grid over x of the edges' boxes: the edges a point can come near, in list order.
-    double lo = 0.0, width = 1.0;
-    std::vector<std::vector<int>> grid;
+    BoxGrid grid;
+    mutable std::vector<int> near;  // the joint's candidates, kept for the next joint's use
 
-    int Cell(double x) const {
-        return std::clamp(static_cast<int>(std::floor((x - lo) / width)), 0, static_cast<int>(grid.size()) - 1);
-    }
+    SnapIndex(std::vector<CKEdge*> e, std::vector<CKPoint> s, std::vector<CKBox> b, double tolerance)
+        : edges(std::move(e)), starts(std::move(s)), boxes(std::move(b)), grid(boxes, tolerance) {}
 };
 
 SnapIndex SnapIndexOf(const CKRegion* region, double tolerance) {
-    SnapIndex index;
+    std::vector<CKEdge*> edges;
+    std::vector<CKPoint> starts;
+    std::vector<CKBox> boxes;
+    size_t count = 0;
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) count += ListCount(LoopAt(l)->edges);
+    edges.reserve(count);
+    starts.reserve(count);
+    boxes.reserve(count);
     for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l)) {
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
             CKPoint w;
             if (!EdgeStartPoint(EdgeAt(n), &w) || !EdgeAt(n)->curve) continue;
-            index.edges.push_back(EdgeAt(n));
-            index.starts.push_back(w);
+            edges.push_back(EdgeAt(n));
+            starts.push_back(w);
             CKBox box = EdgeAt(n)->curve->box;
             BoxExtend(&box, w);
-            index.boxes.push_back(box);
+            boxes.push_back(box);
         }
     }
-    if (index.edges.empty()) return index;
-    double hi = index.boxes[0].xmax;
-    index.lo = index.boxes[0].xmin;
-    for (const CKBox& b : index.boxes) index.lo = std::min(index.lo, b.xmin), hi = std::max(hi, b.xmax);
-    const int cells = static_cast<int>(index.edges.size());
-    index.width = hi > index.lo ? (hi - index.lo) / cells : 1.0;
-    index.grid.resize(cells);
-    for (int j = 0; j < cells; ++j)
-        for (int c = index.Cell(index.boxes[j].xmin - tolerance); c <= index.Cell(index.boxes[j].xmax + tolerance); ++c)
-            index.grid[c].push_back(j);
-    return index;
+    return SnapIndex(std::move(edges), std::move(starts), std::move(boxes), tolerance);
 }
 
 bool SnapJoint(CKEdge* previous, CKEdge* edge, const SnapIndex& index, double tolerance) {
     CKPoint v;
     if (!previous || !edge || !EdgeStartPoint(edge, &v)) return false;
     bool moved = false;
-    if (index.grid.empty()) return false;
-    const std::vector<int>& near = index.grid[index.Cell(v.x)];
+    if (index.grid.Empty()) return false;
+    // Every edge whose box comes within the tolerance of the joint, in list order.
+    std::vector<int>& near = index.near;
+    index.grid.Near(v, near);
     const double tol2 = tolerance * tolerance;
     for (int j : near) {
         const CKPoint w = index.starts[j];
@@ -658,9 +641,11 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     CKList* pair = ListNew();
     if (ok && pair) {
         std::vector<CKBox> boxesA, boxesB;
+        boxesA.reserve(edgesA.size());
+        boxesB.reserve(edgesB.size());
         for (CKEdge* e : edgesA) boxesA.push_back(CurveBoxOr(e));
         for (CKEdge* e : edgesB) boxesB.push_back(CurveBoxOr(e));
-        const auto candidates = BoxCandidates(boxesA, boxesB, 2.0 * ModelTol());
+        const auto candidates = BoxOverlapCandidates(boxesA, boxesB, 2.0 * ModelTol());
         for (size_t i = 0; i < edgesA.size(); ++i) {
             const CKCurve* ca = edgesA[i]->curve;
             if (!ca) continue;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace velmora::kernel::test {
@@ -24,6 +25,20 @@ inline Ring FlatCircle(CKPoint centre, double radius, double sagitta = 1e-6) {
     for (int i = 0; i < n; ++i) {
         const double a = 2.0 * 3.141592653589793 * i / n;
         ring.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    return ring;
+}
+
+// A star-shaped polygon about the centre: sorted random angles, random radii.
+inline Ring RandomStar(std::mt19937& rng, CKPoint centre, int n, double rMin, double rMax) {
+    std::uniform_real_distribution<double> ua(0.0, 2.0 * 3.141592653589793), ur(rMin, rMax);
+    std::vector<double> angles(n);
+    for (double& a : angles) a = ua(rng);
+    std::sort(angles.begin(), angles.end());
+    Ring ring;
+    for (double a : angles) {
+        const double r = ur(rng);
+        ring.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return ring;
 }

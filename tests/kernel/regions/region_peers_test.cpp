@@ -37,6 +37,7 @@ using test::FreeRegions;
 using test::MakeRib;
 using test::Rib;
 using test::Geos;
+using test::RandomStar;
 using test::Ring;
 
 class RegionPeersTest : public ::testing::Test {
@@ -215,20 +216,6 @@ TEST_F(RegionPeersTest, ClassificationAgreesWithGeosAroundAHoledRib) {
 }
 
 // ---- Random simple polygons ----
-
-// A star-shaped polygon about the centre: sorted random angles, random radii.
-Ring RandomStar(std::mt19937& rng, CKPoint centre, int n, double rMin, double rMax) {
-    std::uniform_real_distribution<double> ua(0.0, 2.0 * kPi), ur(rMin, rMax);
-    std::vector<double> angles(n);
-    for (double& a : angles) a = ua(rng);
-    std::sort(angles.begin(), angles.end());
-    Ring ring;
-    for (double a : angles) {
-        const double r = ur(rng);
-        ring.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
-    }
-    return ring;
-}
 
 void DumpCase(unsigned seed, int round, const Ring& a, const Ring& b) {
     const fs::path dir = fs::path(VELMORA_SOURCE_DIR) / "tests/data/kernel/regions";
