@@ -48,7 +48,7 @@ CPaletteFrames LayoutFrames()
 class CPaletteGrid : public wxWindow {
 public:
     CPaletteGrid(CColorPaletteWindow* owner, CColorPaletteDlg& palette)
-        : wxWindow(owner, wxID_ANY), m_owner(owner), m_palette(palette), m_frames(LayoutFrames())
+        : wxWindow(owner, kIdPaletteGrid), m_owner(owner), m_palette(palette), m_frames(LayoutFrames())
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         const wxSize size(m_frames.grid.right + kMargin, m_frames.grey.bottom + kMargin);

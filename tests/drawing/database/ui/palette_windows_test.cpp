@@ -365,7 +365,7 @@ TEST_F(WeightWindow, ContextHelpShowsTheTopicOfTheControl)
 {
     const fs::path book = folder / "velmora.htb";
     WriteHelpBook(book, ".topic 21563187\nL'elenco degli spessori offerti.\n.topic 21366567\nIl colore scelto.\n"
-                        ".topic 1\nConferma le scelte.\n");
+                        ".topic 1\nConferma le scelte.\n.topic 21366560\nLe 240 tinte.\n");
     std::vector<std::uint32_t> opened;
     CLineWeightDlg table;
     CLineWeightWindow d(nullptr, table, nullptr, { book, [&](std::uint32_t c) { opened.push_back(c); } });
@@ -390,6 +390,11 @@ TEST_F(WeightWindow, ContextHelpShowsTheTopicOfTheControl)
     editHelp.SetEventObject(edit);
     edit->GetEventHandler()->ProcessEvent(editHelp);
     EXPECT_EQ(p.LastPopupText(), "Il colore scelto.");
+    // The painted grid answers as the frame of the main cells.
+    wxHelpEvent gridHelp(wxEVT_HELP, kIdPaletteGrid);
+    gridHelp.SetEventObject(p.Grid());
+    p.Grid()->GetEventHandler()->ProcessEvent(gridHelp);
+    EXPECT_EQ(p.LastPopupText(), "Le 240 tinte.");
 }
 
 TEST_F(WeightWindow, WithoutABookThereIsNoHelpButtonAndHelpSaysSo)
