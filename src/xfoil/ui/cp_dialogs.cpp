@@ -481,6 +481,19 @@ bool RunDistribuzioneCp(wxWindow* parent, const std::string& sectionName)
     return dlg.m_opened;
 }
 
+bool PressGeneraDistribuzioneCp(wxWindow* parent, const std::string& sectionName)
+{
+    CDialDistribuzioneCpWindow dlg(parent, sectionName);
+    wxWindow* genera = dlg.FindWindow(wxID_OK);
+    if (!genera)
+        return false;
+    // The button's own event, so the route is the one a click takes.
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(genera);
+    genera->ProcessWindowEvent(press);
+    return dlg.m_opened;
+}
+
 void RunCalcoloRe(wxWindow* parent)
 {
     CDialCalcoloRe dlg(parent);
