@@ -33,7 +33,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU)
 {
     m_mgr.SetManagedWindow(this);
-    SetIcons(ProgramIcons());
+    // Seven renderings of the drawing: the window manager takes them once the window is up.
+    CallAfter([this] { SetIcons(ProgramIcons()); });
     CreateStatusBar(4);
     int widths[] = {-1, 70, 50, 90};
     GetStatusBar()->SetStatusWidths(4, widths);
