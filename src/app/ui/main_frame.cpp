@@ -1,7 +1,7 @@
 #include "app/ui/main_frame.h"
 
 #include "app/core/command_table.h"
-#include "app/core/document_kind.h"
+#include "document/document_kind.h"
 #include "app/ui/mdi_background.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/tool_icons.h"

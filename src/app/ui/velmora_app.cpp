@@ -1,7 +1,7 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/panel_layout_ui.h"
 
-#include "app/core/cp_document.h"
+#include "document/cp_document.h"
 #include "render/cp_graphs.h"
 #include "xfoil/cp/cp_job.h"
 #include "xfoil/cp/cp_setup.h"
@@ -18,8 +18,8 @@
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include "app/core/archive_connection.h"
-#include "app/core/document_kind.h"
-#include "app/core/document_request.h"
+#include "document/document_kind.h"
+#include "document/document_request.h"
 #include "app/core/language.h"
 #include "app/core/test_request.h"
 #include "app/core/xfoil_reminder.h"
