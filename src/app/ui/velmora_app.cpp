@@ -288,7 +288,7 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
             // "11:<section>": "Genera" pressed on the set-up of the stored [Cp] settings for the
             // section; the set-up's own code runs the job and opens the window.
             const std::string section = item.substr(colon + 1);
-            if (!PressGeneraDistribuzioneCp(m_frame, section))
+            if (!PressGeneraDistribuzioneCp(section))
                 Trace("velmora-cp-failed " + section);
             Trace("velmora-open 11 views=" + std::to_string(OpenViewCount));
             continue;

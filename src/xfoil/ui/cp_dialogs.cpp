@@ -481,9 +481,11 @@ bool RunDistribuzioneCp(wxWindow* parent, const std::string& sectionName)
     return dlg.m_opened;
 }
 
-bool PressGeneraDistribuzioneCp(wxWindow* parent, const std::string& sectionName)
+bool PressGeneraDistribuzioneCp(const std::string& sectionName)
 {
-    CDialDistribuzioneCpWindow dlg(parent, sectionName);
+    // No parent: the job pumps messages, and a main window closed meanwhile would delete its
+    // children, this window on the stack among them.
+    CDialDistribuzioneCpWindow dlg(nullptr, sectionName);
     wxWindow* genera = dlg.FindWindow(wxID_OK);
     if (!genera)
         return false;

@@ -25,7 +25,7 @@ bool RunDistribuzioneCp(wxWindow* parent, const std::string& sectionName = {});
 
 // The set-up filled from the stored settings for the section and its "Genera" pressed, the window
 // never shown (the test hook's road to the Cp window). True when a window was opened.
-bool PressGeneraDistribuzioneCp(wxWindow* parent, const std::string& sectionName);
+bool PressGeneraDistribuzioneCp(const std::string& sectionName);
 
 // The Reynolds number calculator, modal.
 void RunCalcoloRe(wxWindow* parent);
