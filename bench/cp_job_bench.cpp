@@ -6,7 +6,7 @@
 //   the wait, the moves into the tree. Its excess over HandHalf is the job's overhead per half;
 // - ReopenCached: the window's data of 45 frames with all ten quantities (450 files);
 // - DrawFrame/<kind>: one of the 13 pages of a frame, headless at 10 units per millimetre.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "platform/device/cairo_device.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"

@@ -9,6 +9,10 @@
 // - HandSweepsInSeries/<Re>: the two scripts by hand one after the other: one polar on one core;
 // - ProgramEightPolars: Re 100000 .. 800000 in one request, side by side, against the longest
 //   longest HandSweepsInSeries (16 sweeps on the machine's cores against one polar on one core).
+// - StalledUnattended, StopToEnd, FixedMaximumTime: a stand-in solver that prints a line and
+//   hangs (as a stalled xfoil does): how long after its limit the runner has it ended, unattended
+//   (Startup 1 s, MaxTimeCoord 1 s), after STOP, and at a fixed maximum time of 5 s. The limits
+//   are the peers; the window tests check only that the solver is ended, not awaited.
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "shared/database/database.h"
@@ -22,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +116,27 @@ public:
         }
     }
     const std::string& Name() const { return m_name; }
+    // The solver replaced by one that prints a line and hangs; the settings come back as they
+    // were when the returned guard ends.
+    struct SettingsGuard {
+        CDialImpostazioniXFoil saved;
+        ~SettingsGuard() { saved.SaveSettings(); }
+    };
+    std::unique_ptr<SettingsGuard> StallingSolver()
+    {
+        auto guard = std::make_unique<SettingsGuard>();
+        guard->saved.LoadSettings();
+        const fs::path solver = m_folder / "stalling-xfoil";
+        std::ofstream(solver) << "#!/bin/sh\necho started\nexec sleep 30\n";
+        fs::permissions(solver, fs::perms::owner_all);
+        CDialImpostazioniXFoil s = guard->saved;
+        s.Eseguibile = solver.string();
+        s.Startup = 1;
+        s.MaxTimeCoord = 1;
+        s.ChiediConfermaPerKill = 0;
+        s.SaveSettings();
+        return guard;
+    }
 
 private:
     fs::path m_folder;
@@ -164,6 +190,91 @@ void ProgramEightPolars(benchmark::State& state)
     }
 }
 
+// The STOP button of the progress window, pressed a set time into the run.
+class StopPressingUi : public CPolarRunUi {
+public:
+    explicit StopPressingUi(std::chrono::milliseconds after) : m_after(after), m_previous(SetPolarRunUi(this)) {}
+    ~StopPressingUi() override { SetPolarRunUi(m_previous); }
+    void ShowProgress(int* stop) override
+    {
+        m_stop = stop;
+        m_shown = std::chrono::steady_clock::now();
+    }
+    void CloseProgress() override { m_stop = nullptr; }
+    void SetPolarProgress(int, const std::string&) override {}
+    void SetSweepProgress(int) override {}
+    bool Pump() override
+    {
+        if (m_stop && *m_stop == 0 && std::chrono::steady_clock::now() - m_shown > m_after) {
+            *m_stop = 1;
+            pressedAt = std::chrono::steady_clock::now();
+            CloseProcess(XFoilBatchProcessId, 1000);
+        }
+        return true;
+    }
+    PolarIntervention AskIntervention() override { return {}; }
+    bool AskFasterSettings() override { return false; }
+    std::chrono::steady_clock::time_point pressedAt{};
+
+private:
+    std::chrono::milliseconds m_after;
+    CPolarRunUi* m_previous;
+    int* m_stop = nullptr;
+    std::chrono::steady_clock::time_point m_shown{};
+};
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void StalledUnattended(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    auto guard = f.StallingSolver();
+    for (auto _ : state) {
+        CGenerazionePolari runner;
+        const auto begin = std::chrono::steady_clock::now();
+        if (runner.RunSingle(f.Name(), 100000) != 0)
+            state.SkipWithError("the stalled solver gave a polar");
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - begin));
+    }
+    state.counters["startup_s"] = 1;
+    state.counters["check_s"] = 1;
+}
+
+void StopToEnd(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    auto guard = f.StallingSolver();
+    f.Rows({100000});
+    for (auto _ : state) {
+        StopPressingUi ui(std::chrono::milliseconds(300));
+        CGenerazionePolari runner;
+        runner.RunForSection(f.Name(), 0);
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - ui.pressedAt));
+    }
+}
+
+void FixedMaximumTime(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    auto guard = f.StallingSolver();
+    CDialImpostazioniXFoil s;
+    s.LoadSettings();
+    s.TipoTimeout = 0;
+    s.Timeout = 5;
+    s.SaveSettings();
+    f.Rows({100000});
+    for (auto _ : state) {
+        CGenerazionePolari runner;
+        const auto begin = std::chrono::steady_clock::now();
+        runner.RunForSection(f.Name(), 0);
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - begin));
+    }
+    state.counters["limit_s"] = 5;
+}
+
 void ReArgs(benchmark::internal::Benchmark* b)
 {
     for (int re = 100000; re <= 800000; re += 100000)
@@ -174,6 +285,9 @@ BENCHMARK(HandSweeps)->Apply(ReArgs)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(HandSweepsInSeries)->Apply(ReArgs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ProgramPolar)->Apply(ReArgs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ProgramEightPolars)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StalledUnattended)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(StopToEnd)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(FixedMaximumTime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 }  // namespace
 

@@ -1,12 +1,12 @@
-// links: velmora_render velmora_test_support
+// links: velmora_render velmora_test_support velmora_app_core
 //
 // The polar windows: loading a kind-3 window of 20 polars of 43 rows each from an archive (one
 // header look-up and one prepared point query per polar), drawing each of its five pages with 20
 // curves into a 2780 x 2030 image (10 device units per millimetre), and its tables page of 20
 // tables.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "app/core/polar_tables.h"
-#include "app/core/drawing_frame.h"
+#include "document/drawing_frame.h"
 #include "platform/device/cairo_device.h"
 #include "platform/program_folder.h"
 #include "render/polar_graphs.h"

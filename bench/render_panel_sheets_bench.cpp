@@ -2,7 +2,7 @@
 // The panel windows of a 40-rib ribbed panel on a real archive: one page of its cut-contour
 // sheets drawn as printed onto an A3 image of 300 dpi (goal: under 200 ms), and the opening of
 // its rib sheets window headless, recompute, layout and first draw included (goal: under 2 s).
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "render/panel_sheets.h"
 #include "platform/device/cairo_device.h"
 #include "shared/database/database.h"

@@ -1,11 +1,11 @@
-// links: velmora_render
+// links: velmora_render velmora_app_core
 //
 // The contour page of a 200 mm rib on a 3508 x 2480 image device: plain, and with every add-on
 // part on (leading-edge dowel, trailing-edge cut, eight spars, an extra spar, seven holes, the
 // template with ten stations, both tabs), each draw rebuilding the cut contour. The parts may
 // cost no more than three times the plain draw. Then page 2 of a 40-rib sheet with every part,
 // rebuilt on each draw: well under 200 ms.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "app/core/test_request.h"
 #include "platform/device/cairo_device.h"
 #include "render/section_pages.h"

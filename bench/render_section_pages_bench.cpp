@@ -5,7 +5,7 @@
 // repaint that also hands every chain to the DXF writer (the file written through the atomic
 // writer into a temporary folder and put in place each time). The export may add no more than
 // half the plain draw's time; the whole export stays well under 100 ms.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "platform/device/cairo_device.h"
 #include "render/dxf_export.h"
 #include "render/section_pages.h"

@@ -1,6 +1,6 @@
 #include "archive/compare_settings.h"
 
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/ini_file.h"
 

@@ -132,16 +132,26 @@ StringTable& Current()
     return table;
 }
 
+// False while the table holds the built-in texts alone: setting them again is then no work (the
+// start-up sets them before the language's catalog, which is most often absent).
+bool g_changed = false;
+
 }  // namespace
 
 StringTable& Strings()
 {
+    g_changed = true;  // the caller may change it
     return Current();
 }
 
 void ResetToBuiltinStrings()
 {
+    if (!g_changed) {
+        Current();
+        return;
+    }
     Current() = MakeBuiltin();
+    g_changed = false;
 }
 
 bool LoadLanguageCatalog(const std::filesystem::path& catalog)
@@ -154,6 +164,7 @@ bool LoadLanguageCatalog(const std::filesystem::path& catalog)
     ss << in.rdbuf();
     StringTable cat;
     cat.Parse(ss.str());
+    g_changed = true;
     Current().Overlay(cat);
     return true;
 }

@@ -7,8 +7,8 @@
 // Without frames the header is drawn and nothing else.
 #pragma once
 
-#include "app/core/document_content.h"
-#include "app/core/drawing_frame.h"
+#include "document/document_content.h"
+#include "document/drawing_frame.h"
 #include "platform/device/drawing_device.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 // by zero.
 #pragma once
 
-#include "app/core/drawing_frame.h"
+#include "document/drawing_frame.h"
 #include "platform/device/drawing_device.h"
 
 #include <functional>

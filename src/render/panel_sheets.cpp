@@ -1,6 +1,6 @@
 #include "render/panel_sheets.h"
 
-#include "app/core/print_tiles.h"
+#include "document/print_tiles.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 

@@ -14,7 +14,7 @@
 // by its column letter ("A" first) and its row number from 1.
 #pragma once
 
-#include "app/core/drawing_frame.h"
+#include "document/drawing_frame.h"
 #include "drawing/model/sheet_page.h"
 #include "platform/device/drawing_device.h"
 

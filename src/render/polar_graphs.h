@@ -8,8 +8,8 @@
 // left out of their curve.
 #pragma once
 
-#include "app/core/document_content.h"
-#include "app/core/drawing_frame.h"
+#include "document/document_content.h"
+#include "document/drawing_frame.h"
 #include "platform/device/drawing_device.h"
 #include "render/graph_grid.h"
 

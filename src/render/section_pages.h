@@ -8,8 +8,8 @@
 // (or in percent of chord); the second copy of a split rib never does.
 #pragma once
 
-#include "app/core/document_content.h"
-#include "app/core/drawing_frame.h"
+#include "document/document_content.h"
+#include "document/drawing_frame.h"
 #include "platform/device/drawing_device.h"
 
 #include <string>

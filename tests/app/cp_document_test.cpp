@@ -1,6 +1,6 @@
 // The pressure-distribution window's data read from result files laid out as the solver writes
 // them.
-#include "app/core/cp_document.h"
+#include "document/cp_document.h"
 
 #include "xfoil/cp/cp_job.h"
 #include "xfoil/cp/cp_setup.h"

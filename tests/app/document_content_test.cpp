@@ -1,6 +1,6 @@
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 
-#include "app/core/document_kind.h"
+#include "document/document_kind.h"
 #include "support/recording_reporter.h"
 
 #include <gtest/gtest.h>

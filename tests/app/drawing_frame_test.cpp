@@ -1,4 +1,4 @@
-#include "app/core/drawing_frame.h"
+#include "document/drawing_frame.h"
 
 #include <gtest/gtest.h>
 

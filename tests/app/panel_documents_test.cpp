@@ -1,8 +1,8 @@
 // The wing-panel windows' loaders on a real archive and panels folder: the planforms centred on
 // their page, the refusals (missing file, wrong kind, missing section) with nothing written, and
 // the cut-path sheets built from two hand-made hot-wire paths.
-#include "app/core/document_content.h"
-#include "app/core/panel_documents.h"
+#include "document/document_content.h"
+#include "document/panel_documents.h"
 
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"

@@ -1,7 +1,7 @@
 // The polar windows' loaders on a real archive: the stored polars on the set-up's angle grid,
 // the counters, the graph limits and the hint about missing points.
-#include "app/core/document_content.h"
-#include "app/core/polar_documents.h"
+#include "document/document_content.h"
+#include "document/polar_documents.h"
 
 #include "support/polar_archive.h"
 

@@ -1,7 +1,7 @@
 // The polar windows on what the real solver (Debian's xfoil on PATH) computed and stored: NACA
 // 2412 at Re 100000 and 500000 read on the half-degree grid, and the Cp window's joined files
 // from the solver's own CPWR and DUMP output.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "app/core/polar_tables.h"
 
 #include "support/polar_archive.h"

@@ -1,7 +1,7 @@
 // The section and rib documents loaded from a real archive in a temporary folder: the rib, the
 // interpolated rib and the rib sheet, the comparison, the two edit kinds, the sheeting inset and
 // the closing question of an edited section.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 
 #include "shared/section/archive_fixture.h"
 #include "shared/section/profilo.h"

@@ -1,4 +1,4 @@
-#include "app/core/view_state.h"
+#include "document/view_state.h"
 
 #include <gtest/gtest.h>
 

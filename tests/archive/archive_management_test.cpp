@@ -2,7 +2,7 @@
 // public section files, exports into a folder and back through the readers, the text export,
 // duplicate, delete, normalise with stored polars, the section data form, the preview card and
 // its polar list, and the comparison's settings and window request.
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "archive/archive_management.h"
 #include "archive/compare_settings.h"
 #include "archive/section_card.h"

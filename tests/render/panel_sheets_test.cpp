@@ -3,7 +3,7 @@
 // the screen's tile grid and sheet caption, and where a placed part lands on the printed tile.
 #include "render/panel_sheets.h"
 
-#include "app/core/print_tiles.h"
+#include "document/print_tiles.h"
 #include "platform/device/cairo_device.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"

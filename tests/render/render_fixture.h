@@ -3,8 +3,8 @@
 // a PDF device through the view's drawing frame, and its exports written into the folder.
 #pragma once
 
-#include "app/core/document_content.h"
-#include "app/core/drawing_frame.h"
+#include "document/document_content.h"
+#include "document/drawing_frame.h"
 #include "platform/device/cairo_device.h"
 #include "render/dxf_export.h"
 #include "render/section_pages.h"

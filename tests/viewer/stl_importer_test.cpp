@@ -151,7 +151,13 @@ TEST_F(StlTest, EveryPublicFileImportsAsAdmeshAndAssimpReadIt)
         ASSERT_TRUE(as) << "assimp reads every other file";
         EXPECT_EQ(ours.triangles, as->facets);
         ExpectSameBox(ours.box, as->box, "assimp");
-        if (ad) {
+        // admesh stops at the second solid of a file and counts a one-facet ASCII file as empty;
+        // it is installed with the tests, so its silence on any other file is a failure.
+        const std::string name = e.path().filename().string();
+        if (name == "triangle_with_two_solids.stl" || name == "formatDetection") {
+            EXPECT_FALSE(ad) << "admesh now reads it: compare it below";
+        } else {
+            ASSERT_TRUE(ad) << "admesh read nothing";
             EXPECT_EQ(ours.triangles, ad->facets);
             ExpectSameBox(ours.box, ad->box, "admesh");
             // Stored in the order 1, 3, 2: the signed volume turns over (admesh takes its normals

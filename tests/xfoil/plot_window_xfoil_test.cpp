@@ -6,6 +6,7 @@
 #include "xfoil/session/xfoil_console.h"
 #include "xfoil/session/xfoil_session.h"
 #include "xfoil_test_support.h"
+#include "support/program_runner.h"
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ bool Mapped(unsigned long window)
 
 TEST(XFoilPlotWindow, IsFoundByItsTitleAndHidden)
 {
-    if (!CWindowFinder::HasX11Display())
-        GTEST_SKIP() << "no X11 display: the solver opens no plot window to find";
+    test::RequireDisplay();
+    ASSERT_TRUE(CWindowFinder::HasX11Display()) << "no X11 display: the solver opens no plot window to find";
     test::XFoilProgramFolder folder;
     test::RecordingReporter reporter;
     std::shared_ptr<CXFoilConsole> console;

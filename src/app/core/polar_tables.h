@@ -6,8 +6,8 @@
 // escaped for HTML, so a name holding '<' or '&' shows as typed and cannot change the page.
 #pragma once
 
-#include "app/core/document_request.h"
-#include "app/core/polar_documents.h"
+#include "document/document_request.h"
+#include "document/polar_documents.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // interpolated-ribs dialogs fill, so that the real program can show those windows without them.
 #pragma once
 
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 
 #include <string>
 

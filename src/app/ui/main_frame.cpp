@@ -1,7 +1,7 @@
 #include "app/ui/main_frame.h"
 
 #include "app/core/command_table.h"
-#include "app/core/document_kind.h"
+#include "document/document_kind.h"
 #include "app/ui/mdi_background.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/tool_icons.h"
@@ -33,7 +33,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU)
 {
     m_mgr.SetManagedWindow(this);
-    SetIcons(ProgramIcons());
+    // Seven renderings of the drawing: the window manager takes them once the window is up.
+    CallAfter([this] { SetIcons(ProgramIcons()); });
     CreateStatusBar(4);
     int widths[] = {-1, 70, 50, 90};
     GetStatusBar()->SetStatusWidths(4, widths);

@@ -36,6 +36,26 @@ void AppendEntries(wxMenu* menu, const std::vector<MenuEntry>& entries)
     }
 }
 
+// The bars' look, but measured without rendering the tools' images: a bar is laid out when it is
+// made, and the images wait until it is first drawn.
+class CDeferredImagesArt : public wxAuiGenericToolBarArt {
+public:
+    wxAuiToolBarArt* Clone() override { return new CDeferredImagesArt(*this); }
+    wxSize GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item) override
+    {
+        CToolImageMeasure measuring;
+        return wxAuiGenericToolBarArt::GetToolSize(dc, wnd, item);
+    }
+};
+
+wxAuiToolBar* NewBar(wxWindow* parent, long style)
+{
+    auto* tb = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    tb->SetArtProvider(new CDeferredImagesArt);
+    tb->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+    return tb;
+}
+
 }  // namespace
 
 int ToWxId(int id)
@@ -70,9 +90,7 @@ wxMenuBar* BuildMenuBar(bool documentMenu)
 wxAuiToolBar* BuildClassicBar(wxWindow* parent, int bar)
 {
     const std::vector<int>& ids = bar == 0 ? MainToolbarButtons() : KindToolbarButtons(bar);
-    auto* tb = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
-    tb->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+    wxAuiToolBar* tb = NewBar(parent, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
     for (int id : ids) {
         if (id == 0) {
             tb->AddSeparator();
@@ -88,9 +106,7 @@ wxAuiToolBar* BuildClassicBar(wxWindow* parent, int bar)
 
 wxAuiToolBar* BuildFlatBar(wxWindow* parent, int bar)
 {
-    auto* tb = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_GRIPPER);
-    tb->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+    wxAuiToolBar* tb = NewBar(parent, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_GRIPPER);
     for (const FlatButton& b : FlatToolbarButtons(bar)) {
         wxString text = W(LoadString(b.textId));
         ToolImages images = LoadToolImages(b.id, kToolIconSize);

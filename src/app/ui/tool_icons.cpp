@@ -9,6 +9,8 @@
 #include <wx/vector.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -163,26 +165,93 @@ void SetToolIconFolder(const std::filesystem::path& folder)
     IconFolderOverride() = folder;
 }
 
+namespace {
+
+int g_measuring = 0;
+
+// One tool's image at one pixel size, the art provider's "missing image" when its source cannot
+// be read.
+wxBitmap RenderToolBitmap(const ToolIconSource& src, int size)
+{
+    wxBitmap b;
+    if (src.themeName) {
+        b = ThemeBitmap(src.themeName, size);
+    } else if (src.svgName) {
+        std::vector<wxBitmap> made = SvgBitmaps(ToolIconFolder() / (std::string(src.svgName) + ".svg"), {size});
+        if (!made.empty())
+            b = made[0];
+    }
+    return b.IsOk() ? b : wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(size, size));
+}
+
+// A tool's images, each size rendered when a bar first draws the tool at that size: six of the
+// seven bars start hidden, and a shown bar draws at one scale. Start-up renders none of them.
+class DeferredToolImages {
+public:
+    DeferredToolImages(int id, int size) : m_source(ToolIconSourceOf(id)), m_size(size) {}
+    wxBitmap Get(const wxSize& size, bool disabled)
+    {
+        if (g_measuring > 0)
+            return wxBitmap(size, 32);  // only its size is read
+        Made& made = m_made[size.GetWidth()];
+        if (!made.normal.IsOk())
+            made.normal = RenderToolBitmap(m_source, size.GetWidth());
+        if (disabled && !made.disabled.IsOk())
+            made.disabled = Greyed(made.normal);
+        return disabled ? made.disabled : made.normal;
+    }
+    int Size() const { return m_size; }
+
+private:
+    struct Made {
+        wxBitmap normal;
+        wxBitmap disabled;
+    };
+    ToolIconSource m_source;
+    int m_size;
+    std::map<int, Made> m_made;
+};
+
+class DeferredToolBundle : public wxBitmapBundleImpl {
+public:
+    DeferredToolBundle(std::shared_ptr<DeferredToolImages> images, bool disabled)
+        : m_images(std::move(images)), m_disabled(disabled)
+    {
+    }
+    wxSize GetDefaultSize() const override { return wxSize(m_images->Size(), m_images->Size()); }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override { return DoGetPreferredSize(scale); }
+    wxBitmap GetBitmap(const wxSize& size) override { return m_images->Get(size, m_disabled); }
+
+protected:
+    // Each image comes at its size and at 1.5 and 2 times it.
+    double GetNextAvailableScale(size_t& i) const override
+    {
+        static constexpr double kScales[] = {1.0, 1.5, 2.0};
+        return i < 3 ? kScales[i++] : 0.0;
+    }
+
+private:
+    std::shared_ptr<DeferredToolImages> m_images;
+    bool m_disabled;
+};
+
+}  // namespace
+
+CToolImageMeasure::CToolImageMeasure()
+{
+    ++g_measuring;
+}
+
+CToolImageMeasure::~CToolImageMeasure()
+{
+    --g_measuring;
+}
+
 ToolImages LoadToolImages(int id, int size)
 {
-    const std::vector<int> sizes = {size, size * 3 / 2, size * 2};
-    std::vector<wxBitmap> bitmaps;
-    ToolIconSource src = ToolIconSourceOf(id);
-    if (src.themeName) {
-        for (int s : sizes)
-            if (wxBitmap b = ThemeBitmap(src.themeName, s); b.IsOk())
-                bitmaps.push_back(b);
-    } else if (src.svgName) {
-        bitmaps = SvgBitmaps(ToolIconFolder() / (std::string(src.svgName) + ".svg"), sizes);
-    }
-    if (bitmaps.empty())
-        bitmaps.push_back(wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(size, size)));
-    wxVector<wxBitmap> normal, greyed;
-    for (const wxBitmap& b : bitmaps) {
-        normal.push_back(b);
-        greyed.push_back(Greyed(b));
-    }
-    return {wxBitmapBundle::FromBitmaps(normal), wxBitmapBundle::FromBitmaps(greyed)};
+    auto images = std::make_shared<DeferredToolImages>(id, size);
+    return {wxBitmapBundle::FromImpl(new DeferredToolBundle(images, false)),
+            wxBitmapBundle::FromImpl(new DeferredToolBundle(images, true))};
 }
 
 wxIconBundle ProgramIcons()

@@ -26,8 +26,18 @@ struct ToolImages {
     wxBitmapBundle disabled;
 };
 // The images of a tool at `size` pixels (the art provider's "missing image" when its source
-// cannot be read).
+// cannot be read), each size rendered when first asked for.
 ToolImages LoadToolImages(int id, int size);
+
+// While one lives, the images of LoadToolImages answer with blank bitmaps of the asked size: a bar
+// measures its tools as it is laid out without rendering them.
+class CToolImageMeasure {
+public:
+    CToolImageMeasure();
+    ~CToolImageMeasure();
+    CToolImageMeasure(const CToolImageMeasure&) = delete;
+    CToolImageMeasure& operator=(const CToolImageMeasure&) = delete;
+};
 
 // The folder of the drawings: the program folder's icons/, else the supplied files' one. Tests
 // point it elsewhere.

@@ -1,7 +1,7 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/panel_layout_ui.h"
 
-#include "app/core/cp_document.h"
+#include "document/cp_document.h"
 #include "render/cp_graphs.h"
 #include "xfoil/cp/cp_job.h"
 #include "xfoil/cp/cp_setup.h"
@@ -18,8 +18,8 @@
 #include "xfoil/ui/xfoil_settings_dialog.h"
 
 #include "app/core/archive_connection.h"
-#include "app/core/document_kind.h"
-#include "app/core/document_request.h"
+#include "document/document_kind.h"
+#include "document/document_request.h"
 #include "app/core/language.h"
 #include "app/core/test_request.h"
 #include "app/core/xfoil_reminder.h"
@@ -162,6 +162,7 @@ bool CVelmoraApp::OnInit()
     InstallPolarRunWindows();
     InstallCpRunWindows();
     SetCpWindowOpener([this](const CGenerazioneCp& job, const CDialDistribuzioneCp& setup) {
+        Trace("velmora-cp-runs " + std::to_string(job.m_runs));
         FillCpRequest(job, setup, GlobalDocumentRequest());
         OpenRequestedDocument();
         Trace("velmora-open 11 " + setup.ProfiloSelezionato + " " + std::to_string(GlobalDocumentRequest().CpCaseCount));
@@ -284,20 +285,13 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
         }
         FillTestRequest(r, item);
         if (r.Kind == 11 && colon != std::string::npos) {
-            // "11:<section>": the Cp job of the stored set-up [Cp] for the section, as "Genera"
-            // runs it, then its window.
-            CDialDistribuzioneCp setup(item.substr(colon + 1));
-            setup.LoadSettings();
-            setup.ApplyGenerateRules();
-            CGenerazioneCp job;
-            job.m_dump = setup.Dump;
-            if (!job.Run(setup.ProfiloSelezionato, setup.AngoloMinimo, setup.AngoloMassimo, setup.AngoloPasso,
-                         setup.Re, setup.Conditions, false)) {
-                Trace("velmora-cp-failed " + setup.ProfiloSelezionato);
-                continue;
-            }
-            Trace("velmora-cp-runs " + std::to_string(job.m_runs));
-            FillCpRequest(job, setup, r);
+            // "11:<section>": "Genera" pressed on the set-up of the stored [Cp] settings for the
+            // section; the set-up's own code runs the job and opens the window.
+            const std::string section = item.substr(colon + 1);
+            if (!PressGeneraDistribuzioneCp(section))
+                Trace("velmora-cp-failed " + section);
+            Trace("velmora-open 11 views=" + std::to_string(OpenViewCount));
+            continue;
         }
         OpenRequestedDocument();
         Trace("velmora-open " + std::to_string(r.Kind) + " views=" + std::to_string(OpenViewCount));

@@ -2,7 +2,7 @@
 // never files: the only question on closing is the edit kinds' one about their changed section.
 #pragma once
 
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "render/dxf_export.h"
 
 #include <wx/docview.h>

@@ -1,8 +1,8 @@
 #include "app/ui/velmora_view.h"
 
 #include "app/core/command_table.h"
-#include "app/core/document_kind.h"
-#include "app/core/document_request.h"
+#include "document/document_kind.h"
+#include "document/document_request.h"
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_builder.h"

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/core/cp_animation.h"
-#include "app/core/drawing_frame.h"
-#include "app/core/print_tiles.h"
-#include "app/core/view_state.h"
+#include "document/drawing_frame.h"
+#include "document/print_tiles.h"
+#include "document/view_state.h"
 
 #include <wx/docview.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "archive/ui/dial_confronto.h"
 
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "archive/archive_management.h"
 #include "archive/ui/archive_trace.h"
 #include "archive/ui/dial_scegli_profilo.h"

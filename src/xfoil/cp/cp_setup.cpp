@@ -94,6 +94,7 @@ bool CDialDistribuzioneCp::SaveSettings()
     }
     for (int i = 0; i < kCpDumpCount; ++i)
         ok &= s->WriteInt(kSection, kDumpKeys[i], Dump[i]);
+    ok &= batch.Commit();  // a batch not committed writes nothing
     return ok;
 }
 

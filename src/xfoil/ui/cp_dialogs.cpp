@@ -481,6 +481,21 @@ bool RunDistribuzioneCp(wxWindow* parent, const std::string& sectionName)
     return dlg.m_opened;
 }
 
+bool PressGeneraDistribuzioneCp(const std::string& sectionName)
+{
+    // No parent: the job pumps messages, and a main window closed meanwhile would delete its
+    // children, this window on the stack among them.
+    CDialDistribuzioneCpWindow dlg(nullptr, sectionName);
+    wxWindow* genera = dlg.FindWindow(wxID_OK);
+    if (!genera)
+        return false;
+    // The button's own event, so the route is the one a click takes.
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(genera);
+    genera->ProcessWindowEvent(press);
+    return dlg.m_opened;
+}
+
 void RunCalcoloRe(wxWindow* parent)
 {
     CDialCalcoloRe dlg(parent);

@@ -23,6 +23,10 @@ void InstallCpRunWindows();
 // The set-up, modal; a non-empty name is the selected section. True when a window was opened.
 bool RunDistribuzioneCp(wxWindow* parent, const std::string& sectionName = {});
 
+// The set-up filled from the stored settings for the section and its "Genera" pressed, the window
+// never shown (the test hook's road to the Cp window). True when a window was opened.
+bool PressGeneraDistribuzioneCp(const std::string& sectionName);
+
 // The Reynolds number calculator, modal.
 void RunCalcoloRe(wxWindow* parent);
 

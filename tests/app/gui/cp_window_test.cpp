@@ -1,6 +1,6 @@
-// The program under the display with the real solver: the Cp job of the stored set-up run for
-// NACA 2412 as "Genera" runs it, its window animated and its table written; a second opening
-// computes nothing.
+// The program under the display with the real solver: "Genera" pressed on the stored set-up for
+// NACA 2412 (a flap checked under hidden advanced options is dropped), the job's window
+// animated and its table written; a second opening computes nothing.
 #include "shared/database/database.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/ini_file.h"
@@ -43,6 +43,10 @@ protected:
         ini.WriteInt("Cp", "Re", 500000);
         for (const char* key : {"Cd", "Cf", "Ct", "H", "N", "Rt", "Ue", "Dstar", "Theta"})
             ini.WriteInt("Cp", key, 1);
+        // A flap left checked while the advanced options are hidden: "Genera" drops it.
+        ini.WriteInt("Cp", "AVANZATE", 0);
+        ini.WriteInt("Cp", "FlapOK", 1);
+        ini.WriteDouble("Cp", "FlapAngle", 5);
     }
 
     ProgramResult Start(const std::string& open, const std::string& commands, int closeMs, const fs::path& shot,
@@ -97,6 +101,7 @@ TEST_F(CpWindow, JobWindowAndAnimation)
     for (const char* id : {"32988", "32995", "32990", "32929"})
         EXPECT_NE(r.err.find(std::string("velmora-command ") + id + "\n"), std::string::npos) << id;
     EXPECT_TRUE(fs::is_regular_file(bin / "Data.txt"));
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetInt("Cp", "FlapOK", -1), 0) << "the hidden flap was kept";
     r = Start("11:" + name, "", 1500, {}, 0);
     EXPECT_NE(r.err.find("velmora-cp-runs 0"), std::string::npos) << r.err;
 }

@@ -1,6 +1,6 @@
 // The window classes driven in-process: the tip dialog, the profile, printing at true scale.
-#include "app/core/drawing_frame.h"
-#include "app/core/print_tiles.h"
+#include "document/drawing_frame.h"
+#include "document/print_tiles.h"
 #include "app/ui/app_profile.h"
 #include "platform/ui/pdf_printer.h"
 #include "app/ui/splash_window.h"

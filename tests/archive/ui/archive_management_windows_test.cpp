@@ -3,7 +3,7 @@
 // modes), the preview card with its stored polars, the comparison dialog and its window request,
 // and the archive dialog's import, export, duplicate, delete, normalise and toggle commands.
 // VELMORA_MANAGEMENT_SHOTS, when set, names a folder for screenshots of each window.
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "archive/archive_management.h"
 #include "archive/ui/dial_anteprima_profilo.h"
 #include "archive/ui/dial_archivio.h"

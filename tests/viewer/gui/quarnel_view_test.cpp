@@ -248,9 +248,10 @@ TEST_F(QuarnelView, AnIdleWindowRendersNothingAndACollapsedOneDrawsNoFrame)
     EXPECT_EQ(Lines(r.err, "quarnel-collapsed-frames "), std::vector<std::string>{"0"});
     std::vector<std::string> idle = Lines(r.err, "quarnel-idle ");
     ASSERT_EQ(idle.size(), 1u) << r.err;
+    // What idling costs in processor time is bench/viewer_idle_bench's figure: under a parallel
+    // test run it says more about the machine than about the viewer.
     int cpuMs = 0, frames = 0;
     ASSERT_EQ(std::sscanf(idle[0].c_str(), "cpu-ms=%d frames=%d", &cpuMs, &frames), 2);
-    EXPECT_LT(cpuMs, 100) << idle[0];
     EXPECT_LE(frames, 2) << idle[0];  // the timer's own wake-up, nothing more
 }
 

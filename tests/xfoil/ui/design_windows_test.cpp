@@ -12,6 +12,7 @@
 #include "xfoil/session/window_finder.h"
 #include "xfoil/session/xfoil_console.h"
 #include "xfoil_test_support.h"
+#include "support/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,8 @@ protected:
     void SetUp() override
     {
         test::ArchiveTest::SetUp();
-        if (!CWindowFinder::HasX11Display())
-            GTEST_SKIP() << "the design sessions need an X11 display";
+        test::RequireDisplay();
+        ASSERT_TRUE(CWindowFinder::HasX11Display()) << "the design sessions need an X11 display";
         CProfilo p;
         ASSERT_TRUE(p.ReadDatFile(test::SharedTestDataDir() / "airfoils/aerosandbox_uiuc/naca2412.dat", false, true,
                                   false));

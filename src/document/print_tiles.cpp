@@ -1,4 +1,4 @@
-#include "app/core/print_tiles.h"
+#include "document/print_tiles.h"
 
 #include <climits>
 #include <cmath>

@@ -8,7 +8,7 @@
 // (type 3); kind 7: the eight free rows of type 4. Angles in degrees.
 #pragma once
 
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "xfoil/polars/polar_scale.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/core/polar_documents.h"
+#include "document/polar_documents.h"
 
 #include "platform/string_table.h"
 #include "shared/database/database.h"

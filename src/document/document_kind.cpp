@@ -1,4 +1,4 @@
-#include "app/core/document_kind.h"
+#include "document/document_kind.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 
 #include <algorithm>
 

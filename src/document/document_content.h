@@ -7,10 +7,10 @@
 // subsystems arrive; until then those windows open with what they have.
 #pragma once
 
-#include "app/core/cp_document.h"
-#include "app/core/document_request.h"
-#include "app/core/panel_documents.h"
-#include "app/core/polar_documents.h"
+#include "document/cp_document.h"
+#include "document/document_request.h"
+#include "document/panel_documents.h"
+#include "document/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 

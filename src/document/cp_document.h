@@ -6,7 +6,7 @@
 // Result paths may be relative to the program folder (as the Cp job gives them) or absolute.
 #pragma once
 
-#include "app/core/document_request.h"
+#include "document/document_request.h"
 #include "drawing/model/point_array_list.h"
 #include "shared/section/profilo.h"
 

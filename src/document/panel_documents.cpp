@@ -2,9 +2,9 @@
 // the panel's .pan file, recomputes it, and shows the planform or the first page of the sheets
 // of its kind. A panel that cannot be read, whose sections are missing or whose sheets cannot be
 // made (or are stopped) opens no window; nothing is written by opening one.
-#include "app/core/panel_documents.h"
+#include "document/panel_documents.h"
 
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"
 #include "platform/reporter.h"

@@ -3,7 +3,7 @@
 // outline by its sheeting, the smoothing of an outline, and the store of an edited section.
 //
 // Sections are normalised for display only: opening a window never moves the stored polars.
-#include "app/core/document_content.h"
+#include "document/document_content.h"
 
 #include "platform/reporter.h"
 #include "shared/database/database.h"

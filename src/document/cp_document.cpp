@@ -1,4 +1,4 @@
-#include "app/core/cp_document.h"
+#include "document/cp_document.h"
 
 #include "platform/program_folder.h"
 #include "platform/text_format.h"

@@ -1,6 +1,6 @@
-#include "app/core/drawing_frame.h"
+#include "document/drawing_frame.h"
 
-#include "app/core/document_kind.h"
+#include "document/document_kind.h"
 
 #include <algorithm>
 #include <cmath>
