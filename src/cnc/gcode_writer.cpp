@@ -80,6 +80,35 @@ std::string MultilineToStored(const std::string& text)
     return stored;
 }
 
+void CGCodeCommonSettings::LoadCommon(const CIniFile& ini, const char* s)
+{
+    Header = StoredToMultiline(ini.GetString(s, "Header", ""));
+    Footer = StoredToMultiline(ini.GetString(s, "Footer", ""));
+    AbilitaNumBlocchi = ini.GetInt(s, "AbilitaNumBlocchi", 0);
+    NumBloccoIniziale = ini.GetInt(s, "NumBloccoIniziale", 100);
+    NumBloccoPasso = ini.GetInt(s, "NumBloccoPasso", 5);
+    Velocita = ini.GetDouble(s, "Velocita", 200.0);
+    CoordRelative = ini.GetInt(s, "CoordRelative", 1);
+    AddSpazio = ini.GetInt(s, "AddSpazio", 0);
+    AddSpazioDopoG = ini.GetInt(s, "AddSpazioDopoG", 0);
+    UsaGXX = ini.GetInt(s, "UsaGXX", 0);
+}
+
+bool CGCodeCommonSettings::SaveCommon(CIniFile& ini, const char* s) const
+{
+    bool ok = ini.WriteString(s, "Header", MultilineToStored(Header));
+    ok = ini.WriteString(s, "Footer", MultilineToStored(Footer)) && ok;
+    ok = ini.WriteInt(s, "AbilitaNumBlocchi", AbilitaNumBlocchi) && ok;
+    ok = ini.WriteInt(s, "NumBloccoIniziale", NumBloccoIniziale) && ok;
+    ok = ini.WriteInt(s, "NumBloccoPasso", NumBloccoPasso) && ok;
+    ok = ini.WriteDouble(s, "Velocita", Velocita) && ok;
+    ok = ini.WriteInt(s, "CoordRelative", CoordRelative) && ok;
+    ok = ini.WriteInt(s, "AddSpazio", AddSpazio) && ok;
+    ok = ini.WriteInt(s, "AddSpazioDopoG", AddSpazioDopoG) && ok;
+    ok = ini.WriteInt(s, "UsaGXX", UsaGXX) && ok;
+    return ok;
+}
+
 CDialGCode4Assi::CDialGCode4Assi()
 {
     LoadSettings();
@@ -105,16 +134,7 @@ void CDialGCode4Assi::LoadSettings()
     const CIniFile ini = SettingsFile();
     CIniFile::Batch batch(ini);
     const char* s = kSection;
-    Header = StoredToMultiline(ini.GetString(s, "Header", ""));
-    Footer = StoredToMultiline(ini.GetString(s, "Footer", ""));
-    AbilitaNumBlocchi = ini.GetInt(s, "AbilitaNumBlocchi", 0);
-    NumBloccoIniziale = ini.GetInt(s, "NumBloccoIniziale", 100);
-    NumBloccoPasso = ini.GetInt(s, "NumBloccoPasso", 5);
-    Velocita = ini.GetDouble(s, "Velocita", 200.0);
-    CoordRelative = ini.GetInt(s, "CoordRelative", 1);
-    AddSpazio = ini.GetInt(s, "AddSpazio", 0);
-    AddSpazioDopoG = ini.GetInt(s, "AddSpazioDopoG", 0);
-    UsaGXX = ini.GetInt(s, "UsaGXX", 0);
+    LoadCommon(ini, s);
     UsaUnSoloF = ini.GetInt(s, "UsaUnSoloF", 1);
     NomeAsseHL = ini.GetString(s, "NomeAsseHL", "X");
     NomeAsseHR = ini.GetString(s, "NomeAsseHR", "A");
@@ -139,16 +159,7 @@ bool CDialGCode4Assi::SaveSettings() const
     CIniFile ini = SettingsFile();
     CIniFile::Batch batch(ini);
     const char* s = kSection;
-    bool ok = ini.WriteString(s, "Header", MultilineToStored(Header));
-    ok = ini.WriteString(s, "Footer", MultilineToStored(Footer)) && ok;
-    ok = ini.WriteInt(s, "AbilitaNumBlocchi", AbilitaNumBlocchi) && ok;
-    ok = ini.WriteInt(s, "NumBloccoIniziale", NumBloccoIniziale) && ok;
-    ok = ini.WriteInt(s, "NumBloccoPasso", NumBloccoPasso) && ok;
-    ok = ini.WriteDouble(s, "Velocita", Velocita) && ok;
-    ok = ini.WriteInt(s, "CoordRelative", CoordRelative) && ok;
-    ok = ini.WriteInt(s, "AddSpazio", AddSpazio) && ok;
-    ok = ini.WriteInt(s, "AddSpazioDopoG", AddSpazioDopoG) && ok;
-    ok = ini.WriteInt(s, "UsaGXX", UsaGXX) && ok;
+    bool ok = SaveCommon(ini, s);
     ok = ini.WriteInt(s, "UsaUnSoloF", UsaUnSoloF) && ok;
     ok = ini.WriteString(s, "NomeAsseHL", NomeAsseHL) && ok;
     ok = ini.WriteString(s, "NomeAsseHR", NomeAsseHR) && ok;

@@ -30,7 +30,24 @@ class CDialUnitaMisura;
 std::string StoredToMultiline(const std::string& stored);
 std::string MultilineToStored(const std::string& text);
 
-class CDialGCode4Assi {
+// The keys both G-code sections hold alike (lengths in millimetres).
+struct CGCodeCommonSettings {
+    std::string Header;
+    std::string Footer;
+    int AbilitaNumBlocchi = 0;
+    int NumBloccoIniziale = 100;
+    int NumBloccoPasso = 5;
+    double Velocita = 200.0;
+    int CoordRelative = 1;
+    int AddSpazio = 0;
+    int AddSpazioDopoG = 0;
+    int UsaGXX = 0;
+
+    void LoadCommon(const CIniFile& ini, const char* section);
+    bool SaveCommon(CIniFile& ini, const char* section) const;
+};
+
+class CDialGCode4Assi : public CGCodeCommonSettings {
 public:
     static constexpr const char* kSection = "GCode4Assi";
     enum : std::uint8_t { kRapid = 1, kFeed = 0, kAuxiliary = 2 };
@@ -87,20 +104,16 @@ public:
     void ClearPath();
 
     // The unit the moves are given in: the program's, or this one (tests, the cut-path sheets).
-    void SetUnits(const CDialUnitaMisura* units) { m_units = units; }
+    // Returns the unit given before (null: the program's).
+    const CDialUnitaMisura* SetUnits(const CDialUnitaMisura* units)
+    {
+        const CDialUnitaMisura* previous = m_units;
+        m_units = units;
+        return previous;
+    }
     const CDialUnitaMisura& Units() const;
 
-    // Settings (section GCode4Assi; lengths in millimetres).
-    std::string Header;
-    std::string Footer;
-    int AbilitaNumBlocchi = 0;
-    int NumBloccoIniziale = 100;
-    int NumBloccoPasso = 5;
-    double Velocita = 200.0;
-    int CoordRelative = 1;
-    int AddSpazio = 0;
-    int AddSpazioDopoG = 0;
-    int UsaGXX = 0;
+    // Settings of its own (section GCode4Assi; lengths in millimetres).
     int UsaUnSoloF = 1;
     std::string NomeAsseHL = "X";
     std::string NomeAsseHR = "A";
