@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -289,6 +291,45 @@ TEST_F(CutPath, Rs274ReadsTheGeneratedFiles)
         }
         EXPECT_EQ(run.positions.back(), (std::array<double, 4> { 0, 0, 0, 0 }));
     }
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+class CutPathExport : public test::CncPanelTest {
+};
+
+// The export writes the whole file or nothing: a file that cannot be written leaves the old one.
+TEST_F(CutPathExport, TheFileIsReplacedWholeOrNotAtAll)
+{
+    CPannello_Pol_Cnc panel;
+    Build(panel);
+    Settings([](CDialGCode4Assi& w) { w.Footer = "M2"; }); // the program end the interpreter wants
+    const auto file = m_program.Path() / "ala.nc";
+    ASSERT_TRUE(ExportCutPath(panel, m_writer, file.string()));
+    const std::string written = test::ReadFileBytes(file);
+    EXPECT_EQ(written.rfind("G21\n", 0), 0u);
+    EXPECT_TRUE(test::RunRs274(file).errors.empty());
+    const auto blocked = m_program.Path() / "sola-lettura";
+    std::filesystem::create_directories(blocked);
+    test::WriteFileBytes(blocked / "ala.nc", "old");
+    std::filesystem::permissions(blocked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    m_reporter.Clear();
+    const bool refused = geteuid() == 0 || !ExportCutPath(panel, m_writer, (blocked / "ala.nc").string());
+    std::filesystem::permissions(blocked, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(test::ReadFileBytes(blocked / "ala.nc"), "old");
+    // A folder that is not there: reported, nothing made.
+    EXPECT_FALSE(ExportCutPath(panel, m_writer, (m_program.Path() / "manca" / "ala.nc").string()));
+    EXPECT_TRUE(m_reporter.HasId(64407));
+    EXPECT_FALSE(std::filesystem::exists(m_program.Path() / "manca"));
+    // A panel that cannot be recomputed writes nothing.
+    panel.NomeProfilo0 = "non in archivio";
+    EXPECT_FALSE(ExportCutPath(panel, m_writer, file.string()));
+    EXPECT_EQ(test::ReadFileBytes(file), written);
 }
 
 } // namespace
