@@ -215,6 +215,28 @@ TEST_F(CutPath, APanelThatCannotBeRecomputedLeavesNoEarlierPath)
     EXPECT_FALSE(m_writer.IsCheckOnly());
 }
 
+// A pointed tip cut without kerf: its upper and lower lines run together from end to end, so
+// the tip has no point set to pair with the root's and nothing is written, not even the header,
+// and nothing of the earlier generation is left to show.
+TEST_F(CutPath, RootAndTipPointSetsThatDifferWriteNothing)
+{
+    ASSERT_EQ(GenerateCutPath(m_panel, m_writer, nullptr, 1, 1), 1);
+    ASSERT_TRUE(m_writer.HasPath());
+    m_panel.Corda1 = 0.5;
+    m_panel.m_Kerf1 = 0.0;
+    m_reporter.Clear();
+    int result = -2;
+    EXPECT_EQ(Write(m_panel, &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(m_panel.KerfPoints[CPannello_Pol_Cnc::KerfIndex(1, true)].GetSize(), 2);
+    EXPECT_GE(m_panel.KerfPoints[CPannello_Pol_Cnc::KerfIndex(0, true)].GetSize(), 2);
+    EXPECT_FALSE(m_writer.HasPath());
+    EXPECT_EQ(m_writer.LeftPath.GetSize(), 0);
+    EXPECT_FALSE(m_writer.IsCheckOnly());
+    EXPECT_EQ(GenerateCutPath(m_panel, m_writer, nullptr, 1, 1), 0);
+    EXPECT_FALSE(m_writer.HasPath());
+}
+
 TEST_F(CutPath, HandEditedSettingsThatMakeNoPathAreRefused)
 {
     const std::vector<std::function<void(CDialGCode4Assi&)>> bad = {

@@ -143,6 +143,19 @@ TEST_F(CutSimulation, APanelThatCannotBeRecomputedHandsNothingOver)
     EXPECT_EQ(ReadSharedBlock(m_name).status, SharedBlockStatus::Missing);
 }
 
+// A pointed tip cut without kerf has no point set to pair with the root's: nothing generated,
+// nothing handed over.
+TEST_F(CutSimulation, RootAndTipPointSetsThatDifferHandNothingOver)
+{
+    m_panel.Corda1 = 0.5;
+    m_panel.m_Kerf1 = 0.0;
+    m_reporter.Clear();
+    EXPECT_EQ(RunCutSimulation(m_panel, m_writer, m_name), 0);
+    EXPECT_EQ(m_reporter.Ids().back(), 62964) << ::testing::PrintToString(m_reporter.Ids());
+    EXPECT_FALSE(m_reporter.HasId(62962)) << "no start was tried";
+    EXPECT_EQ(ReadSharedBlock(m_name).status, SharedBlockStatus::Missing);
+}
+
 TEST(SharedBlockWriting, TheBlockIsFramedOwnedAndReplaced)
 {
     const std::string name = test::UniqueBlockName();
