@@ -186,6 +186,11 @@ TEST_F(GCodeDialogs, TheVerticalAxisKindShowsItsOwnFields)
         EXPECT_FALSE(dlg->m_p->IsShown());
         EXPECT_FALSE(dlg->m_onUp->IsShown());
         EXPECT_FALSE(dlg->m_liftCtrl->IsShown());
+        // Only the two command fields and their labels.
+        EXPECT_TRUE(dlg->m_downLabel->IsShown());
+        for (wxWindow* other : std::initializer_list<wxWindow*> { dlg->m_pLabel, dlg->m_onDown, dlg->m_liftLabel,
+                 dlg->m_liftUnit })
+            EXPECT_FALSE(other->IsShown()) << other->GetLabel();
         EXPECT_FALSE(dlg->m_arcErrorCtrl->IsEnabled());
         EXPECT_EQ(dlg->m_arcErrorCtrl->GetValue(), "0.2000");
         dlg->m_up->SetValue("M5");
@@ -201,6 +206,61 @@ TEST_F(GCodeDialogs, TheVerticalAxisKindShowsItsOwnFields)
     EXPECT_EQ(CIniFile().GetString("GCODE", "ComandoUp", ""), "M5");
     EXPECT_EQ(CIniFile().GetInt("GCODE", "AddSpazioDopoG", 0), 1);
     EXPECT_EQ(CIniFile().GetInt("GCODE", "AddSpazio", 1), 0);
+}
+
+// One blank option checked, then the other: only the last one stays, in the dialog and the file.
+template <class Dialog, class Settings> void CheckLastBlankOptionStays(const char* section, bool afterGLast)
+{
+    Settings settings;
+    OnModal([afterGLast](wxDialog* d) {
+        auto* dlg = static_cast<Dialog*>(d);
+        Click(afterGLast ? dlg->m_blanks : dlg->m_blanksAfterG);
+        Click(afterGLast ? dlg->m_blanksAfterG : dlg->m_blanks);
+        EXPECT_EQ(dlg->m_blanksAfterG->GetValue(), afterGLast);
+        EXPECT_EQ(dlg->m_blanks->GetValue(), !afterGLast);
+        test::ClickButton(d, wxID_OK);
+    });
+    EXPECT_EQ(Dialog::DoModal(nullptr, settings), wxID_OK);
+    EXPECT_EQ(CIniFile().GetInt(section, "AddSpazio", -1), afterGLast ? 0 : 1);
+    EXPECT_EQ(CIniFile().GetInt(section, "AddSpazioDopoG", -1), afterGLast ? 1 : 0);
+}
+
+// The other way round from the cases above: in the 4-axis dialog checking the blanks after the
+// command clears the blanks between words, and in the plain dialog the reverse.
+TEST_F(GCodeDialogs, EitherBlankOptionClearsTheOther)
+{
+    CheckLastBlankOptionStays<CGCode4AssiDialog, CDialGCode4Assi>("GCode4Assi", true);
+    CheckLastBlankOptionStays<CGCodeDialog, CDialGCode>("GCODE", false);
+}
+
+// The plain dialog's texts and lengths as the 4-axis one's: a Header of two lines stored with
+// "<CR>" and shown again as two lines, a stored two-line command kept through an OK, the feed
+// shown in inches and stored in millimetres.
+TEST_F(GCodeDialogs, ThePlainDialogStoresLineBreaksAndMillimetres)
+{
+    m_units.SetCode(CDialUnitaMisura::kInches);
+    CDialGCode plain;
+    plain.ComandoDown = "M3\r\nG4 P1";
+    ASSERT_TRUE(plain.SaveSettings());
+    OnModal([](wxDialog* d) {
+        auto* dlg = static_cast<CGCodeDialog*>(d);
+        EXPECT_EQ(dlg->m_feedCtrl->GetValue(), "7.874");
+        EXPECT_EQ(dlg->m_liftUnit->GetLabel(), "in");
+        dlg->m_header->SetValue("G54\nG90");
+        test::ClickButton(d, wxID_OK);
+    });
+    EXPECT_EQ(CGCodeDialog::DoModal(nullptr, plain), wxID_OK);
+    const CIniFile ini;
+    EXPECT_EQ(ini.GetString("GCODE", "Header", ""), "G54<CR>G90");
+    EXPECT_EQ(ini.GetString("GCODE", "ComandoDown", ""), "M3<CR>G4 P1");
+    EXPECT_NEAR(ini.GetDouble("GCODE", "Velocita", 0.0), 200.0, 0.001);
+    EXPECT_NEAR(plain.Velocita, 200.0, 0.001);
+    CDialGCode again;
+    OnModal([](wxDialog* d) {
+        EXPECT_EQ(static_cast<CGCodeDialog*>(d)->m_header->GetValue(), "G54\nG90");
+        test::ClickButton(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(CGCodeDialog::DoModal(nullptr, again), wxID_CANCEL);
 }
 
 } // namespace
