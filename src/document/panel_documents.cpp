@@ -5,10 +5,14 @@
 #include "document/panel_documents.h"
 
 #include "document/document_content.h"
+#include "cnc/cut_path.h"
+#include "cnc/gcode_settings.h"
+#include "cnc/gcode_writer.h"
 #include "drawing/model/contour.h"
 #include "panels/pannello.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
+#include "shared/settings/unita_misura.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -142,12 +146,15 @@ bool ItemExtents(const CSheetItem& item, CViewExtents& out)
     return any;
 }
 
-// Until the program generates a CNC panel's cut paths, its cut-path window is refused as one
-// whose data cannot be computed.
-bool RefusePanel(const CDocumentRequest& r)
+// The recorder's moves as sheet points: flag 0 for the cutting feeds, 1 for every other move.
+CHotWirePath PathOf(const CPointArray& recorder)
 {
-    ReportError(kMsgOperationFailed, r.FileName.c_str());
-    return false;
+    CHotWirePath path;
+    path.reserve(static_cast<size_t>(recorder.GetSize()));
+    for (int i = 0; i < recorder.GetSize(); ++i)
+        path.push_back(CHotWirePoint{recorder[i]->x, recorder[i]->y,
+                                     static_cast<unsigned char>(recorder[i]->pen == 0 ? 0 : 1)});
+    return path;
 }
 
 }  // namespace
@@ -261,9 +268,36 @@ bool CDocumentContent::LoadFoamContourSheets()
     return LoadSheets<CPannello_Pol>(*this, Panel, {PanelKind::Foam}, 2, &CPannello_Pol::ArrangeContourSheets);
 }
 
-// Kind 22: the hot-wire paths come from the cut-path generation of this panel alone; until the
-// program generates them here the window is refused.
-bool CDocumentContent::LoadCutPathSheets() { return RefusePanel(m_request); }
+// Kind 22: the hot-wire paths of this panel's own check-only generation, in millimetres whatever
+// the display unit, one point per move; a generation that recorded nothing of this panel (its
+// root and tip point sets differ) opens no window.
+bool CDocumentContent::LoadCutPathSheets()
+{
+    std::unique_ptr<CPannello_Pol_Cnc> panel = OpenPanel<CPannello_Pol_Cnc>(m_request.FileName, {PanelKind::Cnc});
+    if (!panel)
+        return false;
+    std::unique_ptr<CDialGCode4Assi> own;
+    CDialGCode4Assi* writer = g_pGCode4Assi;
+    if (!writer) {
+        own = std::make_unique<CDialGCode4Assi>();
+        writer = own.get();
+    }
+    CDialUnitaMisura millimetres;
+    millimetres.SetCode(CDialUnitaMisura::kMillimetres);
+    const CDialUnitaMisura* previous = writer->SetUnits(&millimetres);
+    const int result = GenerateCutPath(*panel, *writer, nullptr, 1, 0);
+    writer->SetUnits(previous);
+    if (result < 0)
+        return false;  // reported by the generation
+    if (!writer->HasPath()) {
+        ReportError(kMsgOperationFailed, m_request.FileName.c_str());
+        return false;
+    }
+    const bool rootRight = writer->RootSX == 1;
+    const CHotWirePath paths[2] = {PathOf(rootRight ? writer->RightPath : writer->LeftPath),
+                                   PathOf(rootRight ? writer->LeftPath : writer->RightPath)};
+    return LoadCutPathSheetsFrom(paths);
+}
 
 bool CDocumentContent::LoadCutPathSheetsFrom(const CHotWirePath paths[2])
 {

@@ -40,6 +40,32 @@ void AddArcPoints(const CSegment& g, CPointArray& out)
     out.Add(g.endX, g.endY, 1);
 }
 
+void AddPath(CSheetItem& target, std::initializer_list<CContourPoint> points, int color)
+{
+    CContour* c = target.m_contours.GetAt(target.m_contours.AddNew());
+    c->m_nColor = color;
+    for (const CContourPoint& p : points)
+        c->AddPoint(p.x, p.y);
+}
+
+void AddLabel(CSheetItem& target, const std::string& text, double x, double y, int color, double height)
+{
+    CTextLabelParams params;
+    params.text = text;
+    params.anchor = CContourPoint(x, y);
+    params.color = color;
+    params.height = height;
+    target.m_labels.AddCopy(CTextLabel(std::move(params)));
+}
+
+// The two wire lines from carriage to carriage and the machine's travel.
+void AddWireLinesAndArea(CSheetItem& target, const CPoint3D le[2], const CPoint3D te[2], double D, double maxX)
+{
+    AddPath(target, { { le[0].x, le[0].y }, { le[1].x, le[1].y } }, kRed);
+    AddPath(target, { { te[0].x, te[0].y }, { te[1].x, te[1].y } }, kRed);
+    AddPath(target, { { 0.0, 0.0 }, { 0.0, maxX }, { D, maxX }, { D, 0.0 }, { 0.0, 0.0 } }, kMachineColor);
+}
+
 } // namespace
 
 void CPannello_Pol_Cnc::OffsetSurfaceLine(const CPointArray& points, CPointArray& out, double distance, int isUpper)
@@ -149,8 +175,9 @@ void CPannello_Pol_Cnc::ComputeMachinePlacement()
     PlacedCorners[1] = CPoint3D { DimaD[0] + L, y1, 0.0, 0 };
     PlacedCorners[2] = CPoint3D { DimaD[0], y0 + Corda0, 0.0, 0 };
     PlacedCorners[3] = CPoint3D { DimaD[0] + L, y1 + Corda1, 0.0, 0 };
-    ProjectToCarriagePlanes(PlacedCorners[0], PlacedCorners[1], LeadingEdgeCarriage[0], LeadingEdgeCarriage[1]);
-    ProjectToCarriagePlanes(PlacedCorners[2], PlacedCorners[3], TrailingEdgeCarriage[0], TrailingEdgeCarriage[1]);
+    ProjectToCarriagePlanes(PlacedCorners[0], PlacedCorners[1], TrailingEdgeCarriage[0], TrailingEdgeCarriage[1]);
+    ProjectToCarriagePlanes(PlacedCorners[2], PlacedCorners[3], LeadingEdgeCarriage[0], LeadingEdgeCarriage[1]);
+    PlacementShift = 0.0;
     const double s = std::min({ LeadingEdgeCarriage[0].y, LeadingEdgeCarriage[1].y, TrailingEdgeCarriage[0].y,
         TrailingEdgeCarriage[1].y });
     if (s < 0.0) {
@@ -158,6 +185,22 @@ void CPannello_Pol_Cnc::ComputeMachinePlacement()
                  &LeadingEdgeCarriage[0], &LeadingEdgeCarriage[1], &TrailingEdgeCarriage[0], &TrailingEdgeCarriage[1] })
             p->y -= s;
     }
+}
+
+// The placement previews' warnings: a panel longer than the carriage distance, outside the
+// valid area, or with its leading edge beyond the travel of either carriage.
+std::vector<int> CPannello_Pol_Cnc::PlacementWarnings(double D, double length) const
+{
+    std::vector<int> warnings;
+    if (D < length)
+        warnings.push_back(62951);
+    if (DimaD[0] < 0.0 || DimaD[1] < 0.0)
+        warnings.push_back(62952);
+    if (LeadingEdgeCarriage[0].y > MaxXCarrello)
+        warnings.push_back(62956);
+    if (LeadingEdgeCarriage[1].y > MaxXCarrello)
+        warnings.push_back(62957);
+    return warnings;
 }
 
 double CPannello_Pol_Cnc::GetBlockWidth() const
@@ -178,21 +221,11 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
         target.CopyFrom(PlanformBase);
     target.m_contours.RemoveAll();
     target.m_labels.RemoveAll();
-    auto path = [&](std::initializer_list<CContourPoint> points, int color) {
-        CContour* c = target.m_contours.GetAt(target.m_contours.AddNew());
-        c->m_nColor = color;
-        for (const CContourPoint& p : points)
-            c->AddPoint(p.x, p.y);
-    };
     const double D = CarriageDistance();
-    path({ { TrailingEdgeCarriage[0].x, TrailingEdgeCarriage[0].y }, { TrailingEdgeCarriage[1].x, TrailingEdgeCarriage[1].y } },
-        kRed);
-    path({ { LeadingEdgeCarriage[0].x, LeadingEdgeCarriage[0].y }, { LeadingEdgeCarriage[1].x, LeadingEdgeCarriage[1].y } },
-        kRed);
-    path({ { 0.0, 0.0 }, { 0.0, MaxXCarrello }, { D, MaxXCarrello }, { D, 0.0 }, { 0.0, 0.0 } }, kMachineColor);
+    AddWireLinesAndArea(target, LeadingEdgeCarriage, TrailingEdgeCarriage, D, MaxXCarrello);
     const CPoint3D *P = PlacedCorners;
     const double yF = std::min(P[0].y, P[1].y), yB = std::max(P[2].y, P[3].y);
-    path({ { P[0].x, yF }, { P[2].x, yB }, { P[3].x, yB }, { P[1].x, yF }, { P[0].x, yF } }, 0);
+    AddPath(target, { { P[0].x, yF }, { P[2].x, yB }, { P[3].x, yB }, { P[1].x, yF }, { P[0].x, yF } }, 0);
     target.m_contours.RecalcExtents();
 
     const CViewExtents& x = target.m_contours.m_extents;
@@ -200,14 +233,7 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
     const double h = H > 0.0 && W / H > 4.0 ? W / 48.0 : H / 12.0;
     const double E = W / 2.0 >= 2.0 * H ? W / 2.0 : 2.0 * H;
     const double column = D / 2.0 - E;
-    auto label = [&](const std::string& text, double y, int color) {
-        CTextLabelParams params;
-        params.text = text;
-        params.anchor = CContourPoint(column, y);
-        params.color = color;
-        params.height = h;
-        target.m_labels.AddCopy(CTextLabel(std::move(params)));
-    };
+    auto label = [&](const std::string& text, double y, int color) { AddLabel(target, text, column, y, color, h); };
     const CDialUnitaMisura units;
     const CDialUnitaMisura& unit = g_pUnitaMisura ? *g_pUnitaMisura : units;
     label(LoadString(62953), h + 3.6 * h, kRed);
@@ -217,15 +243,7 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
     std::snprintf(dx, sizeof dx, "Dx = %.3f %s", unit.FromMm(yF), unit.GetUnitAbbrev().c_str());
     label(dx, h, kRed);
 
-    std::vector<int> warnings;
-    if (D < LunghezzaST)
-        warnings.push_back(62951);
-    if (DimaD[0] < 0.0 || DimaD[1] < 0.0)
-        warnings.push_back(62952);
-    if (TrailingEdgeCarriage[0].y > MaxXCarrello)
-        warnings.push_back(62956);
-    if (TrailingEdgeCarriage[1].y > MaxXCarrello)
-        warnings.push_back(62957);
+    const std::vector<int> warnings = PlacementWarnings(D, LunghezzaST);
     Warnings.clear();
     for (size_t k = 0; k < warnings.size(); ++k) {
         Warnings.push_back(LoadString(warnings[k]));
@@ -237,6 +255,78 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
             *messages += w + "\n\r";
     }
     return warnings.empty() ? 1 : 0;
+}
+
+bool CPannello_Pol_Cnc::IsAligned()
+{
+    UpdateAlignAngle();
+    return std::fabs(AlignAngle) > 1e-7;
+}
+
+double CPannello_Pol_Cnc::GetAlignedLength()
+{
+    UpdateAlignAngle();
+    return Lunghezza / std::cos(AlignAngle);
+}
+
+void CPannello_Pol_Cnc::ComputeAlignedPlacement()
+{
+    UpdateAlignAngle();
+    const double c = std::cos(AlignAngle), s = std::sin(AlignAngle);
+    const double L = Lunghezza, m = m_InOutLen, D0 = DimaD[0];
+    const double c0 = CoreChordExtent[0], c1 = CoreChordExtent[1];
+    PlacedCorners[0] = CPoint3D { D0, m, 0.0, 0 };
+    PlacedCorners[1] = CPoint3D { D0 + L / c, m, 0.0, 0 };
+    PlacedCorners[2] = CPoint3D { D0 + s * c0, m + c * c0, 0.0, 0 };
+    PlacedCorners[3] = CPoint3D { D0 + L / c + s * c1, m + c * c1, 0.0, 0 };
+    ProjectToCarriagePlanes(PlacedCorners[0], PlacedCorners[1], TrailingEdgeCarriage[0], TrailingEdgeCarriage[1]);
+    ProjectToCarriagePlanes(PlacedCorners[2], PlacedCorners[3], LeadingEdgeCarriage[0], LeadingEdgeCarriage[1]);
+    PlacementShift = 0.0;
+    if (TrailingEdgeCarriage[0].y > LeadingEdgeCarriage[0].y)
+        PlacementShift = TrailingEdgeCarriage[0].y - LeadingEdgeCarriage[0].y;
+    else if (TrailingEdgeCarriage[1].y > LeadingEdgeCarriage[1].y)
+        PlacementShift = TrailingEdgeCarriage[1].y - LeadingEdgeCarriage[1].y;
+    for (CPoint3D* p : { &PlacedCorners[0], &PlacedCorners[1], &PlacedCorners[2], &PlacedCorners[3],
+             &LeadingEdgeCarriage[0], &LeadingEdgeCarriage[1], &TrailingEdgeCarriage[0], &TrailingEdgeCarriage[1] })
+        p->y += PlacementShift;
+}
+
+bool CPannello_Pol_Cnc::BuildMachinePreview(CSheetItem* item, std::string* text)
+{
+    CSheetItem& target = item ? *item : PlanformDrawing;
+    ComputeAlignedPlacement();
+    target.m_contours.RemoveAll();
+    target.m_labels.RemoveAll();
+    const double D = CarriageDistance();
+    const CPoint3D* P = PlacedCorners;
+    AddWireLinesAndArea(target, LeadingEdgeCarriage, TrailingEdgeCarriage, D, MaxXCarrello);
+    AddPath(target, { { P[0].x, P[0].y }, { P[2].x, P[2].y }, { P[3].x, P[3].y }, { P[1].x, P[1].y }, { P[0].x, P[0].y } }, 0);
+    target.m_contours.RecalcExtents();
+
+    const CViewExtents& x = target.m_contours.m_extents;
+    const double W = std::fabs(x.right - x.left), H = std::fabs(x.top - x.bottom);
+    const double h = W > 4.0 * H ? W / 48.0 : H / 12.0;
+    const double column = D / 2.0 - std::max(W / 2.0, 2.0 * H);
+    double y = x.bottom - 2.0 * h;
+    auto label = [&](const std::string& words, int color) { AddLabel(target, words, column, y, color, h); };
+    const CDialUnitaMisura units;
+    const CDialUnitaMisura& unit = g_pUnitaMisura ? *g_pUnitaMisura : units;
+    label(LoadString(62953), kRed);
+    y -= 1.2 * h;
+    char dx[96];
+    std::snprintf(dx, sizeof dx, "Dx = %.3f %s", unit.FromMm(PlacementShift + m_InOutLen), unit.GetUnitAbbrev().c_str());
+    label(dx, kRed);
+
+    const std::vector<int> warnings = PlacementWarnings(D, Lunghezza);
+    if (text)
+        text->clear();
+    for (int id : warnings) {
+        y -= 1.5 * h;
+        label(LoadString(id), kMachineColor);
+        if (text)
+            *text += LoadString(id) + "\n\r";
+    }
+    return warnings.empty();
 }
 
 } // namespace velmora

@@ -887,9 +887,21 @@ public:
     // One first point for both lines of an end, the points where they still run together dropped.
     static void MergePathStarts(CPointArray& upper, CPointArray& lower);
     // The panel between the carriages: the planform corners and the wire lines' carriage points,
-    // moved up so that no carriage point lies below 0. (The cut-path writer names the lines the
-    // other way round: the line through the leading edges is the one here called leading.)
+    // moved up so that no carriage point lies below 0.
     void ComputeMachinePlacement();
+    // The trailing-edge alignment turn is in force (UpdateAlignAngle first).
+    bool IsAligned();
+    // The panel length along the turned span.
+    double GetAlignedLength();
+    // The placement with the alignment turn, moved along x so that the leading-edge line never
+    // lies behind the trailing-edge line at a carriage plane (the move kept in PlacementShift).
+    // The unturned panel gets the plain placement's values.
+    void ComputeAlignedPlacement();
+    // The aligned placement drawn into the item (null: the planform drawing): the wire lines, the
+    // machine area, the block, "Dx" and the warnings; true when no warning applies. The warnings
+    // also go to `text`, each ended by "\n\r".
+    bool BuildMachinePreview(CSheetItem* item, std::string* text);
+    std::vector<int> PlacementWarnings(double carriageDistance, double length) const;
     // The carriage points of the line through a and b (x along the wire, y the travel).
     void ProjectToCarriagePlanes(const CPoint3D& a, const CPoint3D& b, CPoint3D& left, CPoint3D& right) const;
     double GetBlockWidth() const;
@@ -906,9 +918,11 @@ public:
 
     CCurveEntity KerfOutlines[4];
     CPointArray KerfPoints[4];
-    CPoint3D PlacedCorners[4]; // root and tip leading edge, root and tip trailing edge
-    CPoint3D LeadingEdgeCarriage[2]; // left, right
-    CPoint3D TrailingEdgeCarriage[2];
+    // P0 root and P1 tip trailing edge, P2 root and P3 tip leading edge; x along the wire, y the
+    // carriage travel.
+    CPoint3D PlacedCorners[4];
+    CPoint3D LeadingEdgeCarriage[2]; // left, right: the wire line through P2 and P3
+    CPoint3D TrailingEdgeCarriage[2]; // through P0 and P1
 
     void DrawBlockRectangle(CSheetItem& item, const CContour& prototype, int e, int force)
     {

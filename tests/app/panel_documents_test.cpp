@@ -8,6 +8,7 @@
 #include "panels/pannello.h"
 #include "panels/sheet_layout.h"
 #include "shared/section/archive_fixture.h"
+#include "shared/settings/unita_misura.h"
 #include "support/panel_files.h"
 #include "support/temp_dir.h"
 
@@ -323,8 +324,6 @@ TEST_F(PanelDocumentTest, TheCutPathWindowShowsTheTwoSheetsOfItsOwnPaths)
     CDocumentRequest r;
     r.Kind = 22;
     r.FileName = "Cnc";
-    // Until the program generates the paths, the window is refused.
-    EXPECT_FALSE(CDocumentContent(r).Load());
     CutPaths p;
     CDocumentContent doc(r);
     ASSERT_TRUE(doc.LoadCutPathSheetsFrom(p.paths));
@@ -342,6 +341,42 @@ TEST_F(PanelDocumentTest, TheCutPathWindowShowsTheTwoSheetsOfItsOwnPaths)
     EXPECT_FALSE(none.LoadCutPathSheetsFrom(p.paths));
     EXPECT_TRUE(m_reporter.HasId(63056));
     EXPECT_EQ(none.CurrentPage(), nullptr);
+}
+
+// The window's two sheets are the paths of this panel's own check-only generation, one point per
+// move and in millimetres while inches are shown.
+TEST_F(PanelDocumentTest, TheCutPathWindowGeneratesThePathsOfItsPanel)
+{
+    CPannello_Pol_Cnc cnc;
+    test::FillTestPanel(cnc, "Cnc", m_names[0], m_names[1], {});
+    cnc.DimaD[0] = cnc.DimaD[1] = 50.0;
+    cnc.DistanzaCarrelli = 1100.0;
+    ASSERT_TRUE(cnc.SavePan());
+    CDialUnitaMisura inches;
+    inches.SetCode(CDialUnitaMisura::kInches);
+    CDialUnitaMisura* shown = g_pUnitaMisura;
+    g_pUnitaMisura = &inches;
+    CDocumentRequest r;
+    r.Kind = 22;
+    r.FileName = "Cnc";
+    CDocumentContent doc(r);
+    const bool loaded = doc.Load();
+    g_pUnitaMisura = shown;
+    ASSERT_TRUE(loaded) << ::testing::PrintToString(m_reporter.Ids());
+    EXPECT_EQ(doc.PageCount, 2);
+    EXPECT_TRUE(inches.IsInches()) << "the unit is given back";
+    CSheetPageList& pages = doc.Panel->Panel->Sheets[0].Pages;
+    ASSERT_EQ(pages.GetSize(), 2);
+    const CSheetItem& root = *pages.GetAt(0)->m_items.GetAt(0);
+    EXPECT_EQ(root.m_strName, "Radice");
+    // The whole path comes last: home, warm-up, approach, 1003 contour points, exit, home.
+    const CContour& whole = *root.m_contours.GetAt(root.m_contours.GetSize() - 1);
+    EXPECT_GT(whole.GetSize(), 1003);
+    double right = 0.0;
+    for (int i = 0; i < whole.GetSize(); ++i)
+        right = std::max(right, whole[i]->x);
+    EXPECT_GT(right, 350.0) << "millimetres: the root chord and its run-in";
+    EXPECT_LT(right, 450.0);
 }
 
 TEST(CutPathSheets, AnEmptyPathGivesNoSheets)

@@ -1,4 +1,6 @@
 #include "app/core/velmora_startup.h"
+#include "cnc/gcode_settings.h"
+#include "cnc/gcode_writer.h"
 
 #include "app/core/archive_connection.h"
 #include "app/core/language.h"
@@ -99,7 +101,13 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndMakesAMissingArchive)
     EXPECT_EQ(profile.values["Installazione/Path"], (folder.Path() / "").string());
     EXPECT_EQ(s.Values().HelpFile.filename(), "VelmoraE.htb");  // default code 1
     EXPECT_EQ(s.Values().DecimalSeparator, '.');
+    // The G-code settings and the 4-axis writer are held from the start to the end.
+    EXPECT_NE(g_pGCode, nullptr);
+    ASSERT_NE(g_pGCode4Assi, nullptr);
+    EXPECT_EQ(g_pGCode4Assi->NumPunti, 1000);
     s.Shutdown();
+    EXPECT_EQ(g_pGCode4Assi, nullptr);
+    EXPECT_EQ(g_pGCode, nullptr);
     EXPECT_FALSE(IsArchiveDatabaseOpen());
     EXPECT_EQ(g_pDatabase, nullptr);
     EXPECT_EQ(StoredVersion(), "2.1 ");

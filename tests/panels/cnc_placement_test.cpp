@@ -158,21 +158,21 @@ CPannello_Pol_Cnc& Placed(CPannello_Pol_Cnc& p, double inOut)
 TEST(MachinePlacement, MovesUpOnlyWhatWouldLeaveTheCarriageTravel)
 {
     test::TempProgramFolder program; // the panel reads its settings files there
-    // The leading edge line rises 80 over 800: 10 from the left carriage to the root.
+    // The trailing-edge line rises 80 over 800: 10 from the left carriage to the root.
     CPannello_Pol_Cnc p;
     Placed(p, 20.0).ComputeMachinePlacement();
     EXPECT_DOUBLE_EQ(p.PlacedCorners[0].y, 20.0);
-    EXPECT_DOUBLE_EQ(p.LeadingEdgeCarriage[0].y, 10.0);
-    EXPECT_DOUBLE_EQ(p.LeadingEdgeCarriage[1].y, 110.0);
-    EXPECT_DOUBLE_EQ(p.LeadingEdgeCarriage[1].x, 1000.0);
+    EXPECT_DOUBLE_EQ(p.TrailingEdgeCarriage[0].y, 10.0);
+    EXPECT_DOUBLE_EQ(p.TrailingEdgeCarriage[1].y, 110.0);
+    EXPECT_DOUBLE_EQ(p.TrailingEdgeCarriage[1].x, 1000.0);
     EXPECT_DOUBLE_EQ(p.PlacedCorners[3].y, 300.0);
 
     Placed(p, 7.0).ComputeMachinePlacement();
-    EXPECT_DOUBLE_EQ(p.LeadingEdgeCarriage[0].y, 0.0) << "-3 moved up by 3";
+    EXPECT_DOUBLE_EQ(p.TrailingEdgeCarriage[0].y, 0.0) << "-3 moved up by 3";
     EXPECT_DOUBLE_EQ(p.PlacedCorners[0].y, 10.0);
     EXPECT_DOUBLE_EQ(p.PlacedCorners[1].y, 90.0);
-    // The trailing edges at 307 and 287 fall 20 over 800: 309.5 at the left carriage, then up 3.
-    EXPECT_DOUBLE_EQ(p.TrailingEdgeCarriage[0].y, 312.5);
+    // The leading edges at 307 and 287 fall 20 over 800: 309.5 at the left carriage, then up 3.
+    EXPECT_DOUBLE_EQ(p.LeadingEdgeCarriage[0].y, 312.5);
     EXPECT_DOUBLE_EQ(p.GetBlockWidth(), 800.0);
     EXPECT_DOUBLE_EQ(p.GetBlockHeight(), 300.0);
 }

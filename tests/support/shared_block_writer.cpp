@@ -1,6 +1,9 @@
 #include "support/shared_block_writer.h"
 
+#include "platform/shared_block_writer.h"
+
 #include <atomic>
+#include <vector>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,6 +25,12 @@ SharedBlockWriter::~SharedBlockWriter()
 
 bool SharedBlockWriter::WritePayload(const std::string& payload, mode_t mode)
 {
+    // A block as the program writes it comes from the program's own writer.
+    if (mode == 0600) {
+        Remove();
+        m_written = WriteSharedBlock(m_name, std::vector<std::uint8_t>(payload.begin(), payload.end()), nullptr);
+        return m_written;
+    }
     auto n = static_cast<std::uint32_t>(payload.size() + 4);
     std::string bytes{char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
     return WriteRaw(bytes + payload, mode);
@@ -58,6 +67,7 @@ bool SharedBlockWriter::ChangeOwner(uid_t uid, gid_t gid)
 
 void SharedBlockWriter::Remove()
 {
+    RemoveSharedBlock(m_name);
     if (m_written)
         shm_unlink(m_name.c_str());
     m_written = false;

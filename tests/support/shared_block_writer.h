@@ -19,7 +19,8 @@ public:
     SharedBlockWriter(const SharedBlockWriter&) = delete;
     SharedBlockWriter& operator=(const SharedBlockWriter&) = delete;
 
-    // The framed block: prefix = payload size + 4, then the payload.
+    // The framed block: prefix = payload size + 4, then the payload (mode 0600: written by the
+    // program's own block writer).
     bool WritePayload(const std::string& payload, mode_t mode = 0600);
     // Exactly these bytes as the whole block.
     bool WriteRaw(const std::string& bytes, mode_t mode = 0600);

@@ -52,8 +52,8 @@ const std::vector<CommandInfo> kCommands = {
     {33048, "", R::Always, 0, 0},
     {32873, "", R::Always, 0, 0},
     {32975, "", R::Always, 0, 0},
-    {33099, "", R::Pending, 0, 0},
-    {33123, "", R::Pending, 0, 0},
+    {33099, "", R::Always, 0, 0},
+    {33123, "", R::Always, 0, 0},
     {33102, "", R::Pending, 0, 0},
     {33103, "", R::Pending, 0, 0},  // until the DXF reader is part of the program
     {33110, "", R::Always, 0, 0},

@@ -5,7 +5,10 @@
 #include "app/core/language.h"
 #include "app/core/schema_version.h"
 #include "app/core/startup_check.h"
+#include "cnc/gcode_settings.h"
+#include "cnc/gcode_writer.h"
 #include "platform/reporter.h"
+#include "platform/shared_block_writer.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "shared/database/database.h"
@@ -59,6 +62,7 @@ CVelmoraStartup::CVelmoraStartup(IAppProfile& profile, IStartupHost& host)
 
 CVelmoraStartup::~CVelmoraStartup()
 {
+    ReleaseGCodeHolders();
     if (m_ownsUnits) {
         delete g_pUnitaMisura;
         g_pUnitaMisura = nullptr;
@@ -116,7 +120,13 @@ bool CVelmoraStartup::Run(const fs::path& programFolder)
         g_pUnitaMisura = new CDialUnitaMisura();
         m_ownsUnits = true;
     }
-    // The G-code, 4-axis G-code and DXF export holders join here with their subsystems.
+    // The G-code and 4-axis G-code holders (the 4-axis one is also the program's G-code writer);
+    // the DXF export holder joins here with its subsystem.
+    if (!g_pGCode && !g_pGCode4Assi) {
+        g_pGCode = new CDialGCode();
+        g_pGCode4Assi = new CDialGCode4Assi();
+        m_ownsGCode = true;
+    }
 
     Step("install-path");
     m_profile.WriteString("Installazione", "Path", FolderText(programFolder));
@@ -234,6 +244,20 @@ void CVelmoraStartup::Shutdown()
         g_pUnitaMisura = nullptr;
         m_ownsUnits = false;
     }
+    ReleaseGCodeHolders();
+    // The blocks handed to the companions end with the program.
+    RemoveSharedBlocks();
+}
+
+void CVelmoraStartup::ReleaseGCodeHolders()
+{
+    if (!m_ownsGCode)
+        return;
+    delete g_pGCode;
+    g_pGCode = nullptr;
+    delete g_pGCode4Assi;
+    g_pGCode4Assi = nullptr;
+    m_ownsGCode = false;
 }
 
 bool ConfirmProgramExit(int openViewCount, int confirmExit)

@@ -86,6 +86,7 @@ public:
     static int CompactionPercent(long long oldSize, long long newSize);
 
 private:
+    void ReleaseGCodeHolders();
     void Step(const char* name);
     bool OpenArchive();
     bool CheckSchemaVersion();
@@ -96,6 +97,7 @@ private:
     StartupValues m_values;
     std::vector<std::string> m_steps;
     bool m_ownsUnits = false;
+    bool m_ownsGCode = false;
 };
 
 // Whether the program may end: with open documents and the exit prompt on, asks 62925; with the

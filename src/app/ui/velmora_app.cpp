@@ -32,6 +32,8 @@
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
+#include "cnc/gcode_settings.h"
+#include "cnc/ui/gcode_dialogs.h"
 #include "platform/fault_report.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
@@ -580,6 +582,18 @@ void CVelmoraApp::OnUnitaMisura()
         CUnitaMisuraDialog::DoModal(m_frame, *g_pUnitaMisura);
 }
 
+void CVelmoraApp::OnGCodeSettings()
+{
+    if (g_pGCode)
+        CGCodeDialog::DoModal(m_frame, *g_pGCode);
+}
+
+void CVelmoraApp::OnGCode4AssiSettings()
+{
+    if (g_pGCode4Assi)
+        CGCode4AssiDialog::DoModal(m_frame, *g_pGCode4Assi);
+}
+
 void CVelmoraApp::OnPendingTool(int)
 {
     // The dialogs of these commands arrive with their subsystems; the commands stay disabled
@@ -603,6 +617,8 @@ bool CVelmoraApp::HandleCommand(int id)
     case 33035: OnLanguage(6); return true;
     case 57606: DoPrintSetup(); return true;
     case 32975: OnUnitaMisura(); return true;
+    case 33099: OnGCodeSettings(); return true;
+    case 33123: OnGCode4AssiSettings(); return true;
     case 32797: RunXFoilSettingsDialog(m_frame); return true;
     case 32796: RunPolariTipo1(m_frame); return true;
     case 32798: RunPolariTipo2(m_frame); return true;

@@ -83,6 +83,9 @@ private:
     void OnOpenRaster();
     void DoPrintSetup();
     void OnUnitaMisura();
+    // "Impostazioni > G-Code" and "G-Code 4 assi": the dialogs over the two start-up holders.
+    void OnGCodeSettings();
+    void OnGCode4AssiSettings();
     void OnPendingTool(int id);
     void StartTestHooks();
     std::filesystem::path TipsPath() const;
