@@ -188,6 +188,15 @@ TEST_F(RasterDialog, RefusalsKeepTheDialogOpenAndStoreNothing)
     EXPECT_NE(d->GetResult(), wxID_OK);
     d->Destroy();
 
+    // A closed outline that is no section: the Clark Y drawing whose dark ink is its chord line.
+    m_reporter.Clear();
+    d = Open(SharedTestDataDir() / "raster" / "winggcode" / "clarky.png");
+    SetText(d, CDialImportaRaster::kIdName, "Clark Y");
+    ClickButton(d, wxID_OK);
+    EXPECT_TRUE(m_reporter.HasId(64900));
+    EXPECT_NE(d->GetResult(), wxID_OK);
+    d->Destroy();
+
     // The archive refuses the store (its connection is closed): its message, the dialog stays.
     CDatabase closed;
     m_reporter.Clear();
