@@ -130,6 +130,18 @@ TEST_F(RasterDialog, LoadsConvertsAndTracesAPictureIntoTheArchive)
     Flush();
 }
 
+TEST_F(RasterDialog, ABlackAndWhiteTiffCanBeCleaned)
+{
+    const fs::path tiff = m_dir / "bw.tif";
+    Shell("convert -size 400x200 xc:white -fill black -draw 'rectangle 50,50 300,120' -density 300 "
+          "-units PixelsPerInch " + Quote(tiff));
+    CDialImportaRaster* d = Open(tiff);
+    EXPECT_EQ(d->Picture().GetNumColors(), 2);
+    EXPECT_TRUE(Enabled(d, CDialImportaRaster::kIdClean));
+    d->Destroy();
+    Flush();
+}
+
 TEST_F(RasterDialog, BrightnessThereAndBackRestoresThePictureExactly)
 {
     CDialImportaRaster* d = Open(m_picture);
