@@ -33,6 +33,7 @@
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
 #include "platform/fault_report.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
@@ -351,6 +352,8 @@ int CVelmoraApp::OnExit()
     m_docManager = nullptr;
     m_profile.reset();
     Trace("velmora-exit");
+    if (m_restartForLanguage)
+        StartCopyInNewLanguage();
     m_sheetLayoutUi.reset();
     SetReporter(nullptr);
     return wxApp::OnExit();
@@ -532,11 +535,27 @@ void CVelmoraApp::OnCompactDatabase()
 void CVelmoraApp::OnLanguage(int code)
 {
     m_profile->WriteInt("Impostazioni", "CodiceLingua", code);
-    // A second instance starts in the new language; this one ends through the usual exit.
-    std::string exe = (ExecutableFolder() / ExecutableBaseName()).string();
-    const char* args[] = {exe.c_str(), nullptr};
-    wxExecute(const_cast<char**>(args), wxEXEC_ASYNC);
-    m_frame->Close(false);
+    // This copy ends through the usual exit, with its question; the copy in the new language
+    // starts only once this one has passed the question and closed its archive (OnExit), so
+    // that two programs never work on one archive, and a No leaves this one running alone.
+    m_restartForLanguage = true;
+    if (!m_frame->Close(false))
+        m_restartForLanguage = false;
+    Trace(std::string("velmora-language-change ") + (m_restartForLanguage ? "closing" : "refused"));
+}
+
+void CVelmoraApp::StartCopyInNewLanguage()
+{
+    // The program's own executable with an argument vector: no search path, no shell; the test
+    // requests of this run are not the new copy's.
+    SpawnRequest copy;
+    copy.program = ExecutableFolder() / ExecutableBaseName();
+    copy.unsetEnv = {"VELMORA_TEST_OPEN", "VELMORA_TEST_COMMANDS"};
+    copy.tag = "restart";
+    const SpawnResult started = SpawnProcess(copy);
+    Trace(std::string("velmora-restart ") + (started.pid > 0 ? "started" : "failed " + started.errorText));
+    if (started.pid > 0)
+        ForgetProcess(started.pid);
 }
 
 void CVelmoraApp::OnHelp()
