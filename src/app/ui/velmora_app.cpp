@@ -46,6 +46,7 @@
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
 #include "shared/settings/unita_misura.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/artprov.h>
@@ -570,7 +571,7 @@ void CVelmoraApp::OnHelp()
 
 void CVelmoraApp::OnOpenDxf()
 {
-    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
+    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();
@@ -581,7 +582,7 @@ void CVelmoraApp::OnOpenDxf()
 
 void CVelmoraApp::OnOpenRaster()
 {
-    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, wxEmptyString, Filter(62902), wxFD_OPEN);
+    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, wxEmptyString, Filter(62902), wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();

@@ -221,6 +221,15 @@ TEST_F(InstalledProgram, OpenDxfStaysDisabledUntilItsReaderExists)
     EXPECT_TRUE(Lines(r.err, "velmora-dialog ").empty()) << r.err;  // no file chooser
 }
 
+TEST_F(InstalledProgram, FileChoosersAreTitledInTheProgramsLanguage)
+{
+    ProgramResult r = Start("", 3000, "", {"-nologo"}, "33110");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> dialogs = Lines(r.err, "velmora-dialog ");
+    ASSERT_EQ(dialogs.size(), 1u) << r.err;
+    EXPECT_EQ(dialogs[0].substr(0, dialogs[0].find(" [")), "Apri");
+}
+
 TEST_F(InstalledProgram, ToolkitTextsFollowTheLanguageOfTheProgramsTexts)
 {
     // A fresh profile asks for English, which has no catalog here: the program speaks Italian,
