@@ -5,15 +5,19 @@
 #include "platform/process.h"
 #include "shared/database/table_polari_header.h"
 #include "shared/section/archive_fixture.h"
+#include "shared/section/polar_conditions.h"
 #include "shared/section/profilo.h"
 #include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -112,6 +116,15 @@ protected:
         return false;
     }
     long long Headers() { return Number("SELECT count(*) FROM PolariHeader"); }
+    std::vector<std::string> Column(const std::string& sql)
+    {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = m_db.Prepare(sql, {});
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    }
     long long Points() { return Number("SELECT count(*) FROM PolariCoordinate"); }
 
     test::XFoilProgramFolder folder;
@@ -155,6 +168,70 @@ TEST_F(PolarRunner, StoresOnePolarPerReynoldsWithTheStartOnce)
     EXPECT_EQ(Runs(), 12);
     EXPECT_EQ(Headers(), 2);
     EXPECT_EQ(Points(), 86);
+}
+
+// Each run counts the runs under way when it has been going 0.4 s, in overlap.log.
+std::string OverlapSolver()
+{
+    return std::string("echo b >> ../../live.log\nsleep 0.4\n"
+                       "echo $(( $(grep -c b ../../live.log) - $(grep -c e ../../live.log) )) >> ../../overlap.log\n") +
+           kWritingSolver + "echo e >> ../../live.log\n";
+}
+
+TEST_F(PolarRunner, SeveralSectionsAndFreeRowsRunSideBySideAndStoreInRowOrder)
+{
+    folder.MakeFakeSolver(OverlapSolver());
+    for (const char* file : { "NACA0012.txt", "clarky.dat" }) {
+        CProfilo s;
+        ASSERT_TRUE(s.ReadDatFile(test::SharedTestDataDir() / "airfoils/pyaero" / file, false, true, true));
+    }
+    const std::vector<std::string> names = Column("SELECT Nome FROM Velmora ORDER BY Id");
+    ASSERT_EQ(names.size(), 3u);
+    auto peak = [this] {
+        int most = 0;
+        std::istringstream in(test::ReadFileBytes(folder / "overlap.log"));
+        for (int n = 0; in >> n;)
+            most = std::max(most, n);
+        std::filesystem::remove(folder / "overlap.log");
+        return most;
+    };
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+
+    // Type 2: the checked sections at one Reynolds number.
+    CGenerazionePolari sections;
+    ASSERT_EQ(sections.RunForSections(names, { 1, 0, 1 }, 300000, 0), 1);
+    EXPECT_EQ(sections.m_computed, 2);
+    EXPECT_EQ(Column("SELECT v.Nome FROM PolariHeader h JOIN Velmora v ON v.Id = h.Fk_Id_Profilo ORDER BY h.Id"),
+              (std::vector<std::string> { names[0], names[2] }));
+    if (cores >= 2) {
+        EXPECT_GE(peak(), 2);
+    }
+
+    // Type 4: free rows, one with its own NCrit and a flap; a row asked twice runs once.
+    CPolarConditions ncrit5(0.0, 5.0), flap(0.0, 9.0);
+    flap.m_flapFlag = 1;
+    flap.m_flapAngle = 5;
+    flap.m_flapHinge = 0.75;
+    const std::vector<CGenerazionePolari::AdvancedRow> rows { { names[1], 100000, nullptr },
+                                                              { names[1], 200000, &ncrit5 },
+                                                              { names[2], 100000, &flap },
+                                                              { names[1], 100000, nullptr } };
+    std::filesystem::remove(folder / "scripts.log");
+    CGenerazionePolari advanced;
+    ASSERT_EQ(advanced.RunAdvanced(rows, 0), 1);
+    EXPECT_EQ(advanced.m_computed, 3);
+    EXPECT_EQ(Runs(), 6);
+    EXPECT_EQ(Column("SELECT v.Nome || ' ' || h.Re || ' ' || h.NoMod FROM PolariHeader h JOIN Velmora v ON "
+                     "v.Id = h.Fk_Id_Profilo WHERE h.Id > 2 ORDER BY h.Id"),
+              (std::vector<std::string> { names[1] + " 100 1", names[1] + " 200 1", names[2] + " 100 0" }));
+    const std::string log = test::ReadFileBytes(folder / "scripts.log");
+    EXPECT_NE(log.find("VPAR\nN 5"), std::string::npos) << log;
+    EXPECT_NE(log.find("FLAP"), std::string::npos) << log;
+    if (cores >= 2) {
+        EXPECT_GE(peak(), 2);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "XFoilRuns"));
+    EXPECT_TRUE(m_reporter.Empty());
 }
 
 TEST_F(PolarRunner, TheTemplateMakesTheScriptAndAFailedFillRunsNothing)

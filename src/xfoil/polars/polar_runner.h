@@ -151,6 +151,20 @@ private:
                        double start, double end, const CPolarConditions* conditions);
     int RunForSectionSideBySide(CDialImpostazioniXFoil& settings, const CProfilo& section,
                                 const std::vector<int>& res, int force);
+    // One polar of a request: its section (the caller's), Reynolds number and conditions.
+    struct PolarRequest {
+        const CProfilo* section = nullptr;
+        int re = 0;
+        int plain = 1;
+        // Mach and NCrit of the run, and its modifications when not plain; null: the settings'.
+        const CPolarConditions* conditions = nullptr;
+    };
+    // Every sweep of the polars on the machine's cores, stored in row order; the first polar
+    // that fails ends the request and nothing after it is stored.
+    int RunSideBySide(CDialImpostazioniXFoil& settings, const std::vector<PolarRequest>& requests, int force);
+    int RunRowsSideBySide(CDialImpostazioniXFoil& settings, const std::vector<std::string>& names,
+                          const std::vector<int>& res, const std::vector<const CPolarConditions*>& conditions,
+                          int force);
     bool StorePoints(long headerId, const CXFoilRunFolder& folder);
     bool Pump();
     void ReportPolarFailure(const CProfilo& section, int re, const PolarXFoilRun& run);
