@@ -25,8 +25,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Writes a Dati.pol as the real solver does (12 header lines, nine columns) for the ASEQ line of
-// its script, CD growing with alpha; the script goes to scripts.log of the program folder.
-const char* kWritingSolver = R"(cat XFoil.cmd >> ../../scripts.log
+// its script, CD growing with alpha, each point first passed through `rule` (awk on x and cd);
+// the script goes to scripts.log of the program folder.
+std::string PolarWritingSolver(const std::string& rule)
+{
+    return R"(cat XFoil.cmd >> ../../scripts.log
 awk '/^ASEQ/ {a=$2; e=$3; s=$4}
 END {
   for (i = 0; i < 10; i++) print " header";
@@ -34,10 +37,13 @@ END {
   print "  ------ -------- --------- --------- -------- -------- -------- -------- --------";
   if (s < 0) s = -s; if (e < a) s = -s;
   n = int((e - a) / s + 0.5);
-  for (i = 0; i <= n; i++) { x = a + i * s;
-    printf "  %6.3f  %7.4f  %8.5f  %8.5f  %7.4f   0.5000   1.0000   1.0000  80.0000\n", x, 0.1 * x + 0.2, 0.01 + 0.0001 * x * x, 0.005, -0.0512 }
+  for (i = 0; i <= n; i++) { x = a + i * s; cd = 0.01 + 0.0001 * x * x; )" +
+           rule + R"(
+    printf "  %6.3f  %7.4f  %8.5f  %8.5f  %7.4f   0.5000   1.0000   1.0000  80.0000\n", x, 0.1 * x + 0.2, cd, 0.005, -0.0512 }
 }' XFoil.cmd > Dati.pol
 )";
+}
+const std::string kWritingSolver = PolarWritingSolver("");
 
 class FakeRunUi : public CPolarRunUi {
 public:
@@ -232,6 +238,51 @@ TEST_F(PolarRunner, SeveralSectionsAndFreeRowsRunSideBySideAndStoreInRowOrder)
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder / "XFoilRuns"));
     EXPECT_TRUE(m_reporter.Empty());
+}
+
+// The writing solver's polar cut as the real solver and the reading cut it: the upward sweep's
+// CD falls to a third at 10 degrees, the downward sweep stops after -3.5 degrees with the
+// solver's own words for a sequence it halts.
+const std::string kShortSolver =
+    PolarWritingSolver("if (x < -3.55) break; if (x > 9.95) cd = cd / 3;") +
+    "grep -q '^ASEQ 2.00 -' XFoil.cmd && echo ' Sequence halted since previous  4 points did not converge'\nexit 0\n";
+
+TEST_F(PolarRunner, APolarStoredShortOfItsAnglesSaysWhatWasComputedAndWhy)
+{
+    folder.MakeFakeSolver(kShortSolver);
+    folder.store.Set("Polari", "Checked1", "0");
+    CGenerazionePolari runner;
+    ASSERT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_EQ(Headers(), 1);
+    EXPECT_EQ(Points(), 27);  // -3.5 .. 9.5 on the half-degree grid
+    ASSERT_EQ(m_reporter.Count(), 1u);
+    EXPECT_EQ(m_reporter.Messages()[0].text,
+              "Polare del profilo " + sectionName + " a Re = 100000 memorizzata con meno angoli di quelli richiesti: "
+              "calcolata da -3.5 a 9.5 gradi invece che da -8.0 a 13.0, perche' a 10.0 gradi il CD cade sotto la "
+              "meta' del precedente, e la lettura si ferma li'; XFoil ha interrotto la sequenza dopo 4 angoli di "
+              "seguito senza convergenza oltre -3.5 gradi.");
+    // A whole polar says nothing.
+    m_reporter.Clear();
+    folder.MakeFakeSolver(kWritingSolver);
+    ASSERT_EQ(runner.RunForSection(sectionName, 1), 1);
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
+TEST_F(PolarRunner, AFixedMaximumTimeCountsFromTheSolversLastLine)
+{
+    // Prints a line every 0.2 s for 7 s, then writes its polar: past the 5 s limit from its
+    // start, never 5 s without a line.
+    folder.MakeFakeSolver(std::string("i=0\nwhile [ $i -lt 35 ]; do echo iterating; sleep 0.2; i=$((i+1)); done\n") +
+                          kWritingSolver);
+    folder.store.Set("Polari", "Checked1", "0");
+    folder.store.Set("XFoil", "RangeAlfa", "4");
+    folder.store.Set("XFoil", "TipoTimeout", "0");
+    folder.store.Set("XFoil", "Timeout", "5");
+    folder.store.Set("XFoil", "ChiediConfermaPerKill", "0");
+    CGenerazionePolari runner;
+    EXPECT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_EQ(Headers(), 1);
+    EXPECT_FALSE(HasText("tempo massimo"));
 }
 
 TEST_F(PolarRunner, TheTemplateMakesTheScriptAndAFailedFillRunsNothing)

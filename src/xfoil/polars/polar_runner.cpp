@@ -26,6 +26,8 @@
 #include <thread>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -335,10 +337,11 @@ int CGenerazionePolari::RunSideBySide(CDialImpostazioniXFoil& settings, const st
             id = transaction.Started()
                      ? header.SavePolar(section.m_id, p.request.re, p.request.plain, p.request.conditions)
                      : -1;
-            m_storedAlphas.clear();
+            StartPolarPoints();
             ok = id >= 0;
+            const double ends[2] = {p.angles.upper, p.angles.lower};
             for (int part = 0; part < 2 && ok; ++part)
-                if (p.sweep[part] && !StorePoints(id, *p.folders[part])) {
+                if (p.sweep[part] && !StorePoints(id, *p.folders[part], ends[part])) {
                     ok = false;
                     failedRun = p.jobs[part].run;
                     failedRun.finished = true;
@@ -348,10 +351,12 @@ int CGenerazionePolari::RunSideBySide(CDialImpostazioniXFoil& settings, const st
             else
                 transaction.Rollback();
         }
-        if (ok)
+        if (ok) {
             ++m_computed;
-        else if (result && !m_stop && !failedRun.stopped)
+            ReportShortPolar(section, p.request.re, p.angles);
+        } else if (result && !m_stop && !failedRun.stopped) {
             ReportPolarFailure(section, p.request.re, failedRun);
+        }
         for (int part = 0; part < 2; ++part)
             if (p.folders[part])
                 p.folders[part]->Finish(ok || (result == 0 && !p.jobs[part].run.started));
@@ -472,7 +477,7 @@ int CGenerazionePolari::RunPolar(CDialImpostazioniXFoil& settings, const CProfil
     const long id = header.SavePolar(section.m_id, re, plain, conditions);
     int result = id >= 0 ? 1 : 0;
     PolarXFoilRun run;
-    m_storedAlphas.clear();
+    StartPolarPoints();
     if (result && angles.start < angles.upper)
         result = WriteScript(settings, *folder, section.m_id, id, re, angles.start, angles.upper, conditions,
                              unattended, &run);
@@ -485,6 +490,8 @@ int CGenerazionePolari::RunPolar(CDialImpostazioniXFoil& settings, const CProfil
 
     if (result) {
         ++m_computed;
+        if (!unattended)
+            ReportShortPolar(section, re, angles);
     } else if (id >= 0) {
         g_pDatabase->SafeExecuteSQL("DELETE FROM [PolariCoordinate] WHERE [Fk_Id_Polare] = ?", {id});
         header.DeleteById(id);
@@ -580,6 +587,7 @@ int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFo
     std::error_code ec;
     std::filesystem::remove(folder / kPolarResultFile, ec);
     m_steps = SweepStepCount(start, end, settings.PassoAlfa);
+    m_sweepEnd = end;
     SetSweepProgress(0, m_steps);
 
     if (!PrepareScript(settings, folder, sectionId, re, start, end, conditions))
@@ -605,16 +613,17 @@ int CGenerazionePolari::RunAndReadResults(CDialImpostazioniXFoil& settings, cons
         settings.SaveSettings();
     }
     (void)points;
-    return StorePoints(headerId, folder) ? 1 : 0;
+    return StorePoints(headerId, folder, m_sweepEnd) ? 1 : 0;
 }
 
-bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folder)
+bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folder, double askedEnd)
 {
     CTablePolariCoordinate points(g_pDatabase);
     std::string text;
     if (!ReadWholeFile(folder / kPolarResultFile, &text))
         return false;
-    const std::vector<PolarFilePoint> read = ReadPolarPoints(text);
+    PolarReadEnd end;
+    const std::vector<PolarFilePoint> read = ReadPolarPoints(text, &end);
     CDatabaseTransaction transaction(*g_pDatabase);
     if (!transaction.Started())
         return false;
@@ -627,8 +636,50 @@ bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folde
             return false;
         if (code)
             m_storedAlphas.push_back(*code);
+        m_storedLow = std::min(m_storedLow, p.alpha);
+        m_storedHigh = std::max(m_storedHigh, p.alpha);
     }
-    return transaction.Commit();
+    if (!transaction.Commit())
+        return false;
+    // A sweep that stops short of its end: the user learns why.
+    if (!read.empty() && std::fabs(read.back().alpha - askedEnd) > 0.01) {
+        std::string why;
+        std::string output;
+        ReadWholeFile(folder / "XFoil.out", &output);
+        const size_t halted = output.find("Sequence halted since previous");
+        if (end.kind != PolarReadEnd::Kind::EndOfFile)
+            why = StrFormat(end.kind == PolarReadEnd::Kind::TinyCd
+                                ? "a %.1f gradi XFoil da' un CD sotto 0.0005, e la lettura si ferma li'"
+                                : "a %.1f gradi il CD cade sotto la meta' del precedente, e la lettura si ferma li'",
+                            end.alpha);
+        else if (halted != std::string::npos)
+            why = StrFormat("XFoil ha interrotto la sequenza dopo %i angoli di seguito senza convergenza oltre "
+                            "%.1f gradi",
+                            std::atoi(output.c_str() + halted + 30), read.back().alpha);
+        else
+            why = StrFormat("XFoil non ha trovato la convergenza oltre %.1f gradi", read.back().alpha);
+        m_shortfall += (m_shortfall.empty() ? "" : "; ") + why;
+    }
+    return true;
+}
+
+void CGenerazionePolari::StartPolarPoints()
+{
+    m_storedAlphas.clear();
+    m_storedLow = 1e9;
+    m_storedHigh = -1e9;
+    m_shortfall.clear();
+}
+
+void CGenerazionePolari::ReportShortPolar(const CProfilo& section, int re, const PolarSweepAngles& angles) const
+{
+    if (m_shortfall.empty() || m_storedLow > m_storedHigh)
+        return;
+    const double low = std::min(angles.start, angles.lower), high = std::max(angles.start, angles.upper);
+    ReportText(MessageKind::Information, MessageButtons::Ok,
+               StrFormat("Polare del profilo %s a Re = %i memorizzata con meno angoli di quelli richiesti: "
+                         "calcolata da %.1f a %.1f gradi invece che da %.1f a %.1f, perche' %s.",
+                         section.m_name.c_str(), re, m_storedLow, m_storedHigh, low, high, m_shortfall.c_str()));
 }
 
 PolarXFoilRun CGenerazionePolari::RunXFoil(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
@@ -772,16 +823,22 @@ void CGenerazionePolari::RunJobs(CDialImpostazioniXFoil& settings, std::vector<S
             if (!job->running || m_stop)
                 continue;
             bool stalled = false;
-            if (settings.TipoTimeout == 0) {
-                stalled = now >= job->deadline;
-            } else if (now >= job->nextCheck) {
+            bool grew = true;
+            if (now >= job->nextCheck) {
                 const long long polar = FileSize(*job->folder / kPolarResultFile);
                 const long long output = FileSize(*job->folder / "XFoil.out");
-                stalled = polar == job->lastPolar && output == job->lastOutput;
+                grew = polar != job->lastPolar || output != job->lastOutput;
                 job->lastPolar = polar;
                 job->lastOutput = output;
                 job->nextCheck = now + RunTimesOf(settings).check;
+                // A solver still printing is working: its time counts from the last line it
+                // printed, not from its start.
+                if (grew)
+                    job->deadline = std::max(job->deadline, now + RunTimesOf(settings).total);
+                stalled = !grew && settings.TipoTimeout != 0;
             }
+            if (settings.TipoTimeout == 0)
+                stalled = now >= job->deadline;
             if (!stalled)
                 continue;
             bool end = true;

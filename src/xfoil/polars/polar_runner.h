@@ -165,12 +165,20 @@ private:
     int RunRowsSideBySide(CDialImpostazioniXFoil& settings, const std::vector<std::string>& names,
                           const std::vector<int>& res, const std::vector<const CPolarConditions*>& conditions,
                           int force);
-    bool StorePoints(long headerId, const CXFoilRunFolder& folder);
+    // Stores a sweep's points (the start angle once a polar); a sweep that ends short of
+    // `askedEnd` adds why to m_shortfall.
+    bool StorePoints(long headerId, const CXFoilRunFolder& folder, double askedEnd);
+    void StartPolarPoints();
+    // A polar stored with fewer angles than asked: the range computed and why.
+    void ReportShortPolar(const CProfilo& section, int re, const PolarSweepAngles& angles) const;
     bool Pump();
     void ReportPolarFailure(const CProfilo& section, int re, const PolarXFoilRun& run);
 
     bool m_progressShown = false;
     std::vector<int> m_storedAlphas;  // encoded angles of the polar under way
+    double m_storedLow = 0, m_storedHigh = 0;  // their range
+    std::string m_shortfall;                   // why its sweeps stopped short
+    double m_sweepEnd = 0;                     // the end angle of the sweep under way
 };
 
 }  // namespace velmora
