@@ -13,6 +13,8 @@
 //   hangs (as a stalled xfoil does): how long after its limit the runner has it ended, unattended
 //   (Startup 1 s, MaxTimeCoord 1 s), after STOP, and at a fixed maximum time of 5 s. The limits
 //   are the peers; the window tests check only that the solver is ended, not awaited.
+// - ProgramEightPolarsType4: the same eight polars as free rows (CGenerazionePolari::RunAdvanced),
+//   against HandEightPolars: their 16 scripts by hand, all side by side.
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "shared/database/database.h"
@@ -93,20 +95,49 @@ public:
                 << BuildPolarScript(settings, parts, re, settings.Mach, a.start, d == 0 ? a.upper : a.lower);
         }
     }
+    // The scripts of several polars, each sweep in a folder of its own.
+    void HandFoldersOf(const std::vector<int>& res)
+    {
+        m_handFolders.clear();
+        for (int re : res) {
+            HandFolders(re);
+            for (int d = 0; d < 2; ++d) {
+                const fs::path to = m_folder / ("hand-" + std::to_string(re) + "-" + std::to_string(d));
+                fs::remove_all(to);
+                fs::rename(m_folder / ("hand-" + std::to_string(d)), to);
+                m_handFolders.push_back(to);
+            }
+        }
+    }
+    // "xfoil < XFoil.cmd" in a folder, as a user would type it.
+    pid_t StartByHand(const fs::path& f)
+    {
+        fs::remove(f / kPolarResultFile);
+        SpawnRequest r;
+        r.program = "/bin/sh";
+        r.args = {"-c", "exec xfoil < XFoil.cmd > XFoil.out 2>&1"};
+        r.workingDir = f;
+        r.setEnv = {{"LD_PRELOAD", (m_folder / "libxfoil_nofpe.so").string()}};
+        r.tag = "bench";
+        return SpawnProcess(r).pid;
+    }
+    // Every folder of HandFoldersOf at once.
+    void RunAllByHand()
+    {
+        std::vector<pid_t> pids;
+        for (const fs::path& f : m_handFolders)
+            pids.push_back(StartByHand(f));
+        for (pid_t pid : pids) {
+            WaitProcess(pid, std::chrono::seconds(120));
+            ForgetProcess(pid);
+        }
+    }
     // Side by side, or one after the other.
     void RunByHand(bool sequential = false)
     {
         pid_t pids[2];
         for (int d = 0; d < 2; ++d) {
-            const fs::path f = m_folder / ("hand-" + std::to_string(d));
-            fs::remove(f / kPolarResultFile);
-            SpawnRequest r;
-            r.program = "/bin/sh";
-            r.args = {"-c", "exec xfoil < XFoil.cmd > XFoil.out 2>&1"};
-            r.workingDir = f;
-            r.setEnv = {{"LD_PRELOAD", (m_folder / "libxfoil_nofpe.so").string()}};
-            r.tag = "bench";
-            pids[d] = SpawnProcess(r).pid;
+            pids[d] = StartByHand(m_folder / ("hand-" + std::to_string(d)));
             if (sequential)
                 WaitProcess(pids[d], std::chrono::seconds(120));
         }
@@ -144,6 +175,7 @@ private:
     CDatabase m_db;
     CProfilo m_section;
     std::string m_name;
+    std::vector<fs::path> m_handFolders;
 };
 
 Fixture& TheFixture()
@@ -275,6 +307,29 @@ void FixedMaximumTime(benchmark::State& state)
     state.counters["limit_s"] = 5;
 }
 
+const std::vector<int> kEightRes{100000, 200000, 300000, 400000, 500000, 600000, 700000, 800000};
+
+void ProgramEightPolarsType4(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    std::vector<CGenerazionePolari::AdvancedRow> rows;
+    for (int re : kEightRes)
+        rows.push_back({f.Name(), re, nullptr});
+    for (auto _ : state) {
+        CGenerazionePolari runner;
+        if (!runner.RunAdvanced(rows, 1) || runner.m_computed != 8)
+            state.SkipWithError("the polars were not computed");
+    }
+}
+
+void HandEightPolars(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    f.HandFoldersOf(kEightRes);
+    for (auto _ : state)
+        f.RunAllByHand();
+}
+
 void ReArgs(benchmark::internal::Benchmark* b)
 {
     for (int re = 100000; re <= 800000; re += 100000)
@@ -288,6 +343,8 @@ BENCHMARK(ProgramEightPolars)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 BENCHMARK(StalledUnattended)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(StopToEnd)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(FixedMaximumTime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(HandEightPolars)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ProgramEightPolarsType4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -35,7 +35,7 @@ void FillRows(std::vector<SectionDataRow>& rows, const CPointArray& points)
 {
     rows.clear();
     for (int i = 0; i < points.GetSize(); ++i)
-        rows.push_back({Fixed(points.GetAt(i)->x), Fixed(points.GetAt(i)->y)});
+        rows.push_back({Fixed(points.GetAt(i)->x), Fixed(points.GetAt(i)->y), points.GetAt(i)->x, points.GetAt(i)->y});
 }
 
 void FillNacaRows(std::vector<SectionDataRow>& rows, const std::vector<double>& x, const std::vector<double>& y)
@@ -43,7 +43,17 @@ void FillNacaRows(std::vector<SectionDataRow>& rows, const std::vector<double>& 
     rows.clear();
     const size_t n = std::min(x.size(), y.size());
     for (size_t i = 0; i < n; ++i)
-        rows.push_back({Fixed(x[i] * 100.0), Fixed(y[i] * 100.0)});
+        rows.push_back({Fixed(x[i] * 100.0), Fixed(y[i] * 100.0), x[i] * 100.0, y[i] * 100.0});
+}
+
+// The number of a cell: the value it was opened with while its text is unchanged.
+bool CellValue(const std::string& text, const std::optional<double>& exact, double& value)
+{
+    if (exact && text == Fixed(*exact)) {
+        value = *exact;
+        return true;
+    }
+    return ParseCell(text, value);
 }
 
 // Appends the rows' points; false (reported) at the first cell that is not a number.
@@ -55,8 +65,8 @@ bool ReadRows(const std::vector<SectionDataRow>& rows, bool upper, CPointArray& 
             continue;  // an empty row is no point (never a (0, 0) after the trailing edge)
         double x = 0.0;
         double y = 0.0;
-        const bool xOk = ParseCell(row.x, x);
-        if (!xOk || !ParseCell(row.y, y)) {
+        const bool xOk = CellValue(row.x, row.exactX, x);
+        if (!xOk || !CellValue(row.y, row.exactY, y)) {
             ReportError(kBadCell, upper ? "superiore" : "inferiore", static_cast<int>(i + 1),
                         xOk ? "Y" : "X", Trimmed(xOk ? row.y : row.x).c_str());
             return false;

@@ -3,6 +3,7 @@
 // a just generated NACA section, and the confirmation that turns them into a stored section.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ struct NacaPointRecord {
     std::vector<double> upperX, upperY, lowerX, lowerY;
 };
 
+// A table row: the cells' text and, while a cell holds the text it was opened with, the value
+// it stands for. The cells show four decimals; a stored or generated point has more, and a cell
+// the user left alone gives its point back unrounded.
 struct SectionDataRow {
     std::string x, y;
+    std::optional<double> exactX {}, exactY {};
 };
 
 enum class SectionDataMode { New, Existing, Naca };

@@ -18,6 +18,8 @@ constexpr int kMsgPageNumber = 62841;   // "Pag. N. %i di %i"
 // The printed caption: a 4 mm cell, its top 4.5 mm above the paper's lower edge.
 constexpr int kMarkCaptionHeight = 40;
 constexpr int kMarkCaptionRaise = 45;
+// Printer units (0.1 mm) kept free round a caption.
+constexpr int kCaptionClearance = 10;
 // Printer units per millimetre of half an overlap.
 constexpr double kHalfOverlapUnits = 5.0;
 
@@ -36,6 +38,27 @@ int Trunc(double v)
 std::string PageCaption(int page, int pageCount, const PrintTile& tile)
 {
     return FormatString(kMsgPageNumber, page, pageCount) + StrFormat(" - %s", TileName(tile).c_str());
+}
+
+// True when the segment a-b has a point inside or on the rectangle (device units, any y sense).
+bool SegmentMeetsBox(CDevicePointD a, CDevicePointD b, const CSheetRect& box)
+{
+    const double x0 = std::min(box.left, box.right), x1 = std::max(box.left, box.right);
+    const double y0 = std::min(box.top, box.bottom), y1 = std::max(box.top, box.bottom);
+    // Liang-Barsky: clip the segment's parameter range to each slab in turn.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    auto clip = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        return t0 <= t1;
+    };
+    return clip(-dx, a.x - x0) && clip(dx, x1 - a.x) && clip(-dy, a.y - y0) && clip(dy, y1 - a.y);
 }
 
 CDeviceFont Arial(int height)
@@ -117,6 +140,100 @@ void CPanelSheets::DrawItems(const CSheetRect& device, const CViewExtents& world
         m_page->m_items.Draw(m_dev, device, world, clip);
 }
 
+bool CPanelSheets::BoxMeetsParts(const CSheetRect& box, const CSheetRect& device, const CViewExtents& world) const
+{
+    if (!m_page)
+        return false;
+    CViewExtents mapping;
+    mapping.InitIdentity();
+    mapping.SetMapping(device.left, device.top, device.right, device.bottom, world, true);
+    const CSheetItemList& items = m_page->m_items;
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const CSheetItem* item = items.GetAt(i);
+        const CContourList& contours = item->m_contours;
+        const CViewExtents& mirror = contours.m_extents;
+        // Placed as the drawing places it: mirrored within the list's extents, then offset.
+        auto place = [&](const CContourPoint& p) {
+            double x = p.x, y = p.y;
+            if (item->m_nMirrorX != 0)
+                x = mirror.right + mirror.left - x;
+            if (item->m_nMirrorY != 0)
+                y = mirror.top + mirror.bottom - y;
+            return CDevicePointD{mapping.WorldToDeviceXd(x + item->m_dOffsetX),
+                                 mapping.WorldToDeviceYd(y + item->m_dOffsetY)};
+        };
+        for (int c = 0; c < contours.GetSize(); ++c) {
+            const CContour& contour = *contours.GetAt(c);
+            const int n = contour.GetSize();
+            for (int k = 1; k < n; ++k)
+                if (SegmentMeetsBox(place(*contour.GetAt(k - 1)), place(*contour.GetAt(k)), box))
+                    return true;
+            if (n < 3)
+                continue;
+            const CDevicePointD first = place(*contour.GetAt(0)), last = place(*contour.GetAt(n - 1));
+            const bool closed = contour.m_nDrawClosed != 0 || (first.x == last.x && first.y == last.y);
+            if (!closed)
+                continue;
+            if (SegmentMeetsBox(last, first, box))
+                return true;
+            // No line meets the box: it lies wholly inside the part or wholly outside; a caption
+            // printed on the part itself would be cut out with it.
+            const double cx = box.left, cy = box.top;
+            bool inside = false;
+            for (int k = 0, j = n - 1; k < n; j = k++) {
+                const CDevicePointD a = place(*contour.GetAt(k)), b = place(*contour.GetAt(j));
+                if ((a.y > cy) != (b.y > cy) && cx < a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y))
+                    inside = !inside;
+            }
+            if (inside)
+                return true;
+        }
+    }
+    return false;
+}
+
+CDevicePoint CPanelSheets::CaptionPlace(const CSheetRect& device, const CViewExtents& world, CDeviceSize text) const
+{
+    const PanelTiling& t = m_opt.tiling;
+    // The usual place: centred, its top 4.5 mm above the paper's lower edge.
+    const CDevicePoint usual{(device.right - device.left) / 2, device.bottom + kMarkCaptionRaise};
+    // Keep clear of the corner crosses and a millimetre of any part line.
+    const int cross = Trunc(std::max(t.overlapX, t.overlapY) * kHalfOverlapUnits);
+    const int ox = Trunc(t.overlapX * kHalfOverlapUnits) + cross, oy = Trunc(t.overlapY * kHalfOverlapUnits) + cross;
+    const int half = text.cx / 2 + kCaptionClearance, height = std::max(text.cy, kMarkCaptionHeight);
+    auto boxAt = [&](CDevicePoint p) {
+        return CSheetRect{p.x - half, p.y + kCaptionClearance, p.x + half, p.y - height - kCaptionClearance};
+    };
+    if (!BoxMeetsParts(boxAt(usual), device, world))
+        return usual;
+    const int minX = device.left + half, maxX = device.right - half;
+    if (minX > maxX)
+        return usual;
+    // Rows from the lower edge up, the top edge's row second: a caption at either paper edge
+    // stays in the strip a print's overlap usually leaves. Along each row, from the middle out.
+    const int topRow = device.top - (kMarkCaptionRaise - kMarkCaptionHeight);
+    std::vector<int> rows{usual.y, topRow};
+    const int step = kMarkCaptionHeight / 2;
+    for (int y = usual.y + step; y < topRow; y += step)
+        rows.push_back(y);
+    const int xStep = std::max(kMarkCaptionHeight, (maxX - minX) / 40);
+    for (const int y : rows) {
+        for (int d = 0; usual.x - d >= minX || usual.x + d <= maxX; d += xStep) {
+            for (const int x : {usual.x - d, usual.x + d}) {
+                if (x < minX || x > maxX)
+                    continue;
+                const CSheetRect box = boxAt({x, y});
+                // The crosses sit in the corners: a caption there would cover one.
+                const bool nearCorner = (box.left < device.left + ox || box.right > device.right - ox)
+                    && (box.bottom < device.bottom + oy || box.top > device.top - oy);
+                if (!nearCorner && !BoxMeetsParts(box, device, world))
+                    return {x, y};
+            }
+        }
+    }
+    return usual;  // no free place: the tile is covered; the caption keeps its usual place
+}
+
 void CPanelSheets::Draw(bool sheetKind)
 {
     const int saved = m_dev.SaveDC();
@@ -133,7 +250,7 @@ void CPanelSheets::Draw(bool sheetKind)
         const CSheetRect clip{device.left, device.bottom, device.right, device.top};
         DrawItems(device, world, clip);
         if (std::max(t.across, 1) * std::max(t.down, 1) > 1)
-            DrawTileMarks(device, tile);
+            DrawTileMarks(device, tile, world);
     } else {
         const int left = Trunc(m_frame.OffsetX()), top = Trunc(m_frame.OffsetY());
         const CSheetRect device{left, top, left + m_frame.AreaWidth(), top + m_frame.AreaHeight()};
@@ -165,7 +282,7 @@ void CPanelSheets::DrawCross(int x, int y, int half)
     m_dev.LineTo(x, y + half);
 }
 
-void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile)
+void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile, const CViewExtents& world)
 {
     const PanelTiling& t = m_opt.tiling;
     const CDevicePen oldPen = m_dev.SelectPen({PenStyle::Dot, 0, kBlack});
@@ -182,8 +299,12 @@ void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile
     const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
     const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Center, TextVAlign::Top, false});
     const int pageCount = std::max(t.across, 1) * std::max(t.down, 1);
-    Text((device.right - device.left) / 2, device.bottom + kMarkCaptionRaise,
-         TileCaption(m_opt.kind, m_opt.page, pageCount, tile, m_opt.sheetIndex, m_opt.sheetCount));
+    const std::string caption = TileCaption(m_opt.kind, m_opt.page, pageCount, tile, m_opt.sheetIndex, m_opt.sheetCount);
+    const CDeviceSize extent = m_dev.GetTextExtent(caption);
+    const CDevicePoint at = CaptionPlace(device, world, extent);
+    if (m_log)
+        m_log->captionBox = CSheetRect{at.x - extent.cx / 2, at.y, at.x + extent.cx / 2, at.y - extent.cy};
+    Text(at.x, at.y, caption);
     m_dev.SetTextAlign(oldAlign);
     m_dev.SetBkMode(oldMode);
     m_dev.SetTextColor(oldColor);

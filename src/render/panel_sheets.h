@@ -63,6 +63,7 @@ struct PanelDrawLog {
     int gridLines = 0;
     CViewExtents world;  // the world window of the last item drawing
     CSheetRect device{};
+    CSheetRect captionBox{};  // the printed tile caption's text box (device units, y upwards)
 };
 
 // The tile of printed page p (from 1).
@@ -91,8 +92,9 @@ public:
     void DrawFoamPlanform();
 
     PrintTile CurrentPrintTile() const { return GetPrintTile(m_opt.page, m_opt.tiling); }
-    // Crosses and caption of a printed tile (device rectangle with y upwards, 0.1 mm units).
-    void DrawTileMarks(const CSheetRect& device, const PrintTile& tile);
+    // Crosses and caption of a printed tile (device rectangle with y upwards, 0.1 mm units;
+    // `world` the tile's window of the drawing). The caption goes where no part line lies.
+    void DrawTileMarks(const CSheetRect& device, const PrintTile& tile, const CViewExtents& world);
     // A horizontal and a vertical stroke of half length `half` through the point.
     void DrawCross(int x, int y, int half);
     // Screen: the grey grid of the print tiles with their names.
@@ -105,6 +107,10 @@ private:
     void DrawItems(const CSheetRect& device, const CViewExtents& world, const CSheetRect& clip);
     void Text(int x, int y, const std::string& text);
     CViewExtents Displayed() const;
+    // Whether a device box meets a part line of the page drawn onto `device` from `world`.
+    bool BoxMeetsParts(const CSheetRect& box, const CSheetRect& device, const CViewExtents& world) const;
+    // The reference point (top centre) of a tile caption of the given size.
+    CDevicePoint CaptionPlace(const CSheetRect& device, const CViewExtents& world, CDeviceSize text) const;
 
     CDrawingDevice& m_dev;
     CDrawingFrame& m_frame;

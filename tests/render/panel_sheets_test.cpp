@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -206,6 +209,105 @@ TEST(PanelPrint, ATileShowsItsWindowOfTheDrawingWithCrossesAndCaption)
         for (int x = 1200; x < 1670 && !ink; ++x)
             ink = Dark(*p.image, x, y);
     EXPECT_TRUE(ink);
+}
+
+// A point of a part line, in page millimetres, in the printed tile's device units (10 per mm, y up
+// from the tile's top edge).
+CDevicePointD TileDevice(const PanelDrawLog& log, double x, double y)
+{
+    return {(x - log.world.left) * 10.0, (y - log.world.top) * 10.0};
+}
+
+// Whether the polyline, sampled every 0.05 mm, comes inside the box (device units, y upwards).
+bool PolylineEntersBox(const PanelDrawLog& log, const std::vector<CDevicePointD>& pts, const CSheetRect& box)
+{
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const CDevicePointD a = TileDevice(log, pts[i].x, pts[i].y), b = TileDevice(log, pts[i + 1].x, pts[i + 1].y);
+        const int n = static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) * 2) + 1;
+        for (int k = 0; k <= n; ++k) {
+            const double x = a.x + (b.x - a.x) * k / n, y = a.y + (b.y - a.y) * k / n;
+            if (x >= box.left && x <= box.right && y <= box.top && y >= box.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(PanelPrint, TheTileCaptionKeepsClearOfARibThatReachesTheTileEdge)
+{
+    // A rib outline, closed by drawing, lying across the lower edge of tile A1 (y 100) from
+    // x 20 to 500, thickest under the caption's usual place; a second part runs down the
+    // tile's top edge strip so the caption cannot simply take the top row's middle.
+    struct Case {
+        const char* name;
+        std::vector<CDevicePointD> rib;
+        bool blockTop;
+    };
+    // The thin rib's upper line crosses the caption's usual strip; the thick one holds it
+    // inside its outline.
+    const std::vector<CDevicePointD> thin{{20, 100}, {100, 103}, {200, 103.5}, {350, 102}, {500, 100},
+                                          {350, 95}, {200, 93}, {100, 94}};
+    const std::vector<CDevicePointD> thick{{20, 100}, {80, 112}, {160, 118}, {300, 115}, {420, 106}, {500, 100},
+                                           {420, 94}, {300, 88}, {160, 86}, {80, 90}};
+    const Case cases[] = {
+        {"thin rib across the lower edge", thin, false},
+        {"thick rib under the caption", thick, false},
+        {"and a part along the top", thin, true},
+    };
+    for (const Case& c : cases) {
+        CSheetItemList items;
+        CSheetPage page(600, 300);
+        CSheetItem* item = items.GetAt(items.AddNew());
+        CContour outline;
+        for (const CDevicePointD& p : c.rib)
+            outline.AddPoint(p.x, p.y);
+        outline.m_nDrawClosed = 1;
+        item->m_contours.AddCopy(outline);
+        std::vector<CDevicePointD> top{{0, 297}, {600, 297}};
+        if (c.blockTop) {
+            CContour line;
+            line.AddPoint(top[0].x, top[0].y);
+            line.AddPoint(top[1].x, top[1].y);
+            item->m_contours.AddCopy(line);
+        }
+        page.m_items.AddShared(item);
+        PanelTiling t = Landscape287();
+        t.across = 3;
+        t.down = 2;
+        PrintedTile p = PrintTile287(page, 13, 1, t);
+        Keep(*p.image, (std::string("panel_tile_caption_") + std::to_string(&c - cases) + ".png").c_str());
+        ASSERT_EQ(p.log.texts.size(), 1u) << c.name;
+        const CSheetRect box = p.log.captionBox;
+        EXPECT_GT(box.right - box.left, 100) << c.name;
+        EXPECT_GT(box.top - box.bottom, 20) << c.name;
+        std::vector<CDevicePointD> closed = c.rib;
+        closed.push_back(c.rib.front());
+        EXPECT_FALSE(PolylineEntersBox(p.log, closed, box)) << c.name;
+        // Nor on the part itself: the box's middle lies outside the rib's outline (page mm).
+        const double mx = p.log.world.left + (box.left + box.right) / 20.0;
+        const double my = p.log.world.top + (box.top + box.bottom) / 20.0;
+        bool inside = false;
+        for (size_t k = 0, j = c.rib.size() - 1; k < c.rib.size(); j = k++) {
+            const CDevicePointD a = c.rib[k], b = c.rib[j];
+            if ((a.y > my) != (b.y > my) && mx < a.x + (my - a.y) * (b.x - a.x) / (b.y - a.y))
+                inside = !inside;
+        }
+        EXPECT_FALSE(inside) << c.name;
+        if (c.blockTop) {
+            EXPECT_FALSE(PolylineEntersBox(p.log, top, box)) << c.name;
+        }
+        // Still on the paper and clear of the corner crosses' reach.
+        EXPECT_GE(box.left, 0) << c.name;
+        EXPECT_LE(box.right, 2870) << c.name;
+        EXPECT_LE(box.top, 0) << c.name;
+        EXPECT_GE(box.bottom, -2000) << c.name;
+        // The caption's ink lies inside its box and nowhere on the rib's line.
+        bool ink = false;
+        for (int y = -box.top; y < -box.bottom && !ink; ++y)
+            for (int x = box.left; x < box.right && !ink; ++x)
+                ink = Dark(*p.image, x, y);
+        EXPECT_TRUE(ink) << c.name;
+    }
 }
 
 TEST(PanelPrint, OneSheetPrintsCarryNoMarks)

@@ -5,15 +5,19 @@
 #include "platform/process.h"
 #include "shared/database/table_polari_header.h"
 #include "shared/section/archive_fixture.h"
+#include "shared/section/polar_conditions.h"
 #include "shared/section/profilo.h"
 #include "xfoil/xfoil_settings.h"
 #include "xfoil_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -21,8 +25,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Writes a Dati.pol as the real solver does (12 header lines, nine columns) for the ASEQ line of
-// its script, CD growing with alpha; the script goes to scripts.log of the program folder.
-const char* kWritingSolver = R"(cat XFoil.cmd >> ../../scripts.log
+// its script, CD growing with alpha, each point first passed through `rule` (awk on x and cd);
+// the script goes to scripts.log of the program folder.
+std::string PolarWritingSolver(const std::string& rule)
+{
+    return R"(cat XFoil.cmd >> ../../scripts.log
 awk '/^ASEQ/ {a=$2; e=$3; s=$4}
 END {
   for (i = 0; i < 10; i++) print " header";
@@ -30,10 +37,13 @@ END {
   print "  ------ -------- --------- --------- -------- -------- -------- -------- --------";
   if (s < 0) s = -s; if (e < a) s = -s;
   n = int((e - a) / s + 0.5);
-  for (i = 0; i <= n; i++) { x = a + i * s;
-    printf "  %6.3f  %7.4f  %8.5f  %8.5f  %7.4f   0.5000   1.0000   1.0000  80.0000\n", x, 0.1 * x + 0.2, 0.01 + 0.0001 * x * x, 0.005, -0.0512 }
+  for (i = 0; i <= n; i++) { x = a + i * s; cd = 0.01 + 0.0001 * x * x; )" +
+           rule + R"(
+    printf "  %6.3f  %7.4f  %8.5f  %8.5f  %7.4f   0.5000   1.0000   1.0000  80.0000\n", x, 0.1 * x + 0.2, cd, 0.005, -0.0512 }
 }' XFoil.cmd > Dati.pol
 )";
+}
+const std::string kWritingSolver = PolarWritingSolver("");
 
 class FakeRunUi : public CPolarRunUi {
 public:
@@ -112,6 +122,15 @@ protected:
         return false;
     }
     long long Headers() { return Number("SELECT count(*) FROM PolariHeader"); }
+    std::vector<std::string> Column(const std::string& sql)
+    {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = m_db.Prepare(sql, {});
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    }
     long long Points() { return Number("SELECT count(*) FROM PolariCoordinate"); }
 
     test::XFoilProgramFolder folder;
@@ -155,6 +174,115 @@ TEST_F(PolarRunner, StoresOnePolarPerReynoldsWithTheStartOnce)
     EXPECT_EQ(Runs(), 12);
     EXPECT_EQ(Headers(), 2);
     EXPECT_EQ(Points(), 86);
+}
+
+// Each run counts the runs under way when it has been going 0.4 s, in overlap.log.
+std::string OverlapSolver()
+{
+    return std::string("echo b >> ../../live.log\nsleep 0.4\n"
+                       "echo $(( $(grep -c b ../../live.log) - $(grep -c e ../../live.log) )) >> ../../overlap.log\n") +
+           kWritingSolver + "echo e >> ../../live.log\n";
+}
+
+TEST_F(PolarRunner, SeveralSectionsAndFreeRowsRunSideBySideAndStoreInRowOrder)
+{
+    folder.MakeFakeSolver(OverlapSolver());
+    for (const char* file : { "NACA0012.txt", "clarky.dat" }) {
+        CProfilo s;
+        ASSERT_TRUE(s.ReadDatFile(test::SharedTestDataDir() / "airfoils/pyaero" / file, false, true, true));
+    }
+    const std::vector<std::string> names = Column("SELECT Nome FROM Velmora ORDER BY Id");
+    ASSERT_EQ(names.size(), 3u);
+    auto peak = [this] {
+        int most = 0;
+        std::istringstream in(test::ReadFileBytes(folder / "overlap.log"));
+        for (int n = 0; in >> n;)
+            most = std::max(most, n);
+        std::filesystem::remove(folder / "overlap.log");
+        return most;
+    };
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+
+    // Type 2: the checked sections at one Reynolds number.
+    CGenerazionePolari sections;
+    ASSERT_EQ(sections.RunForSections(names, { 1, 0, 1 }, 300000, 0), 1);
+    EXPECT_EQ(sections.m_computed, 2);
+    EXPECT_EQ(Column("SELECT v.Nome FROM PolariHeader h JOIN Velmora v ON v.Id = h.Fk_Id_Profilo ORDER BY h.Id"),
+              (std::vector<std::string> { names[0], names[2] }));
+    if (cores >= 2) {
+        EXPECT_GE(peak(), 2);
+    }
+
+    // Type 4: free rows, one with its own NCrit and a flap; a row asked twice runs once.
+    CPolarConditions ncrit5(0.0, 5.0), flap(0.0, 9.0);
+    flap.m_flapFlag = 1;
+    flap.m_flapAngle = 5;
+    flap.m_flapHinge = 0.75;
+    const std::vector<CGenerazionePolari::AdvancedRow> rows { { names[1], 100000, nullptr },
+                                                              { names[1], 200000, &ncrit5 },
+                                                              { names[2], 100000, &flap },
+                                                              { names[1], 100000, nullptr } };
+    std::filesystem::remove(folder / "scripts.log");
+    CGenerazionePolari advanced;
+    ASSERT_EQ(advanced.RunAdvanced(rows, 0), 1);
+    EXPECT_EQ(advanced.m_computed, 3);
+    EXPECT_EQ(Runs(), 6);
+    EXPECT_EQ(Column("SELECT v.Nome || ' ' || h.Re || ' ' || h.NoMod FROM PolariHeader h JOIN Velmora v ON "
+                     "v.Id = h.Fk_Id_Profilo WHERE h.Id > 2 ORDER BY h.Id"),
+              (std::vector<std::string> { names[1] + " 100 1", names[1] + " 200 1", names[2] + " 100 0" }));
+    const std::string log = test::ReadFileBytes(folder / "scripts.log");
+    EXPECT_NE(log.find("VPAR\nN 5"), std::string::npos) << log;
+    EXPECT_NE(log.find("FLAP"), std::string::npos) << log;
+    if (cores >= 2) {
+        EXPECT_GE(peak(), 2);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "XFoilRuns"));
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
+// The writing solver's polar cut as the real solver and the reading cut it: the upward sweep's
+// CD falls to a third at 10 degrees, the downward sweep stops after -3.5 degrees with the
+// solver's own words for a sequence it halts.
+const std::string kShortSolver =
+    PolarWritingSolver("if (x < -3.55) break; if (x > 9.95) cd = cd / 3;") +
+    "grep -q '^ASEQ 2.00 -' XFoil.cmd && echo ' Sequence halted since previous  4 points did not converge'\nexit 0\n";
+
+TEST_F(PolarRunner, APolarStoredShortOfItsAnglesSaysWhatWasComputedAndWhy)
+{
+    folder.MakeFakeSolver(kShortSolver);
+    folder.store.Set("Polari", "Checked1", "0");
+    CGenerazionePolari runner;
+    ASSERT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_EQ(Headers(), 1);
+    EXPECT_EQ(Points(), 27);  // -3.5 .. 9.5 on the half-degree grid
+    ASSERT_EQ(m_reporter.Count(), 1u);
+    EXPECT_EQ(m_reporter.Messages()[0].text,
+              "Polare del profilo " + sectionName + " a Re = 100000 memorizzata con meno angoli di quelli richiesti: "
+              "calcolata da -3.5 a 9.5 gradi invece che da -8.0 a 13.0, perche' a 10.0 gradi il CD cade sotto la "
+              "meta' del precedente, e la lettura si ferma li'; XFoil ha interrotto la sequenza dopo 4 angoli di "
+              "seguito senza convergenza oltre -3.5 gradi.");
+    // A whole polar says nothing.
+    m_reporter.Clear();
+    folder.MakeFakeSolver(kWritingSolver);
+    ASSERT_EQ(runner.RunForSection(sectionName, 1), 1);
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
+TEST_F(PolarRunner, AFixedMaximumTimeCountsFromTheSolversLastLine)
+{
+    // Prints a line every 0.2 s for 7 s, then writes its polar: past the 5 s limit from its
+    // start, never 5 s without a line.
+    folder.MakeFakeSolver(std::string("i=0\nwhile [ $i -lt 35 ]; do echo iterating; sleep 0.2; i=$((i+1)); done\n") +
+                          kWritingSolver);
+    folder.store.Set("Polari", "Checked1", "0");
+    folder.store.Set("XFoil", "RangeAlfa", "4");
+    folder.store.Set("XFoil", "TipoTimeout", "0");
+    folder.store.Set("XFoil", "Timeout", "5");
+    folder.store.Set("XFoil", "ChiediConfermaPerKill", "0");
+    CGenerazionePolari runner;
+    EXPECT_EQ(runner.RunForSection(sectionName, 0), 1);
+    EXPECT_EQ(Headers(), 1);
+    EXPECT_FALSE(HasText("tempo massimo"));
 }
 
 TEST_F(PolarRunner, TheTemplateMakesTheScriptAndAFailedFillRunsNothing)

@@ -133,3 +133,28 @@ TEST_F(PolarRunnerXFoil, Naca2412AtTwoReynoldsNumbers)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// E387 at Re 100000 by 0.1 degree: Debian's solver halts the downward sweep after -4.2 degrees
+// (four angles without convergence in a row); the polar is stored from -4.0 and says so.
+TEST_F(PolarRunnerXFoil, E387CutByTheSolverSaysWhichRangeWasComputed)
+{
+    CProfilo s;
+    ASSERT_TRUE(s.ReadDatFile(test::SharedTestDataDir() / "airfoils/xfoil_runs/e387.dat", false, true, true));
+    folder.MakeFakeSolver("exec xfoil\n");
+    folder.store.Set("Polari", "Checked1", "0");
+    CGenerazionePolari runner;
+    ASSERT_EQ(runner.RunForSection(s.m_name, 1), 1);
+    ASSERT_EQ(m_reporter.Count(), 1u);
+    const std::string& text = m_reporter.Messages()[0].text;
+    EXPECT_NE(text.find("a Re = 100000 memorizzata con meno angoli di quelli richiesti: calcolata da -4.0 a "),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("invece che da -8.0 a 13.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("XFoil ha interrotto la sequenza dopo 4 angoli di seguito senza convergenza oltre -4.0 gradi"),
+              std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace velmora

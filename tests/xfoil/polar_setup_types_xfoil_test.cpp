@@ -24,9 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps the script and the solver's output of every run in run-<n> of the program folder.
-const char* kKeepingWrapper = R"(n=$(ls -d ../../run-* 2>/dev/null | wc -l)
-mkdir ../../run-$n
+// Keeps the script and the solver's output of every run in run-<n> of the program folder; runs
+// side by side take their numbers in the order they get there.
+const char* kKeepingWrapper = R"(n=0
+while ! mkdir ../../run-$n 2>/dev/null; do n=$((n+1)); done
 cp XFoil.cmd ../../run-$n/
 xfoil
 rc=$?
@@ -153,12 +154,21 @@ TEST_F(PolarSetupTypesXFoil, Type4ChangesReachTheSolverAndAreStoredUnderTheirOwn
         EXPECT_EQ(runner.m_computed, static_cast<int>(n));
     }
     ASSERT_EQ(Runs(), static_cast<int>(2 * n));
+    // The rows' runs by the change each script makes (side by side they end in any order).
+    std::vector<std::vector<fs::path>> runsOf(n);
+    for (int r = 0; r < Runs(); ++r) {
+        const std::string script = ReadText(Run(r) / "XFoil.cmd");
+        for (size_t i = 0; i < n; ++i)
+            if (script.find(rows[i].commands ? rows[i].commands : "FLAP\n") != std::string::npos)
+                runsOf[i].push_back(Run(r));
+    }
 
     for (size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(rows[i].what);
-        for (int part = 0; part < 2; ++part) {
-            const std::string script = ReadText(Run(static_cast<int>(2 * i + part)) / "XFoil.cmd");
-            const std::string out = ReadText(Run(static_cast<int>(2 * i + part)) / "XFoil.out");
+        ASSERT_EQ(runsOf[i].size(), 2u);
+        for (const fs::path& run : runsOf[i]) {
+            const std::string script = ReadText(run / "XFoil.cmd");
+            const std::string out = ReadText(run / "XFoil.out");
             if (rows[i].commands) {
                 EXPECT_NE(script.find(rows[i].commands), std::string::npos) << script;
             }

@@ -1,5 +1,6 @@
-// The windows the wing panels' sheet layout asks the program for: the progress window with its
-// STOP button while a sheet's parts are built. The positioning dialog is not part of the program
+// The windows the wing panels' sheet layout asks the program for: the wait cursor while a sheet's
+// parts are built and, once the build has run half a second, the progress window with its STOP
+// button. The positioning dialog is not part of the program
 // yet: a positioning edit counts as cancelled, so no layout is taken for one the user made.
 #pragma once
 

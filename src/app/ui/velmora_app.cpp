@@ -35,6 +35,7 @@
 #include "cnc/gcode_settings.h"
 #include "cnc/ui/gcode_dialogs.h"
 #include "platform/fault_report.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
@@ -47,6 +48,7 @@
 #include "shared/ui/message_pump.h"
 #include "shared/ui/unita_misura_dialog.h"
 #include "shared/settings/unita_misura.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/artprov.h>
@@ -347,6 +349,8 @@ int CVelmoraApp::OnExit()
     m_docManager = nullptr;
     m_profile.reset();
     Trace("velmora-exit");
+    if (m_restartForLanguage)
+        StartCopyInNewLanguage();
     m_sheetLayoutUi.reset();
     SetReporter(nullptr);
     return wxApp::OnExit();
@@ -528,11 +532,27 @@ void CVelmoraApp::OnCompactDatabase()
 void CVelmoraApp::OnLanguage(int code)
 {
     m_profile->WriteInt("Impostazioni", "CodiceLingua", code);
-    // A second instance starts in the new language; this one ends through the usual exit.
-    std::string exe = (ExecutableFolder() / ExecutableBaseName()).string();
-    const char* args[] = {exe.c_str(), nullptr};
-    wxExecute(const_cast<char**>(args), wxEXEC_ASYNC);
-    m_frame->Close(false);
+    // This copy ends through the usual exit, with its question; the copy in the new language
+    // starts only once this one has passed the question and closed its archive (OnExit), so
+    // that two programs never work on one archive, and a No leaves this one running alone.
+    m_restartForLanguage = true;
+    if (!m_frame->Close(false))
+        m_restartForLanguage = false;
+    Trace(std::string("velmora-language-change ") + (m_restartForLanguage ? "closing" : "refused"));
+}
+
+void CVelmoraApp::StartCopyInNewLanguage()
+{
+    // The program's own executable with an argument vector: no search path, no shell; the test
+    // requests of this run are not the new copy's.
+    SpawnRequest copy;
+    copy.program = ExecutableFolder() / ExecutableBaseName();
+    copy.unsetEnv = {"VELMORA_TEST_OPEN", "VELMORA_TEST_COMMANDS"};
+    copy.tag = "restart";
+    const SpawnResult started = SpawnProcess(copy);
+    Trace(std::string("velmora-restart ") + (started.pid > 0 ? "started" : "failed " + started.errorText));
+    if (started.pid > 0)
+        ForgetProcess(started.pid);
 }
 
 void CVelmoraApp::OnHelp()
@@ -547,7 +567,7 @@ void CVelmoraApp::OnHelp()
 
 void CVelmoraApp::OnOpenDxf()
 {
-    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
+    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();
@@ -558,7 +578,7 @@ void CVelmoraApp::OnOpenDxf()
 
 void CVelmoraApp::OnOpenRaster()
 {
-    wxFileDialog dlg(m_frame, wxEmptyString, wxEmptyString, wxEmptyString, Filter(62902), wxFD_OPEN);
+    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, wxEmptyString, Filter(62902), wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();

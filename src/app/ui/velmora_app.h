@@ -78,6 +78,7 @@ private:
     void OnAppAbout();
     void OnCompactDatabase();
     void OnLanguage(int code);
+    void StartCopyInNewLanguage();
     void OnHelp();
     void OnOpenDxf();
     void OnOpenRaster();
@@ -111,6 +112,8 @@ private:
     int m_dialogCancelMs = 300;
     int m_dialogShownMs = 0;
     bool m_testMode = false;
+    // A language was chosen and this copy is ending for it: the new copy starts at the exit.
+    bool m_restartForLanguage = false;
     bool m_showSplash = true;
     bool m_started = false;
     bool m_startupTasksDone = false;

@@ -3,6 +3,7 @@
 #include "app/ui/velmora_app.h"
 #include "platform/string_table.h"
 #include "shared/section/profilo.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -63,7 +64,7 @@ bool CVelmoraDoc::BeginExport(int page, std::filesystem::path& path)
             filterIndex = 0;
     } else {
         wxWindow* parent = GetDocumentWindow();
-        wxFileDialog dlg(parent, wxEmptyString, wxEmptyString, wxString::FromUTF8(proposed),
+        wxFileDialog dlg(parent, FileChooserTitle(true), wxEmptyString, wxString::FromUTF8(proposed),
                          Filter(datOffered ? kMsgDxfAndDatFilter : kMsgDxfFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK)
             return false;

@@ -35,9 +35,11 @@
 #include <wx/printdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace velmora {
@@ -46,12 +48,24 @@ namespace {
 
 constexpr int kMsgPaperOrientation = 62473;
 constexpr int kMsgOverlapTooWide = 64002;
+constexpr int kMsgWrittenNotOpened = 64410;
 // The printed line thickness of the panel sheets when none is set (mm).
 constexpr double kDefaultSheetLineWidthMm = 0.4;
 
 wxString W(const std::string& s)
 {
     return wxString::FromUTF8(s);
+}
+
+// A table the program has written goes to the user's application for its type; with none to
+// take it the user learns where the file is. Test runs hand it on only when asked to.
+void HandOffWrittenFile(CVelmoraApp* app, const std::filesystem::path& file)
+{
+    if (app && app->TestMode() && !std::getenv("VELMORA_TEST_HAND_OFF"))
+        return;
+    wxBusyCursor wait;
+    if (!CFileHandOff::OpenWithDefaultApplication(file))
+        ReportInformation(kMsgWrittenNotOpened, file.string().c_str());
 }
 
 // The scrolled window of a view: paints through the view, never erases (the drawing covers it).
@@ -612,8 +626,8 @@ void CVelmoraView::ShowPolarTables()
         CVelmoraApp* app = TheVelmoraApp();
         if (app)
             app->Trace("velmora-cp-data " + (folder / "Data.txt").string());
-        if (written && !(app && app->TestMode()))
-            CFileHandOff::OpenWithDefaultApplication(folder / "Data.txt");
+        if (written)
+            HandOffWrittenFile(app, folder / "Data.txt");
         return;
     }
     if (!c || !IsPolarKind(c->Kind()))
@@ -624,8 +638,7 @@ void CVelmoraView::ShowPolarTables()
     CVelmoraApp* app = TheVelmoraApp();
     if (app)
         app->Trace("velmora-polar-tables " + (folder / "Polari.htm").string());
-    if (!(app && app->TestMode()))
-        CFileHandOff::OpenWithDefaultApplication(folder / "Polari.htm");
+    HandOffWrittenFile(app, folder / "Polari.htm");
 }
 
 void CVelmoraView::RunPolarScale()

@@ -25,6 +25,7 @@
 #include "xfoil/ui/dial_spessore_bordo_uscita.h"
 #include "xfoil/ui/xfoil_settings_dialog.h"
 #include "xfoil/design/ui/design_dialogs.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -392,7 +393,7 @@ void CDialArchivio::RunXfcScript(const std::filesystem::path& script)
 
 void CDialArchivio::OnUserXfcScript()
 {
-    wxFileDialog dialog(this, wxString(), wxString(), U8("*.xfc"), U8("File XFC - XFoil Command (*.xfc)|*.xfc"),
+    wxFileDialog dialog(this, FileChooserTitle(false), wxString(), U8("*.xfc"), U8("File XFC - XFoil Command (*.xfc)|*.xfc"),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
         return;
@@ -448,7 +449,7 @@ void CDialArchivio::OnNormaliseOnImport()
 void CDialArchivio::OnImport(SectionFileKind kind)
 {
     const SectionFileFormat& format = FileFormat(kind);
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), U8(format.pattern), U8(FileDialogFilter(kind)),
+    wxFileDialog dialog(this, FileChooserTitle(false), wxString(), U8(format.pattern), U8(FileDialogFilter(kind)),
                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
@@ -475,7 +476,7 @@ void CDialArchivio::OnExport(SectionFileKind kind)
     const int n = GetSelectedNames(names);
     const SectionFileFormat& format = FileFormat(kind);
     if (n == 1) {
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), U8(ProposedFileName(names[0], format.extension)),
+        wxFileDialog dialog(this, FileChooserTitle(true), wxString(), U8(ProposedFileName(names[0], format.extension)),
                             U8(FileDialogFilter(kind)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
             return;

@@ -116,12 +116,21 @@ void CDialDatiProfilo::FillGrid(wxGrid* grid, const std::vector<SectionDataRow>&
     KeepNewRow(grid);
 }
 
-std::vector<SectionDataRow> CDialDatiProfilo::ReadGrid(wxGrid* grid) const
+std::vector<SectionDataRow>& CDialDatiProfilo::Rows(const wxGrid* grid)
 {
-    std::vector<SectionDataRow> rows;
-    for (int r = 0; r < grid->GetNumberRows(); ++r)
-        rows.push_back({grid->GetCellValue(r, 0).utf8_string(), grid->GetCellValue(r, 1).utf8_string()});
-    return rows;
+    return grid == m_gridUpper ? m_form.m_upper : m_form.m_lower;
+}
+
+void CDialDatiProfilo::ReadGrid(wxGrid* grid)
+{
+    // The form's rows follow the grid's row for row (removals and edits are mirrored as they
+    // happen), so each keeps the value its cells were opened with; rows the grid added are new.
+    std::vector<SectionDataRow>& rows = Rows(grid);
+    rows.resize(static_cast<size_t>(grid->GetNumberRows()));
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        rows[size_t(r)].x = grid->GetCellValue(r, 0).utf8_string();
+        rows[size_t(r)].y = grid->GetCellValue(r, 1).utf8_string();
+    }
 }
 
 void CDialDatiProfilo::OnCellChanged(wxGridEvent& event)
@@ -132,6 +141,9 @@ void CDialDatiProfilo::OnCellChanged(wxGridEvent& event)
     const int row = event.GetRow();
     const int col = event.GetCol();
     grid->SetCellValue(row, col, U8(FormatCellText(grid->GetCellValue(row, col).utf8_string())));
+    std::vector<SectionDataRow>& rows = Rows(grid);
+    if (row >= 0 && size_t(row) < rows.size())
+        (col == 0 ? rows[size_t(row)].exactX : rows[size_t(row)].exactY).reset();
     KeepNewRow(grid);
 }
 
@@ -147,8 +159,12 @@ void CDialDatiProfilo::OnGridKey(wxGrid* grid, wxKeyEvent& event)
         return;
     }
     std::sort(rows.begin(), rows.end());
-    for (size_t i = rows.size(); i-- > 0;)
+    std::vector<SectionDataRow>& formRows = Rows(grid);
+    for (size_t i = rows.size(); i-- > 0;) {
         grid->DeleteRows(rows[i]);
+        if (size_t(rows[i]) < formRows.size())
+            formRows.erase(formRows.begin() + rows[i]);
+    }
     KeepNewRow(grid);
 }
 
@@ -159,8 +175,8 @@ void CDialDatiProfilo::OnOK()
             grid->SaveEditControlValue();
     m_form.m_name = m_edName->GetValue().utf8_string();
     m_form.m_notes = m_edNotes->GetValue().utf8_string();
-    m_form.m_upper = ReadGrid(m_gridUpper);
-    m_form.m_lower = ReadGrid(m_gridLower);
+    ReadGrid(m_gridUpper);
+    ReadGrid(m_gridLower);
     if (!m_form.Confirm(m_database))
         return;  // the messages told why; the dialog stays open
     m_strName = m_form.m_name;

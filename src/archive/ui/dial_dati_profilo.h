@@ -4,7 +4,8 @@
 // the stored name.
 //
 // The tables always end with one empty row: typing in it adds a point; the Delete key removes
-// the selected rows. A typed cell shows as its number with four decimals ("1,5" as 1.5000).
+// the selected rows. A typed cell shows as its number with four decimals ("1,5" as 1.5000); a
+// cell left alone keeps the full value it was opened with.
 #pragma once
 
 #include "archive/section_data.h"
@@ -41,7 +42,8 @@ protected:
 
 private:
     void FillGrid(wxGrid* grid, const std::vector<SectionDataRow>& rows);
-    std::vector<SectionDataRow> ReadGrid(wxGrid* grid) const;
+    std::vector<SectionDataRow>& Rows(const wxGrid* grid);
+    void ReadGrid(wxGrid* grid);
     void OnCellChanged(wxGridEvent& event);
     void OnGridKey(wxGrid* grid, wxKeyEvent& event);
 

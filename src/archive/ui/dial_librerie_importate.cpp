@@ -8,6 +8,7 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -110,7 +111,7 @@ void CDialLibrerieImportate::SetStatus(const std::string& text)
 
 void CDialLibrerieImportate::OnImportLibrary()
 {
-    wxFileDialog dialog(this, wxString(), wxString(), "*.mdb", U8(LoadString(kFilter)).BeforeLast('|').BeforeLast('|'),
+    wxFileDialog dialog(this, FileChooserTitle(false), wxString(), "*.mdb", U8(LoadString(kFilter)).BeforeLast('|').BeforeLast('|'),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -211,6 +211,13 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, CRasterImage& out, s
                 dst[x] = (TIFFGetR(src[x]) << 16) | (TIFFGetG(src[x]) << 8) | TIFFGetB(src[x]);
         }
     }
+    // A grey file holding only black and white is a black-and-white picture however many grey
+    // levels its samples could store (writers often keep 8 or 16 bits and an alpha sample):
+    // two palette entries, as the same drawing read from a PNG has, and the cleaning of
+    // two-colour pictures works on it.
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    if (grey && out.GetNumColors() != 2 && out.UsesOnlyBlackAndWhite())
+        out.Threshold(128);
     ReadResolution(t.get(), out);
     return true;
 }

@@ -244,6 +244,15 @@ bool CRasterImage::Save(const fs::path& file, int type, std::string* error) cons
 
 // ---- operations ---------------------------------------------------------------------------
 
+bool CRasterImage::UsesOnlyBlackAndWhite() const
+{
+    auto blackOrWhite = [](std::uint32_t c) { return c == 0u || c == 0xFFFFFFu; };
+    for (const std::uint32_t p : m_pixels)
+        if (m_palette.empty() ? !blackOrWhite(p) : p >= m_palette.size() || !blackOrWhite(m_palette[p]))
+            return false;
+    return IsValid();
+}
+
 void CRasterImage::Threshold(int threshold)
 {
     if (!IsValid())

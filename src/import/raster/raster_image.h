@@ -98,6 +98,8 @@ public:
     int GetNumColors() const { return static_cast<int>(m_palette.size()); }
     const std::vector<std::uint32_t>& GetPalette() const { return m_palette; }
     void SetPaletteColor(int index, std::uint32_t rgb) { m_palette.at(static_cast<std::size_t>(index)) = rgb & 0xFFFFFF; }
+    // Whether every pixel is pure black or pure white, whatever the picture could hold.
+    bool UsesOnlyBlackAndWhite() const;
 
     // Out of the picture: 0 (black) for reads, nothing for writes. A write into a palette
     // picture takes the nearest palette entry.

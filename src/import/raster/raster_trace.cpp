@@ -84,6 +84,26 @@ void MapToChord(CPointArray& surface, int L, double yL, int T, double yT)
     }
 }
 
+// Whether traced surfaces in percent of chord make a wing section; pixel is one pixel in
+// percent of chord. A picture whose outline is not drawn in ink (a coloured outline above the
+// ink threshold, only a dark chord line between two marks) traces the chord line itself: the
+// surfaces lie on each other and weave across, with a spike where a mark stands.
+bool IsWingSection(const CPointArray& upper, const CPointArray& lower, double pixel)
+{
+    constexpr int kStations = 200;
+    int touching = 0;
+    for (int k = 1; k < kStations; ++k) {
+        const double x = 100.0 * k / kStations;
+        const double thickness = upper.InterpolateYAtX(x) - lower.InterpolateYAtX(x);
+        // Rounding to whole rows and the x averaging move a surface by up to a pixel.
+        if (thickness < -1.5 * pixel || thickness > 50.0)
+            return false;
+        if (thickness < pixel)
+            ++touching;
+    }
+    return touching < kStations / 2;
+}
+
 }  // namespace
 
 RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section)
@@ -113,6 +133,8 @@ RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section)
             T = c - 1;
     if (L < 0 || T < 0 || T - L < 2)
         return RasterTraceResult::NoClosedOutline;
+    if (10 * (T - L) < w)
+        return RasterTraceResult::NotASection;
     const double yL = std::round(ink.sum[std::size_t(L)] / ink.count[std::size_t(L)]);
     const double yT = std::round(ink.sum[std::size_t(T)] / ink.count[std::size_t(T)]);
 
@@ -141,6 +163,8 @@ RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section)
     traced.Resample(130, false);
     MapToChord(traced.m_upper, L, yL, T, yT);
     MapToChord(traced.m_lower, L, yL, T, yT);
+    if (!IsWingSection(traced.m_upper, traced.m_lower, 100.0 / (T - L)))
+        return RasterTraceResult::NotASection;
     section.m_upper = std::move(traced.m_upper);
     section.m_lower = std::move(traced.m_lower);
     return RasterTraceResult::Ok;

@@ -13,6 +13,10 @@ enum class RasterTraceResult {
     // No ink-free column on one side of the middle (or the middle column has no ink): the
     // outline is not closed inside the picture, as when the chord line runs edge to edge.
     NoClosedOutline,
+    // The closed outline traced is no wing section: its surfaces cross or lie on each other
+    // (a line, not an outline), it is thicker than half its chord, or its chord is under a
+    // tenth of the picture's width.
+    NotASection,
 };
 
 // A pixel is ink when the blue component of its colour is below this.
@@ -24,8 +28,8 @@ constexpr int kRasterInkBlue = 196;
 // middle, the trailing edge the last right of it; each surface keeps one point a row change,
 // has x averaged with the next point's (the middle of its run of columns), is thinned to about
 // 130 points, and is mapped so that
-// the straight line between the edges is the chord (both scales equal). On refusal the section
-// is unchanged.
+// the straight line between the edges is the chord (both scales equal). A traced outline that
+// is no section is refused like one that is not closed. On refusal the section is unchanged.
 RasterTraceResult TraceSection(const CRasterImage& picture, CProfilo& section);
 
 }  // namespace velmora

@@ -7,13 +7,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 extern char** environ;
 
 namespace velmora {
 
+namespace {
+
+// xdg-open refuses a file no application takes within a few tenths of a second; an application
+// that opens it may keep the opener running much longer.
+constexpr int kOpenerVerdictMs = 1500;
+
+}  // namespace
+
 bool CFileHandOff::Launch(const std::vector<std::string>& argv)
+{
+    return LaunchAndWatch(argv, 0);
+}
+
+bool CFileHandOff::LaunchAndWatch(const std::vector<std::string>& argv, int ms)
 {
     if (argv.empty() || argv[0].empty())
         return false;
@@ -33,6 +47,16 @@ bool CFileHandOff::Launch(const std::vector<std::string>& argv)
     posix_spawnattr_destroy(&attr);
     if (rc != 0)
         return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -43,7 +67,7 @@ bool CFileHandOff::Launch(const std::vector<std::string>& argv)
 
 bool CFileHandOff::OpenWithDefaultApplication(const std::filesystem::path& file)
 {
-    return Launch({"xdg-open", std::filesystem::absolute(file).string()});
+    return LaunchAndWatch({"xdg-open", std::filesystem::absolute(file).string()}, kOpenerVerdictMs);
 }
 
 bool CFileHandOff::OpenUrl(const std::string& url)

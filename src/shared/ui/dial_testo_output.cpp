@@ -2,6 +2,7 @@
 
 #include "platform/reporter.h"
 #include "shared/files/atomic_file.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -49,7 +50,7 @@ void CDialTestoOutput::OnCopy()
 
 void CDialTestoOutput::OnSave()
 {
-    wxFileDialog dlg(this, wxString(), wxString(), wxString::FromUTF8(m_strFile),
+    wxFileDialog dlg(this, FileChooserTitle(true), wxString(), wxString::FromUTF8(m_strFile),
                      wxString::FromUTF8("File Txt (*.txt)|*.txt"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK)
         return;

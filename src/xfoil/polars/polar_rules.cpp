@@ -109,8 +109,10 @@ std::string BuildPolarScript(const CDialImpostazioniXFoil& s, const PolarScriptP
     return t;
 }
 
-std::vector<PolarFilePoint> ReadPolarPoints(const std::string& text)
+std::vector<PolarFilePoint> ReadPolarPoints(const std::string& text, PolarReadEnd* end)
 {
+    if (end)
+        *end = PolarReadEnd{};
     std::vector<PolarFilePoint> points;
     const std::vector<std::string> lines = Lines(text);
     double previousCd = 0.0;
@@ -120,8 +122,11 @@ std::vector<PolarFilePoint> ReadPolarPoints(const std::string& text)
             break;
         if (std::fabs(p.alpha - RoundHalf(p.alpha)) > 0.00001)
             continue;
-        if (p.cd < 0.0005 || (!points.empty() && previousCd * 0.5 < previousCd - p.cd))
+        if (p.cd < 0.0005 || (!points.empty() && previousCd * 0.5 < previousCd - p.cd)) {
+            if (end)
+                *end = {p.cd < 0.0005 ? PolarReadEnd::Kind::TinyCd : PolarReadEnd::Kind::HalvedCd, p.alpha};
             break;
+        }
         points.push_back(p);
         previousCd = p.cd;
     }

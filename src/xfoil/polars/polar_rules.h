@@ -58,7 +58,13 @@ struct PolarFilePoint {
 // The points of a polar file's text that are stored: the lines after the 12 header lines up to
 // the first one without 7 numbers, the angles on the half-degree grid only, ending at a CD
 // below 0.0005 or one that falls below half of the previous stored one.
-std::vector<PolarFilePoint> ReadPolarPoints(const std::string& text);
+// Why the reading ended before the file did, when it did: at `alpha`, a CD below 0.0005 or one
+// fallen below half of the previous stored one.
+struct PolarReadEnd {
+    enum class Kind { EndOfFile, TinyCd, HalvedCd } kind = Kind::EndOfFile;
+    double alpha = 0.0;
+};
+std::vector<PolarFilePoint> ReadPolarPoints(const std::string& text, PolarReadEnd* end = nullptr);
 // The number of computed rows in a polar file's text (for the progress of a sweep).
 int CountPolarRows(const std::string& text);
 

@@ -26,6 +26,8 @@
 #include <thread>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -167,37 +169,66 @@ int CGenerazionePolari::RunForSection(const std::string& name, int force)
 int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings, const CProfilo& section,
                                                 const std::vector<int>& res, int force)
 {
+    std::vector<PolarRequest> requests;
+    for (int re : res)
+        requests.push_back({&section, re, 1, nullptr});
+    return RunSideBySide(settings, requests, force);
+}
+
+int CGenerazionePolari::RunSideBySide(CDialImpostazioniXFoil& settings, const std::vector<PolarRequest>& requests,
+                                      int force)
+{
     // The polars to compute, each sweep in a run folder of its own (both write Dati.pol).
     struct Polar {
         int index = 0;  // 1-based among the requested ones
-        int re = 0;
+        PolarRequest request;
+        PolarSweepAngles angles;
         std::unique_ptr<CXFoilRunFolder> folders[2];
         SweepJob jobs[2];
         bool sweep[2] = {false, false};
     };
     std::vector<std::unique_ptr<Polar>> polars;
     m_polarIndex = 0;
-    for (int re : res) {
+    for (const PolarRequest& request : requests) {
         ++m_polarIndex;
+        if (request.re < kMinPolarReynolds)
+            continue;
         CTablePolariHeader header(g_pDatabase);
-        if (!settings.Rielabora && !force && header.PolarExists(section.m_id, re, 1, nullptr))
+        const CProfilo& section = *request.section;
+        if (!settings.Rielabora && !force &&
+            header.PolarExists(section.m_id, request.re, request.plain, request.conditions))
+            continue;
+        // A polar asked twice in one request is computed once, as one run after the other
+        // would find it stored the second time.
+        if (std::any_of(polars.begin(), polars.end(), [&](const std::unique_ptr<Polar>& p) {
+                const CPolarConditions* a = p->request.conditions;
+                const CPolarConditions* b = request.conditions;
+                return p->request.section->m_id == section.m_id && p->request.re == request.re &&
+                       p->request.plain == request.plain &&
+                       (a && b ? a->Describe() == b->Describe() : a == b);
+            }))
             continue;
         auto p = std::make_unique<Polar>();
         p->index = m_polarIndex;
-        p->re = re;
+        p->request = request;
+        double startAngle = RoundHalf(section.m_maxCamber);
+        // A changed camber moves the start; it stays on the grid of the stored angles.
+        if (!request.plain && request.conditions && request.conditions->m_camberFlag)
+            startAngle = RoundHalf(request.conditions->m_maxCamber * 100.0);
+        p->angles = PolarSweepAnglesFor(startAngle, settings.RangeAlfa);
         polars.push_back(std::move(p));
     }
     if (polars.empty())
         return 1;
 
-    double startAngle = RoundHalf(section.m_maxCamber);
-    const PolarSweepAngles angles = PolarSweepAnglesFor(startAngle, settings.RangeAlfa);
-    const double ends[2] = {angles.upper, angles.lower};
-    const bool wantSweep[2] = {angles.start < angles.upper, angles.start > angles.lower};
     std::vector<SweepJob*> jobs;
     int result = 1;
     for (size_t k = 0; k < polars.size() && result; ++k) {
         Polar& p = *polars[k];
+        const CProfilo& section = *p.request.section;
+        const PolarSweepAngles& angles = p.angles;
+        const double ends[2] = {angles.upper, angles.lower};
+        const bool wantSweep[2] = {angles.start < angles.upper, angles.start > angles.lower};
         for (int part = 0; part < 2 && result; ++part) {
             if (!wantSweep[part])
                 continue;
@@ -211,7 +242,8 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
             }
             CProfilo copy = section;
             if (!copy.WriteDatFile(*p.folders[part] / kPolarSectionFile, false) ||
-                !PrepareScript(settings, *p.folders[part], section.m_id, p.re, angles.start, ends[part], nullptr)) {
+                !PrepareScript(settings, *p.folders[part], section.m_id, p.request.re, angles.start, ends[part],
+                               p.request.conditions)) {
                 result = 0;
                 break;
             }
@@ -278,6 +310,7 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
     // Stored in row order, exactly as one run after the other would store them.
     for (auto& pp : polars) {
         Polar& p = *pp;
+        const CProfilo& section = *p.request.section;
         bool ok = result != 0;
         PolarXFoilRun failedRun;
         for (int part = 0; part < 2 && ok; ++part)
@@ -301,11 +334,14 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
             // without its points.
             CDatabaseTransaction transaction(*g_pDatabase);
             CTablePolariHeader header(g_pDatabase);
-            id = transaction.Started() ? header.SavePolar(section.m_id, p.re, 1, nullptr) : -1;
-            m_storedAlphas.clear();
+            id = transaction.Started()
+                     ? header.SavePolar(section.m_id, p.request.re, p.request.plain, p.request.conditions)
+                     : -1;
+            StartPolarPoints();
             ok = id >= 0;
+            const double ends[2] = {p.angles.upper, p.angles.lower};
             for (int part = 0; part < 2 && ok; ++part)
-                if (p.sweep[part] && !StorePoints(id, *p.folders[part])) {
+                if (p.sweep[part] && !StorePoints(id, *p.folders[part], ends[part])) {
                     ok = false;
                     failedRun = p.jobs[part].run;
                     failedRun.finished = true;
@@ -315,10 +351,12 @@ int CGenerazionePolari::RunForSectionSideBySide(CDialImpostazioniXFoil& settings
             else
                 transaction.Rollback();
         }
-        if (ok)
+        if (ok) {
             ++m_computed;
-        else if (result && !m_stop && !failedRun.stopped)
-            ReportPolarFailure(section, p.re, failedRun);
+            ReportShortPolar(section, p.request.re, p.angles);
+        } else if (result && !m_stop && !failedRun.stopped) {
+            ReportPolarFailure(section, p.request.re, failedRun);
+        }
         for (int part = 0; part < 2; ++part)
             if (p.folders[part])
                 p.folders[part]->Finish(ok || (result == 0 && !p.jobs[part].run.started));
@@ -339,18 +377,12 @@ int CGenerazionePolari::RunForSections(const std::vector<std::string>& names, co
     m_polarCount = 0;
     for (size_t i = 0; i < n; ++i)
         m_polarCount += checked[i] ? 1 : 0;
-    m_polarIndex = 0;
-    int result = 1;
-    for (size_t i = 0; i < n && result; ++i) {
-        if (!checked[i])
-            continue;
-        ++m_polarIndex;
-        CProfilo section;
-        if (!section.LoadByName(names[i], false, g_pDatabase))
-            return 0;
-        result = RunPolar(settings, section, re, 1, nullptr, force, 0, 1);
-    }
-    return result;
+    std::vector<std::string> wanted;
+    for (size_t i = 0; i < n; ++i)
+        if (checked[i])
+            wanted.push_back(names[i]);
+    std::vector<int> res(wanted.size(), re);
+    return RunRowsSideBySide(settings, wanted, res, {}, force);
 }
 
 int CGenerazionePolari::RunAdvanced(const std::vector<AdvancedRow>& rows, int force)
@@ -359,19 +391,39 @@ int CGenerazionePolari::RunAdvanced(const std::vector<AdvancedRow>& rows, int fo
     CDialImpostazioniXFoil settings;
     settings.LoadSettings();
     m_polarCount = static_cast<int>(rows.size());
-    m_polarIndex = 0;
-    int result = 1;
+    std::vector<std::string> names;
+    std::vector<int> res;
+    std::vector<const CPolarConditions*> conditions;
     for (const AdvancedRow& row : rows) {
-        if (!result)
-            break;
-        ++m_polarIndex;
-        CProfilo section;
-        if (!section.LoadByName(row.section, false, g_pDatabase))
-            return 0;
-        const bool plain = row.conditions == nullptr || !row.conditions->AnyModification();
-        result = RunPolar(settings, section, row.re, plain ? 1 : 0, row.conditions, force, 0, 1);
+        names.push_back(row.section);
+        res.push_back(row.re);
+        conditions.push_back(row.conditions);
     }
-    return result;
+    return RunRowsSideBySide(settings, names, res, conditions, force);
+}
+
+int CGenerazionePolari::RunRowsSideBySide(CDialImpostazioniXFoil& settings, const std::vector<std::string>& names,
+                                          const std::vector<int>& res,
+                                          const std::vector<const CPolarConditions*>& conditions, int force)
+{
+    // Rows up to the first section the archive does not give are computed, and the request
+    // fails there, as one run after the other would leave it.
+    std::vector<std::unique_ptr<CProfilo>> sections;
+    std::vector<PolarRequest> requests;
+    bool missing = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto section = std::make_unique<CProfilo>();
+        if (!section->LoadByName(names[i], false, g_pDatabase)) {
+            missing = true;
+            break;
+        }
+        const CPolarConditions* c = i < conditions.size() ? conditions[i] : nullptr;
+        const int plain = c == nullptr || !c->AnyModification() ? 1 : 0;
+        requests.push_back({section.get(), res[i], plain, c});
+        sections.push_back(std::move(section));
+    }
+    const int result = requests.empty() ? 1 : RunSideBySide(settings, requests, force);
+    return missing ? 0 : result;
 }
 
 int CGenerazionePolari::RunSingle(const std::string& name, int re)
@@ -425,7 +477,7 @@ int CGenerazionePolari::RunPolar(CDialImpostazioniXFoil& settings, const CProfil
     const long id = header.SavePolar(section.m_id, re, plain, conditions);
     int result = id >= 0 ? 1 : 0;
     PolarXFoilRun run;
-    m_storedAlphas.clear();
+    StartPolarPoints();
     if (result && angles.start < angles.upper)
         result = WriteScript(settings, *folder, section.m_id, id, re, angles.start, angles.upper, conditions,
                              unattended, &run);
@@ -438,6 +490,8 @@ int CGenerazionePolari::RunPolar(CDialImpostazioniXFoil& settings, const CProfil
 
     if (result) {
         ++m_computed;
+        if (!unattended)
+            ReportShortPolar(section, re, angles);
     } else if (id >= 0) {
         g_pDatabase->SafeExecuteSQL("DELETE FROM [PolariCoordinate] WHERE [Fk_Id_Polare] = ?", {id});
         header.DeleteById(id);
@@ -533,6 +587,7 @@ int CGenerazionePolari::WriteScript(CDialImpostazioniXFoil& settings, const CXFo
     std::error_code ec;
     std::filesystem::remove(folder / kPolarResultFile, ec);
     m_steps = SweepStepCount(start, end, settings.PassoAlfa);
+    m_sweepEnd = end;
     SetSweepProgress(0, m_steps);
 
     if (!PrepareScript(settings, folder, sectionId, re, start, end, conditions))
@@ -558,16 +613,17 @@ int CGenerazionePolari::RunAndReadResults(CDialImpostazioniXFoil& settings, cons
         settings.SaveSettings();
     }
     (void)points;
-    return StorePoints(headerId, folder) ? 1 : 0;
+    return StorePoints(headerId, folder, m_sweepEnd) ? 1 : 0;
 }
 
-bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folder)
+bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folder, double askedEnd)
 {
     CTablePolariCoordinate points(g_pDatabase);
     std::string text;
     if (!ReadWholeFile(folder / kPolarResultFile, &text))
         return false;
-    const std::vector<PolarFilePoint> read = ReadPolarPoints(text);
+    PolarReadEnd end;
+    const std::vector<PolarFilePoint> read = ReadPolarPoints(text, &end);
     CDatabaseTransaction transaction(*g_pDatabase);
     if (!transaction.Started())
         return false;
@@ -580,8 +636,50 @@ bool CGenerazionePolari::StorePoints(long headerId, const CXFoilRunFolder& folde
             return false;
         if (code)
             m_storedAlphas.push_back(*code);
+        m_storedLow = std::min(m_storedLow, p.alpha);
+        m_storedHigh = std::max(m_storedHigh, p.alpha);
     }
-    return transaction.Commit();
+    if (!transaction.Commit())
+        return false;
+    // A sweep that stops short of its end: the user learns why.
+    if (!read.empty() && std::fabs(read.back().alpha - askedEnd) > 0.01) {
+        std::string why;
+        std::string output;
+        ReadWholeFile(folder / "XFoil.out", &output);
+        const size_t halted = output.find("Sequence halted since previous");
+        if (end.kind != PolarReadEnd::Kind::EndOfFile)
+            why = StrFormat(end.kind == PolarReadEnd::Kind::TinyCd
+                                ? "a %.1f gradi XFoil da' un CD sotto 0.0005, e la lettura si ferma li'"
+                                : "a %.1f gradi il CD cade sotto la meta' del precedente, e la lettura si ferma li'",
+                            end.alpha);
+        else if (halted != std::string::npos)
+            why = StrFormat("XFoil ha interrotto la sequenza dopo %i angoli di seguito senza convergenza oltre "
+                            "%.1f gradi",
+                            std::atoi(output.c_str() + halted + 30), read.back().alpha);
+        else
+            why = StrFormat("XFoil non ha trovato la convergenza oltre %.1f gradi", read.back().alpha);
+        m_shortfall += (m_shortfall.empty() ? "" : "; ") + why;
+    }
+    return true;
+}
+
+void CGenerazionePolari::StartPolarPoints()
+{
+    m_storedAlphas.clear();
+    m_storedLow = 1e9;
+    m_storedHigh = -1e9;
+    m_shortfall.clear();
+}
+
+void CGenerazionePolari::ReportShortPolar(const CProfilo& section, int re, const PolarSweepAngles& angles) const
+{
+    if (m_shortfall.empty() || m_storedLow > m_storedHigh)
+        return;
+    const double low = std::min(angles.start, angles.lower), high = std::max(angles.start, angles.upper);
+    ReportText(MessageKind::Information, MessageButtons::Ok,
+               StrFormat("Polare del profilo %s a Re = %i memorizzata con meno angoli di quelli richiesti: "
+                         "calcolata da %.1f a %.1f gradi invece che da %.1f a %.1f, perche' %s.",
+                         section.m_name.c_str(), re, m_storedLow, m_storedHigh, low, high, m_shortfall.c_str()));
 }
 
 PolarXFoilRun CGenerazionePolari::RunXFoil(CDialImpostazioniXFoil& settings, const CXFoilRunFolder& folder,
@@ -725,16 +823,22 @@ void CGenerazionePolari::RunJobs(CDialImpostazioniXFoil& settings, std::vector<S
             if (!job->running || m_stop)
                 continue;
             bool stalled = false;
-            if (settings.TipoTimeout == 0) {
-                stalled = now >= job->deadline;
-            } else if (now >= job->nextCheck) {
+            bool grew = true;
+            if (now >= job->nextCheck) {
                 const long long polar = FileSize(*job->folder / kPolarResultFile);
                 const long long output = FileSize(*job->folder / "XFoil.out");
-                stalled = polar == job->lastPolar && output == job->lastOutput;
+                grew = polar != job->lastPolar || output != job->lastOutput;
                 job->lastPolar = polar;
                 job->lastOutput = output;
                 job->nextCheck = now + RunTimesOf(settings).check;
+                // A solver still printing is working: its time counts from the last line it
+                // printed, not from its start.
+                if (grew)
+                    job->deadline = std::max(job->deadline, now + RunTimesOf(settings).total);
+                stalled = !grew && settings.TipoTimeout != 0;
             }
+            if (settings.TipoTimeout == 0)
+                stalled = now >= job->deadline;
             if (!stalled)
                 continue;
             bool end = true;

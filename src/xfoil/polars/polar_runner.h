@@ -151,12 +151,34 @@ private:
                        double start, double end, const CPolarConditions* conditions);
     int RunForSectionSideBySide(CDialImpostazioniXFoil& settings, const CProfilo& section,
                                 const std::vector<int>& res, int force);
-    bool StorePoints(long headerId, const CXFoilRunFolder& folder);
+    // One polar of a request: its section (the caller's), Reynolds number and conditions.
+    struct PolarRequest {
+        const CProfilo* section = nullptr;
+        int re = 0;
+        int plain = 1;
+        // Mach and NCrit of the run, and its modifications when not plain; null: the settings'.
+        const CPolarConditions* conditions = nullptr;
+    };
+    // Every sweep of the polars on the machine's cores, stored in row order; the first polar
+    // that fails ends the request and nothing after it is stored.
+    int RunSideBySide(CDialImpostazioniXFoil& settings, const std::vector<PolarRequest>& requests, int force);
+    int RunRowsSideBySide(CDialImpostazioniXFoil& settings, const std::vector<std::string>& names,
+                          const std::vector<int>& res, const std::vector<const CPolarConditions*>& conditions,
+                          int force);
+    // Stores a sweep's points (the start angle once a polar); a sweep that ends short of
+    // `askedEnd` adds why to m_shortfall.
+    bool StorePoints(long headerId, const CXFoilRunFolder& folder, double askedEnd);
+    void StartPolarPoints();
+    // A polar stored with fewer angles than asked: the range computed and why.
+    void ReportShortPolar(const CProfilo& section, int re, const PolarSweepAngles& angles) const;
     bool Pump();
     void ReportPolarFailure(const CProfilo& section, int re, const PolarXFoilRun& run);
 
     bool m_progressShown = false;
     std::vector<int> m_storedAlphas;  // encoded angles of the polar under way
+    double m_storedLow = 0, m_storedHigh = 0;  // their range
+    std::string m_shortfall;                   // why its sweeps stopped short
+    double m_sweepEnd = 0;                     // the end angle of the sweep under way
 };
 
 }  // namespace velmora

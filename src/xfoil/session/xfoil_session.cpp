@@ -149,6 +149,10 @@ bool MakeXFoilRequest(const CDialImpostazioniXFoil& settings, const std::filesys
             preload += std::string(" ") + theirs;
         r.setEnv.emplace_back("LD_PRELOAD", preload);
     }
+    // The Fortran runtime holds a file's output back in blocks: unbuffered, what the solver
+    // prints reaches its output file line by line, and a solver still printing is seen to be
+    // working.
+    r.setEnv.emplace_back("GFORTRAN_UNBUFFERED_PRECONNECTED", "y");
     *request = std::move(r);
     return true;
 }

@@ -162,6 +162,56 @@ TEST_F(PanelWindow, TheRibSheetsOpenTwiceAndSTOPOpensNone)
     EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
 }
 
+// The build's own report: how long it ran and whether its progress window opened.
+struct BuildReport {
+    bool found = false;
+    int ms = 0;
+    bool progress = false;
+    bool waitCursor = false;
+};
+
+BuildReport ReadBuildReport(const std::string& err)
+{
+    std::smatch m;
+    BuildReport r;
+    if (std::regex_search(err, m, std::regex("velmora-panel-build ms=([0-9]+) progress=([01]) wait-cursor=([01])"))) {
+        r.found = true;
+        r.ms = std::stoi(m[1]);
+        r.progress = m[2] == "1";
+        r.waitCursor = m[3] == "1";
+    }
+    return r;
+}
+
+TEST_F(PanelWindow, ALongBuildShowsTheProgressWindowAndAShortOneDoesNot)
+{
+    {
+        ScopedProgramFolder scope(bin);
+        ASSERT_TRUE(SaveTestRibbedPanel("Grande", names[0], names[1], 1000));
+    }
+    // The small panel's sheets are built well inside the half second: no window flashes.
+    ProgramResult quick = Start("13:Ala", "");
+    EXPECT_NE(quick.err.find("velmora-open 13 views=1"), std::string::npos) << quick.err;
+    const BuildReport q = ReadBuildReport(quick.err);
+    ASSERT_TRUE(q.found) << quick.err;
+    EXPECT_LT(q.ms, 500) << quick.err;
+    EXPECT_FALSE(q.progress) << quick.err;
+    EXPECT_TRUE(q.waitCursor) << quick.err;
+    // A thousand ribs take about a second here; the window opens at the half second and the
+    // camera catches it under the wait cursor.
+    std::thread camera = Camera("panel_build_progress.png", 2000);
+    ProgramResult large = Start("13:Grande", "");
+    camera.join();
+    EXPECT_EQ(large.exitCode, 0) << large.err;
+    EXPECT_NE(large.err.find("velmora-open 13 views=1"), std::string::npos) << large.err;
+    const BuildReport l = ReadBuildReport(large.err);
+    ASSERT_TRUE(l.found) << large.err;
+    std::fprintf(stderr, "large panel build %d ms, progress %d\n", l.ms, l.progress ? 1 : 0);
+    EXPECT_EQ(l.progress, l.ms >= 500) << large.err;
+    EXPECT_TRUE(l.waitCursor) << large.err;
+    EXPECT_GE(l.ms, 500) << "the large panel no longer takes half a second: enlarge it";
+}
+
 TEST_F(PanelWindow, APanelThatCannotBeShownOpensNoWindowAfterItsMessage)
 {
     const auto before = fs::last_write_time(bin / "Panels" / "SenzaRadice.pan");

@@ -88,6 +88,7 @@ protected:
                    {"XDG_DATA_HOME", (dir / "data").string()}};
         if (!commands.empty())
             run.env.emplace_back("VELMORA_TEST_COMMANDS", commands);
+        run.env.insert(run.env.end(), extraEnv.begin(), extraEnv.end());
         std::thread camera([&] {
             if (shot.empty())
                 return;
@@ -116,6 +117,7 @@ protected:
     TempDir dir;
     fs::path bin = dir / "bin";
     std::string name;
+    std::vector<std::pair<std::string, std::string>> extraEnv;
 };
 
 TEST_F(PolarWindow, KindThreePagesThroughAndPrintsFiveSheets)
@@ -156,6 +158,28 @@ TEST_F(PolarWindow, KindFiveShowsItsAnglesAndWritesItsTables)
     EXPECT_EQ(Count(page, " - Alfa = 0.0</font>"), 1);
     EXPECT_EQ(Count(page, " - Alfa = 4.0</font>"), 1);
     EXPECT_EQ(Count(page, "<tr class='TR"), 4);
+}
+
+TEST_F(PolarWindow, ATableNothingOpensSaysWhereItIs)
+{
+    // The user's opener as a stand-in: one that finds no application for the page (xdg-open's
+    // exit 3), and one that takes it.
+    fs::create_directories(dir / "opener");
+    const std::string path = (dir / "opener").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    extraEnv = {{"VELMORA_TEST_HAND_OFF", "1"}, {"PATH", path}};
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        dir.Write("opener/xdg-open", found ? "#!/bin/sh\nprintf '%s' \"$1\" > '" + (dir / "opened").string() + "'\n"
+                                           : std::string("#!/bin/sh\nexit 3\n"));
+        fs::permissions(dir / "opener" / "xdg-open", fs::perms::owner_all);
+        const ProgramResult r = Start("5:" + name, "32929", 4000, {}, 0);
+        const int told = Count(r.err, "velmora-message 64410 information: Il file " + (bin / "Polari.htm").string() +
+                                          " e' stato scritto, ma nessun programma lo ha aperto");
+        EXPECT_EQ(told, found ? 0 : 1) << r.err;
+        if (found) {
+            EXPECT_EQ(ReadFileBytes(dir / "opened"), (bin / "Polari.htm").string());
+        }
+    }
 }
 
 TEST_F(PolarWindow, KindsFourAndSevenOpenOnTheirRows)

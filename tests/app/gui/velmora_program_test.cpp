@@ -139,6 +139,38 @@ TEST_F(InstalledProgram, OpensWindowsOfSeveralKindsAndAsksBeforeEnding)
     EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
 }
 
+TEST_F(InstalledProgram, ChangingTheLanguageAsksFirstAndStartsTheNewCopyOnlyAfterThisOneEnded)
+{
+    CIniFile profile(dir / "config" / "Orvante software" / "Velmora.conf");
+    // No to the exit question: this copy goes on alone, in its language, until its own end.
+    ProgramResult refused = Start("no,yes", 2500, "1", {"-nologo"}, "32888");
+    EXPECT_EQ(refused.exitCode, 0) << refused.err;
+    EXPECT_EQ(Lines(refused.err, "velmora-message ").size(), 2u) << refused.err;
+    EXPECT_EQ(Lines(refused.err, "velmora-language-change "), std::vector<std::string>{"refused"});
+    EXPECT_TRUE(Lines(refused.err, "velmora-restart").empty()) << refused.err;
+    EXPECT_EQ(Lines(refused.err, "velmora-step ").size(), 15u);  // one start
+    EXPECT_EQ(profile.GetInt("Impostazioni", "CodiceLingua", -1), 0);
+
+    // Yes: this copy closes its archive and ends, and only then the new copy starts, which
+    // runs once (its start-up and end follow) and changes nothing further.
+    ASSERT_TRUE(profile.WriteInt("Impostazioni", "CodiceLingua", 1));
+    ProgramResult accepted = Start("yes", 2500, "1", {"-nologo"}, "32888");
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
+    EXPECT_EQ(Lines(accepted.err, "velmora-language-change "), std::vector<std::string>{"closing"});
+    EXPECT_EQ(Lines(accepted.err, "velmora-restart "), std::vector<std::string>{"started"}) << accepted.err;
+    const std::string& err = accepted.err;
+    const size_t firstExit = err.find("velmora-exit\n");
+    const size_t restart = err.find("velmora-restart started");
+    const size_t secondOpen = err.find("velmora-step archive-open", err.find("velmora-step archive-open") + 1);
+    ASSERT_NE(firstExit, std::string::npos) << err;
+    ASSERT_NE(secondOpen, std::string::npos) << err;
+    EXPECT_LT(firstExit, restart);
+    EXPECT_LT(restart, secondOpen);
+    EXPECT_EQ(Lines(err, "velmora-exit").size(), 2u) << err;
+    EXPECT_EQ(Lines(err, "velmora-command ").size(), 1u) << err;
+    EXPECT_EQ(profile.GetInt("Impostazioni", "CodiceLingua", -1), 0);
+}
+
 struct PrintCase {
     const char* name;
     bool raster;  // a raster window open first
@@ -187,6 +219,15 @@ TEST_F(InstalledProgram, OpenDxfStaysDisabledUntilItsReaderExists)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33103 disabled"});
     EXPECT_TRUE(Lines(r.err, "velmora-dialog ").empty()) << r.err;  // no file chooser
+}
+
+TEST_F(InstalledProgram, FileChoosersAreTitledInTheProgramsLanguage)
+{
+    ProgramResult r = Start("", 3000, "", {"-nologo"}, "33110");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> dialogs = Lines(r.err, "velmora-dialog ");
+    ASSERT_EQ(dialogs.size(), 1u) << r.err;
+    EXPECT_EQ(dialogs[0].substr(0, dialogs[0].find(" [")), "Apri");
 }
 
 TEST_F(InstalledProgram, ToolkitTextsFollowTheLanguageOfTheProgramsTexts)

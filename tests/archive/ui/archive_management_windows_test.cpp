@@ -173,6 +173,56 @@ TEST_F(ManagementWindows, DataDialogRefusesWhatValidationRefusesAndEditKeepsTheI
     Flush();
 }
 
+TEST_F(ManagementWindows, DataDialogConfirmedUnchangedKeepsEveryStoredCoordinate)
+{
+    // The points as the archive holds them, to the last bit, in surface order.
+    auto points = [this] {
+        return Column("SELECT printf('%d %.17g %.17g', FlagSopraSotto, X, Y) FROM Coordinate WHERE Fk_Id_Profilo = "
+                      "(SELECT Id FROM Velmora WHERE Nome = 'E387') ORDER BY FlagSopraSotto, X");
+    };
+    // Coordinates of more digits than the cells show, as a normalised or repanelled section has.
+    CProfilo e387;
+    ASSERT_TRUE(e387.LoadByName("E387", false, &m_db));
+    for (CPointArray* surface : { &e387.m_upper, &e387.m_lower })
+        for (int i = 1; i + 1 < surface->GetSize(); ++i)
+            (*surface)[i]->y *= 1.0 + 1e-6 / 3.0;
+    ASSERT_TRUE(e387.Save(-1, 0, &m_db));
+    const std::vector<std::string> stored = points();
+    ASSERT_GT(stored.size(), 50u);
+    auto* d = new CDialDatiProfilo("E387", nullptr, &m_db);
+    d->Show();
+    Flush();
+    ClickButton(d, wxID_OK);
+    Flush();
+    EXPECT_EQ(d->m_strName, "E387");
+    EXPECT_EQ(points(), stored);
+    d->Destroy();
+
+    // One cell typed and one row removed: that cell takes what was typed, the rows after the
+    // removed one keep their own stored values.
+    d = new CDialDatiProfilo("E387", nullptr, &m_db);
+    d->Show();
+    Flush();
+    wxGrid* up = d->Grid(true);
+    TypeCell(up, 3, 1, "9,75");
+    up->SelectRow(5);
+    SendKeyDown(up->GetGridWindow(), WXK_DELETE);
+    ClickButton(d, wxID_OK);
+    Flush();
+    d->Destroy();
+    const std::vector<std::string> after = points();
+    EXPECT_EQ(after.size(), stored.size() - 1);
+    int typed = 0;
+    for (const std::string& p : after) {
+        if (std::find(stored.begin(), stored.end(), p) == stored.end()) {
+            ++typed;
+            EXPECT_NE(p.find(" 9.75"), std::string::npos) << p;
+        }
+    }
+    EXPECT_EQ(typed, 1);
+    Flush();
+}
+
 TEST_F(ManagementWindows, PreviewCardWithTwoStoredPolars)
 {
     const long id = Id(m_naca);

@@ -339,7 +339,7 @@ TEST_F(ArchiveProgram, OneFileImportedThroughTheFileChooserIsShownSelected)
     const fs::path file = SharedTestDataDir() / "airfoils" / "aerosandbox_uiuc" / "mh32.dat";
     std::string script = OpenArchive();
     script += "xdotool key alt+i d\n"
-              "o=$(xdotool search --sync --onlyvisible --name '^(Seleziona un file|Select a file)$' | head -1)\n"
+              "o=$(xdotool search --sync --onlyvisible --name '^Apri$' | head -1)\n"
               "sleep 0.8\n"
               "xdotool windowfocus --sync $o\n"
               "xdotool key ctrl+l\n"

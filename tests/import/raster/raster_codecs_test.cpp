@@ -172,6 +172,35 @@ TEST_F(RasterCodecs, JpegAndTiffLongExtensionsSaveInTheirTypes)
     EXPECT_EQ(Shell("identify -format %m " + Quote(out)), "TIFF");
 }
 
+TEST_F(RasterCodecs, BlackAndWhitePicturesCountTwoColoursInEveryTiffLayout)
+{
+    // ImageMagick writes a black-and-white drawing as 16-bit grey with an alpha sample unless
+    // told otherwise; the same drawing as PNG is a two-entry palette. Pixels of a grey picture
+    // other than black and white keep it a grey one.
+    const std::string draw = "convert -size 400x200 xc:white -fill black -draw 'rectangle 50,50 300,120' "
+                             "-density 300 -units PixelsPerInch ";
+    struct Case {
+        const char* name;
+        const char* options;
+        int colours;
+    };
+    for (const Case& c : { Case { "drawn.tif", "", 2 }, Case { "drawn.png", "", 2 },
+                           Case { "grey8.tif", "-alpha off -depth 8 -type grayscale", 2 },
+                           Case { "grey16.tif", "-alpha off -depth 16", 2 },
+                           Case { "shaded.tif", "-fill gray50 -draw 'point 10,10' -depth 16", 0 } }) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = s_dir->Path() / c.name;
+        Shell(draw + c.options + " " + Quote(file));
+        CRasterImage image;
+        std::string error;
+        ASSERT_TRUE(image.Load(file, RasterTypeForFile(file), &error)) << error;
+        EXPECT_EQ(image.GetNumColors(), c.colours);
+        int w = 0, h = 0;
+        EXPECT_EQ(test::LargestChannelDifference(test::TopDownPixels(image), test::MagickPixels(file, w, h)), 0);
+        EXPECT_EQ(image.GetDpi(), 300);
+    }
+}
+
 TEST(RasterPublicPictures, LoadWithTheSizeAndDepthIdentifyGives)
 {
     int count = 0;

@@ -141,6 +141,38 @@ TEST(RasterTrace, PicturesWithoutAClosedOutlineAreRefusedAndLeaveTheSection)
     EXPECT_EQ(TraceSection(CRasterImage(), section), RasterTraceResult::NoClosedOutline);
 }
 
+TEST(RasterTrace, ClosedOutlinesThatAreNoSectionAreRefusedAndLeaveTheSection)
+{
+    // The outline in blue above the ink threshold, the dark chord line broken by coloured marks
+    // at its ends: only the chord line is ink, and it traces into surfaces that weave across
+    // each other.
+    CRasterImage clarky;
+    std::string error;
+    const fs::path file = test::SharedTestDataDir() / "raster" / "winggcode" / "clarky.png";
+    ASSERT_TRUE(clarky.Load(file, RasterTypeForFile(file), &error)) << error;
+    // A straight line between two dots, a box higher than half its width, and a section of a
+    // 50-pixel chord on a 600-pixel picture.
+    std::vector<std::pair<int, int>> line { { 100, 150 }, { 500, 150 } }, tall, small;
+    for (int c = 101; c < 500; ++c)
+        line.emplace_back(c, 150);
+    for (int c = 200; c <= 400; ++c) {
+        tall.emplace_back(c, 20);
+        tall.emplace_back(c, 20 + (c == 200 || c == 400 ? 0 : 150));
+    }
+    for (int c = 280; c <= 329; ++c) {
+        small.emplace_back(c, 150);
+        small.emplace_back(c, 150 + (c == 280 || c == 329 ? 0 : 5));
+    }
+    const CRasterImage pictures[] { clarky, WithInk(line), WithInk(tall), WithInk(small) };
+    for (const CRasterImage& picture : pictures) {
+        CProfilo section;
+        section.m_upper.Add(0, 0);
+        EXPECT_EQ(TraceSection(picture, section), RasterTraceResult::NotASection);
+        EXPECT_EQ(section.m_upper.GetSize(), 1);
+        EXPECT_EQ(section.m_lower.GetSize(), 0);
+    }
+}
+
 TEST(RasterTrace, ColumnsInkedOnlyOnTheLowestRowAddNoSpikeToTheUpperSurface)
 {
     // Row 1 is the lowest row the scans look at; a column inked only there has no upper row.

@@ -77,6 +77,27 @@ TEST(FileHandOff, CadProgramFromTheSetting)
     EXPECT_TRUE(CFileHandOff::CadProgramPath().empty());
 }
 
+TEST(FileHandOff, AnOpenerThatFindsNoApplicationIsAFailure)
+{
+    // xdg-open's own answers: 3 when no tool for the file is found, 0 when one took it; a
+    // browser kept open keeps the opener running, which is no failure.
+    test::TempDir dir;
+    PathGuard path(dir.Path());
+    struct Case {
+        const char* script;
+        bool opened;
+    };
+    for (const Case& c : {Case { "exit 3", false }, Case { "exit 4", false }, Case { "exit 0", true },
+                          Case { "sleep 4", true }}) {
+        SCOPED_TRACE(c.script);
+        test::WriteFileBytes(dir / "xdg-open", std::string("#!/bin/sh\n") + c.script + "\n");
+        chmod((dir / "xdg-open").c_str(), 0755);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CFileHandOff::OpenWithDefaultApplication(dir / "Polari.htm"), c.opened);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    }
+}
+
 TEST(FileHandOff, RefusesWhatCannotStart)
 {
     EXPECT_FALSE(CFileHandOff::Launch({}));

@@ -213,6 +213,60 @@ TEST_F(DesignWindows, ASolverThatDiesEndsTheSheetWithoutTheSaveDialog)
     EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
 }
 
+// The real solver behind a stand-in that passes every typed line on, and dies (ending the real
+// one with it) at the first line that equals the text of die-at in the program folder, once that
+// file is there: as Debian's solver dies on CPLO and on an MDES EXEC.
+std::string DyingSolver(const std::filesystem::path& dieAt)
+{
+    return "f=./standin.fifo\nrm -f $f\nmkfifo $f\nxfoil < $f &\nx=$!\nexec 3> $f\nrm -f $f\n"
+           "while IFS= read -r l; do\n"
+           "  if [ -e '" + dieAt.string() + "' ] && [ \"$l\" = \"$(cat '" + dieAt.string() + "')\" ]; then\n"
+           "    kill -KILL $x; exit 139\n  fi\n"
+           "  printf '%s\\n' \"$l\" >&3\n"
+           "done\n";
+}
+
+TEST_F(DesignWindows, ASolverDyingOnACommandEndsTheSessionAndLeavesTheSection)
+{
+    struct Case {
+        const char* routine;
+        int command;      // the archive's menu command
+        int page, button;  // where the deadly command is
+        const char* line;
+    };
+    const std::string before = Scalar("SELECT group_concat(X || ':' || Y, ' ') FROM Coordinate");
+    for (const Case& c : {Case{"GDES", 33053, 6, 1446, "CPLO"}, Case{"MDES", 33051, 5, 1406, "EXEC"}}) {
+        SCOPED_TRACE(c.routine);
+        m_reporter.Clear();
+        const std::filesystem::path dieAt = folder / "die-at";
+        std::filesystem::remove(dieAt);
+        folder.MakeFakeSolver(DyingSolver(dieAt));
+        WhenModal<wxDialog>([](wxDialog* d) { test::ClickButton(d, wxID_OK); });  // the start's set-up
+        bool ended = false;
+        WhenModal<CDesignSheet>([&](CDesignSheet* s) {
+            test::Flush();
+            folder.Write("die-at", c.line);
+            test::ClickButton(Page(s, c.page), c.button);
+            // No further click: the sheet sees the solver go by itself.
+            const auto until = Clock::now() + std::chrono::seconds(5);
+            while (s->IsModal() && Clock::now() < until) {
+                test::Flush();
+                wxMilliSleep(20);
+            }
+            ended = !s->IsModal();
+            if (s->IsModal())
+                s->EndModal(wxID_ABORT);
+        });
+        archive->OnCommand(c.command);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(m_reporter.HasId(64866));
+        EXPECT_FALSE(m_reporter.HasId(64862));  // no save was tried
+        EXPECT_EQ(Number("SELECT count(*) FROM Velmora"), 1);
+        EXPECT_EQ(Scalar("SELECT group_concat(X || ':' || Y, ' ') FROM Coordinate"), before);
+        EXPECT_TRUE(RunningChildren(kXFoilProcessTag).empty());
+    }
+}
+
 TEST_F(DesignWindows, PparRoadStoresTheNewPaneling)
 {
     WhenModal<CDesignSheet>([](CDesignSheet* s) {

@@ -7,6 +7,7 @@
 #include "shared/files/file_utils.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/ini_file.h"
+#include "shared/ui/file_chooser_title.h"
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -286,7 +287,7 @@ void CDialImportaRaster::OnBrowse()
     std::string filter = LoadString(kFileFilter);
     while (!filter.empty() && filter.back() == '|')
         filter.pop_back();
-    wxFileDialog dialog(this, wxString(), U8(current.parent_path().string()), U8(current.filename().string()),
+    wxFileDialog dialog(this, FileChooserTitle(false), U8(current.parent_path().string()), U8(current.filename().string()),
                         U8(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -32,6 +32,8 @@ wxString U8(const std::string& s)
 
 // The sheet's text box exists only on a screen wide enough for it.
 constexpr int kTextBoxMinWidth = 1024;
+// How often the sheet looks whether its solver is still there (ms).
+constexpr int kSolverWatchMs = 250;
 
 }  // namespace
 
@@ -192,6 +194,11 @@ CDesignSheet::CDesignSheet(wxWindow* parent, DesignRoutine routine, DesignSessio
     });
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDesignSheet::OnPageChanging, this);
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDesignSheet::OnPageChanged, this);
+    m_watch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        // A mouse command's wait sees the end itself.
+        if (!m_closing && !m_waiting && IsModal() && !Link().Alive())
+            Gone();
+    });
 }
 
 CDesignPage* CDesignSheet::AddPage(const char* caption, int helpId)
@@ -208,6 +215,7 @@ void CDesignSheet::Start()
     Layout();
     // The plot window goes below the strip once the strip is up.
     CallAfter([this] { LayOut(); });
+    m_watch.Start(kSolverWatchMs);
 }
 
 void CDesignSheet::LayOut()
@@ -290,6 +298,7 @@ void CDesignSheet::Gone()
     if (m_closing)
         return;
     m_closing = true;
+    m_watch.Stop();
     ReportMessage(MessageKind::Information, MessageButtons::Ok, 64866);
     if (IsModal())
         EndModal(wxID_CANCEL);
@@ -300,6 +309,7 @@ void CDesignSheet::Abandon(const char* what)
     if (m_closing)
         return;
     m_closing = true;
+    m_watch.Stop();
     ReportMessage(MessageKind::Error, MessageButtons::Ok, 64860, what);
     if (IsModal())
         EndModal(wxID_ABORT);

@@ -13,6 +13,7 @@
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <map>
@@ -134,6 +135,9 @@ private:
     wxButton* m_cancel;
     bool m_waiting = false;
     bool m_closing = false;
+    // Looks for a solver that has gone between two commands (one that dies on a command typed
+    // without waiting for its reply, such as CPLO or EXEC), so that the sheet ends at once.
+    wxTimer m_watch;
 };
 
 // The MDES sheet with its six pages and the QDES sheet with its four, for a session started at

@@ -130,6 +130,18 @@ TEST_F(RasterDialog, LoadsConvertsAndTracesAPictureIntoTheArchive)
     Flush();
 }
 
+TEST_F(RasterDialog, ABlackAndWhiteTiffCanBeCleaned)
+{
+    const fs::path tiff = m_dir / "bw.tif";
+    Shell("convert -size 400x200 xc:white -fill black -draw 'rectangle 50,50 300,120' -density 300 "
+          "-units PixelsPerInch " + Quote(tiff));
+    CDialImportaRaster* d = Open(tiff);
+    EXPECT_EQ(d->Picture().GetNumColors(), 2);
+    EXPECT_TRUE(Enabled(d, CDialImportaRaster::kIdClean));
+    d->Destroy();
+    Flush();
+}
+
 TEST_F(RasterDialog, BrightnessThereAndBackRestoresThePictureExactly)
 {
     CDialImportaRaster* d = Open(m_picture);
@@ -183,6 +195,15 @@ TEST_F(RasterDialog, RefusalsKeepTheDialogOpenAndStoreNothing)
     m_reporter.Clear();
     d = Open(line);
     SetText(d, CDialImportaRaster::kIdName, "Linea");
+    ClickButton(d, wxID_OK);
+    EXPECT_TRUE(m_reporter.HasId(64900));
+    EXPECT_NE(d->GetResult(), wxID_OK);
+    d->Destroy();
+
+    // A closed outline that is no section: the Clark Y drawing whose dark ink is its chord line.
+    m_reporter.Clear();
+    d = Open(SharedTestDataDir() / "raster" / "winggcode" / "clarky.png");
+    SetText(d, CDialImportaRaster::kIdName, "Clark Y");
     ClickButton(d, wxID_OK);
     EXPECT_TRUE(m_reporter.HasId(64900));
     EXPECT_NE(d->GetResult(), wxID_OK);
