@@ -476,7 +476,7 @@ TEST_F(DxfRender, MTextLinesStepDownAndWrapAndTurn)
     SetUp();
     m.text = "Up\\PNext";
     m.widthFactor = 0;
-    m.rotation = 1.5708;
+    m.rotation = 90.0;  // degrees, as the files hold it
     Add(kDxfMText, m);
     Paint();
     texts = dev->Of(DxfDeviceCall::Text);

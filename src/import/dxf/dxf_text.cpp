@@ -145,7 +145,10 @@ void DxfDrawMText(DxfPaint& paint, const DxfEntityHeader& h, const DxfTextData& 
     if (!Usable(t.insertion.x) || !Usable(t.insertion.y) || !Usable(t.rotation) || !Usable(t.height)
         || !Usable(t.widthFactor))
         return;
-    double own = t.rotation;
+    // Group 50 of an MTEXT holds degrees in the files CAD programs write (and ezdxf and LibreCAD
+    // read it so), though the format's reference calls it radians; as radians a 90 would turn
+    // the text by 90 radians.
+    double own = t.rotation * kPi / 180.0;
     if (std::fabs(own) < 1e-6 && (std::fabs(t.second.x) > 1e-6 || std::fabs(t.second.y) > 1e-6)
         && Usable(t.second.x) && Usable(t.second.y))
         own = std::atan2(t.second.y, t.second.x);
