@@ -1,6 +1,7 @@
 // The renderer over the public corpus: every ASCII file paints to a PNG without a crash (the
 // sanitizer build runs the same test), and the extents of the line, arc and polyline drawings
 // equal ezdxf's bbox.extents (tests/import/ezdxf_extents.py, Debian's python3).
+#include "dxf_recording_device.h"
 #include "import/dxf/dxf_reader.h"
 #include "import/dxf/dxf_render.h"
 #include "platform/device/cairo_device.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -53,19 +55,98 @@ TEST(DxfPaintCorpus, EveryAsciiFilePaintsToAPng)
     }
 }
 
+std::string RunPython(const std::string& script, const std::string& args)
+{
+    const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + VELMORA_SOURCE_DIR + "/tests/import/" + script
+        + "' " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+struct Pt {
+    double x, y;
+};
+
+double DistanceToPolyline(Pt p, const std::vector<Pt>& line)
+{
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const double dx = line[i + 1].x - line[i].x, dy = line[i + 1].y - line[i].y;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((p.x - line[i].x) * dx + (p.y - line[i].y) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(p.x - line[i].x - t * dx, p.y - line[i].y - t * dy));
+    }
+    return best;
+}
+
+// The wing sections of foamslicer are splines of control points only: drawn from their knots,
+// they lie within a device pixel of ezdxf's flattening on a 2000 x 2000 view of the section.
+TEST(DxfPaintCorpus, FoamslicerSplinesLieWithinAPixelOfEzdxf)
+{
+    int checked = 0;
+    for (const auto& e : fs::directory_iterator(test::SharedTestDataDir() / "dxf" / "foamslicer")) {
+        if (e.path().extension() != ".DXF")
+            continue;
+        test::RecordingReporter reporter;
+        auto drawing = DxfDrawingCreate();
+        ASSERT_EQ(DxfLoadDrawing(*drawing, 0, e.path()), 1);
+        DxfDrawingSetViewport(drawing.get(), 0, 0, 2000, 2000);
+        DxfDrawingZoomTo(drawing.get(), nullptr);
+        const DxfViewState& v = drawing->view;
+        const double k = v.scale * v.zoom;
+        auto device = [&](double x, double y) { return Pt { (x - v.viewLeft) * k, 2000 - (y - v.viewBottom) * k }; };
+        std::istringstream in(RunPython("ezdxf_spline_flatten.py", "'" + e.path().string() + "' " + std::to_string(0.02 / k)));
+        std::vector<Pt> reference;
+        for (std::string line; std::getline(in, line) && !line.empty();) {
+            double x = 0, y = 0;
+            std::istringstream(line) >> x >> y;
+            reference.push_back(device(x, y));
+        }
+        ASSERT_GT(reference.size(), 10u) << e.path();
+        const DxfSplineData* spline = nullptr;
+        for (const auto& h : drawing->top.records)
+            if (h.kind == kDxfSpline && !spline)
+                spline = &drawing->top.splines.at(static_cast<std::size_t>(h.dataIndex));
+        ASSERT_TRUE(spline);
+        ASSERT_TRUE(spline->fitPoints.empty());
+        std::vector<double> xs, ys;
+        DxfSplinePoints(*spline, 0.5 / k, xs, ys);
+        std::vector<Pt> ours;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ours.push_back(device(xs[i], ys[i]));
+        for (const Pt& p : ours)
+            ASSERT_LE(DistanceToPolyline(p, reference), 1.0) << e.path();
+        for (const Pt& p : reference)
+            ASSERT_LE(DistanceToPolyline(p, ours), 1.0) << e.path();
+        // Painted: each device point names the pixel its true point falls in, so the curve
+        // passes within a pixel of that pixel's square.
+        test::DxfRecordingDevice dev(2000, 2000);
+        DxfDrawingDrawAll(drawing.get(), dev);
+        int painted = 0;
+        for (const auto& c : dev.calls) {
+            if (c.kind != test::DxfDeviceCall::Line)
+                continue;
+            ++painted;
+            EXPECT_LE(DistanceToPolyline(Pt { c.x + 0.5, c.y - 0.5 }, reference) - std::sqrt(0.5), 1.0) << e.path();
+        }
+        EXPECT_GT(painted, 10);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 TEST(DxfPaintCorpus, ExtentsEqualEzdxf)
 {
     for (const char* name : { "ezdxf/AC1003_LINE_Example.dxf", "foamslicer/diamond.dxf", "hotwing_dash/jw48_nose_back.dxf" }) {
         const fs::path file = test::SharedTestDataDir() / "dxf" / name;
-        const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + VELMORA_SOURCE_DIR
-            + "/tests/import/ezdxf_extents.py' '" + file.string() + "' 2>/dev/null";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[512];
-            while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-                out.append(buf, n);
-            pclose(p);
-        }
+        const std::string out = RunPython("ezdxf_extents.py", "'" + file.string() + "'");
         std::istringstream in(out);
         double l = 0, b = 0, r = 0, t = 0;
         ASSERT_TRUE(in >> l >> b >> r >> t) << name << ": " << out;
