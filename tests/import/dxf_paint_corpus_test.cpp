@@ -9,11 +9,13 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -140,6 +142,106 @@ TEST(DxfPaintCorpus, FoamslicerSplinesLieWithinAPixelOfEzdxf)
         ++checked;
     }
     EXPECT_EQ(checked, 2);
+}
+
+// A picture's ink (pixels darker than the threshold), trimmed to its bounding box.
+struct Ink {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> on;
+    int Count() const { return static_cast<int>(std::count(on.begin(), on.end(), 1)); }
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[std::size_t(y) * w + x]; }
+};
+
+Ink Trimmed(int w, int h, const std::function<int(int, int)>& grey, int threshold)
+{
+    int l = w, t = h, r = -1, b = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (grey(x, y) < threshold) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+                t = std::min(t, y);
+                b = std::max(b, y);
+            }
+    Ink ink;
+    if (r < l)
+        return ink;
+    ink.w = r - l + 1;
+    ink.h = b - t + 1;
+    ink.on.assign(std::size_t(ink.w) * ink.h, 0);
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+            ink.on[std::size_t(y - t) * ink.w + (x - l)] = grey(x, y) < threshold;
+    return ink;
+}
+
+// Painted at 1:1 (device units per millimetre = dpi / 25.4) and rasterised by LibreCAD at the same
+// resolution, both trimmed to their ink: nearly all of our ink lies within 3 pixels of LibreCAD's.
+TEST(DxfPaintCorpus, OneToOnePaintMatchesLibreCad)
+{
+    struct Case {
+        const char* file;
+        int paperW, paperH, dpi;
+    } cases[] = { { "ezdxf/AC1003_LINE_Example.dxf", 8, 6, 2400 }, { "foamslicer/diamond.dxf", 100, 100, 300 },
+        { "hotwing_dash/jw48_nose_back.dxf", 420, 100, 150 } };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const fs::path file = test::SharedTestDataDir() / "dxf" / c.file;
+        const fs::path png = dir / (file.stem().string() + "-librecad.png");
+        RunPython("librecad_raster.py", "'" + file.string() + "' '" + png.string() + "' " + std::to_string(c.paperW) + " "
+                      + std::to_string(c.paperH) + " " + std::to_string(c.dpi));
+        cairo_surface_t* ref = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(ref), CAIRO_STATUS_SUCCESS) << c.file << ": no LibreCAD raster";
+        const unsigned char* data = cairo_image_surface_get_data(ref);
+        const int stride = cairo_image_surface_get_stride(ref);
+        const Ink theirs = Trimmed(cairo_image_surface_get_width(ref), cairo_image_surface_get_height(ref),
+                                   [&](int x, int y) {
+                                       const auto* p = data + std::size_t(y) * stride + 4 * x;
+                                       return (p[0] + p[1] + p[2]) / 3;
+                                   }, 230);
+        cairo_surface_destroy(ref);
+
+        test::RecordingReporter reporter;
+        auto drawing = DxfDrawingCreate();
+        ASSERT_EQ(DxfLoadDrawing(*drawing, 0, file), 1);
+        DxfRect e;
+        DxfDrawingGetExtents(drawing.get(), e);
+        const double k = c.dpi / 25.4;
+        const int w = static_cast<int>(std::ceil((e.right - e.left) * k)) + 20;
+        const int h = static_cast<int>(std::ceil((e.top - e.bottom) * k)) + 20;
+        DxfDrawingSetViewport(drawing.get(), 0, 0, w, h);
+        DxfViewState v = drawing->view;
+        v.scale = k;
+        v.viewLeft = e.left - 10 / k;
+        v.viewBottom = e.bottom - 10 / k;
+        DxfDrawingSetView(drawing.get(), v);
+        auto device = CCairoDevice::CreateImage(w, h);
+        device->SetAntialias(false);
+        DxfDrawingDrawAll(drawing.get(), *device);
+        const Ink ours = Trimmed(w, h, [&](int x, int y) {
+            const CDeviceColor p = *device->GetPixel(x, y);
+            return (p.r + p.g + p.b) / 3;
+        }, 230);
+        ASSERT_GT(ours.Count(), 100) << c.file;
+        ASSERT_GT(theirs.Count(), 100) << c.file;
+        EXPECT_NEAR(ours.w, theirs.w, 6) << c.file << ": the same size at 1:1";
+        EXPECT_NEAR(ours.h, theirs.h, 6) << c.file;
+        int near = 0;
+        for (int y = 0; y < ours.h; ++y)
+            for (int x = 0; x < ours.w; ++x) {
+                if (!ours.At(x, y))
+                    continue;
+                bool hit = false;
+                for (int dy = -3; dy <= 3 && !hit; ++dy)
+                    for (int dx = -3; dx <= 3 && !hit; ++dx)
+                        hit = dx * dx + dy * dy <= 9 && theirs.At(x + dx, y + dy);
+                near += hit;
+            }
+        const double share = double(near) / ours.Count();
+        EXPECT_GE(share, 0.95) << c.file;
+        std::printf("%s: %d of our %d ink pixels (%.4f) within 3 pixels of LibreCAD's; sizes %dx%d and %dx%d\n", c.file,
+                    near, ours.Count(), share, ours.w, ours.h, theirs.w, theirs.h);
+    }
 }
 
 TEST(DxfPaintCorpus, ExtentsEqualEzdxf)
