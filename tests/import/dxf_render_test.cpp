@@ -98,10 +98,10 @@ TEST_F(DxfRender, CircleChordsFollowTheCircumferenceBetween8And100)
     struct Case {
         double radius;
         int chords;
-    } cases[] = { { 1.0, 26 }, { 0.01, 8 }, { 1000.0, 100 } };
+    } cases[] = { { 1.0, 26 }, { 0.01, 8 }, { 20.0, 100 } };
     for (const auto& c : cases) {
         SetUp();
-        Add(kDxfCircle, DxfCircleData { { 10, 10, 0 }, c.radius });
+        Add(kDxfCircle, DxfCircleData { { 25, 25, 0 }, c.radius });
         Paint();
         EXPECT_EQ(dev->Count(DxfDeviceCall::Line), c.chords) << "radius " << c.radius;
     }
@@ -498,6 +498,22 @@ TEST_F(DxfRender, PaletteAsComputed)
     EXPECT_EQ(DxfPaletteColour(140), 0xFFBF00u);  // hue 195: sector cyan to blue
     EXPECT_EQ(DxfPaletteColour(250), 0x333333u);
     EXPECT_EQ(DxfPaletteColour(255), 0xFFFFFFu);
+}
+
+TEST_F(DxfRender, LinesFarBeyondTheDeviceAreCutToIt)
+{
+    Add(kDxfLine, DxfLineData { { -1e6, 25, 0 }, { 1e6, 25, 0 } });
+    Add(kDxfLine, DxfLineData { { -1e6, -1e6, 0 }, { -1e6 + 1, -1e6, 0 } });
+    Paint();
+    const auto lines = dev->Of(DxfDeviceCall::Line);
+    ASSERT_EQ(lines.size(), 1u) << "the line wholly outside draws nothing";
+    EXPECT_EQ(lines[0].y, 500.0);
+    EXPECT_LE(lines[0].x, 1100.0);
+    const auto moves = dev->Of(DxfDeviceCall::Move);
+    bool cutStart = false;
+    for (const auto& m : moves)
+        cutStart = cutStart || (m.y == 500.0 && m.x >= -100.0 && m.x <= 0.0);
+    EXPECT_TRUE(cutStart);
 }
 
 TEST_F(DxfRender, DamagedEntitiesDrawNothing)

@@ -254,6 +254,30 @@ int ExtentsOf(const DxfDrawingData& d, const DxfEntityHeap& heap, const DxfEntit
     }
     case kDxfDimension:
         return 1;
+    case kDxfText:
+    case kDxfMText: {
+        // Texts have no extents; for culling alone a box that surely holds every line: as far
+        // as the text has characters, each 1.5 heights wide (or the width factor's more), from
+        // both of its points.
+        if (exactArcs)
+            return 0;
+        const auto& e = heap.texts.at(i);
+        double height = e.height;
+        if (!(height > 0.0))
+            if (const auto* style = DxfRecordById(d.textStyles, e.styleId))
+                height = style->fixedHeight;
+        const double stretch = h.kind == kDxfText ? std::max(1.0, e.widthFactor) : 1.0;
+        const double reach = (static_cast<double>(e.text.size()) + 2.0) * height * 1.5 * stretch;
+        if (!(height > 0.0) || !Finite(reach) || !Finite(e.insertion) || !Finite(e.second))
+            return 0;
+        r.Add(e.insertion.x - reach, e.insertion.y - reach);
+        r.Add(e.insertion.x + reach, e.insertion.y + reach);
+        if (h.kind == kDxfText) {
+            r.Add(e.second.x - reach, e.second.y - reach);
+            r.Add(e.second.x + reach, e.second.y + reach);
+        }
+        return 1;
+    }
     default:
         return 0;
     }
@@ -466,6 +490,52 @@ DxfPaint::DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c)
     : drawing(d), dc(device), cancel(std::move(c))
 {
     dpiY = dc.GetCaps().dpiY;
+    const DxfViewState& v = d.view;
+    // The device rectangle with a margin for wide pens.
+    const double margin = 64.0;
+    cutLeft = std::min(v.deviceLeft, v.deviceRight) - margin;
+    cutRight = std::max(v.deviceLeft, v.deviceRight) + margin;
+    cutTop = std::min(v.deviceTop, v.deviceBottom) - margin;
+    cutBottom = std::max(v.deviceTop, v.deviceBottom) + margin;
+}
+
+void DxfPaint::MoveTo(CDevicePointD p)
+{
+    dc.MoveTo(p);
+    devicePen = p;
+}
+
+void DxfPaint::LineTo(CDevicePointD p)
+{
+    const CDevicePointD a = devicePen;
+    devicePen = p;
+    const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
+        && std::max(a.y, p.y) <= cutBottom;
+    if (inside) {
+        dc.LineTo(p);
+        return;
+    }
+    // Liang-Barsky.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = p.x - a.x, dy = p.y - a.y;
+    const double pq[4][2] = { { -dx, a.x - cutLeft }, { dx, cutRight - a.x }, { -dy, a.y - cutTop }, { dy, cutBottom - a.y } };
+    for (const auto& e : pq) {
+        if (e[0] == 0.0) {
+            if (e[1] < 0.0)
+                t1 = -1.0;
+            continue;
+        }
+        const double t = e[1] / e[0];
+        if (e[0] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 <= t1) {
+        dc.MoveTo(CDevicePointD { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) });
+        dc.LineTo(CDevicePointD { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) });
+    }
+    dc.MoveTo(p);
 }
 
 CDevicePointD DxfPaint::WorldToDevice(double x, double y) const
@@ -590,7 +660,7 @@ void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, d
         paint.curX = x;
         paint.curY = y;
         paint.phase = 0.0;
-        paint.dc.MoveTo(paint.ToDevice(m, x, y));
+        paint.MoveTo(paint.ToDevice(m, x, y));
         paint.dashing = false;
         if (lt && lt->dashCount > 0) {
             const double pattern = k * lt->patternLength;
@@ -605,7 +675,7 @@ void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, d
         return;
     }
     if (!paint.dashing || !lt) {
-        paint.dc.LineTo(paint.ToDevice(m, x, y));
+        paint.LineTo(paint.ToDevice(m, x, y));
         paint.curX = x;
         paint.curY = y;
         return;
@@ -636,9 +706,9 @@ void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, d
         const CDevicePointD p = paint.ToDevice(m, x0 + dx * t / length, y0 + dy * t / length);
         const double dash = lt->dashes[static_cast<std::size_t>(idx)];
         if (dash >= 0.0) {
-            paint.dc.LineTo(p);
+            paint.LineTo(p);
         } else {
-            paint.dc.MoveTo(p);
+            paint.MoveTo(p);
             if (paint.penWidth == 0)
                 paint.dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), paint.drawColour);
         }
@@ -647,9 +717,9 @@ void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, d
     }
     const CDevicePointD end = paint.ToDevice(m, x, y);
     if (lt->dashes[static_cast<std::size_t>(idx)] >= 0.0)
-        paint.dc.LineTo(end);
+        paint.LineTo(end);
     else
-        paint.dc.MoveTo(end);
+        paint.MoveTo(end);
     paint.phase = std::fmod(paint.phase + length, pattern);
     paint.curX = x;
     paint.curY = y;

@@ -127,7 +127,15 @@ struct DxfPaint {
     std::vector<CDevicePointD> scratchPoints;
     double dpiY = 96.0;
 
+    // The device pen's position and the device rectangle a line is cut to.
+    CDevicePointD devicePen {};
+    double cutLeft = -1e9, cutTop = -1e9, cutRight = 1e9, cutBottom = 1e9;
+
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
+    void MoveTo(CDevicePointD p);
+    // A device line from the pen to p, cut to the device rectangle so that a line far longer
+    // than the view costs the device no more than its visible part.
+    void LineTo(CDevicePointD p);
     CDevicePointD ToDevice(const DxfMatrix& m, double x, double y) const;
     CDevicePointD WorldToDevice(double x, double y) const;
 };
