@@ -9,6 +9,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$file" "$work/bench.dxf"
 cd "$work"
 start=$(date +%s.%N)
-QT_QPA_PLATFORM=offscreen HOME="$work" XDG_RUNTIME_DIR="$work" librecad dxf2pdf -a bench.dxf >/dev/null 2>&1
+status=0
+QT_QPA_PLATFORM=offscreen HOME="$work" XDG_RUNTIME_DIR="$work" librecad dxf2pdf -a bench.dxf >/dev/null 2>&1 || status=$?
 end=$(date +%s.%N)
-echo "librecad dxf2pdf: $(echo "($end - $start) * 1000" | bc | cut -d. -f1) ms, $(stat -c %s bench.pdf) bytes of PDF"
+size=$(stat -c %s bench.pdf 2>/dev/null || echo 0)
+echo "librecad dxf2pdf: $(echo "($end - $start) * 1000" | bc | cut -d. -f1) ms, exit status $status, $size bytes of PDF"
