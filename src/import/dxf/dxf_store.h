@@ -281,9 +281,21 @@ struct DxfStoredBlock {
     DxfEntityHeap heap;
 };
 
-// The first fields of the view state; the renderer owns the rest.
+// The view state: the drawable flag, then what the renderer maps and paints with.
 struct DxfViewState {
     std::int32_t drawable = 1;
+    std::int32_t deviceLeft = 0, deviceTop = 0, deviceRight = 0, deviceBottom = 0;
+    // The world window; left and bottom map to the device left and bottom.
+    double viewLeft = 0.0, viewBottom = 0.0, viewRight = 0.0, viewTop = 0.0;
+    double scale = 20.0;  // device units per drawing unit at zoom 1
+    double zoom = 1.0;
+    // Top-level entities wholly outside are skipped and painting is clipped to it.
+    double clipLeft = -1e300, clipBottom = -1e300, clipRight = 1e300, clipTop = 1e300;
+    std::int32_t darkBackground = 0;  // 1: black background, white drawing colour
+    std::int32_t printMode = 0;       // kept for the caller
+    double lineweightDivisor = 1.0;
+    std::int32_t applyLineweights = 0;  // 0: every pen is 0 wide
+    std::int32_t blackAndWhite = 0;     // 1: every entity in the single drawing colour
 };
 
 // What a hostile file may make the store hold: past either the load fails.

@@ -1,0 +1,996 @@
+#include "import/dxf/dxf_render.h"
+
+#include "drawing/model/curve_entity.h"
+#include "kernel/curves/forwarders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+// Coordinates beyond this are damaged: such an entity draws nothing and has no extents.
+constexpr double kHuge = 1e12;
+// A dash walk draws at most this many pieces per segment, then the rest solid.
+constexpr int kMaxDashPieces = 200000;
+
+bool Finite(double v) { return DxfUsable(v); }
+bool Finite(const DxfPoint3& p) { return Finite(p.x) && Finite(p.y); }
+double Trunc(double v) { return DxfTrunc(v); }
+int TruncInt(double v) { return static_cast<int>(DxfTrunc(v)); }
+
+const DxfLayerRecord* LayerById(const DxfDrawingData& d, int id) { return DxfRecordById(d.layers, id); }
+const DxfLineTypeRecord* LineTypeById(const DxfDrawingData& d, int id) { return DxfRecordById(d.lineTypes, id); }
+
+bool LayerHides(const DxfLayerRecord* layer) { return layer && (layer->visible == 0 || (layer->flags & 1)); }
+
+std::array<std::uint32_t, 256> MakePalette()
+{
+    std::array<std::uint32_t, 256> p {};
+    auto rgb = [](int r, int g, int b) {
+        return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
+    };
+    p[0] = rgb(255, 255, 255);
+    p[1] = rgb(255, 0, 0);
+    p[2] = rgb(255, 255, 0);
+    p[3] = rgb(0, 255, 0);
+    p[4] = rgb(0, 255, 255);
+    p[5] = rgb(0, 0, 255);
+    p[6] = rgb(255, 0, 255);
+    p[7] = rgb(255, 255, 255);
+    p[8] = rgb(128, 128, 128);
+    p[9] = rgb(192, 192, 192);
+    static const int values[5] = { 255, 204, 153, 127, 76 };
+    for (int n = 10; n < 250; ++n) {
+        const int hue = (n / 10 - 1) * 15;
+        const int big = values[(n % 10) / 2];
+        const int small = (n % 2) ? big / 2 : 0;
+        const int sector = hue / 60;
+        const double pos = (hue % 60) / 60.0;
+        const int rising = small + static_cast<int>((big - small) * pos);
+        const int falling = small + static_cast<int>((big - small) * (1.0 - pos));
+        int r = 0, g = 0, b = 0;
+        switch (sector) {
+        case 0: r = big; g = rising; b = small; break;
+        case 1: r = falling; g = big; b = small; break;
+        case 2: r = small; g = big; b = rising; break;
+        case 3: r = small; g = falling; b = big; break;
+        case 4: r = rising; g = small; b = big; break;
+        default: r = big; g = small; b = falling; break;
+        }
+        p[n] = rgb(r, g, b);
+    }
+    p[101] = rgb(127, 255, 129);
+    static const int greys[6] = { 51, 91, 132, 173, 214, 255 };
+    for (int i = 0; i < 6; ++i)
+        p[250 + i] = rgb(greys[i], greys[i], greys[i]);
+    return p;
+}
+
+// The arc's true extents through a curve entity of the drawing model.
+void AddArcExtents(DxfRect& r, double cx, double cy, double radius, double start, double sweep)
+{
+    if (!(sweep > 0.0) || !(radius > 0.0)) {
+        r.Add(cx + radius * std::cos(start), cy + radius * std::sin(start));
+        return;
+    }
+    CCurveEntity e;
+    e.BeginPolyline(cx + radius * std::cos(start), cy + radius * std::sin(start));
+    e.ArcTo(cx, cy, radius, start, sweep, 1, 0);
+    const CViewExtents x = e.GetExtents();
+    if (x.left <= x.right && x.bottom <= x.top) {
+        r.Add(x.left, x.bottom);
+        r.Add(x.right, x.top);
+    } else {
+        r.Add(cx - radius, cy - radius);
+        r.Add(cx + radius, cy + radius);
+    }
+}
+
+// A bulged polyline segment as an arc: centre, signed radius, included angle.
+struct BulgeArc {
+    double cx = 0.0, cy = 0.0, rho = 0.0, theta = 0.0;
+};
+
+bool BulgeSegment(double x0, double y0, double x1, double y1, double bulge, BulgeArc& out)
+{
+    if (std::trunc(bulge * 10000.0) == 0.0 || !Finite(bulge))
+        return false;
+    const double chord = std::hypot(x1 - x0, y1 - y0);
+    if (!(chord > 0.0))
+        return false;
+    out.theta = 4.0 * std::atan(bulge);
+    out.rho = (chord / 2.0) / std::sin(out.theta / 2.0);
+    const double alpha = std::atan2(y1 - y0, x1 - x0) + (kPi - out.theta) / 2.0;
+    out.cx = x0 + out.rho * std::cos(alpha);
+    out.cy = y0 + out.rho * std::sin(alpha);
+    return Finite(out.cx) && Finite(out.cy) && Finite(out.rho);
+}
+
+// The vertices in file order: index i of n counts from the stored last.
+const DxfVertex& FileVertex(const std::vector<DxfVertex>& v, std::size_t i) { return v[v.size() - 1 - i]; }
+
+std::size_t PolylineFirst(const DxfPolylineData& p) { return p.flags == 64 ? 3 : 0; }
+
+int ExtentsOf(const DxfDrawingData& d, const DxfEntityHeap& heap, const DxfEntityHeader& h, DxfRect& r,
+              DxfInsertPath& path, bool exactArcs);
+
+void AddMatrixBox(DxfRect& out, const DxfRect& in, const DxfMatrix& m)
+{
+    const double xs[2] = { in.left, in.right }, ys[2] = { in.bottom, in.top };
+    for (double x : xs)
+        for (double y : ys) {
+            double ox = 0.0, oy = 0.0;
+            m.Apply(x, y, ox, oy);
+            out.Add(ox, oy);
+        }
+}
+
+int ExtentsOf(const DxfDrawingData& d, const DxfEntityHeap& heap, const DxfEntityHeader& h, DxfRect& r,
+              DxfInsertPath& path, bool exactArcs)
+{
+    const auto i = static_cast<std::size_t>(h.dataIndex);
+    switch (h.kind) {
+    case kDxfLine: {
+        const auto& e = heap.lines.at(i);
+        if (!Finite(e.start) || !Finite(e.end))
+            return 0;
+        r.Add(e.start.x, e.start.y);
+        r.Add(e.end.x, e.end.y);
+        return 1;
+    }
+    case kDxfCircle: {
+        const auto& e = heap.circles.at(i);
+        if (!Finite(e.centre) || !Finite(e.radius))
+            return 0;
+        r.Add(e.centre.x - e.radius, e.centre.y - e.radius);
+        r.Add(e.centre.x + e.radius, e.centre.y + e.radius);
+        return 1;
+    }
+    case kDxfArc: {
+        const auto& e = heap.arcs.at(i);
+        if (!Finite(e.centre) || !Finite(e.radius) || !Finite(e.startAngle) || !Finite(e.endAngle))
+            return 0;
+        double s = e.startAngle, en = e.endAngle;
+        if (en < s)
+            en += 360.0;
+        if (exactArcs) {
+            AddArcExtents(r, e.centre.x, e.centre.y, std::fabs(e.radius), s * kPi / 180.0, (en - s) * kPi / 180.0);
+        } else {
+            r.Add(e.centre.x - e.radius, e.centre.y - e.radius);
+            r.Add(e.centre.x + e.radius, e.centre.y + e.radius);
+        }
+        return 1;
+    }
+    case kDxfSolid: {
+        const auto& e = heap.solids.at(i);
+        for (const auto& c : e.corners) {
+            if (!Finite(c))
+                return 0;
+        }
+        for (const auto& c : e.corners)
+            r.Add(c.x, c.y);
+        return 1;
+    }
+    case kDxfPolyline: {
+        const auto& e = heap.polylines.at(i);
+        const auto& v = e.vertices;
+        if (v.empty())
+            return 0;
+        for (const auto& p : v)
+            if (!Finite(p.x) || !Finite(p.y))
+                return 0;
+        const std::size_t first = PolylineFirst(e);
+        if (first >= v.size())
+            return 0;
+        r.Add(FileVertex(v, first).x, FileVertex(v, first).y);
+        for (std::size_t k = first; k + 1 < v.size(); ++k) {
+            const auto& a = FileVertex(v, k);
+            const auto& b = FileVertex(v, k + 1);
+            BulgeArc arc;
+            if (BulgeSegment(a.x, a.y, b.x, b.y, a.bulge, arc)) {
+                const double rho = std::fabs(arc.rho);
+                if (exactArcs) {
+                    // Counter-clockwise from the start for a positive bulge, from the end otherwise.
+                    const double sx = arc.theta > 0 ? a.x : b.x, sy = arc.theta > 0 ? a.y : b.y;
+                    AddArcExtents(r, arc.cx, arc.cy, rho, std::atan2(sy - arc.cy, sx - arc.cx), std::fabs(arc.theta));
+                } else {
+                    r.Add(arc.cx - rho, arc.cy - rho);
+                    r.Add(arc.cx + rho, arc.cy + rho);
+                }
+            }
+            r.Add(b.x, b.y);
+        }
+        return 1;
+    }
+    case kDxfLeader: {
+        const auto& e = heap.leaders.at(i);
+        if (e.points.empty())
+            return 0;
+        for (const auto& p : e.points)
+            if (!Finite(p.x) || !Finite(p.y))
+                return 0;
+        for (const auto& p : e.points)
+            r.Add(p.x, p.y);
+        return 1;
+    }
+    case kDxfSpline: {
+        const auto& e = heap.splines.at(i);
+        // A spline with fit points only is measured by them.
+        const auto& pts = e.controlPoints.empty() ? e.fitPoints : e.controlPoints;
+        if (pts.empty())
+            return 0;
+        for (const auto& p : pts)
+            if (!Finite(p))
+                return 0;
+        for (const auto& p : pts)
+            r.Add(p.x, p.y);
+        return 1;
+    }
+    case kDxfInsert: {
+        const auto& e = heap.inserts.at(i);
+        DxfRect inner;
+        const DxfStoredBlock* block = DxfInsertBlock(d, e);
+        if (!block || !Finite(e.point) || !Finite(e.scaleX) || !Finite(e.scaleY) || !Finite(e.rotation))
+            return 1;
+        const int index = static_cast<int>(block - d.blocks.data());
+        if (!path.Enter(index))
+            return 1;
+        for (const auto& bh : block->heap.records) {
+            if (bh.erased)
+                continue;
+            DxfRect one;
+            if (ExtentsOf(d, block->heap, bh, one, path, exactArcs) && !one.Empty())
+                inner.Add(one);
+        }
+        path.Leave();
+        if (!inner.Empty())
+            AddMatrixBox(r, inner, DxfInsertMatrix(DxfMatrix {}, e, block->record));
+        return 1;
+    }
+    case kDxfDimension:
+        return 1;
+    case kDxfText:
+    case kDxfMText: {
+        // Texts have no extents; for culling alone a box that surely holds every line: as far
+        // as the text has characters, each 1.5 heights wide (or the width factor's more), from
+        // both of its points.
+        if (exactArcs)
+            return 0;
+        const auto& e = heap.texts.at(i);
+        double height = e.height;
+        if (!(height > 0.0))
+            if (const auto* style = DxfRecordById(d.textStyles, e.styleId))
+                height = style->fixedHeight;
+        const double stretch = h.kind == kDxfText ? std::max(1.0, e.widthFactor) : 1.0;
+        const double reach = (static_cast<double>(e.text.size()) + 2.0) * height * 1.5 * stretch;
+        if (!(height > 0.0) || !Finite(reach) || !Finite(e.insertion) || !Finite(e.second))
+            return 0;
+        r.Add(e.insertion.x - reach, e.insertion.y - reach);
+        r.Add(e.insertion.x + reach, e.insertion.y + reach);
+        if (h.kind == kDxfText) {
+            r.Add(e.second.x - reach, e.second.y - reach);
+            r.Add(e.second.x + reach, e.second.y + reach);
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool DxfUsable(double v) { return std::isfinite(v) && std::fabs(v) < kHuge; }
+
+double DxfTrunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0.0;
+    return std::trunc(std::clamp(v, -1e9, 1e9));
+}
+
+DxfMatrix DxfMatrix::Times(const DxfMatrix& in) const
+{
+    DxfMatrix r;
+    r.a = a * in.a + b * in.c;
+    r.b = a * in.b + b * in.d;
+    r.c = c * in.a + d * in.c;
+    r.d = c * in.b + d * in.d;
+    r.e = a * in.e + b * in.f + e;
+    r.f = c * in.e + d * in.f + f;
+    return r;
+}
+
+double DxfMatrix::MaxScale() const { return std::max(std::hypot(a, c), std::hypot(b, d)); }
+double DxfMatrix::Rotation() const { return std::atan2(c, a); }
+
+void DxfRect::Add(double x, double y)
+{
+    top = std::max(top, y);
+    bottom = std::min(bottom, y);
+    left = std::min(left, x);
+    right = std::max(right, x);
+}
+
+void DxfRect::Add(const DxfRect& r)
+{
+    Add(r.left, r.bottom);
+    Add(r.right, r.top);
+}
+
+bool DxfInsertPath::Enter(int blockIndex)
+{
+    if (m_depth >= kDxfMaxInsertDepth)
+        return false;
+    for (int i = 0; i < m_depth; ++i)
+        if (m_blocks[static_cast<std::size_t>(i)] == blockIndex)
+            return false;
+    m_blocks[static_cast<std::size_t>(m_depth++)] = blockIndex;
+    return true;
+}
+
+const DxfStoredBlock* DxfInsertBlock(const DxfDrawingData& drawing, const DxfInsertData& insert)
+{
+    const int index = insert.blockId == -1 ? DxfDrawingBlockIndexByName(drawing, insert.blockName)
+                                           : DxfDrawingBlockIndexById(drawing, insert.blockId);
+    if (index < 0 || index >= static_cast<int>(drawing.blocks.size()))
+        return nullptr;
+    return &drawing.blocks[static_cast<std::size_t>(index)];
+}
+
+DxfMatrix DxfInsertMatrix(const DxfMatrix& parent, const DxfInsertData& insert, const DxfBlockRecord& block)
+{
+    const double r = insert.rotation * kPi / 180.0;
+    const double cr = std::cos(r), sr = std::sin(r);
+    DxfMatrix local;
+    local.a = cr * insert.scaleX;
+    local.b = -sr * insert.scaleY;
+    local.c = sr * insert.scaleX;
+    local.d = cr * insert.scaleY;
+    // translate(P) x R x S x translate(-B)
+    local.e = insert.point.x - (local.a * block.base.x + local.b * block.base.y);
+    local.f = insert.point.y - (local.c * block.base.x + local.d * block.base.y);
+    return parent.Times(local);
+}
+
+bool DxfWalkInsert(const DxfDrawingData& drawing, const DxfInsertData& insert, const DxfMatrix& parent,
+                   DxfInsertPath& path, const DxfEntityVisit& visit)
+{
+    const DxfStoredBlock* block = DxfInsertBlock(drawing, insert);
+    if (!block || !Finite(insert.point) || !Finite(insert.scaleX) || !Finite(insert.scaleY) || !Finite(insert.rotation))
+        return false;
+    if (!path.Enter(static_cast<int>(block - drawing.blocks.data())))
+        return false;
+    const DxfMatrix m = DxfInsertMatrix(parent, insert, block->record);
+    for (const auto& h : block->heap.records)
+        visit(block->heap, h, m);
+    path.Leave();
+    return true;
+}
+
+std::uint32_t DxfPaletteColour(int index)
+{
+    static const std::array<std::uint32_t, 256> palette = MakePalette();
+    if (index < 0 || index > 255)
+        index = 0;
+    return palette[static_cast<std::size_t>(index)];
+}
+
+int DxfDrawingSetViewport(DxfDrawingData* drawing, int x, int y, int width, int height)
+{
+    if (!drawing)
+        return 0;
+    DxfViewState& v = drawing->view;
+    v.deviceLeft = x;
+    v.deviceTop = y;
+    v.deviceRight = x + width;
+    v.deviceBottom = y + height;
+    v.scale = 20.0;
+    v.zoom = 1.0;
+    v.viewLeft = 0.0;
+    v.viewBottom = 0.0;
+    return 1;
+}
+
+int DxfDrawingGetView(const DxfDrawingData* drawing, DxfViewState& out)
+{
+    if (!drawing)
+        return 0;
+    out = drawing->view;
+    return 1;
+}
+
+namespace {
+void FarCorner(DxfViewState& v)
+{
+    const double k = v.zoom * v.scale;
+    if (!(k > 0.0) || !std::isfinite(k))
+        return;
+    v.viewTop = (v.deviceBottom - v.deviceTop) / k + v.viewBottom;
+    v.viewRight = (v.deviceRight - v.deviceLeft) / k + v.viewLeft;
+}
+}  // namespace
+
+int DxfDrawingSetView(DxfDrawingData* drawing, const DxfViewState& view)
+{
+    if (!drawing)
+        return 0;
+    drawing->view = view;
+    FarCorner(drawing->view);
+    return 1;
+}
+
+int DxfDrawingGetExtents(const DxfDrawingData* drawing, DxfRect& out)
+{
+    if (!drawing)
+        return 0;
+    out = DxfRect {};
+    for (const auto& h : drawing->top.records) {
+        if (h.paperSpace || h.erased)
+            continue;
+        if (LayerHides(LayerById(*drawing, h.layerId)))
+            continue;
+        DxfRect one;
+        if (DxfEntityExtents(*drawing, drawing->top, h, one) && !one.Empty())
+            out.Add(one);
+    }
+    return 1;
+}
+
+int DxfDrawingZoomTo(DxfDrawingData* drawing, const DxfRect* rect)
+{
+    if (!drawing)
+        return 0;
+    DxfRect r;
+    if (rect)
+        r = *rect;
+    else
+        DxfDrawingGetExtents(drawing, r);
+    DxfViewState& v = drawing->view;
+    const double W = v.deviceRight - v.deviceLeft, H = v.deviceBottom - v.deviceTop;
+    const double scale = v.scale > 0.0 ? v.scale : 20.0;
+    v.scale = scale;
+    if (r.Empty() || !std::isfinite(r.left) || !std::isfinite(r.right) || !std::isfinite(r.top) || !std::isfinite(r.bottom)) {
+        // Nothing measurable: zoom 1 round the origin.
+        r = DxfRect {};
+        r.Add(0.0, 0.0);
+    }
+    const double w = r.right - r.left, h = r.top - r.bottom;
+    double zoom = 1.0;
+    const double zx = w > 0.0 ? std::max(W - 10.0, 1.0) / (w * scale) : 0.0;
+    const double zy = h > 0.0 ? std::max(H - 10.0, 1.0) / (h * scale) : 0.0;
+    if (zx > 0.0 && zy > 0.0)
+        zoom = std::min(zx, zy);
+    else if (zx > 0.0 || zy > 0.0)
+        zoom = std::max(zx, zy);
+    if (!std::isfinite(zoom) || !(zoom > 0.0))
+        zoom = 1.0;
+    v.zoom = zoom;
+    v.viewBottom = r.bottom - (H / (zoom * scale) - h) / 2.0;
+    v.viewLeft = r.left - (W / (zoom * scale) - w) / 2.0;
+    FarCorner(v);
+    return 1;
+}
+
+int DxfEntityExtents(const DxfDrawingData& drawing, const DxfEntityHeap& heap, const DxfEntityHeader& header,
+                     DxfRect& out)
+{
+    DxfInsertPath path;
+    return ExtentsOf(drawing, heap, header, out, path, true);
+}
+
+// ---- painting ----
+
+DxfPaint::DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c)
+    : drawing(d), dc(device), cancel(std::move(c))
+{
+    dpiY = dc.GetCaps().dpiY;
+    const DxfViewState& v = d.view;
+    // The device rectangle with a margin for wide pens.
+    const double margin = 64.0;
+    cutLeft = std::min(v.deviceLeft, v.deviceRight) - margin;
+    cutRight = std::max(v.deviceLeft, v.deviceRight) + margin;
+    cutTop = std::min(v.deviceTop, v.deviceBottom) - margin;
+    cutBottom = std::max(v.deviceTop, v.deviceBottom) + margin;
+}
+
+void DxfPaint::MoveTo(CDevicePointD p)
+{
+    dc.MoveTo(p);
+    devicePen = p;
+}
+
+void DxfPaint::LineTo(CDevicePointD p)
+{
+    const CDevicePointD a = devicePen;
+    devicePen = p;
+    const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
+        && std::max(a.y, p.y) <= cutBottom;
+    if (inside) {
+        dc.LineTo(p);
+        return;
+    }
+    // Liang-Barsky.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = p.x - a.x, dy = p.y - a.y;
+    const double pq[4][2] = { { -dx, a.x - cutLeft }, { dx, cutRight - a.x }, { -dy, a.y - cutTop }, { dy, cutBottom - a.y } };
+    for (const auto& e : pq) {
+        if (e[0] == 0.0) {
+            if (e[1] < 0.0)
+                t1 = -1.0;
+            continue;
+        }
+        const double t = e[1] / e[0];
+        if (e[0] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 <= t1) {
+        dc.MoveTo(CDevicePointD { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) });
+        dc.LineTo(CDevicePointD { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) });
+    }
+    dc.MoveTo(p);
+}
+
+CDevicePointD DxfPaint::WorldToDevice(double x, double y) const
+{
+    const DxfViewState& v = drawing.view;
+    const double k = v.scale * v.zoom;
+    return { v.deviceLeft + Trunc((x - v.viewLeft) * k), v.deviceBottom - Trunc((y - v.viewBottom) * k) };
+}
+
+CDevicePointD DxfPaint::ToDevice(const DxfMatrix& m, double x, double y) const
+{
+    double wx = 0.0, wy = 0.0;
+    m.Apply(x, y, wx, wy);
+    return WorldToDevice(wx, wy);
+}
+
+int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel)
+{
+    if (!drawing)
+        return 0;
+    const DxfViewState& v = drawing->view;
+    const int saved = dc.SaveDC();
+    CDeviceBrush frame;
+    frame.style = BrushStyle::Solid;
+    frame.color = v.darkBackground ? CDeviceColor { 0, 0, 0 } : CDeviceColor { 255, 255, 255 };
+    dc.SelectBrush(frame);
+    dc.Rectangle(v.deviceLeft - 1, v.deviceTop - 1, v.deviceRight + 1, v.deviceBottom + 1);
+    DxfPaint paint(*drawing, dc, cancel);
+    const CDevicePointD lb = paint.WorldToDevice(std::max(v.clipLeft, -1e15), std::max(v.clipBottom, -1e15));
+    const CDevicePointD rt = paint.WorldToDevice(std::min(v.clipRight, 1e15), std::min(v.clipTop, 1e15));
+    dc.IntersectClipRect(static_cast<int>(lb.x) - 1, static_cast<int>(rt.y) - 1, static_cast<int>(rt.x) + 1,
+                         static_cast<int>(lb.y) + 1);
+    CDeviceBrush none;
+    none.style = BrushStyle::Null;
+    dc.SelectBrush(none);
+    DxfDrawingDrawAll(paint);
+    dc.RestoreDC(saved);
+    return 1;
+}
+
+int DxfDrawingDrawAll(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel)
+{
+    if (!drawing)
+        return 0;
+    DxfPaint paint(*drawing, dc, cancel);
+    return DxfDrawingDrawAll(paint);
+}
+
+int DxfDrawingDrawAll(DxfPaint& paint)
+{
+    if (!paint.drawing.view.drawable)
+        return 1;
+    const DxfMatrix identity;
+    for (const auto& h : paint.drawing.top.records) {
+        const bool stop = paint.cancel && paint.cancel();
+        DxfDrawingRender(paint, paint.drawing.top, h, identity, -1);
+        if (stop)
+            break;
+    }
+    return 1;
+}
+
+bool DxfPrepareEntity(DxfPaint& paint, const DxfEntityHeader& h, int blockColour, int* colourOut)
+{
+    const DxfDrawingData& d = paint.drawing;
+    const DxfViewState& v = d.view;
+    int colour = h.colour;
+    if (blockColour >= 0 && colour == 0)
+        colour = blockColour;
+    const DxfLayerRecord* layer = LayerById(d, h.layerId);
+    if (layer) {
+        if (LayerHides(layer))
+            return false;
+        if (colour == 0 || colour == 256)
+            colour = layer->colour;
+        if (colour < 0)
+            return false;
+    } else if (colour >= 256) {
+        colour = 0;
+    }
+    if (colour < 0 || colour > 255)
+        colour = 0;
+    if (colourOut)
+        *colourOut = colour;
+    CDeviceColor c = CDeviceColor::FromColorRef(DxfPaletteColour(colour));
+    const CDeviceColor white { 255, 255, 255 }, black { 0, 0, 0 };
+    if (v.blackAndWhite)
+        c = v.darkBackground ? white : black;
+    else if (!v.darkBackground && c == white)
+        c = black;
+    else if (v.darkBackground && c == black)
+        c = white;
+    paint.drawColour = c;
+    int width = 0;
+    if (v.applyLineweights) {
+        int lw = h.lineweight;
+        if (lw == -1 && layer)
+            lw = layer->lineweight;
+        double mm = std::max(lw, 0) * 0.01;
+        if (h.constantWidth > 0.0)
+            mm = h.constantWidth;
+        if (v.lineweightDivisor != 0.0)
+            width = std::max(0, TruncInt(mm * v.scale * v.zoom / v.lineweightDivisor));
+    }
+    const int ref = static_cast<int>(c.ToColorRef());
+    if (ref != paint.penColour || width != paint.penWidth) {
+        CDevicePen pen;
+        pen.width = width;
+        pen.color = c;
+        paint.dc.SelectPen(pen);
+        paint.penColour = ref;
+        paint.penWidth = width;
+    }
+    return true;
+}
+
+void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, double y, double k,
+                       const DxfMatrix& m, bool move)
+{
+    const DxfViewState& v = paint.drawing.view;
+    if (move) {
+        paint.curX = x;
+        paint.curY = y;
+        paint.phase = 0.0;
+        paint.MoveTo(paint.ToDevice(m, x, y));
+        paint.dashing = false;
+        if (lt && lt->dashCount > 0) {
+            const double pattern = k * lt->patternLength;
+            double sum = 0.0;
+            const int n = std::min<int>(lt->dashCount, kDxfMaxDashes);
+            for (int i = 0; i < n; ++i)
+                sum += std::fabs(k * lt->dashes[static_cast<std::size_t>(i)]);
+            // A pattern whose dashes are all 0 cannot be walked: it draws solid.
+            paint.dashing = std::isfinite(pattern) && pattern * v.scale * v.zoom * m.MaxScale() >= 5.0 && sum > 0.0
+                && std::isfinite(sum);
+        }
+        return;
+    }
+    if (!paint.dashing || !lt) {
+        paint.LineTo(paint.ToDevice(m, x, y));
+        paint.curX = x;
+        paint.curY = y;
+        return;
+    }
+    const double dx = x - paint.curX, dy = y - paint.curY;
+    const double length = std::hypot(dx, dy);
+    if (length < 0.001)
+        return;
+    const int n = std::min<int>(lt->dashCount, kDxfMaxDashes);
+    double pattern = 0.0;
+    for (int i = 0; i < n; ++i)
+        pattern += std::fabs(k * lt->dashes[static_cast<std::size_t>(i)]);
+    double pos = std::fmod(paint.phase, pattern);
+    int idx = 0;
+    for (int guard = 0; guard < n && pos >= std::fabs(k * lt->dashes[static_cast<std::size_t>(idx)]); ++guard) {
+        pos -= std::fabs(k * lt->dashes[static_cast<std::size_t>(idx)]);
+        idx = (idx + 1) % n;
+    }
+    double left = std::fabs(k * lt->dashes[static_cast<std::size_t>(idx)]) - pos;
+    double t = 0.0;
+    const double x0 = paint.curX, y0 = paint.curY;
+    for (int pieces = 0; t + left < length; ++pieces) {
+        if (pieces >= kMaxDashPieces) {
+            idx = 0;  // the rest solid
+            break;
+        }
+        t += left;
+        const CDevicePointD p = paint.ToDevice(m, x0 + dx * t / length, y0 + dy * t / length);
+        const double dash = lt->dashes[static_cast<std::size_t>(idx)];
+        if (dash >= 0.0) {
+            paint.LineTo(p);
+        } else {
+            paint.MoveTo(p);
+            if (paint.penWidth == 0)
+                paint.dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), paint.drawColour);
+        }
+        idx = (idx + 1) % n;
+        left = std::fabs(k * lt->dashes[static_cast<std::size_t>(idx)]);
+    }
+    const CDevicePointD end = paint.ToDevice(m, x, y);
+    if (lt->dashes[static_cast<std::size_t>(idx)] >= 0.0)
+        paint.LineTo(end);
+    else
+        paint.MoveTo(end);
+    paint.phase = std::fmod(paint.phase + length, pattern);
+    paint.curX = x;
+    paint.curY = y;
+}
+
+int DxfChordCount(const DxfPaint& paint, double circumference, const DxfMatrix& m)
+{
+    const DxfViewState& v = paint.drawing.view;
+    const double n = std::ceil(std::fabs(circumference * m.MaxScale()) * v.scale * v.zoom * 0.2);
+    if (!(n >= 8.0))
+        return 8;
+    return n > 100.0 ? 100 : static_cast<int>(n);
+}
+
+void DxfDrawArc(DxfPaint& paint, double cx, double cy, double radius, double start, double end,
+                const DxfLineTypeRecord* lt, double k, const DxfMatrix& m, bool move)
+{
+    const int n = DxfChordCount(paint, radius * kTwoPi, m);
+    for (int guard = 0; end < start && guard < 4; ++guard)
+        end += kTwoPi;
+    if (end < start)
+        return;
+    const double step = kTwoPi / n;
+    DxfDrawLineTypeTo(paint, lt, cx + radius * std::cos(start), cy + radius * std::sin(start), k, m, move);
+    for (int i = 1; i <= n && start + i * step < end; ++i) {
+        const double a = start + i * step;
+        DxfDrawLineTypeTo(paint, lt, cx + radius * std::cos(a), cy + radius * std::sin(a), k, m, false);
+    }
+    DxfDrawLineTypeTo(paint, lt, cx + radius * std::cos(end), cy + radius * std::sin(end), k, m, false);
+}
+
+void DxfDrawBulgeArc(DxfPaint& paint, const DxfRect& sq, double x0, double y0, double x1, double y1,
+                     bool ccw, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
+{
+    const double cx = (sq.left + sq.right) / 2.0, cy = (sq.top + sq.bottom) / 2.0;
+    const double rx = (sq.right - sq.left) / 2.0, ry = (sq.top - sq.bottom) / 2.0;
+    const int n = DxfChordCount(paint, (rx + ry) * kPi, m);
+    double a0 = std::atan2(y0 - cy, x0 - cx), a1 = std::atan2(y1 - cy, x1 - cx);
+    const double step = kTwoPi / n;
+    if (ccw) {
+        while (a1 < a0)
+            a1 += kTwoPi;
+        for (int i = 1; i <= n && a0 + i * step < a1; ++i) {
+            const double a = a0 + i * step;
+            DxfDrawLineTypeTo(paint, lt, cx + rx * std::cos(a), cy + ry * std::sin(a), k, m, false);
+        }
+    } else {
+        while (a0 < a1)
+            a0 += kTwoPi;
+        for (int i = 1; i <= n && a0 - i * step > a1; ++i) {
+            const double a = a0 - i * step;
+            DxfDrawLineTypeTo(paint, lt, cx + rx * std::cos(a), cy + ry * std::sin(a), k, m, false);
+        }
+    }
+    DxfDrawLineTypeTo(paint, lt, x1, y1, k, m, false);
+}
+
+void DxfDrawEllipseArc(DxfPaint& paint, double cx, double cy, double a, double b, double phi, double start,
+                       double end, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
+{
+    const int n = DxfChordCount(paint, (a + b) * kPi, m);
+    const double cp = std::cos(phi), sp = std::sin(phi);
+    auto at = [&](double t, bool move) {
+        const double ca = a * std::cos(t), sb = b * std::sin(t);
+        DxfDrawLineTypeTo(paint, lt, cx + cp * ca - sp * sb, cy + sp * ca + cp * sb, k, m, move);
+    };
+    at(start, true);
+    if (end > start) {
+        const double step = kTwoPi / n;
+        for (int i = 1; i <= n && start + i * step < end; ++i)
+            at(start + i * step, false);
+    }
+    at(end, false);
+}
+
+namespace {
+
+void DrawPolyline(DxfPaint& paint, const DxfPolylineData& p, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
+{
+    const auto& v = p.vertices;
+    const std::size_t first = PolylineFirst(p);
+    if (first >= v.size())
+        return;
+    for (const auto& q : v)
+        if (!Finite(q.x) || !Finite(q.y))
+            return;
+    DxfDrawLineTypeTo(paint, lt, FileVertex(v, first).x, FileVertex(v, first).y, k, m, true);
+    for (std::size_t i = first; i + 1 < v.size(); ++i) {
+        const auto& a = FileVertex(v, i);
+        const auto& b = FileVertex(v, i + 1);
+        BulgeArc arc;
+        if (BulgeSegment(a.x, a.y, b.x, b.y, a.bulge, arc)) {
+            DxfRect sq;
+            sq.Add(arc.cx - arc.rho, arc.cy - arc.rho);
+            sq.Add(arc.cx + arc.rho, arc.cy + arc.rho);
+            DxfDrawBulgeArc(paint, sq, a.x, a.y, b.x, b.y, a.bulge > 0.0, lt, k, m);
+        } else {
+            DxfDrawLineTypeTo(paint, lt, b.x, b.y, k, m, false);
+        }
+    }
+    if (p.flags & 1)
+        DxfDrawLineTypeTo(paint, lt, FileVertex(v, first).x, FileVertex(v, first).y, k, m, false);
+}
+
+void FillPolygon(DxfPaint& paint, const CDevicePointD* pts, std::size_t n)
+{
+    CDeviceBrush brush;
+    brush.style = BrushStyle::Solid;
+    brush.color = paint.drawColour;
+    const CDeviceBrush old = paint.dc.SelectBrush(brush);
+    paint.dc.Polygon(std::span<const CDevicePointD>(pts, n));
+    paint.dc.SelectBrush(old);
+}
+
+void DrawLeader(DxfPaint& paint, const DxfLeaderData& l, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
+{
+    const auto& v = l.points;
+    if (v.empty())
+        return;
+    for (const auto& q : v)
+        if (!Finite(q.x) || !Finite(q.y))
+            return;
+    DxfDrawLineTypeTo(paint, lt, FileVertex(v, 0).x, FileVertex(v, 0).y, k, m, true);
+    for (std::size_t i = 1; i < v.size(); ++i)
+        DxfDrawLineTypeTo(paint, lt, FileVertex(v, i).x, FileVertex(v, i).y, k, m, false);
+    const double size = l.arrowSize > 1e-6 ? l.arrowSize : paint.drawing.arrowSize;
+    if (size >= 1e-6 && v.size() >= 2 && Finite(size)) {
+        const auto& p0 = FileVertex(v, 0);
+        const auto& p1 = FileVertex(v, 1);
+        const double th = std::atan2(p1.y - p0.y, p1.x - p0.x);
+        const double ten = 10.0 * kPi / 180.0;
+        const CDevicePointD tri[3] = { paint.ToDevice(m, p0.x, p0.y),
+            paint.ToDevice(m, p0.x + size * std::cos(th + ten), p0.y + size * std::sin(th + ten)),
+            paint.ToDevice(m, p0.x + size * std::cos(th - ten), p0.y + size * std::sin(th - ten)) };
+        FillPolygon(paint, tri, 3);
+    }
+}
+
+void DrawSpline(DxfPaint& paint, const DxfSplineData& s, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
+{
+    const DxfViewState& v = paint.drawing.view;
+    const double perUnit = v.scale * v.zoom * m.MaxScale();
+    // Half a device unit in drawing units.
+    const double tolerance = perUnit > 0.0 ? 0.5 / perUnit : 1e-3;
+    DxfSplinePoints(s, tolerance, paint.scratchX, paint.scratchY);
+    const auto& xs = paint.scratchX;
+    const auto& ys = paint.scratchY;
+    if (xs.size() < 2)
+        return;
+    DxfDrawLineTypeTo(paint, lt, xs[0], ys[0], k, m, true);
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        DxfDrawLineTypeTo(paint, lt, xs[i], ys[i], k, m, false);
+}
+
+}  // namespace
+
+void DxfDrawingRender(DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHeader& h, const DxfMatrix& m,
+                      int blockColour)
+{
+    const DxfDrawingData& d = paint.drawing;
+    const DxfViewState& v = d.view;
+    if (h.erased || h.paperSpace)
+        return;
+    if (blockColour < 0 && paint.path.Depth() == 0) {
+        DxfRect r;
+        DxfInsertPath path;
+        if (ExtentsOf(d, heap, h, r, path, false) && !r.Empty()) {
+            if (r.right < v.clipLeft || r.left > v.clipRight || r.top < v.clipBottom || r.bottom > v.clipTop)
+                return;
+        }
+    }
+    const auto i = static_cast<std::size_t>(h.dataIndex);
+    if (h.kind == kDxfText) {
+        DxfDrawText(paint, h, heap.texts.at(i), m, blockColour);
+        return;
+    }
+    if (h.kind == kDxfMText) {
+        DxfDrawMText(paint, h, heap.texts.at(i), m, blockColour);
+        return;
+    }
+    int colour = 0;
+    if (!DxfPrepareEntity(paint, h, blockColour, &colour))
+        return;
+    int lineTypeId = h.lineTypeId;
+    if (lineTypeId == 0)
+        if (const DxfLayerRecord* layer = LayerById(d, h.layerId))
+            lineTypeId = layer->lineTypeId;
+    const DxfLineTypeRecord* lt = LineTypeById(d, lineTypeId);
+    const double k = Finite(h.lineTypeScale) ? h.lineTypeScale : 1.0;
+    switch (h.kind) {
+    case kDxfLine: {
+        const auto& e = heap.lines.at(i);
+        if (!Finite(e.start) || !Finite(e.end))
+            return;
+        DxfDrawLineTypeTo(paint, lt, e.start.x, e.start.y, k, m, true);
+        DxfDrawLineTypeTo(paint, lt, e.end.x, e.end.y, k, m, false);
+        break;
+    }
+    case kDxfPoint: {
+        const auto& e = heap.points.at(i);
+        if (!Finite(e.point))
+            return;
+        const CDevicePointD p = paint.ToDevice(m, e.point.x, e.point.y);
+        paint.dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), paint.drawColour);
+        break;
+    }
+    case kDxfCircle: {
+        const auto& e = heap.circles.at(i);
+        if (!Finite(e.centre) || !Finite(e.radius) || !(e.radius > 0.0))
+            return;
+        DxfDrawArc(paint, e.centre.x, e.centre.y, e.radius, 0.0, kTwoPi, lt, k, m, true);
+        break;
+    }
+    case kDxfArc: {
+        const auto& e = heap.arcs.at(i);
+        if (!Finite(e.centre) || !Finite(e.radius) || !(e.radius > 0.0) || !Finite(e.startAngle) || !Finite(e.endAngle))
+            return;
+        DxfDrawArc(paint, e.centre.x, e.centre.y, e.radius, std::fmod(e.startAngle, 360.0) * kPi / 180.0,
+                   std::fmod(e.endAngle, 360.0) * kPi / 180.0, lt, k, m, true);
+        break;
+    }
+    case kDxfEllipse: {
+        const auto& e = heap.ellipses.at(i);
+        const double a = std::hypot(e.majorAxis.x, e.majorAxis.y);
+        if (!Finite(e.centre) || !Finite(a) || !(a > 0.0) || !Finite(e.ratio) || !Finite(e.startParam)
+            || !Finite(e.endParam))
+            return;
+        DxfDrawEllipseArc(paint, e.centre.x, e.centre.y, a, a * e.ratio, std::atan2(e.majorAxis.y, e.majorAxis.x),
+                          e.startParam, e.endParam, lt, k, m);
+        break;
+    }
+    case kDxfSolid: {
+        const auto& e = heap.solids.at(i);
+        for (const auto& c : e.corners)
+            if (!Finite(c))
+                return;
+        const CDevicePointD q[4] = { paint.ToDevice(m, e.corners[0].x, e.corners[0].y),
+            paint.ToDevice(m, e.corners[1].x, e.corners[1].y), paint.ToDevice(m, e.corners[3].x, e.corners[3].y),
+            paint.ToDevice(m, e.corners[2].x, e.corners[2].y) };
+        FillPolygon(paint, q, 4);
+        break;
+    }
+    case kDxfPolyline:
+        DrawPolyline(paint, heap.polylines.at(i), lt, k, m);
+        break;
+    case kDxfSpline:
+        DrawSpline(paint, heap.splines.at(i), lt, k, m);
+        break;
+    case kDxfLeader:
+        DrawLeader(paint, heap.leaders.at(i), lt, k, m);
+        break;
+    case kDxfInsert:
+        DxfWalkInsert(d, heap.inserts.at(i), m, paint.path,
+                      [&](const DxfEntityHeap& bh, const DxfEntityHeader& e, const DxfMatrix& bm) {
+                          DxfDrawingRender(paint, bh, e, bm, colour);
+                      });
+        break;
+    case kDxfDimension: {
+        const auto& e = heap.dimensions.at(i);
+        const int index = DxfDrawingBlockIndexById(d, e.blockId);
+        if (index < 0 || index >= static_cast<int>(d.blocks.size()) || !paint.path.Enter(index))
+            return;
+        const auto& block = d.blocks[static_cast<std::size_t>(index)];
+        for (const auto& bh : block.heap.records)
+            DxfDrawingRender(paint, block.heap, bh, m, colour);
+        paint.path.Leave();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace velmora
