@@ -79,6 +79,7 @@ void CDatabase::Close()
 
 void CDatabase::Throw(int code, const std::string& origin) const
 {
+    m_lastFailure = code;
     throw CDBException(code, m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code), origin);
 }
 

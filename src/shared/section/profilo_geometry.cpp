@@ -182,15 +182,20 @@ bool CProfilo::NormalizeAndSave(int libraryCode, long idInLibrary, CDatabase* da
         return false;
     const CProfilo before = *this;
     const double angle = Normalize(true);
-    CDatabaseTransaction transaction(*database);
-    bool ok = transaction.Started();
-    if (ok && m_id > 0 && std::fabs(angle) > kLeastPolarShift)
-        ok = ShiftStoredPolars(angle, database);
-    ok = ok && Save(libraryCode, idInLibrary, database) && transaction.Commit();
-    if (!ok) {
-        transaction.Rollback();
+    const CProfilo normalised = *this;
+    const bool ok = RetryWhenBusy(*database, [&] {
+        *this = normalised;
+        CDatabaseTransaction transaction(*database);
+        bool done = transaction.Started();
+        if (done && m_id > 0 && std::fabs(angle) > kLeastPolarShift)
+            done = ShiftStoredPolars(angle, database);
+        done = done && Save(libraryCode, idInLibrary, database) && transaction.Commit();
+        if (!done)
+            transaction.Rollback();
+        return done;
+    });
+    if (!ok)
         *this = before;
-    }
     return ok;
 }
 
