@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +30,40 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kSignature[] = "Standard Jet DB";
-// A damaged file may send libmdb into an endless walk; the reading child gets this long.
-constexpr int kReadSeconds = 120;
+
+MdbReadLimits& Limits()
+{
+    static MdbReadLimits limits;
+    return limits;
+}
+
+// The address space the process holds now, from /proc (0 when unknown).
+std::size_t AddressSpaceInUse()
+{
+    std::ifstream in("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(in >> pages))
+        return 0;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// In the child, before libmdb sees the file: a damaged file that makes libmdb allocate without
+// end fails an allocation (and ends the child) instead of starving the machine. The limit
+// counts from what the child inherited, which libmdb never touches.
+void LimitChildMemory(std::size_t budget)
+{
+    const std::size_t inUse = AddressSpaceInUse();
+    if (inUse == 0 || budget == 0)
+        return;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(inUse + budget);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
+        return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_AS, &limit);
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -448,13 +481,14 @@ bool CMdbFile::Read(const fs::path& file, std::string& error, const std::vector<
     }
     if (child == 0) {
         close(fds[0]);
+        LimitChildMemory(Limits().memoryBytes);
         const std::string stream = ReadInChild(file, onlyTables);
         _exit(!stream.empty() && WriteAll(fds[1], stream) ? 0 : 1);
     }
     close(fds[1]);
     std::string stream;
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + Limits().time;
     bool timedOut = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -491,6 +525,16 @@ bool CMdbFile::Read(const fs::path& file, std::string& error, const std::vector<
         return false;
     }
     return true;
+}
+
+void SetMdbReadLimits(const MdbReadLimits& limits)
+{
+    Limits() = limits;
+}
+
+MdbReadLimits MdbReadLimitsInForce()
+{
+    return Limits();
 }
 
 std::string MdbDateText(double days)

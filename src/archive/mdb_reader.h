@@ -7,11 +7,15 @@
 //
 // A file is checked before libmdb sees it (signature, page size, length), so a truncated copy
 // is refused with a message; the reading itself runs in a child process, so a damaged file that
-// trips libmdb ends that child, never the program.
+// trips libmdb ends that child, never the program. A damaged file can also send libmdb into an
+// endless walk or an endless allocation: the child has a time limit (then it is killed and
+// reaped) and an address-space limit, and either reports the file damaged.
 #pragma once
 
 #include "shared/database/sql_value.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +37,15 @@ struct CMdbTable {
     // Index of a column (names compare without regard to case), -1 when missing.
     int Column(const std::string& name) const;
 };
+
+// What the reading child may use. A whole library of the Windows program reads in well under a
+// second and a few megabytes.
+struct MdbReadLimits {
+    std::chrono::milliseconds time{30000};
+    std::size_t memoryBytes = std::size_t{512} << 20;  // on top of what the child inherits
+};
+void SetMdbReadLimits(const MdbReadLimits& limits);
+MdbReadLimits MdbReadLimitsInForce();
 
 // True when the file starts as an Access database ("Standard Jet DB" at bytes 4-18).
 bool IsAccessFile(const std::filesystem::path& file);

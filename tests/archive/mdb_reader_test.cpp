@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace velmora::test {
@@ -203,6 +207,63 @@ TEST(MdbReader, DamagedAndForeignFilesAreRefusedWithAMessage)
     EXPECT_FALSE(IsAccessFile(dir / "text.mdb"));
     EXPECT_TRUE(IsAccessFile(Mdb("testV1997.mdb")));
     RecordProperty("refused", refused);
+}
+
+// The property blocks of the catalog ("MR2" on Jet 4) are chunks each led by its length: a
+// chunk of length 0 sends libmdb round the same chunk for ever, adding a property list each
+// time. Every such block of the file gets one.
+std::string WithEndlessPropertyBlocks(std::string bytes)
+{
+    int patched = 0;
+    for (size_t at = bytes.find(std::string("MR2\0", 4)); at != std::string::npos;
+         at = bytes.find(std::string("MR2\0", 4), at + 4)) {
+        std::uint32_t first = 0;
+        std::memcpy(&first, bytes.data() + at + 4, 4);
+        if (first < 6 || at + 4 + first + 4 > bytes.size())
+            continue;
+        std::memset(bytes.data() + at + 4 + first, 0, 4);
+        ++patched;
+    }
+    EXPECT_GT(patched, 0);
+    return bytes;
+}
+
+TEST(MdbReader, ALibraryThatSendsLibmdbRoundForEverIsRefusedWithinItsLimits)
+{
+    TempDir dir;
+    dir.Write("endless.mdb", WithEndlessPropertyBlocks(ReadFileBytes(Mdb("DateTestDatabase.mdb"))));
+    const MdbReadLimits before = MdbReadLimitsInForce();
+    struct Case {
+        const char* what;
+        MdbReadLimits limits;
+    };
+    const Case cases[] = {
+        // Memory first: the endless walk grows without end, the address-space limit ends it.
+        {"memory", {std::chrono::milliseconds(60000), std::size_t{64} << 20}},
+        // Time: with room to grow, the clock ends it.
+        {"time", {std::chrono::milliseconds(2000), std::size_t{0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMdbReadLimits(c.limits);
+        const auto start = std::chrono::steady_clock::now();
+        CMdbFile f;
+        std::string error;
+        EXPECT_FALSE(f.Read(dir / "endless.mdb", error));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
+        EXPECT_TRUE(f.Tables().empty());
+        EXPECT_LT(seconds, c.limits.time.count() / 1000.0 + 5.0);
+        RecordProperty(std::string(c.what) + "_seconds", std::to_string(seconds));
+        // The child is gone: nothing is left to reap.
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+    SetMdbReadLimits(before);
+    // The sound file still reads under the limits in force.
+    CMdbFile f;
+    std::string error;
+    EXPECT_TRUE(f.Read(Mdb("DateTestDatabase.mdb"), error)) << error;
 }
 
 }  // namespace
