@@ -1,5 +1,6 @@
-// The archive under more than one writer: two programs importing into one archive at once store
-// every section once.
+// The archive under more than one writer and under writes it refuses: two programs importing
+// into one archive at once store every section once; a full or read-only archive ends an import
+// at the first refused write with one message.
 #include "archive/archive_management.h"
 #include "shared/section/archive_fixture.h"
 
@@ -104,6 +105,50 @@ TEST_F(ArchiveWriters, TwoProgramsImportingAtOnceStoreEverySectionOnce)
         << Scalar("SELECT group_concat(n) FROM (SELECT DISTINCT (SELECT COUNT(*) FROM Coordinate c WHERE "
                   "c.Fk_Id_Profilo = v.Id) AS n FROM Velmora v)");
     EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A write that every later file would meet as well ends the import at once, with one message.
+TEST_F(ArchiveWriters, RefusedWritesEndTheImportWithOneMessage)
+{
+    struct Case {
+        const char* what;
+        const char* pragma;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"full disk", nullptr, "database or disk is full"},
+        {"read-only archive", "PRAGMA query_only = 1", "attempt to write a readonly database"},
+    };
+    const auto files = WriteSections(m_dir / "in", "Section ", 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_db.ExecuteSQL("PRAGMA query_only = 0");
+        m_db.ExecuteSQL("DELETE FROM Velmora");
+        m_db.ExecuteSQL("PRAGMA max_page_count = 1000000");
+        m_reporter.Clear();
+        // The first few files fit; past them the archive refuses every write.
+        ASSERT_EQ(ImportSectionFiles(SectionFileKind::Dat, {files.begin(), files.begin() + 3}, false, &m_db).stored, 3);
+        m_reporter.Clear();
+        if (c.pragma != nullptr)
+            m_db.ExecuteSQL(c.pragma);
+        else
+            m_db.ExecuteSQL("PRAGMA max_page_count = " + Scalar("PRAGMA page_count"));
+        const ImportResult r = ImportSectionFiles(SectionFileKind::Dat, files, false, &m_db);
+        EXPECT_TRUE(r.stopped);
+        std::vector<Message> warnings;
+        for (const Message& m : m_reporter.Messages())
+            if (m.kind != MessageKind::Information)  // "stored as ..."
+                warnings.push_back(m);
+        ASSERT_EQ(warnings.size(), 1u) << warnings[1].text;
+        EXPECT_EQ(warnings[0].id, 64220);
+        EXPECT_NE(warnings[0].text.find(c.reason), std::string::npos) << warnings[0].text;
+        EXPECT_NE(warnings[0].text.find(std::to_string(r.stored) + " file su 30"), std::string::npos);
+        m_db.ExecuteSQL("PRAGMA query_only = 0");
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM Velmora"), 3 + r.stored);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM Velmora v WHERE (SELECT COUNT(*) FROM Coordinate c "
+                         "WHERE c.Fk_Id_Profilo = v.Id) <> 50"),
+                  0);
+    }
 }
 
 }  // namespace
