@@ -31,8 +31,12 @@ struct CMdbTable {
     std::vector<std::string> columns;
     std::vector<MdbType> types;
     // Bool, Byte, Int, Long: integer; Single, Double, Currency: real; Date: real day count from
-    // 1899-12-30; Text, Memo: UTF-8 text; other types: missing.
+    // 1899-12-30; Text, Memo: UTF-8 text; Numeric: its decimal text with every stored digit
+    // ("-12.3400" for scale 4); Guid: "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}". A value of any
+    // other type (binary, OLE object) reads as missing, and its column is named in
+    // unreadColumns.
     std::vector<std::vector<CSqlValue>> rows;
+    std::vector<std::string> unreadColumns;  // in the order of their first unread value
 
     // Index of a column (names compare without regard to case), -1 when missing.
     int Column(const std::string& name) const;
@@ -56,6 +60,10 @@ public:
     // for a file that is not a readable Access database.
     bool Read(const std::filesystem::path& file, std::string& error,
               const std::vector<std::string>& onlyTables = {});
+
+    // False, with a message naming the file, table and column in `error`, when a table read
+    // holds a value of a type the reader has no form for: what imports the tables would lose it.
+    bool CheckAllRead(const std::filesystem::path& file, std::string& error) const;
 
     bool IsJet4() const { return m_jet4; }
     const std::vector<CMdbTable>& Tables() const { return m_tables; }
