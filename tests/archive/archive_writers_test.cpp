@@ -73,6 +73,9 @@ protected:
             status = r.stored == static_cast<int>(files.size()) && failures == 0 ? 0 : 1;
             g_pDatabase = nullptr;
             db.Close();
+        } else {
+            for (const Message& m : reporter.Messages())
+                std::fprintf(stderr, "child %d: %s\n", static_cast<int>(getpid()), m.text.c_str());
         }
         _exit(status);
     }
@@ -93,8 +96,8 @@ TEST_F(ArchiveWriters, TwoProgramsImportingAtOnceStoreEverySectionOnce)
     waitpid(first, &status1, 0);
     waitpid(second, &status2, 0);
     ASSERT_TRUE(OpenAccessDatabase(&m_db, ArchivePath()));
-    EXPECT_TRUE(WIFEXITED(status1) && WEXITSTATUS(status1) == 0);
-    EXPECT_TRUE(WIFEXITED(status2) && WEXITSTATUS(status2) == 0);
+    EXPECT_TRUE(WIFEXITED(status1) && WEXITSTATUS(status1) == 0) << status1;
+    EXPECT_TRUE(WIFEXITED(status2) && WEXITSTATUS(status2) == 0) << status2;
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Velmora"), 600);
     EXPECT_EQ(Number("SELECT COUNT(DISTINCT Nome) FROM Velmora"), 600);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Velmora WHERE Nome LIKE '%~%'"), 0);
