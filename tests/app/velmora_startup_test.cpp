@@ -332,5 +332,34 @@ TEST_F(StartupTest, TheStaleTemporaryFilesOfEndedRunsAreRemoved)
         EXPECT_EQ(e.path().filename().string().find(gone), std::string::npos) << e.path();
 }
 
+// A read-only archive is said at the start, not at the first store that fails. The start runs
+// as a user without rights on the file (the test may run as root, who has them all).
+TEST_F(StartupTest, AReadOnlyArchiveIsSaidAtTheStart)
+{
+    WriteArchiveVersion("2.1 ");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(folder / "Velmora.mdb", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const auto& e : fs::recursive_directory_iterator(folder.Path()))
+        if (e.is_directory())
+            fs::permissions(e.path(), fs::perms::all);
+    const pid_t child = fork();
+    if (child == 0) {
+        test::RecordingReporter inChild;
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        CVelmoraStartup s(profile, host);
+        const bool ran = s.Run(folder.Path());
+        s.Shutdown();
+        const bool said = inChild.Ids() == std::vector<int>{64221};
+        for (const auto& m : inChild.Messages())
+            if (!said)
+                std::fprintf(stderr, "child: %d %s\n", m.id, m.text.c_str());
+        _exit(ran && said ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
 }  // namespace velmora

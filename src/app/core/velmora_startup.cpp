@@ -15,6 +15,8 @@
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <new>
 #include <system_error>
@@ -31,6 +33,7 @@ constexpr int kMsgCompacted = 62511;
 constexpr int kMsgCompacting = 62529;
 constexpr int kMsgCompactDone = 62530;
 constexpr int kMsgExitWithDocuments = 62925;
+constexpr int kMsgReadOnlyArchive = 64221;
 constexpr int kMsgEmptyArchive = 64222;
 constexpr const char* kVersionName = "VersioneDB";
 
@@ -183,7 +186,12 @@ bool CVelmoraStartup::OpenArchive()
     }
     if (!fs::exists(path, ec))
         CreateEmptyArchive(path, ArchiveSchemaScript());  // a failure shows in the open below
-    return OpenArchiveDatabase(path);
+    if (!OpenArchiveDatabase(path))
+        return false;
+    // Said now, not at the first store that fails.
+    if (sqlite3_db_readonly(g_pDatabase->Handle(), "main") == 1)
+        ReportWarning(kMsgReadOnlyArchive, path.string().c_str());
+    return true;
 }
 
 bool CVelmoraStartup::CheckSchemaVersion()
