@@ -1,7 +1,12 @@
 #include "archive/archive_management.h"
 
+#include "platform/reporter.h"
 #include "platform/string_table.h"
+#include "shared/database/database.h"
+#include "shared/database/database_transaction.h"
 #include "shared/section/profilo.h"
+
+#include <sqlite3.h>
 
 #include <cctype>
 #include <set>
@@ -9,6 +14,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr int kImportStopped = 64220;
 
 const SectionFileFormat kFormats[] = {
     {SectionFileKind::Cor, 32902, 32905, ".cor", "cor", "*.cor", 62559},
@@ -102,13 +109,31 @@ ImportResult ImportSectionFiles(SectionFileKind kind, const std::vector<std::fil
 {
     ImportResult result;
     CProfilo p(0);
+    // The text readers store through the program's connection, the .pro reader through the one
+    // given: a failure is looked for on both.
+    CDatabase* connections[] = {database, g_pDatabase};
     for (const std::filesystem::path& file : files) {
         p.m_id = -1;
         p.m_name.clear();
         p.m_notes.clear();
+        HeldReports held;
+        for (CDatabase* c : connections)
+            if (c != nullptr)
+                c->ClearLastFailure();
         if (ReadOne(kind, p, file, normalise, database)) {
             ++result.stored;
             result.lastName = p.m_name;
+            continue;
+        }
+        for (CDatabase* c : connections) {
+            if (c == nullptr || !IsPermanentWriteFailure(c->LastFailure()))
+                continue;
+            // Every later file would fail the same way: one word for the whole import.
+            held.Discard();
+            result.stopped = true;
+            ReportError(kImportStopped, sqlite3_errstr(c->LastFailure()), result.stored,
+                        static_cast<int>(files.size()));
+            return result;
         }
     }
     return result;

@@ -39,9 +39,12 @@ std::string FileDialogFilter(SectionFileKind kind);
 struct ImportResult {
     int stored = 0;
     std::string lastName;  // the name the last stored section took
+    bool stopped = false;  // the archive refused a write that every later file would meet
 };
 // Reads every file in turn with one record (id -1, no name or notes before each file, so a file
 // without a name line takes its own base name, never the previous file's) and stores what reads.
+// A write failure that every later file would meet (full disk, read-only archive, I/O error)
+// ends the import with one message (64220) saying how many files were stored.
 ImportResult ImportSectionFiles(SectionFileKind kind, const std::vector<std::filesystem::path>& files,
                                 bool normalise, CDatabase* database);
 

@@ -90,7 +90,7 @@ void AttachAccessArchive(CDatabase& db, const fs::path& archive)
         names.emplace_back(t.name);
     CMdbFile mdb;
     std::string error;
-    if (!mdb.Read(archive, error, names))
+    if (!mdb.Read(archive, error, names) || !mdb.CheckAllRead(archive, error))
         throw CDBException(SQLITE_CANTOPEN, error, std::string());
     db.ExecuteSQL("ATTACH DATABASE ':memory:' AS old");
     for (const auto& t : kOldTables) {

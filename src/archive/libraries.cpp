@@ -163,7 +163,7 @@ bool CLibraryFile::Read(const fs::path& file, std::string& error, bool summaryOn
     if (IsAccessFile(file)) {
         m_access = true;
         CMdbFile mdb;
-        if (!mdb.Read(file, error, names))
+        if (!mdb.Read(file, error, names) || !mdb.CheckAllRead(file, error))
             return false;
         tables = mdb.Tables();
     } else if (IsSqliteFile(file)) {

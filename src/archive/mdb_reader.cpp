@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <fstream>
 
 static_assert(std::endian::native == std::endian::little, "the row bytes are read as little-endian");
@@ -29,8 +31,40 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kSignature[] = "Standard Jet DB";
-// A damaged file may send libmdb into an endless walk; the reading child gets this long.
-constexpr int kReadSeconds = 120;
+
+MdbReadLimits& Limits()
+{
+    static MdbReadLimits limits;
+    return limits;
+}
+
+// The address space the process holds now, from /proc (0 when unknown).
+std::size_t AddressSpaceInUse()
+{
+    std::ifstream in("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(in >> pages))
+        return 0;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// In the child, before libmdb sees the file: a damaged file that makes libmdb allocate without
+// end fails an allocation (and ends the child) instead of starving the machine. The limit
+// counts from what the child inherited, which libmdb never touches.
+void LimitChildMemory(std::size_t budget)
+{
+    const std::size_t inUse = AddressSpaceInUse();
+    if (inUse == 0 || budget == 0)
+        return;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(inUse + budget);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
+        return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_AS, &limit);
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -158,6 +192,39 @@ std::string ReadMemo(MdbHandle* mdb, MdbColumn* col, const unsigned char* header
     return jet4 ? FromUcs2(bytes.data(), bytes.size()) : Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Jet 4's decimal: a sign byte (bit 7 set for negative), then the magnitude as four 32-bit
+// little-endian words, the most significant first; `scale` digits follow the point. The text
+// keeps every stored digit, so no value goes through a double.
+std::string NumericText(const unsigned char* p, int scale)
+{
+    unsigned __int128 magnitude = 0;
+    for (int word = 0; word < 4; ++word)
+        magnitude = (magnitude << 32) | Raw<std::uint32_t>(p + 1 + 4 * word);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    scale = std::clamp(scale, 0, 38);
+    if (scale > 0) {
+        if (static_cast<int>(digits.size()) <= scale)
+            digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
+    }
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return (p[0] & 0x80) != 0 && !zero ? "-" + digits : digits;
+}
+
+// A GUID as Access shows it, "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in upper case: libmdb's
+// text of the Access driver's grouping, in braces.
+std::string GuidText(const unsigned char* p)
+{
+    gchar* text = mdb_uuid_to_string_fmt(p, 0, MDB_NOBRACES_4_2_2_2_6);
+    std::string out = text != nullptr ? "{" + std::string(text) + "}" : std::string();
+    g_free(text);
+    return out;
+}
+
 CSqlValue CellValue(MdbHandle* mdb, MdbColumn* col, const std::vector<unsigned char>& page, bool jet4)
 {
     const int start = col->cur_value_start;
@@ -187,8 +254,27 @@ CSqlValue CellValue(MdbHandle* mdb, MdbColumn* col, const std::vector<unsigned c
         return CSqlValue(jet4 ? FromUcs2(p, static_cast<size_t>(len)) : Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(len))));
     case MdbType::Memo:
         return need(MDB_MEMO_OVERHEAD) ? CSqlValue(ReadMemo(mdb, col, p, jet4)) : CSqlValue();
+    case MdbType::Numeric:
+        // libmdb 1.0 fills the column's precision and scale from each other's bytes; the scale is
+        // never larger than the precision, so the smaller of the two is the scale either way.
+        return need(17) ? CSqlValue(NumericText(p, std::min(col->col_scale, col->col_prec))) : CSqlValue();
+    case MdbType::Guid:
+        return need(16) ? CSqlValue(GuidText(p)) : CSqlValue();
     default:
         return CSqlValue();
+    }
+}
+
+// A value the reader has no form for: the cell holds bytes that would be lost.
+bool IsUnreadValue(const MdbColumn* col)
+{
+    switch (TypeOf(col->col_type)) {
+    case MdbType::Binary:
+    case MdbType::Ole:
+    case MdbType::Other:
+        return col->cur_value_len > 0;
+    default:
+        return false;
     }
 }
 
@@ -233,8 +319,12 @@ std::string ReadInChild(const fs::path& file, const std::vector<std::string>& on
         while (mdb_fetch_row(table)) {
             std::memcpy(page.data(), mdb->pg_buf, page.size());
             out += 'R';
-            for (auto* col : cols)
-                PutValue(out, CellValue(mdb, col, page, jet4));
+            for (auto* col : cols) {
+                if (IsUnreadValue(col))
+                    out += 'U';
+                else
+                    PutValue(out, CellValue(mdb, col, page, jet4));
+            }
         }
         out += 'E';
         mdb_free_tabledef(table);
@@ -297,6 +387,10 @@ public:
         case 'N':
             v = CSqlValue();
             return true;
+        case 'U':
+            v = CSqlValue();
+            m_unread = true;
+            return true;
         case 'I': {
             std::int64_t i = 0;
             if (!Bytes(&i, 8))
@@ -323,9 +417,13 @@ public:
         }
     }
 
+    // True when the last value was of a type the reader has no form for (it reads as missing).
+    bool TakeUnread() { return std::exchange(m_unread, false); }
+
 private:
     const std::string& m_s;
     size_t m_pos = 0;
+    bool m_unread = false;
 };
 
 bool Parse(const std::string& s, bool& jet4, std::vector<CMdbTable>& tables)
@@ -360,9 +458,13 @@ bool Parse(const std::string& s, bool& jet4, std::vector<CMdbTable>& tables)
             if (c != 'R')
                 return false;
             std::vector<CSqlValue> row(cols);
-            for (auto& v : row)
-                if (!in.Value(v))
+            for (std::uint32_t i = 0; i < cols; ++i) {
+                if (!in.Value(row[i]))
                     return false;
+                if (in.TakeUnread() &&
+                    std::find(t.unreadColumns.begin(), t.unreadColumns.end(), t.columns[i]) == t.unreadColumns.end())
+                    t.unreadColumns.push_back(t.columns[i]);
+            }
             t.rows.push_back(std::move(row));
         }
         tables.push_back(std::move(t));
@@ -417,6 +519,20 @@ bool IsAccessFile(const fs::path& file)
     return in.read(head, sizeof head) && std::memcmp(head + 4, kSignature, sizeof kSignature - 1) == 0;
 }
 
+bool CMdbFile::CheckAllRead(const fs::path& file, std::string& error) const
+{
+    for (const CMdbTable& t : m_tables) {
+        if (t.unreadColumns.empty())
+            continue;
+        const int c = t.Column(t.unreadColumns.front());
+        error = StrFormat("The file %s holds values that cannot be read in table %s, column %s (Access type %d).",
+                          file.string().c_str(), t.name.c_str(), t.unreadColumns.front().c_str(),
+                          static_cast<int>(t.types[static_cast<size_t>(c)]));
+        return false;
+    }
+    return true;
+}
+
 const CMdbTable* CMdbFile::Table(const std::string& name) const
 {
     for (const auto& t : m_tables)
@@ -448,13 +564,14 @@ bool CMdbFile::Read(const fs::path& file, std::string& error, const std::vector<
     }
     if (child == 0) {
         close(fds[0]);
+        LimitChildMemory(Limits().memoryBytes);
         const std::string stream = ReadInChild(file, onlyTables);
         _exit(!stream.empty() && WriteAll(fds[1], stream) ? 0 : 1);
     }
     close(fds[1]);
     std::string stream;
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + Limits().time;
     bool timedOut = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -491,6 +608,16 @@ bool CMdbFile::Read(const fs::path& file, std::string& error, const std::vector<
         return false;
     }
     return true;
+}
+
+void SetMdbReadLimits(const MdbReadLimits& limits)
+{
+    Limits() = limits;
+}
+
+MdbReadLimits MdbReadLimitsInForce()
+{
+    return Limits();
 }
 
 std::string MdbDateText(double days)

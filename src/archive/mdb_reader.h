@@ -7,11 +7,15 @@
 //
 // A file is checked before libmdb sees it (signature, page size, length), so a truncated copy
 // is refused with a message; the reading itself runs in a child process, so a damaged file that
-// trips libmdb ends that child, never the program.
+// trips libmdb ends that child, never the program. A damaged file can also send libmdb into an
+// endless walk or an endless allocation: the child has a time limit (then it is killed and
+// reaped) and an address-space limit, and either reports the file damaged.
 #pragma once
 
 #include "shared/database/sql_value.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,12 +31,25 @@ struct CMdbTable {
     std::vector<std::string> columns;
     std::vector<MdbType> types;
     // Bool, Byte, Int, Long: integer; Single, Double, Currency: real; Date: real day count from
-    // 1899-12-30; Text, Memo: UTF-8 text; other types: missing.
+    // 1899-12-30; Text, Memo: UTF-8 text; Numeric: its decimal text with every stored digit
+    // ("-12.3400" for scale 4); Guid: "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}". A value of any
+    // other type (binary, OLE object) reads as missing, and its column is named in
+    // unreadColumns.
     std::vector<std::vector<CSqlValue>> rows;
+    std::vector<std::string> unreadColumns;  // in the order of their first unread value
 
     // Index of a column (names compare without regard to case), -1 when missing.
     int Column(const std::string& name) const;
 };
+
+// What the reading child may use. A whole library of the Windows program reads in well under a
+// second and a few megabytes.
+struct MdbReadLimits {
+    std::chrono::milliseconds time{30000};
+    std::size_t memoryBytes = std::size_t{512} << 20;  // on top of what the child inherits
+};
+void SetMdbReadLimits(const MdbReadLimits& limits);
+MdbReadLimits MdbReadLimitsInForce();
 
 // True when the file starts as an Access database ("Standard Jet DB" at bytes 4-18).
 bool IsAccessFile(const std::filesystem::path& file);
@@ -43,6 +60,10 @@ public:
     // for a file that is not a readable Access database.
     bool Read(const std::filesystem::path& file, std::string& error,
               const std::vector<std::string>& onlyTables = {});
+
+    // False, with a message naming the file, table and column in `error`, when a table read
+    // holds a value of a type the reader has no form for: what imports the tables would lose it.
+    bool CheckAllRead(const std::filesystem::path& file, std::string& error) const;
 
     bool IsJet4() const { return m_jet4; }
     const std::vector<CMdbTable>& Tables() const { return m_tables; }

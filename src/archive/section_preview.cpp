@@ -22,8 +22,7 @@ std::vector<CDevicePoint> PreviewOutline(const PreviewFrame& f, const CProfilo& 
     const double scale = (f.right - f.left - 10) * 0.01;
     const int mid = f.top + (f.bottom - f.top) / 2;
     auto pixel = [&](const CPenPoint& p) {
-        return CDevicePoint{f.left + 5 + static_cast<int>(std::trunc(scale * p.x + 0.499)),
-                            mid - static_cast<int>(std::trunc(scale * p.y + 0.499))};
+        return CDevicePoint{f.left + 5 + TruncToPixel(scale * p.x + 0.499), mid - TruncToPixel(scale * p.y + 0.499)};
     };
     points.reserve(static_cast<size_t>(nu + nl));
     for (int i = 0; i < nu; ++i)

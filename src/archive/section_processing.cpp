@@ -77,8 +77,8 @@ std::vector<CDevicePoint> CamberDiagramPixels(const CDeviceRect& client, int pea
         const double angle = x < peak
             ? static_cast<double>(x) / peak * std::numbers::pi / 2
             : (static_cast<double>(x - peak) / (100 - peak) + 1) * std::numbers::pi / 2;
-        pixels.push_back({ left + 1 + static_cast<int>(std::trunc(x * xScale + 0.499)),
-            middle + static_cast<int>(std::trunc(std::sin(angle) * c * yScale + 0.499)) });
+        pixels.push_back({ left + 1 + TruncToPixel(x * xScale + 0.499),
+            middle + TruncToPixel(std::sin(angle) * c * yScale + 0.499) });
     }
     return pixels;
 }

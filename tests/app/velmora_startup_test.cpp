@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -299,6 +303,70 @@ TEST(ProgramExit, AsksOnlyWithOpenDocuments)
     EXPECT_FALSE(ConfirmProgramExit(2, 0));  // the panel archive is running
     EXPECT_FALSE(ConfirmProgramExit(0, 0));
     EXPECT_EQ(rec.Count(), 2u);
+}
+
+// What an interrupted copy leaves: the start says so, keeps the file aside and goes on with a
+// fresh archive as for a missing one.
+TEST_F(StartupTest, AZeroByteArchiveIsSetAsideAndReplacedByAFreshOne)
+{
+    folder.Write("Velmora.mdb", "");
+    folder.Write("Velmora-vuoto.mdb", "an earlier one");
+    CVelmoraStartup s(profile, host);
+    ASSERT_TRUE(s.Run(folder.Path())) << ::testing::PrintToString(rec.Ids());
+    ASSERT_EQ(rec.Ids(), std::vector<int>{64222});
+    EXPECT_NE(rec.Messages()[0].text.find((folder / "Velmora-vuoto2.mdb").string()), std::string::npos);
+    EXPECT_EQ(folder.Read("Velmora-vuoto2.mdb"), "");
+    EXPECT_EQ(folder.Read("Velmora-vuoto.mdb"), "an earlier one");
+    EXPECT_TRUE(IsArchiveDatabaseOpen());
+    s.Shutdown();
+    EXPECT_EQ(StoredVersion(), "2.1 ");
+}
+
+// A start removes what interrupted writes of runs that are gone left in the program folder.
+TEST_F(StartupTest, TheStaleTemporaryFilesOfEndedRunsAreRemoved)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    for (const std::string& n : {"Velmora.mdb.tmp-" + gone, "Velmora.mdb.tmp-" + gone + "-journal",
+                                 ".Velmora.INI.tmp" + gone + "-0"})
+        folder.Write(n, "x");
+    CVelmoraStartup s(profile, host);
+    ASSERT_TRUE(s.Run(folder.Path()));
+    s.Shutdown();
+    for (const auto& e : fs::directory_iterator(folder.Path()))
+        EXPECT_EQ(e.path().filename().string().find(gone), std::string::npos) << e.path();
+}
+
+// A read-only archive is said at the start, not at the first store that fails. The start runs
+// as a user without rights on the file (the test may run as root, who has them all).
+TEST_F(StartupTest, AReadOnlyArchiveIsSaidAtTheStart)
+{
+    WriteArchiveVersion("2.1 ");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(folder / "Velmora.mdb", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const auto& e : fs::recursive_directory_iterator(folder.Path()))
+        if (e.is_directory())
+            fs::permissions(e.path(), fs::perms::all);
+    const pid_t child = fork();
+    if (child == 0) {
+        test::RecordingReporter inChild;
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        CVelmoraStartup s(profile, host);
+        const bool ran = s.Run(folder.Path());
+        s.Shutdown();
+        const bool said = inChild.Ids() == std::vector<int>{64221};
+        for (const auto& m : inChild.Messages())
+            if (!said)
+                std::fprintf(stderr, "child: %d %s\n", m.id, m.text.c_str());
+        _exit(ran && said ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace velmora::test {
 namespace {
 
@@ -136,6 +139,36 @@ TEST_F(LibraryImport, FilesThatAreNoLibraryAreRefusedAndNothingIsWritten)
     m_reporter.Clear();
     EXPECT_EQ(ImportLibrary(m_db, SharedTestDataDir() / "mdb" / "testV1997.mdb"), ImportResult::Refused);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int>{62496});
+}
+
+// A real Access file whose table holding a binary column is renamed, in its catalog row, to a
+// table the import reads (the names have the same length, so nothing else moves): the import is
+// refused with the table and column named, not done without that column.
+TEST_F(LibraryImport, ALibraryHoldingAColumnTheReaderCannotReadIsRefusedByTableAndColumn)
+{
+    std::string bytes;
+    {
+        std::ifstream in(SharedTestDataDir() / "mdb" / "test2V1997.mdb", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string from = std::string(4, '\0') + "MSP_PROJECTS";
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 4, 12, "PolariHeader");
+    {
+        std::ofstream out(Library(), std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    CProfilo own = MakeSection("Mio", 5);
+    ASSERT_TRUE(own.Save(-1, 0, &m_db));
+    m_reporter.Clear();
+    const std::string before = Snapshot();
+    EXPECT_EQ(ImportLibrary(m_db, Library()), ImportResult::Refused);
+    ASSERT_FALSE(m_reporter.Messages().empty());
+    const std::string& text = m_reporter.Messages()[0].text;
+    EXPECT_NE(text.find("table PolariHeader, column RESERVED_BINARY_DATA"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(ListImportedLibraries(m_db).empty());
 }
 
 TEST_F(LibraryImport, AFailureHalfWayLeavesTheArchiveAsItWas)

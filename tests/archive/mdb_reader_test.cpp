@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <regex>
 
 namespace velmora::test {
 namespace {
@@ -203,6 +208,120 @@ TEST(MdbReader, DamagedAndForeignFilesAreRefusedWithAMessage)
     EXPECT_FALSE(IsAccessFile(dir / "text.mdb"));
     EXPECT_TRUE(IsAccessFile(Mdb("testV1997.mdb")));
     RecordProperty("refused", refused);
+}
+
+TEST(MdbReader, NumericValuesAsTheirExactDecimalTextAndGuidsInBraces)
+{
+    CMdbFile f;
+    std::string error;
+    ASSERT_TRUE(f.Read(Mdb("fixedNumericTestV2000.mdb"), error)) << error;
+    const CMdbTable* t = f.Table("test");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rows.size(), 1u);
+    const std::vector<std::string> expected = {"some data", "1", "0", "0", "4", "-1", "1"};
+    ASSERT_EQ(t->columns.size(), expected.size());
+    for (size_t c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(t->types[c], c == 0 ? MdbType::Memo : MdbType::Numeric);
+        EXPECT_EQ(Text(t->rows[0][c]), expected[c]) << t->columns[c];
+    }
+
+    ASSERT_TRUE(f.Read(Mdb("testIndexCodesV1997.mdb"), error, {"Table13", "Table13_desc"})) << error;
+    const std::regex guid("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+    int guids = 0;
+    for (const CMdbTable& table : f.Tables()) {
+        const int data = table.Column("data");
+        ASSERT_GE(data, 0);
+        EXPECT_EQ(table.types[data], MdbType::Guid);
+        for (const auto& r : table.rows) {
+            const std::string g = Text(r[data]);
+            ++guids;
+            EXPECT_TRUE(std::regex_match(g, guid)) << g;
+        }
+    }
+    EXPECT_EQ(guids, 40);
+    // The row's bytes hold the GUID as its structure does (the first three groups little-endian).
+    const CMdbTable* t13 = f.Table("Table13");
+    ASSERT_NE(t13, nullptr);
+    EXPECT_EQ(Text((*Row(*t13, "row0"))[t13->Column("data")]), "{8E39276A-BCA8-4AC4-891E-49911D8438DD}");
+}
+
+// A value the reader has no form for is named, so that what imports the table can refuse it
+// instead of losing it.
+TEST(MdbReader, AValueOfATypeThatIsNotReadIsNamedByTableAndColumn)
+{
+    for (const char* name : {"test2V1997.mdb", "test2V2000.mdb"}) {
+        SCOPED_TRACE(name);
+        CMdbFile f;
+        std::string error;
+        ASSERT_TRUE(f.Read(Mdb(name), error)) << error;
+        const CMdbTable* t = f.Table("MSP_PROJECTS");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->unreadColumns, std::vector<std::string>{"RESERVED_BINARY_DATA"});
+        EXPECT_FALSE(f.CheckAllRead(Mdb(name), error));
+        EXPECT_NE(error.find("table MSP_PROJECTS, column RESERVED_BINARY_DATA (Access type 11)"), std::string::npos)
+            << error;
+    }
+    CMdbFile numeric;
+    std::string error;
+    ASSERT_TRUE(numeric.Read(Mdb("fixedNumericTestV2000.mdb"), error)) << error;
+    EXPECT_TRUE(numeric.CheckAllRead(Mdb("fixedNumericTestV2000.mdb"), error));
+}
+
+// The property blocks of the catalog ("MR2" on Jet 4) are chunks each led by its length: a
+// chunk of length 0 sends libmdb round the same chunk for ever, adding a property list each
+// time. Every such block of the file gets one.
+std::string WithEndlessPropertyBlocks(std::string bytes)
+{
+    int patched = 0;
+    for (size_t at = bytes.find(std::string("MR2\0", 4)); at != std::string::npos;
+         at = bytes.find(std::string("MR2\0", 4), at + 4)) {
+        std::uint32_t first = 0;
+        std::memcpy(&first, bytes.data() + at + 4, 4);
+        if (first < 6 || at + 4 + first + 4 > bytes.size())
+            continue;
+        std::memset(bytes.data() + at + 4 + first, 0, 4);
+        ++patched;
+    }
+    EXPECT_GT(patched, 0);
+    return bytes;
+}
+
+TEST(MdbReader, ALibraryThatSendsLibmdbRoundForEverIsRefusedWithinItsLimits)
+{
+    TempDir dir;
+    dir.Write("endless.mdb", WithEndlessPropertyBlocks(ReadFileBytes(Mdb("DateTestDatabase.mdb"))));
+    const MdbReadLimits before = MdbReadLimitsInForce();
+    struct Case {
+        const char* what;
+        MdbReadLimits limits;
+    };
+    const Case cases[] = {
+        // Memory first: the endless walk grows without end, the address-space limit ends it.
+        {"memory", {std::chrono::milliseconds(60000), std::size_t{64} << 20}},
+        // Time: with room to grow, the clock ends it.
+        {"time", {std::chrono::milliseconds(2000), std::size_t{0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMdbReadLimits(c.limits);
+        const auto start = std::chrono::steady_clock::now();
+        CMdbFile f;
+        std::string error;
+        EXPECT_FALSE(f.Read(dir / "endless.mdb", error));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
+        EXPECT_TRUE(f.Tables().empty());
+        EXPECT_LT(seconds, c.limits.time.count() / 1000.0 + 5.0);
+        RecordProperty(std::string(c.what) + "_seconds", std::to_string(seconds));
+        // The child is gone: nothing is left to reap.
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+    SetMdbReadLimits(before);
+    // The sound file still reads under the limits in force.
+    CMdbFile f;
+    std::string error;
+    EXPECT_TRUE(f.Read(Mdb("DateTestDatabase.mdb"), error)) << error;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // use any implementation.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace velmora {
@@ -16,6 +17,9 @@ public:
                                   const std::string& defaultValue) = 0;
     virtual bool WriteInt(const std::string& section, const std::string& key, int value) = 0;
     virtual bool WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
+    // The file that holds the profile, empty when it lives elsewhere (its folder is cleared of the
+    // writer's stale temporary files at start).
+    virtual std::filesystem::path ProfileFile() const { return {}; }
 };
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "cnc/gcode_writer.h"
 #include "platform/reporter.h"
 #include "platform/shared_block_writer.h"
+#include "platform/stale_files.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
 #include "shared/database/database.h"
@@ -16,6 +17,8 @@
 #include "shared/database/table_variabili.h"
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <new>
@@ -33,6 +36,8 @@ constexpr int kMsgCompacted = 62511;
 constexpr int kMsgCompacting = 62529;
 constexpr int kMsgCompactDone = 62530;
 constexpr int kMsgExitWithDocuments = 62925;
+constexpr int kMsgReadOnlyArchive = 64221;
+constexpr int kMsgEmptyArchive = 64222;
 constexpr const char* kVersionName = "VersioneDB";
 
 std::string FolderText(const fs::path& p)
@@ -114,6 +119,7 @@ bool CVelmoraStartup::Run(const fs::path& programFolder)
 
     Step("archive-path");
     m_values.ArchivePath = programFolder / "Velmora.mdb";
+    RemoveStaleFiles();
 
     Step("settings-holders");
     if (!g_pUnitaMisura) {
@@ -153,13 +159,49 @@ bool CVelmoraStartup::Run(const fs::path& programFolder)
     return true;
 }
 
+void CVelmoraStartup::RemoveStaleFiles()
+{
+    // What interrupted writes of earlier runs left: the archive's and the settings' temporary
+    // files, and the profile writer's.
+    RemoveStaleTemporaryFiles(m_values.ProgramFolder);
+    const fs::path profile = m_profile.ProfileFile();
+    if (!profile.empty())
+        RemoveStaleTemporaryFiles(profile.parent_path(), {profile.stem().string()});
+}
+
+fs::path CVelmoraStartup::SetEmptyArchiveAside(const fs::path& path)
+{
+    // An interrupted copy leaves a file of no bytes: it is no archive, but it is the user's file.
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = path;
+        aside.replace_filename(path.stem().string() + (n == 1 ? "-vuoto" : "-vuoto" + std::to_string(n)) +
+                               path.extension().string());
+        if (fs::exists(aside, ec))
+            continue;
+        fs::rename(path, aside, ec);
+        return ec ? fs::path() : aside;
+    }
+    return fs::path();
+}
+
 bool CVelmoraStartup::OpenArchive()
 {
     std::error_code ec;
     const fs::path& path = m_values.ArchivePath;
+    if (fs::is_regular_file(path, ec) && FileSize(path) == 0) {
+        const fs::path aside = SetEmptyArchiveAside(path);
+        if (!aside.empty())
+            ReportWarning(kMsgEmptyArchive, path.string().c_str(), aside.string().c_str());
+    }
     if (!fs::exists(path, ec))
         CreateEmptyArchive(path, ArchiveSchemaScript());  // a failure shows in the open below
-    return OpenArchiveDatabase(path);
+    if (!OpenArchiveDatabase(path))
+        return false;
+    // Said now, not at the first store that fails.
+    if (sqlite3_db_readonly(g_pDatabase->Handle(), "main") == 1)
+        ReportWarning(kMsgReadOnlyArchive, path.string().c_str());
+    return true;
 }
 
 bool CVelmoraStartup::CheckSchemaVersion()

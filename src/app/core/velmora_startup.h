@@ -88,6 +88,9 @@ public:
 private:
     void ReleaseGCodeHolders();
     void Step(const char* name);
+    void RemoveStaleFiles();
+    // A zero-byte archive goes aside as "<name>-vuoto.mdb" (or "-vuoto2" ...); empty on failure.
+    static std::filesystem::path SetEmptyArchiveAside(const std::filesystem::path& path);
     bool OpenArchive();
     bool CheckSchemaVersion();
 

@@ -1,6 +1,9 @@
 #include "app/ui/app_profile.h"
 
+#include "platform/reporter.h"
+
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <system_error>
@@ -8,6 +11,8 @@
 namespace velmora {
 
 namespace {
+constexpr int kCannotWriteProfile = 64224;
+
 wxString Key(const std::string& section, const std::string& key)
 {
     return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
@@ -31,13 +36,17 @@ CAppProfile::CAppProfile(const std::filesystem::path& file) : m_file(file)
 {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    // A profile that cannot be read starts from the defaults; the first write says what failed.
+    wxLogNull quiet;
     m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString::FromUTF8(file.string()),
                                               wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
 }
 
 CAppProfile::~CAppProfile()
 {
+    wxLogNull quiet;  // what failed was said at the write
     m_config->Flush();
+    m_config.reset();  // its own destructor writes once more
 }
 
 int CAppProfile::GetInt(const std::string& section, const std::string& key, int defaultValue)
@@ -55,14 +64,27 @@ std::string CAppProfile::GetString(const std::string& section, const std::string
     return v.utf8_string();
 }
 
+bool CAppProfile::Flushed(bool written)
+{
+    bool ok = false;
+    {
+        // The toolkit would show its own box for a failed write, outside the program's reporter.
+        wxLogNull quiet;
+        ok = written && m_config->Flush();
+    }
+    if (!ok)
+        ReportError(kCannotWriteProfile, m_file.string().c_str());
+    return ok;
+}
+
 bool CAppProfile::WriteInt(const std::string& section, const std::string& key, int value)
 {
-    return m_config->Write(Key(section, key), static_cast<long>(value)) && m_config->Flush();
+    return Flushed(m_config->Write(Key(section, key), static_cast<long>(value)));
 }
 
 bool CAppProfile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    return m_config->Write(Key(section, key), wxString::FromUTF8(value)) && m_config->Flush();
+    return Flushed(m_config->Write(Key(section, key), wxString::FromUTF8(value)));
 }
 
 }  // namespace velmora

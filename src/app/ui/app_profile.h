@@ -29,8 +29,12 @@ public:
     bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
 
     const std::filesystem::path& File() const { return m_file; }
+    std::filesystem::path ProfileFile() const override { return m_file; }
 
 private:
+    // Flushes a write that the configuration took; a failure is reported (64224).
+    bool Flushed(bool written);
+
     std::filesystem::path m_file;
     std::unique_ptr<wxFileConfig> m_config;
 };

@@ -583,7 +583,8 @@ void CVelmoraApp::OnOpenRaster()
         return;
     CDocumentRequest& r = GlobalDocumentRequest();
     r.Kind = 21;
-    r.FileName = dlg.GetPath().utf8_string();
+    // The name in the system's bytes, which the picture is read by (not always UTF-8).
+    r.FileName = std::string(dlg.GetPath().fn_str());
     OpenRequestedDocument();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/velmora_doc.h"
 
 #include "app/ui/velmora_app.h"
+#include "platform/native_paths.h"
 #include "platform/string_table.h"
 #include "shared/section/profilo.h"
 #include "shared/ui/file_chooser_title.h"
@@ -35,7 +36,8 @@ bool CVelmoraDoc::OnNewDocument()
         return false;
     wxBusyCursor wait;
     bool ok = m_content.Load();
-    wxString title = wxString::FromUTF8(m_content.WindowTitle());
+    // A window titled by a file name shows the bytes of the name that are not UTF-8 as U+FFFD.
+    wxString title = wxString::FromUTF8(PathDisplayText(m_content.WindowTitle()));
     SetTitle(title);
     for (wxView* view : GetViewsVector())
         if (wxWindow* frame = view->GetFrame())

@@ -30,6 +30,7 @@
 #include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/mstream.h>
 #include <wx/paper.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -40,6 +41,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 
 namespace velmora {
@@ -185,8 +189,18 @@ void CVelmoraView::OnInitialUpdate()
         m_image = wxImage();
         if (CDocumentContent* c = Content()) {
             wxLogNull quiet;  // an unreadable picture gives an empty window, as the loader says
-            m_image.LoadFile(W(c->Request().FileName));
+            // The name holds the system's bytes, which need not be UTF-8: the file is read by
+            // them, never through a decoded copy of the name.
+            std::ifstream in(std::filesystem::path(c->Request().FileName), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            wxMemoryInputStream stream(bytes.data(), bytes.size());
+            if (!bytes.empty())
+                m_image.LoadFile(stream);
         }
+        if (app)
+            app->Trace("velmora-raster " + std::to_string(m_image.IsOk() ? m_image.GetWidth() : 0) + "x" +
+                       std::to_string(m_image.IsOk() ? m_image.GetHeight() : 0) + " " +
+                       GetDocument()->GetTitle().utf8_string());
         double ratio = m_image.IsOk() && m_image.GetHeight() > 0
                            ? static_cast<double>(m_image.GetWidth()) / m_image.GetHeight()
                            : 1.0;

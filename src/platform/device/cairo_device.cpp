@@ -1015,7 +1015,7 @@ struct CCairoDevice::Impl {
         if (s.charExtra != 0)
             pango_attr_list_insert(attrs,
                 pango_attr_letter_spacing_new(
-                    static_cast<int>(std::lround(s.charExtra / unit * PANGO_SCALE))));
+                    ToPixel(s.charExtra / unit * PANGO_SCALE)));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
         if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -1211,8 +1211,8 @@ bool ValidPage(double widthMm, double heightMm, double dpi)
 
 CDeviceSize DeviceUnits(double widthMm, double heightMm, double dpi)
 {
-    return { static_cast<int>(std::lround(widthMm / 25.4 * dpi)),
-        static_cast<int>(std::lround(heightMm / 25.4 * dpi)) };
+    return { ToPixel(widthMm / 25.4 * dpi),
+        ToPixel(heightMm / 25.4 * dpi) };
 }
 
 } // namespace
@@ -1420,11 +1420,11 @@ namespace {
 
 CDevicePoint Rounded(CDevicePointD p)
 {
-    return { static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)) };
+    return { ToPixel(p.x), ToPixel(p.y) };
 }
 CDeviceSize Rounded(CDeviceSizeD s)
 {
-    return { static_cast<int>(std::lround(s.cx)), static_cast<int>(std::lround(s.cy)) };
+    return { ToPixel(s.cx), ToPixel(s.cy) };
 }
 bool Scalable(MapMode m)
 {
@@ -1798,8 +1798,8 @@ bool CCairoDevice::FloodFill(int x, int y, CDeviceColor boundary)
     const int stride = cairo_image_surface_get_stride(target);
     const unsigned char* data = cairo_image_surface_get_data(target);
     const CDevicePointD seed = d.ToDevice({ double(x), double(y) });
-    const long sx = std::lround(std::floor(seed.x + b.x0));
-    const long sy = std::lround(std::floor(seed.y + b.y0));
+    const long sx = ToPixel(std::floor(seed.x + b.x0));
+    const long sy = ToPixel(std::floor(seed.y + b.y0));
     if (!data || sx < 0 || sy < 0 || sx >= width || sy >= height)
         return false;
     const std::uint32_t wall = Opaque(boundary) & 0xFFFFFFu;
@@ -1980,7 +1980,7 @@ CTextMetrics CCairoDevice::GetTextMetrics()
     d.FlushPending();
     const double em = d.EmSize();
     const EmMetrics e = d.Metrics(d.s.font);
-    const auto r = [](double v) { return static_cast<int>(std::lround(v)); };
+    const auto r = [](double v) { return ToPixel(v); };
     CTextMetrics tm;
     tm.ascent = r(e.ascent * em);
     tm.descent = r(e.descent * em);

@@ -85,25 +85,25 @@ std::vector<std::vector<CDevicePointD>> FlattenOutline(const CTextOutline& outli
 CDevicePoint CDrawingDevice::MoveTo(int x, int y)
 {
     const CDevicePointD old = MoveTo(CDevicePointD { static_cast<double>(x), static_cast<double>(y) });
-    return { static_cast<int>(std::lround(old.x)), static_cast<int>(std::lround(old.y)) };
+    return { ToPixel(old.x), ToPixel(old.y) };
 }
 
 CDevicePoint CDrawingDevice::LPtoDP(CDevicePoint p) const
 {
     const CDevicePointD d = LPtoDP(CDevicePointD { static_cast<double>(p.x), static_cast<double>(p.y) });
-    return { static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)) };
+    return { ToPixel(d.x), ToPixel(d.y) };
 }
 
 CDevicePoint CDrawingDevice::DPtoLP(CDevicePoint p) const
 {
     const CDevicePointD l = DPtoLP(CDevicePointD { static_cast<double>(p.x), static_cast<double>(p.y) });
-    return { static_cast<int>(std::lround(l.x)), static_cast<int>(std::lround(l.y)) };
+    return { ToPixel(l.x), ToPixel(l.y) };
 }
 
 CDeviceSize CDrawingDevice::GetTextExtent(std::string_view text)
 {
     const CDeviceSizeD s = GetTextExtentD(text);
-    return { static_cast<int>(std::lround(s.cx)), static_cast<int>(std::lround(s.cy)) };
+    return { ToPixel(s.cx), ToPixel(s.cy) };
 }
 
 } // namespace velmora

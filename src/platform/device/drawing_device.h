@@ -24,7 +24,9 @@
 // restores it). XOR drawing of rubber bands belongs to the window layer's overlay.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -51,6 +53,24 @@ struct CDeviceColor {
     }
     friend constexpr bool operator==(const CDeviceColor&, const CDeviceColor&) = default;
 };
+
+// A device coordinate as a whole pixel: rounded to nearest (halves away from zero), or
+// truncated toward zero. Beyond +-2^30 a value is held at that bound (a value that is no number
+// at 0), so a wild outline can never reach an int conversion out of range, and an origin of the
+// same size can still be added.
+inline double HeldInPixelBounds(double v)
+{
+    constexpr double bound = 1073741824.0;  // 2^30
+    return std::isnan(v) ? 0.0 : std::clamp(v, -bound, bound);
+}
+inline int ToPixel(double v)
+{
+    return static_cast<int>(std::round(HeldInPixelBounds(v)));
+}
+inline int TruncToPixel(double v)
+{
+    return static_cast<int>(std::trunc(HeldInPixelBounds(v)));
+}
 
 struct CDevicePoint {
     int x = 0;

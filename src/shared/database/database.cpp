@@ -21,6 +21,7 @@ namespace {
 constexpr int kCannotOpenDatabase = 62677;
 constexpr int kCannotCreateArchive = 64210;
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kOpenAttempts = 4;
 
 class Statement {
 public:
@@ -58,8 +59,12 @@ void CDatabase::OpenEx(const std::string& connect)
         // Reading the schema proves the file is a database at all; foreign keys carry the
         // cascading deletes of the schema.
         ExecuteSQL("PRAGMA foreign_keys = ON");
-        Statement probe(Prepare("SELECT count(*) FROM sqlite_master", {}));
-        const int step = sqlite3_step(probe.get());
+        // Another program writing without pause can hold the file past one busy timeout.
+        int step = SQLITE_BUSY;
+        for (int attempt = 0; attempt < kOpenAttempts && step == SQLITE_BUSY; ++attempt) {
+            Statement probe(Prepare("SELECT count(*) FROM sqlite_master", {}));
+            step = sqlite3_step(probe.get());
+        }
         if (step != SQLITE_ROW)
             Throw(step, "SELECT count(*) FROM sqlite_master");
     } catch (...) {
@@ -79,6 +84,7 @@ void CDatabase::Close()
 
 void CDatabase::Throw(int code, const std::string& origin) const
 {
+    m_lastFailure = code;
     throw CDBException(code, m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code), origin);
 }
 

@@ -44,8 +44,15 @@ public:
 
     sqlite3* Handle() const { return m_db; }
 
+    // The SQLite result code of the last failure this connection threw (0 when none since
+    // ClearLastFailure): tells a lock held by another program from a full disk or a bad file.
+    int LastFailure() const { return m_lastFailure; }
+    void ClearLastFailure() { m_lastFailure = 0; }
+    void NoteFailure(int code) { m_lastFailure = code; }
+
 private:
     sqlite3* m_db = nullptr;
+    mutable int m_lastFailure = 0;
     std::string m_connect;
 };
 

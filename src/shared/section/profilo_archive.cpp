@@ -203,27 +203,30 @@ bool CProfilo::UpdateInArchive(int libraryCode, long idInLibrary, CDatabase* dat
     if (!CheckFiniteBeforeStore())
         return false;
     const std::string oldName = m_name;
-    CDatabaseTransaction transaction(*database);
-    bool ok = transaction.Started() && MakeUniqueName(m_id, database);
-    if (ok) {
-        CTableVelmora table(database);
-        table.m_strFilter = "[Id] = ?";
-        table.m_filterParams = {m_id};
-        ok = table.SafeOpen(CMioRecordset::snapshot) && !table.IsEOF() && table.SafeEdit() &&
-             WriteRow(table, libraryCode, idInLibrary);
-        table.Close();
-    }
-    if (ok) {
-        CTableCoordinate points(database);
-        ok = points.ReplacePoints(m_id, m_upper, m_lower, false);
-    }
-    if (ok)
-        ok = transaction.Commit();
-    if (!ok) {
-        transaction.Rollback();
+    return RetryWhenBusy(*database, [&] {
         m_name = oldName;
-    }
-    return ok;
+        CDatabaseTransaction transaction(*database);
+        bool ok = transaction.Started() && MakeUniqueName(m_id, database);
+        if (ok) {
+            CTableVelmora table(database);
+            table.m_strFilter = "[Id] = ?";
+            table.m_filterParams = {m_id};
+            ok = table.SafeOpen(CMioRecordset::snapshot) && !table.IsEOF() && table.SafeEdit() &&
+                 WriteRow(table, libraryCode, idInLibrary);
+            table.Close();
+        }
+        if (ok) {
+            CTableCoordinate points(database);
+            ok = points.ReplacePoints(m_id, m_upper, m_lower, false);
+        }
+        if (ok)
+            ok = transaction.Commit();
+        if (!ok) {
+            transaction.Rollback();
+            m_name = oldName;
+        }
+        return ok;
+    });
 }
 
 bool CProfilo::InsertInArchive(int libraryCode, long idInLibrary, CDatabase* database)
@@ -233,28 +236,31 @@ bool CProfilo::InsertInArchive(int libraryCode, long idInLibrary, CDatabase* dat
     if (!CheckFiniteBeforeStore())
         return false;
     const std::string oldName = m_name;
-    CDatabaseTransaction transaction(*database);
-    bool ok = transaction.Started() && MakeUniqueName(-1, database);
-    long newId = -1;
-    if (ok) {
-        CTableVelmora table(database);
-        ok = table.SafeAddNew() && WriteRow(table, libraryCode, idInLibrary);
-        if (ok)
-            newId = static_cast<long>(table.GetLastInsertId());
-    }
-    if (ok) {
-        CTableCoordinate points(database);
-        ok = points.ReplacePoints(newId, m_upper, m_lower, true);
-    }
-    if (ok)
-        ok = transaction.Commit();
-    if (!ok) {
-        transaction.Rollback();
+    return RetryWhenBusy(*database, [&] {
         m_name = oldName;
-        return false;
-    }
-    m_id = newId;
-    return true;
+        CDatabaseTransaction transaction(*database);
+        bool ok = transaction.Started() && MakeUniqueName(-1, database);
+        long newId = -1;
+        if (ok) {
+            CTableVelmora table(database);
+            ok = table.SafeAddNew() && WriteRow(table, libraryCode, idInLibrary);
+            if (ok)
+                newId = static_cast<long>(table.GetLastInsertId());
+        }
+        if (ok) {
+            CTableCoordinate points(database);
+            ok = points.ReplacePoints(newId, m_upper, m_lower, true);
+        }
+        if (ok)
+            ok = transaction.Commit();
+        if (!ok) {
+            transaction.Rollback();
+            m_name = oldName;
+            return false;
+        }
+        m_id = newId;
+        return true;
+    });
 }
 
 bool CProfilo::MakeUniqueName(long ownId, CDatabase* database)

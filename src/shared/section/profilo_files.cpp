@@ -86,11 +86,28 @@ bool CheckTextStatus(SectionTextStatus status, const std::filesystem::path& file
     return false;
 }
 
+// Coordinates are percent of chord, the chord from (0, 0) to (100, 0). A point farther than ten
+// chords from it is no section's: a digit lost in the file ("063700" for "0.963700") or a number
+// out of all range. Such a file is refused before anything draws or stores it.
+constexpr double kPlausibleDistance = 1000.0;
+
+bool NearTheChord(const CPointArray& surface)
+{
+    for (int i = 0; i < surface.GetSize(); ++i) {
+        const CPenPoint& p = *surface.GetAt(i);
+        const double dx = p.x < 0.0 ? -p.x : (p.x > 100.0 ? p.x - 100.0 : 0.0);
+        if (!(std::hypot(dx, p.y) <= kPlausibleDistance))
+            return false;
+    }
+    return true;
+}
+
 // Normalising can overflow coordinates that were finite as read (a chord beyond the double
-// range): the record then goes back to what it was and the file is refused.
+// range): the record then goes back to what it was and the file is refused; so is a file with
+// a point far off its chord, once scaled and normalised.
 bool KeepNormalisedOrRestore(CProfilo& section, const CProfilo& before, const std::filesystem::path& file)
 {
-    if (section.HasFiniteCoordinates())
+    if (section.HasFiniteCoordinates() && NearTheChord(section.m_upper) && NearTheChord(section.m_lower))
         return true;
     section = before;
     velmora::ReportError(kBadCoordinates, file.string().c_str());

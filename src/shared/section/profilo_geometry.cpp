@@ -3,6 +3,7 @@
 // the in-process XFoil geometry, and drawing.
 #include "shared/section/profilo.h"
 
+#include "platform/device/drawing_device.h"
 #include "platform/reporter.h"
 #include "shared/database/database.h"
 #include "shared/database/database_transaction.h"
@@ -182,15 +183,20 @@ bool CProfilo::NormalizeAndSave(int libraryCode, long idInLibrary, CDatabase* da
         return false;
     const CProfilo before = *this;
     const double angle = Normalize(true);
-    CDatabaseTransaction transaction(*database);
-    bool ok = transaction.Started();
-    if (ok && m_id > 0 && std::fabs(angle) > kLeastPolarShift)
-        ok = ShiftStoredPolars(angle, database);
-    ok = ok && Save(libraryCode, idInLibrary, database) && transaction.Commit();
-    if (!ok) {
-        transaction.Rollback();
+    const CProfilo normalised = *this;
+    const bool ok = RetryWhenBusy(*database, [&] {
+        *this = normalised;
+        CDatabaseTransaction transaction(*database);
+        bool done = transaction.Started();
+        if (done && m_id > 0 && std::fabs(angle) > kLeastPolarShift)
+            done = ShiftStoredPolars(angle, database);
+        done = done && Save(libraryCode, idInLibrary, database) && transaction.Commit();
+        if (!done)
+            transaction.Rollback();
+        return done;
+    });
+    if (!ok)
         *this = before;
-    }
     return ok;
 }
 
@@ -377,10 +383,8 @@ void CProfilo::CopyFromXFoil(const velmora::CXFoilGeometry* geometry, bool fromB
 bool CProfilo::Draw(DrawTarget& dc, int originX, int originY, double scale, std::uint32_t colour) const
 {
     dc.SelectSolidPen(1, colour);
-    const auto px
-        = [&](const CPenPoint& p) { return originX + static_cast<int>(std::trunc(scale * p.x + 0.499)); };
-    const auto py
-        = [&](const CPenPoint& p) { return originY - static_cast<int>(std::trunc(scale * p.y + 0.499)); };
+    const auto px = [&](const CPenPoint& p) { return originX + velmora::TruncToPixel(scale * p.x + 0.499); };
+    const auto py = [&](const CPenPoint& p) { return originY - velmora::TruncToPixel(scale * p.y + 0.499); };
     if (!m_upper.IsEmpty()) {
         dc.MoveTo(px(*m_upper.GetAt(0)), py(*m_upper.GetAt(0)));
         for (int i = 1; i < m_upper.GetSize(); ++i)

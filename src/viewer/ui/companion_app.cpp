@@ -1,6 +1,7 @@
 #include "viewer/ui/companion_app.h"
 
 #include "platform/fault_report.h"
+#include "platform/native_paths.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/reporter.h"
@@ -126,7 +127,9 @@ bool CQuarnelApp::OnInit()
     // The standard command line: a file name opens that file through the frame (so it joins the
     // recent files), none reads the program's block once.
     if (argc > 1) {
-        std::string path = argv[1].utf8_string();
+        // The name as the system passed it: the toolkit's argv loses bytes that are not UTF-8.
+        const std::vector<std::string> native = NativeArguments();
+        std::string path = native.size() == static_cast<size_t>(argc) ? native[1] : argv[1].utf8_string();
         if (!m_frame->OpenDocumentFile(path))
             Trace(m_tracePrefix + "-open-failed " + path);
     } else {

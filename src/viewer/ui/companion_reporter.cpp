@@ -1,5 +1,7 @@
 #include "viewer/ui/companion_reporter.h"
 
+#include "platform/native_paths.h"
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
@@ -24,7 +26,8 @@ Answer CCompanionBoxReporter::Report(const Message& m)
     case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog dlg(parent, wxString::FromUTF8(m.text), wxString::FromUTF8(m_title), style);
+    // A file name in the text may hold bytes that are not UTF-8: they show as U+FFFD.
+    wxMessageDialog dlg(parent, wxString::FromUTF8(PathDisplayText(m.text)), wxString::FromUTF8(m_title), style);
     switch (dlg.ShowModal()) {
     case wxID_YES: return Answer::Yes;
     case wxID_NO: return Answer::No;

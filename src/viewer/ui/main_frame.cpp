@@ -179,7 +179,7 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
     if (!opened)
         return false;
     m_view->DocumentOpened();
-    m_history->AddFileToHistory(wxString::FromUTF8(path));
+    m_history->AddFileToHistory(wxString(path.c_str(), *wxConvFileName));
     m_app.Profile().SaveRecentFiles(*m_history);
     return true;
 }
@@ -191,7 +191,7 @@ bool CMainFrame::SaveDocumentAs(const std::string& path)
         target += m_app.DocumentExtension();
     if (!m_app.CompanionDocument().OnSaveDocument(target))
         return false;
-    m_history->AddFileToHistory(wxString::FromUTF8(target.string()));
+    m_history->AddFileToHistory(wxString(target.c_str(), *wxConvFileName));
     m_app.Profile().SaveRecentFiles(*m_history);
     return true;
 }
@@ -200,7 +200,7 @@ void CMainFrame::OnOpen(wxCommandEvent&)
 {
     wxFileDialog dlg(this, "Open", "", "", m_app.FileFilter(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)
-        OpenDocumentFile(dlg.GetPath().utf8_string());
+        OpenDocumentFile(std::string(dlg.GetPath().fn_str()));
 }
 
 void CMainFrame::OnSave(wxCommandEvent& e)
@@ -220,7 +220,7 @@ void CMainFrame::OnSaveAs(wxCommandEvent&)
                      wxString::FromUTF8(current.filename().string()), m_app.FileFilter(),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() == wxID_OK)
-        SaveDocumentAs(dlg.GetPath().utf8_string());
+        SaveDocumentAs(std::string(dlg.GetPath().fn_str()));
 }
 
 void CMainFrame::OnPrintSetup(wxCommandEvent&)
@@ -237,7 +237,7 @@ void CMainFrame::OnRecentFile(wxCommandEvent& e)
     size_t index = static_cast<size_t>(e.GetId() - wxID_FILE1);
     if (index >= m_history->GetCount())
         return;
-    std::string path = m_history->GetHistoryFile(index).utf8_string();
+    std::string path(m_history->GetHistoryFile(index).fn_str());
     // A recent file that is gone leaves the list.
     if (!OpenDocumentFile(path) && !std::filesystem::exists(path))
         m_history->RemoveFileFromHistory(index);

@@ -7,12 +7,14 @@
 #include "app/ui/tip_dialog.h"
 #include "app/ui/velmora_printout.h"
 #include "support/program_runner.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "wx_environment.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/log.h>
 
 #include <fstream>
 #include <regex>
@@ -68,6 +70,29 @@ TEST_F(ShellClasses, FirstKeyOrClickHidesTheSplashAndIsSwallowed)
     EXPECT_EQ(CSplashWindow::ShowSplashScreen(nullptr), nullptr);  // switched off on the command line
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();  // the hidden splash windows are destroyed at idle time
+}
+
+// A profile write that fails is the program's message, never the toolkit's own box.
+TEST_F(ShellClasses, AFailedProfileWriteIsReportedThroughTheReporter)
+{
+    struct CountingLog : wxLog {
+        int logged = 0;
+        void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++logged; }
+    };
+    auto* log = new CountingLog;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    dir.Write("blocker", "a file where the profile's folder should be");
+    {
+        test::RecordingReporter rec;
+        CAppProfile p(dir / "blocker" / "Velmora.conf");
+        EXPECT_FALSE(p.WriteInt("Impostazioni", "CodiceLingua", 3));
+        EXPECT_EQ(rec.Ids(), std::vector<int>{64224});
+        EXPECT_NE(rec.Messages().at(0).text.find((dir / "blocker" / "Velmora.conf").string()), std::string::npos);
+    }
+    wxLog::FlushActive();
+    EXPECT_EQ(log->logged, 0);
+    wxLog::SetActiveTarget(previous);
+    delete log;
 }
 
 TEST_F(ShellClasses, ProfilePersistsInItsFile)

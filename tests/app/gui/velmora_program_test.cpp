@@ -205,6 +205,27 @@ TEST_F(InstalledProgram, PrintPageSetupAndPreviewOpenAndTheProgramEndsSavingItsS
     }
 }
 
+// Linux file names are bytes: a picture whose name is not UTF-8 opens with its picture, and its
+// window's title shows those bytes as replacement characters.
+TEST_F(InstalledProgram, APictureWhoseNameIsNotUtf8OpensWithItsPictureAndAReadableTitle)
+{
+    const fs::path source = SharedTestDataDir() / "raster" / "winggcode" / "e374.png";
+    const fs::path plain = dir / "plain.png";
+    const fs::path odd = dir / std::string("ala\xFF\xFE.png");
+    fs::copy_file(source, plain);
+    fs::copy_file(source, odd);
+    ProgramResult r = Start("yes", 3000, "21:" + plain.string() + ",21:" + odd.string(), {"-nologo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> shown = Lines(r.err, "velmora-raster ");
+    ASSERT_EQ(shown.size(), 2u) << r.err;
+    const std::string size = shown[0].substr(0, shown[0].find(' '));
+    EXPECT_NE(size, "0x0") << shown[0];
+    EXPECT_EQ(shown[1].substr(0, shown[1].find(' ')), size) << shown[1];
+    EXPECT_EQ(shown[0], size + " plain.png");
+    EXPECT_EQ(shown[1], size + " ala\xEF\xBF\xBD\xEF\xBF\xBD.png");
+    EXPECT_TRUE(Lines(r.err, "velmora-message ").size() == 1u) << r.err;  // the exit question only
+}
+
 TEST_F(InstalledProgram, MissingToolDrawingsLeaveTheToolsWithAStandInImage)
 {
     fs::remove_all(bin / "icons");

@@ -218,6 +218,39 @@ TEST_F(SectionFiles, ReadDatFileStoresWithItsMessages)
     EXPECT_EQ(Rows(), 2);
 }
 
+// A point far off the chord (a Selig file whose fourth line lost "0.9", a .koo holding 1e306)
+// is no section: refused with 64605, as read and as normalised, nothing stored or drawn.
+TEST_F(SectionFiles, APointFarOffTheChordIsRefused)
+{
+    std::string e297 = ReadFileBytes(Airfoil("aerosandbox_uiuc/e297.dat"));
+    const size_t fourth = e297.find("0.9863700 0.0007000");
+    ASSERT_NE(fourth, std::string::npos);
+    m_dir.Write("wild.dat", e297.replace(fourth, 19, "063700 0.0007000"));
+    CProfilo koo = Diamond();
+    ASSERT_TRUE(koo.WriteKooFile(m_dir / "sound.koo"));
+    std::string kooText = m_dir.Read("sound.koo");
+    const size_t firstPoint = kooText.find('\n') + 1;
+    m_dir.Write("wild.koo", kooText.insert(firstPoint, "1 1e306\n"));
+    for (bool normalise : { false, true }) {
+        for (const char* file : { "wild.dat", "wild.koo" }) {
+            SCOPED_TRACE(std::string(file) + (normalise ? " normalised" : " as read"));
+            CProfilo p = Diamond();
+            m_reporter.Clear();
+            const bool read = std::string(file).ends_with(".koo") ? p.ImportKooFile(m_dir / file, true, normalise, true)
+                                                                   : p.ReadDatFile(m_dir / file, true, normalise, true);
+            EXPECT_FALSE(read);
+            EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64605 });
+            EXPECT_EQ(p.m_name, "Rombo");
+            EXPECT_EQ(p.m_upper.GetSize(), 4);
+        }
+    }
+    EXPECT_EQ(Rows(), 0);
+    // The sound files still read.
+    CProfilo sound;
+    EXPECT_TRUE(sound.ReadDatFile(Airfoil("aerosandbox_uiuc/e297.dat"), true, false, false));
+    EXPECT_TRUE(sound.ImportKooFile(m_dir / "sound.koo", false, false, false));
+}
+
 TEST_F(SectionFiles, CorAndKooImports)
 {
     CProfilo out = Diamond();

@@ -1,3 +1,4 @@
+#include "platform/device/drawing_device.h"
 #include "shared/section/archive_fixture.h"
 
 #include "shared/database/table_polari_coordinate.h"
@@ -411,6 +412,29 @@ TEST(SectionDraw, ClosedOutlineInDevicePixels)
     EXPECT_EQ(dc.calls,
         (std::vector<std::string> {
             "pen 1 255", "move 5 50", "line 25 44", "line 25 55", "line 5 50", "restore" }));
+}
+
+// Whatever a record holds, its pixels stay in the int range: a far point is held at the bound,
+// a point that is no number at the origin.
+TEST(SectionDraw, WildPointsAreHeldAtThePixelBound)
+{
+    constexpr int bound = 1 << 30;
+    CProfilo p = FromPoints({ { 0, 0 }, { 6.37e6, 0 }, { 1e306, -INFINITY } }, { { 0, 0 }, { NAN, -1e300 } });
+    RecordingTarget dc;
+    EXPECT_TRUE(p.Draw(dc, 5, 50, 750.0, 255));
+    EXPECT_EQ(dc.calls,
+        (std::vector<std::string> { "pen 1 255", "move 5 50", "line " + std::to_string(5 + bound) + " 50",
+            "line " + std::to_string(5 + bound) + " " + std::to_string(50 + bound),
+            "line 5 " + std::to_string(50 + bound), "line 5 50", "restore" }));
+    const struct {
+        double v;
+        int rounded, truncated;
+    } cases[] = { { 2.5, 3, 2 }, { -2.5, -3, -2 }, { 4.8e9, bound, bound }, { -4.8e9, -bound, -bound },
+        { INFINITY, bound, bound }, { -INFINITY, -bound, -bound }, { NAN, 0, 0 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToPixel(c.v), c.rounded) << c.v;
+        EXPECT_EQ(TruncToPixel(c.v), c.truncated) << c.v;
+    }
 }
 
 } // namespace

@@ -152,6 +152,21 @@ TEST_F(BraskoWindow, TheBlockGivesTheSceneAndSavedFilesReopenBitIdentical)
     EXPECT_EQ(FileBytes(first), FileBytes(second));
 }
 
+// A Linux name is bytes: a file whose name is not UTF-8 opens from the command line as any other.
+TEST_F(BraskoWindow, AFileNamedWithBytesThatAreNotUtf8OpensFromTheCommandLine)
+{
+    ASSERT_TRUE(block.WritePayload(RecordBytes(FlatCut())));
+    const fs::path saved = dir / "saved.bks";
+    Run("save:" + saved.string());
+    block.Remove();
+    const fs::path odd = dir / std::string("\xFF\xFE.bks");
+    fs::copy_file(saved, odd);
+    ProgramResult r = Run("state:", {odd.string()});
+    EXPECT_EQ(Lines(r, "brasko-open "), std::vector<std::string>{"1 " + odd.string()});
+    EXPECT_EQ(r.err.find("-open-failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Gtk-WARNING"), std::string::npos) << r.err;
+}
+
 TEST_F(BraskoWindow, TheClockRunsOnItsTimerAndStopsAtTheEnd)
 {
     ASSERT_TRUE(block.WritePayload(RecordBytes(FlatCut())));

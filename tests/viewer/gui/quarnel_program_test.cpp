@@ -40,6 +40,18 @@ TEST_F(QuarnelProgram, FileOnTheCommandLineIsOpenedAndTheBlockLeftAlone)
     EXPECT_EQ(dir.Read("saved.qrn"), file);
 }
 
+// A Linux name is bytes: a scene file whose name is not UTF-8 opens as any other.
+TEST_F(QuarnelProgram, AFileNamedWithBytesThatAreNotUtf8IsOpened)
+{
+    const std::string v[kLevels] = {"v1.00", "v1.00", "v1.00", "v1.00", "v1.00", "v1.00", "v1.00", "v1.00", "v1.00"};
+    const std::string file = OneGroupScene(v, "Odd name");
+    const std::string name = "\xFF\xFE.qrn";
+    dir.Write(name, file);
+    ProgramResult r = Start({(dir / name).string()});
+    EXPECT_EQ(Lines(r.err, "quarnel-scene "), std::vector<std::string>{"groups=1 path=" + (dir / name).string()});
+    EXPECT_EQ(dir.Read("saved.qrn"), file);
+}
+
 TEST_F(QuarnelProgram, RefusedFileOnTheCommandLineLeavesAnEmptySceneAndIsNeverOverwritten)
 {
     const std::string v[kLevels] = {"v1.00", "v1.00", "v1.00", "v1.01", "v1.00", "v1.00", "v1.00", "v1.00", "v1.00"};
