@@ -178,7 +178,10 @@ void CMixDialogBase::Build(wxSizer* extra)
         s.slider->Bind(wxEVT_SCROLL_THUMBRELEASE, handler);
         s.slider->Bind(wxEVT_SCROLL_CHANGED, handler);
     }
-    if (!m_shares.empty())
+    // A dialog without shares shows no grid, and a sizer no window holds is never freed.
+    if (m_shares.empty())
+        delete shares;
+    else
         top->Add(shares, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     if (extra)
         top->Add(extra, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);

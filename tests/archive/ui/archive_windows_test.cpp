@@ -189,7 +189,7 @@ TEST_F(ArchiveWindows, TheFilterReminderComesOnceAndYesListsEverything)
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows) {
-            auto* tip = wxDynamicCast(w, wxDialog);
+            auto* tip = dynamic_cast<wxDialog*>(w);
             if (tip && tip->IsModal() && tip->GetTitle() == wxString::FromUTF8("Consigli dall'assistente....") &&
                 answered.insert(tip).second) {
                 ++tips;
@@ -219,7 +219,7 @@ void AnswerNextTip(int id, std::string& text)
 {
     WhenIdle([id, &text] {
         for (wxWindow* w : wxTopLevelWindows) {
-            auto* tip = wxDynamicCast(w, wxDialog);
+            auto* tip = dynamic_cast<wxDialog*>(w);
             if (tip && tip->IsModal()) {
                 text = Control<wxStaticText>(tip, 1021)->GetLabel().utf8_string();
                 ClickButton(tip, id);

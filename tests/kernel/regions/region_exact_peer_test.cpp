@@ -35,7 +35,9 @@ enum Op { kUnion, kSubtract, kIntersect };
 ExactPolygon ToExact(const Ring& ring) {
     ExactPolygon p;
     for (const CKPoint& q : ring) p.push_back(Exact::Point_2(q.x, q.y));
-    if (p.is_clockwise_oriented()) p.reverse_orientation();
+    // Orientation is defined for simple outlines only (CGAL's debug checks throw on the others);
+    // the callers skip those.
+    if (p.is_simple() && p.is_clockwise_oriented()) p.reverse_orientation();
     return p;
 }
 

@@ -59,6 +59,11 @@ protected:
     }
     void TearDown() override
     {
+        // The items and pages a test shows are its locals, gone by now; the last paint must not
+        // reach them.
+        ctrl->m_pItem = nullptr;
+        ctrl->m_pPage = nullptr;
+        ctrl->m_lstUnplaced.clear();
         g_pUnitaMisura = nullptr;
         frame->Destroy();
         test::Flush();

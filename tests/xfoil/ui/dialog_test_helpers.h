@@ -37,7 +37,8 @@ inline wxDialog* ActiveModal()
 {
     wxDialog* found = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
+        // dynamic_cast: wxDynamicCast static_casts a frame to wxDialog before it asks what it is.
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
             found = d;
     return found;
 }
