@@ -6,7 +6,39 @@
 #include <cstdio>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace velmora::test {
+
+namespace {
+
+// rs274 keeps its tool data in a mapping every copy on the machine shares: two copies started
+// together crash with a bus error. The test programs run side by side, so each run holds a lock
+// file all of them share.
+class Rs274Lock {
+public:
+    Rs274Lock()
+        : m_fd(::open((std::filesystem::temp_directory_path() / "velmora-tests-rs274.lock").c_str(),
+              O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~Rs274Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Rs274Lock(const Rs274Lock&) = delete;
+    Rs274Lock& operator=(const Rs274Lock&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
 
 Rs274Run RunRs274(const std::filesystem::path& file)
 {
@@ -17,6 +49,7 @@ Rs274Run RunRs274(const std::filesystem::path& file)
     p.program = "/usr/bin/rs274";
     p.args = { "-t", table.string(), "-g", file.string() };
     p.workingDir = file.parent_path();
+    const Rs274Lock lock;
     const ProgramResult r = RunProgram(p);
     run.started = r.started;
     run.exitCode = r.exitCode;
