@@ -28,17 +28,10 @@ constexpr int kMsgOldNotRemoved = 64806;
 constexpr int kMsgCountBeyondLimit = 64807;
 constexpr int kMsgReadFailed = 64808;
 
-std::string CleanedFileName(const std::string& name)
-{
-    std::string cleaned = TrimBlanks(name);
-    MakeValidFileName(cleaned);
-    return cleaned;
-}
-
 // Names that cannot be a panel's file: reported, false.
 bool CheckFileName(const std::string& name)
 {
-    const std::string cleaned = CleanedFileName(name);
+    const std::string cleaned = CleanedPanelFileName(name);
     if (cleaned.empty()) {
         ReportError(kMsgBadFileName, name.c_str());
         return false;
@@ -56,6 +49,13 @@ std::string PartKey(int part, const char* field)
 }
 
 } // namespace
+
+std::string CleanedPanelFileName(const std::string& name)
+{
+    std::string cleaned = TrimBlanks(name);
+    MakeValidFileName(cleaned);
+    return cleaned;
+}
 
 // ---- limits and checks --------------------------------------------------------------------------
 
@@ -121,7 +121,7 @@ void CPannello_Pol_Cnc::OneLineTexts(std::vector<const std::string*>& texts) con
 
 fs::path CPannelloBase::GetPanFilePath(const std::string& name) const
 {
-    const std::string cleaned = CleanedFileName(name.empty() ? m_strNome : name);
+    const std::string cleaned = CleanedPanelFileName(name.empty() ? m_strNome : name);
     if (cleaned.empty())
         return {};
     return m_panelsFolder / (cleaned + ".pan");

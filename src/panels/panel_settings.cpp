@@ -5,6 +5,7 @@
 #include "shared/geometry/panel_tolerance.h"
 #include "shared/settings/ini_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -39,6 +40,30 @@ double CDialImpostazionePannelli::ClampTolerance(double millimetres)
     return std::isfinite(t) && t >= 0.01 ? t : 0.01;
 }
 
+void CDialImpostazionePannelli::ApplyEdits(double gap, double cutter, double cutOn, double cutOff, double tolerance)
+{
+    BordoFormato = gap;
+    DiametroFresa = cutter;
+    LenFustellaturaOn = std::fabs(cutOn);
+    LenFustellaturaOff = std::fabs(cutOff);
+    PanelChordTolerance = ClampTolerance(tolerance);
+}
+
+bool CDialImpostazionePannelli::SaveSettings() const
+{
+    CIniFile ini;
+    CIniFile::Batch batch(ini);
+    const bool written = ini.WriteDouble(kPanels, "BordoFormato", BordoFormato)
+        && ini.WriteInt(kPanels, "ApplicaCorrezioneFresa", ApplicaCorrezioneFresa)
+        && ini.WriteDouble(kPanels, "DiametroFresa", DiametroFresa)
+        && ini.WriteInt(kPanels, "ApplicaFustellatura", ApplicaFustellatura)
+        && ini.WriteInt(kPanels, "ApplicaFustellatura2", ApplicaFustellatura2)
+        && ini.WriteDouble(kPanels, "LenFustellaturaOn", LenFustellaturaOn)
+        && ini.WriteDouble(kPanels, "LenFustellaturaOff", LenFustellaturaOff)
+        && ini.WriteDouble(kPanels, "TollMillimetri", PanelChordTolerance);
+    return written && batch.Commit();
+}
+
 CDialImpostazioniCnc4Assi::CDialImpostazioniCnc4Assi()
 {
     CIniFile ini;
@@ -65,6 +90,23 @@ CDialOpzioniFiloCaldo::CDialOpzioniFiloCaldo()
     Kerf0 = ini.GetDouble(kWire, "Kerf0", 1.0);
     Kerf1 = ini.GetDouble(kWire, "Kerf1", 1.0);
     ApplicaPreview = ini.GetInt(kWire, "ApplicaPreview", 1);
+}
+
+void CDialOpzioniFiloCaldo::ApplyEdits(double wire, double kerfRoot, double kerfTip, int applyToPreview)
+{
+    DiamFilo = std::fabs(wire);
+    Kerf0 = std::max(std::fabs(kerfRoot), DiamFilo);
+    Kerf1 = std::max(std::fabs(kerfTip), DiamFilo);
+    ApplicaPreview = applyToPreview != 0 ? 1 : 0;
+}
+
+bool CDialOpzioniFiloCaldo::SaveSettings() const
+{
+    CIniFile ini;
+    CIniFile::Batch batch(ini);
+    const bool written = ini.WriteDouble(kWire, "DiamFilo", DiamFilo) && ini.WriteDouble(kWire, "Kerf0", Kerf0)
+        && ini.WriteDouble(kWire, "Kerf1", Kerf1) && ini.WriteInt(kWire, "ApplicaPreview", ApplicaPreview);
+    return written && batch.Commit();
 }
 
 CFormatiStampa::CFormatiStampa()

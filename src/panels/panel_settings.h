@@ -17,6 +17,12 @@ public:
 
     // The tolerance rule of the dialog's OK: the magnitude, at least 0.01 mm.
     static double ClampTolerance(double millimetres);
+    // What the dialog's OK takes from its edits (mm): gap and cutter as typed, the perforation
+    // lengths as magnitudes, the tolerance by ClampTolerance into PanelChordTolerance.
+    void ApplyEdits(double gap, double cutter, double cutOn, double cutOff, double tolerance);
+    // Writes the eight keys (the tolerance from PanelChordTolerance); false when the settings file
+    // could not be written.
+    bool SaveSettings() const;
 
     int ApplicaCorrezioneFresa = 0;
     int ApplicaFustellatura = 0;
@@ -43,6 +49,11 @@ public:
 class CDialOpzioniFiloCaldo {
 public:
     CDialOpzioniFiloCaldo();
+    // What the dialog's OK takes from its edits (mm): the wire's magnitude, each kerf's magnitude
+    // but never less than the wire.
+    void ApplyEdits(double wire, double kerfRoot, double kerfTip, int applyToPreview);
+    // Writes the four keys; false when the settings file could not be written.
+    bool SaveSettings() const;
 
     double DiamFilo = 0.5;
     double Kerf0 = 1.0; // root

@@ -2,6 +2,8 @@
 // core's kerf and alignment, and the copy of one CNC panel into another.
 #include "panels/pannello.h"
 
+#include "panels/panel_archive.h"
+
 #include "panels/pan_fields.h"
 #include "platform/program_folder.h"
 #include "shared/settings/ini_file.h"
@@ -69,8 +71,7 @@ CPannello_Pol_Cnc::CPannello_Pol_Cnc(const std::string& name)
 
 fs::path CPannelloBase::DefaultPanelsFolder()
 {
-    const std::string fallback = (ProgramFolder() / "Panels").string() + "/";
-    return fs::path(CIniFile().GetString("Panels", "PathPannelli", fallback));
+    return PanelsWorkingFolder();
 }
 
 void CPannelloBase::SetDefaults()

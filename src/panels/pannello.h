@@ -115,7 +115,8 @@ public:
     PanelKind Kind() const { return m_kind; }
 
     // ---- .pan file ---------------------------------------------------------------------------
-    // "Panels"/"PathPannelli" of the settings file, by default "Panels" in the program folder.
+    // The working folder of the run (PanelsWorkingFolder): by default the settings file's
+    // "Panels"/"PathPannelli", else "Panels" in the program folder.
     static std::filesystem::path DefaultPanelsFolder();
     const std::filesystem::path& GetPanelsFolder() const { return m_panelsFolder; }
     void SetPanelsFolder(std::filesystem::path folder) { m_panelsFolder = std::move(folder); }
@@ -968,6 +969,9 @@ int SparNotchLower(int follow, double x, double width, double depth, CPointArray
     CPointArray* corners, CPenPoint& centre, double& tilt, double phi);
 int SparNotchLowerPol(int follow, double x, double width, double depth, CPointArray& outline,
     CPointArray* corners, CPenPoint& centre, double& tilt, double phi);
+
+// A panel name as its file is named: trimmed of blanks and made a valid file name.
+std::string CleanedPanelFileName(const std::string& name);
 
 // The kind a .pan file tells: "TipoPannello" of "Header" 1 ribbed, 2 foam, which "DimaTipo" of
 // "TipoDima" 2 makes a CNC panel. None for a file that is missing, unreadable or of no kind.

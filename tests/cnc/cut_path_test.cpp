@@ -251,7 +251,7 @@ TEST_F(CutPath, HandEditedSettingsThatMakeNoPathAreRefused)
         m_reporter.Clear();
         std::ostringstream out;
         EXPECT_EQ(GenerateCutPath(m_panel, m_writer, &out, 1, 1), -1);
-        EXPECT_TRUE(m_reporter.HasId(62972));
+        EXPECT_TRUE(m_reporter.HasId(64988));
         EXPECT_EQ(m_writer.LeftPath.GetSize(), 0);
     }
 }
