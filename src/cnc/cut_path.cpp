@@ -823,11 +823,11 @@ int GenerateCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, std::ostr
     return result;
 }
 
-bool ExportCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, const std::string& fileName)
+bool ExportCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, const std::string& fileName, int quiet)
 {
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    const int result = GenerateCutPath(panel, writer, &text, 0, 0);
+    const int result = GenerateCutPath(panel, writer, &text, 0, quiet);
     if (result < 0 || !writer.HasPath())
         return false;
     CAtomicFileWriter out(fileName);

@@ -69,7 +69,8 @@ int GenerateCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, std::ostr
 
 // The panel's path written into a G-code file in write mode; the file is replaced whole or not at
 // all. False, with the old file untouched, when the generation returned -1 or the file could not
-// be written (reported).
-bool ExportCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, const std::string& fileName);
+// be written (reported). Quiet: the warnings are only collected in the panel's list, for the
+// caller to show once the file is written.
+bool ExportCutPath(CPannello_Pol_Cnc& panel, CDialGCode4Assi& writer, const std::string& fileName, int quiet = 0);
 
 } // namespace velmora

@@ -41,7 +41,7 @@ const std::vector<CommandInfo> kCommands = {
     {32771, "", R::Always, 0, 0},
     {32878, "", R::Always, 0, 0},
     {32793, "", R::Pending, 0, 0},
-    {33061, "", R::Pending, 0, 0},
+    {33061, "", R::Always, 0, 0},
     {32796, "", R::Always, 0, 0},
     {32798, "", R::Always, 0, 0},
     {32860, "", R::Always, 0, 0},

@@ -7,6 +7,7 @@
 #include "app/core/startup_check.h"
 #include "cnc/gcode_settings.h"
 #include "cnc/gcode_writer.h"
+#include "panels/panel_archive.h"
 #include "platform/reporter.h"
 #include "platform/shared_block_writer.h"
 #include "platform/stale_files.h"
@@ -112,6 +113,7 @@ bool CVelmoraStartup::Run(const fs::path& programFolder)
     m_values.PanelsPath = CIniFile().GetString("Panels", "PathPannelli", m_values.PanelsFolder);
     m_values.PanelsPathSet = true;
     MakeFolder(m_values.PanelsPath);
+    SetPanelsWorkingFolder(m_values.PanelsPath);
 
     Step("show-frame");
     m_host.ShowMainFrame();
@@ -274,8 +276,13 @@ CompactionReport CVelmoraStartup::CompactDatabase()
 
 void CVelmoraStartup::Shutdown()
 {
-    if (m_values.PanelsPathSet)
+    if (m_values.PanelsPathSet) {
+        // The panel archive may have changed the working folder during the run.
+        if (HasPanelsWorkingFolder())
+            m_values.PanelsPath = PanelsWorkingFolder().string();
         CIniFile().WriteString("Panels", "PathPannelli", m_values.PanelsPath);
+        SetPanelsWorkingFolder({});
+    }
     CloseArchiveDatabase();
     if (m_values.LanguageLoaded) {
         ResetToBuiltinStrings();

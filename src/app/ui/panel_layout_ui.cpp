@@ -1,6 +1,7 @@
 #include "app/ui/panel_layout_ui.h"
 
 #include "app/ui/velmora_app.h"
+#include "panels/ui/sheet_preview_dialogs.h"
 #include "shared/ui/dial_elaborazione.h"
 
 #include <wx/utils.h>
@@ -89,9 +90,9 @@ std::unique_ptr<IPanelProgress> CProgramSheetLayoutUi::OpenProgress(int* stop)
     return std::make_unique<CBuildProgress>(stop);
 }
 
-bool CProgramSheetLayoutUi::RunPositioning(const std::vector<CSheetPage*>&, double, double)
+bool CProgramSheetLayoutUi::RunPositioning(const std::vector<CSheetPage*>& pages, double, double)
 {
-    return false;
+    return RunPositioningDialog(wxGetActiveWindow(), pages);
 }
 
 }  // namespace velmora

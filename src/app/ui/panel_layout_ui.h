@@ -1,7 +1,6 @@
 // The windows the wing panels' sheet layout asks the program for: the wait cursor while a sheet's
 // parts are built and, once the build has run half a second, the progress window with its STOP
-// button. The positioning dialog is not part of the program
-// yet: a positioning edit counts as cancelled, so no layout is taken for one the user made.
+// button; the positioning dialog on the laid-out pages.
 #pragma once
 
 #include "panels/sheet_layout.h"

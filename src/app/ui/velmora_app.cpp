@@ -1,6 +1,7 @@
 #include "app/ui/velmora_app.h"
 #include "app/ui/panel_layout_ui.h"
 
+#include "panels/ui/dial_archivio_pannelli.h"
 #include "document/cp_document.h"
 #include "render/cp_graphs.h"
 #include "xfoil/cp/cp_job.h"
@@ -650,6 +651,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32873: RunCalcoloRe(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
+    case 33061: RunPanelArchive(); return true;
     case 32878: RunLibrerieImportate(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;
