@@ -117,7 +117,8 @@ std::vector<CPanelRow> ListPanelFiles(const fs::path& folder)
         if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".pan") != 0)
             continue;
         CIniText text;
-        text.Load(entry.path()); // an unreadable file reads as empty: a row of its name alone
+        // An unreadable file reads as empty: a row of its name alone.
+        text.LoadSections(entry.path(), { "Header", "Gen", "TipoDima" });
         const int tipo = text.GetInt("Header", "TipoPannello", -1);
         const int planform = text.GetInt("Gen", "TipoPianta", 0);
         const int dima = text.GetInt("TipoDima", "DimaTipo", -1);

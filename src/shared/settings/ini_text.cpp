@@ -2,6 +2,7 @@
 
 #include "platform/text_format.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,20 @@ void CIniText::AddLine(std::string line)
 
 CIniText::ReadResult CIniText::Load(const fs::path& file)
 {
+    return LoadFiltered(file, nullptr);
+}
+
+CIniText::ReadResult CIniText::LoadSections(const fs::path& file, const std::vector<std::string_view>& sections)
+{
+    std::vector<std::string> wanted;
+    for (std::string_view name : sections)
+        wanted.push_back(ToLowerAscii(TrimBlanks(name)));
+    return LoadFiltered(file, &wanted);
+}
+
+CIniText::ReadResult CIniText::LoadFiltered(const fs::path& file, const std::vector<std::string>* sections)
+{
+    m_partial = sections != nullptr;
     m_bom.clear();
     m_eol = "\n";
     m_blocks.assign(1, Block {});
@@ -116,12 +131,22 @@ CIniText::ReadResult CIniText::Load(const fs::path& file)
     size_t firstLf = rest.find('\n');
     if (firstLf != std::string_view::npos && firstLf > 0 && rest[firstLf - 1] == '\r')
         m_eol = "\r\n";
+    bool keep = sections == nullptr;
     while (!rest.empty()) {
         size_t lf = rest.find('\n');
         std::string_view line = rest.substr(0, lf);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        AddLine(std::string(line));
+        if (sections) {
+            // Only a section line changes what is kept; the others are skipped unparsed.
+            const size_t b = line.find_first_not_of(kBlanks);
+            if (b != std::string_view::npos && line[b] == '[') {
+                const std::string name = ToLowerAscii(Parse(line).name);
+                keep = std::find(sections->begin(), sections->end(), name) != sections->end();
+            }
+        }
+        if (keep)
+            AddLine(std::string(line));
         if (lf == std::string_view::npos)
             break;
         rest.remove_prefix(lf + 1);
@@ -235,6 +260,8 @@ std::string CIniText::Serialise() const
 
 bool CIniText::Save(const fs::path& file, const CAtomicFileWriter::FailureHook& hook) const
 {
+    if (m_partial)
+        return false;
     CAtomicFileWriter writer(file);
     if (hook)
         writer.SetFailureHookForTests(hook);

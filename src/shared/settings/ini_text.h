@@ -32,6 +32,9 @@ public:
     // Replaces the text by the file's; a missing file or one that cannot be read gives an empty
     // text.
     ReadResult Load(const std::filesystem::path& file);
+    // The same, keeping only the lines of the named sections (names as the lookups compare
+    // them): for reading a few keys of many large files. Such a text refuses Save.
+    ReadResult LoadSections(const std::filesystem::path& file, const std::vector<std::string_view>& sections);
 
     bool HasKey(std::string_view section, std::string_view key) const
     {
@@ -64,7 +67,9 @@ private:
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     void AddLine(std::string line);
 
+    ReadResult LoadFiltered(const std::filesystem::path& file, const std::vector<std::string>* sections);
     std::string m_bom;
+    bool m_partial = false;
     std::string m_eol = "\n";
     std::vector<Block> m_blocks = std::vector<Block>(1); // [0]: lines before any section
     std::unordered_map<std::string, std::vector<size_t>> m_sections; // lower-case name -> blocks

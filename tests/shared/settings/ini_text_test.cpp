@@ -101,5 +101,23 @@ TEST(IniText, ReadsAsTheSettingsFilesDo)
     EXPECT_EQ(p.Serialise(), "");
 }
 
+TEST(IniTextSections, OnlyTheNamedSectionsAnswerAsTheWholeFileWould)
+{
+    test::TempDir dir;
+    const auto path = dir / "a.pan";
+    test::WriteFileBytes(path, kKept + "[Spaz]\r\nNumCentine=9\r\n[ GEN ]\r\nLunghezza=1\r\nNuova=\"x\"\r\n");
+    CIniText whole, part;
+    ASSERT_EQ(whole.Load(path), CIniText::ReadResult::Read);
+    ASSERT_EQ(part.LoadSections(path, { "gen" }), CIniText::ReadResult::Read);
+    for (const char* key : { "Lunghezza", "Altra", "Nuova", "Manca" })
+        EXPECT_EQ(part.GetString("Gen", key, "-"), whole.GetString("Gen", key, "-")) << key;
+    EXPECT_EQ(part.GetInt("Gen", "Lunghezza", 0), 800);
+    EXPECT_EQ(part.GetInt("Spaz", "NumCentine", -1), -1);
+    EXPECT_EQ(whole.GetInt("Spaz", "NumCentine", -1), 4);
+    EXPECT_FALSE(part.Save(dir / "b.pan")) << "a part of a file is never written as the file";
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.pan"));
+    EXPECT_EQ(part.LoadSections(dir / "manca.pan", { "Gen" }), CIniText::ReadResult::Missing);
+}
+
 } // namespace
 } // namespace velmora
