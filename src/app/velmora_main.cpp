@@ -21,6 +21,9 @@
 //                                   landscape.
 //   VELMORA_TEST_PANEL_STOP=1       the progress window of a panel sheet build has its STOP
 //                                   pressed as the first part is done ("velmora-panel-stop").
+//   VELMORA_TEST_PANEL_COMMANDS=..  the panel archive (33061), once up, selects ("select:<name>")
+//                                   and runs the listed commands of its menus, traces its rows
+//                                   ("velmora-panel-archive rows=<a>|<b> selected=<name>") and ends.
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);

@@ -616,6 +616,31 @@ void CVelmoraApp::OnGCode4AssiSettings()
         CGCode4AssiDialog::DoModal(m_frame, *g_pGCode4Assi);
 }
 
+void CVelmoraApp::OnPanelArchive()
+{
+    const char* commands = m_testMode ? std::getenv("VELMORA_TEST_PANEL_COMMANDS") : nullptr;
+    if (!commands) {
+        RunPanelArchive();
+        return;
+    }
+    // Under test: the listed archive commands, then the rows as they stand, then the archive ends.
+    RunPanelArchive([this, list = std::string(commands)](CDialArchivioPannelli& archive) {
+        std::stringstream ss(list);
+        std::string item;
+        while (std::getline(ss, item, ',')) {
+            if (item.rfind("select:", 0) == 0)
+                archive.SelectByName(item.substr(7));
+            else
+                archive.RunCommand(ParseLeadingInt(item));
+        }
+        std::string rows;
+        for (const std::string& name : archive.RowNames())
+            rows += (rows.empty() ? "" : "|") + name;
+        Trace("velmora-panel-archive rows=" + rows + " selected=" + archive.GetSelectedName());
+        archive.EndModal(wxID_CANCEL);
+    });
+}
+
 void CVelmoraApp::OnPendingTool(int)
 {
     // The dialogs of these commands arrive with their subsystems; the commands stay disabled
@@ -651,7 +676,7 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32873: RunCalcoloRe(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
-    case 33061: RunPanelArchive(); return true;
+    case 33061: OnPanelArchive(); return true;
     case 32878: RunLibrerieImportate(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;

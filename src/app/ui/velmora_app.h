@@ -87,6 +87,7 @@ private:
     // "Impostazioni > G-Code" and "G-Code 4 assi": the dialogs over the two start-up holders.
     void OnGCodeSettings();
     void OnGCode4AssiSettings();
+    void OnPanelArchive();
     void OnPendingTool(int id);
     void StartTestHooks();
     std::filesystem::path TipsPath() const;

@@ -451,9 +451,19 @@ void CDialArchivioPannelli::ChangeFolder()
     RefreshList();
 }
 
-void RunPanelArchive()
+std::vector<std::string> CDialArchivioPannelli::RowNames() const
+{
+    std::vector<std::string> names;
+    for (long i = 0; i < m_list->GetItemCount(); ++i)
+        names.push_back(m_list->GetItemText(i).utf8_string());
+    return names;
+}
+
+void RunPanelArchive(const std::function<void(CDialArchivioPannelli&)>& whenShown)
 {
     CDialArchivioPannelli dialog(nullptr);
+    if (whenShown)
+        dialog.CallAfter([&dialog, whenShown] { whenShown(dialog); });
     dialog.ShowModal();
 }
 

@@ -36,6 +36,8 @@ public:
     // Each menu as its button opens it.
     wxMenu* Menu(size_t index) const { return m_menus[index].get(); }
     size_t MenuCount() const { return m_menus.size(); }
+    // The names of the rows, top to bottom.
+    std::vector<std::string> RowNames() const;
 
     // Where the G-code goes: by default a ".nc" file chooser; empty for a cancelled choice.
     std::function<std::string(const std::string& proposed)> ChooseGCodeFile;
@@ -60,7 +62,8 @@ private:
     std::vector<std::unique_ptr<wxMenu>> m_menus;
 };
 
-// The main frame's command: the archive without a parent, modally.
-void RunPanelArchive();
+// The main frame's command: the archive without a parent, modally; `whenShown` (may be empty)
+// runs once the archive is up.
+void RunPanelArchive(const std::function<void(CDialArchivioPannelli&)>& whenShown = {});
 
 }  // namespace velmora

@@ -1,0 +1,77 @@
+// The real program under the display on a temporary program folder: the panel archive's command
+// opens the archive on the working folder of the settings file, its commands act on the panel
+// files there, and a working folder changed in the archive is the one stored at exit.
+#include "support/panel_files.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include "shared/database/database.h"
+#include "shared/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelArchiveProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireDisplay();
+        InstallVelmora(bin);
+        ASSERT_TRUE(CreateEmptyArchive(bin / "Velmora.mdb", OutputDir() / "archive" / "schema.sql"));
+        fs::create_directories(work);
+        WriteFileBytes(bin / "velmora.INI", "[Panels]\r\nPathPannelli=" + work.string() + "/\r\n");
+        ScopedProgramFolder scope(bin);
+        CIniFile().WriteString("Panels", "PathPannelli", work.string() + "/");
+        ASSERT_TRUE(SaveTestRibbedPanel("Ala", "Radice", "Estremo", 4));
+        WriteFileBytes(work / "Curvo.pan", "[Header]\nTipoPannello=2\n[Gen]\nTipoPianta=1\n[TipoDima]\nDimaTipo=2\n");
+        WriteFileBytes(work / "Rotto.pan", std::string("\0\0\xff[Head", 8));
+    }
+
+    ProgramResult Start(const std::string& archiveCommands)
+    {
+        ProgramRun run;
+        run.program = bin / "velmora";
+        run.args = {"-nologo"};
+        run.env = {{"VELMORA_TEST_ANSWERS", ""},
+                   {"VELMORA_AUTOCLOSE_MS", "4000"},
+                   {"VELMORA_TEST_COMMANDS", "33061"},
+                   {"VELMORA_TEST_PANEL_COMMANDS", archiveCommands},
+                   {"XDG_CONFIG_HOME", (dir / "config").string()},
+                   {"XDG_DATA_HOME", (dir / "data").string()}};
+        run.timeout = std::chrono::seconds(90);
+        ProgramResult r = RunProgram(run);
+        EXPECT_TRUE(r.started);
+        EXPECT_FALSE(r.timedOut) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r;
+    }
+
+    TempDir dir;
+    fs::path bin = dir / "bin";
+    fs::path work = dir / "Lavoro";
+};
+
+TEST_F(PanelArchiveProgram, TheArchiveCopiesAndMeasuresThePanelsOfTheWorkingFolder)
+{
+    const ProgramResult r = Start("select:Ala,33085,33127");
+    EXPECT_NE(r.err.find("velmora-command 33061\n"), std::string::npos) << "enabled: " << r.err;
+    EXPECT_NE(r.err.find("velmora-message 62972 information: Area pannello = 27.50 dmq"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("velmora-panel-archive rows=Ala|Ala~1|Rotto selected=Ala~1"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(work / "Ala~1.pan"), ReadFileBytes(work / "Ala.pan"));
+}
+
+TEST_F(PanelArchiveProgram, TheDefaultFolderChosenInTheArchiveIsStoredAtExit)
+{
+    const ProgramResult r = Start("33131");
+    EXPECT_NE(r.err.find("velmora-panel-archive rows= selected="), std::string::npos) << r.err;
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), (bin / "Panels").string() + "/");
+}
+
+}  // namespace
+}  // namespace velmora::test
