@@ -8,6 +8,7 @@
 #include "panels/panel_archive.h"
 #include "panels/ui/dial_archivio_pannelli.h"
 #include "panels/ui/sheet_preview_dialogs.h"
+#include "shared/ui/static_anteprima.h"
 #include "../../shared/ui/wx_test_app.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
@@ -74,6 +75,8 @@ protected:
     fs::path PanFile(const std::string& name) const { return m_program.Path() / "Panels" / (name + ".pan"); }
     static void Select(CDialArchivioPannelli& archive, const std::string& name)
     {
+        for (long i = 0; i < archive.m_list->GetItemCount(); ++i)
+            archive.m_list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
         archive.SelectByName(name);
         ASSERT_EQ(archive.GetSelectedName(), name);
     }
@@ -176,6 +179,46 @@ TEST_F(ArchiveCommands, TheGCodeIsWrittenAfterTheMachineSettingsAndItsWarningsFo
     EXPECT_TRUE(id == 64989 || id == 64990) << id;
     EXPECT_NE(m_reporter.Messages()[0].text.find(file.string()), std::string::npos);
     EXPECT_EQ(id == 64990, !same.Warnings.empty());
+}
+
+TEST_F(ArchiveCommands, ThePlanformPreviewShowsThePanelOrItsMissingSection)
+{
+    {
+        CPannello p;
+        test::RibPanelTest::Load(p);
+        p.m_strNome = "Ala";
+        ASSERT_TRUE(p.SavePan());
+        p.m_strNome = "Senza";
+        p.NomeProfilo1 = "Profilo che non c'e'";
+        ASSERT_TRUE(p.SavePan());
+    }
+    CDialArchivioPannelli archive(nullptr);
+    Select(archive, "Ala");
+    bool shown = false;
+    OnModal([&shown](wxDialog* d) {
+        auto* preview = dynamic_cast<CDialAnteprima*>(d);
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        // The planform on its page: the page holds the one planform drawing.
+        ASSERT_NE(preview->m_preview->m_pPage, nullptr);
+        EXPECT_EQ(preview->m_preview->m_pPage->m_items.GetSize(), 1);
+        EXPECT_GT(preview->m_preview->m_pPage->m_items.GetAt(0)->m_contours.GetSize(), 0);
+        test::ClickButton(d, wxID_CANCEL);
+    });
+    archive.RunCommand(kPlanformPreview);
+    EXPECT_TRUE(shown);
+
+    m_reporter.Clear();
+    Select(archive, "Senza");
+    // Nothing may open: a dialog that does is closed and counted.
+    test::WhenIdle([] {
+        if (wxDialog* d = ActiveModal()) {
+            ADD_FAILURE() << "a window opened";
+            d->EndModal(wxID_CANCEL);
+        }
+    });
+    archive.RunCommand(kPlanformPreview);
+    EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62853 });
 }
 
 } // namespace
