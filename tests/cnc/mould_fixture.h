@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cnc/mould.h"
+#include "panels/sheet_layout.h"
 #include "shared/settings/ini_file.h"
 #include "panels/foam_fixture.h"
 #include "support/program_runner.h"
@@ -43,6 +44,61 @@ protected:
     }
 };
 
+// A progress window that presses STOP at its first message pump, and records the totals.
+class StoppingUi : public CSheetLayoutUi {
+public:
+    explicit StoppingUi(bool stop) : m_stopAtOnce(stop) { }
+    class Progress : public IPanelProgress {
+    public:
+        Progress(StoppingUi& ui, int* stop) : m_ui(ui), m_stop(stop) { *m_stop = 0; }
+        void SetProgress(long long done, long long total) override
+        {
+            m_ui.totals.push_back(total);
+            m_ui.dones.push_back(done);
+        }
+        bool PumpMessages() override
+        {
+            if (m_ui.m_stopAtOnce)
+                *m_stop = 1;
+            return true;
+        }
+        StoppingUi& m_ui;
+        int* m_stop;
+    };
+    std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override { return std::make_unique<Progress>(*this, stop); }
+    bool RunPositioning(const std::vector<CSheetPage*>&, double, double) override { return false; }
+    bool m_stopAtOnce;
+    std::vector<long long> totals, dones;
+};
+
+class Installed {
+public:
+    explicit Installed(CSheetLayoutUi* ui) : m_previous(SetSheetLayoutUi(ui)) { }
+    ~Installed() { SetSheetLayoutUi(m_previous); }
+
+private:
+    CSheetLayoutUi* m_previous;
+};
+
+// The box of every vertex of the mesh.
+struct Box {
+    double lo[3] = { 1e300, 1e300, 1e300 }, hi[3] = { -1e300, -1e300, -1e300 };
+};
+
+inline Box BoxOf(const CStlImporter& mesh)
+{
+    Box b;
+    for (const auto& s : mesh.Solids)
+        for (const CVector3& v : s->Vertices) {
+            const double c[3] = { v.x, v.y, v.z };
+            for (int k = 0; k < 3; ++k) {
+                b.lo[k] = std::min(b.lo[k], c[k]);
+                b.hi[k] = std::max(b.hi[k], c[k]);
+            }
+        }
+    return b;
+}
+
 // What admesh --exact says of a file.
 struct AdmeshReport {
     bool ran = false;
@@ -63,7 +119,9 @@ inline AdmeshReport RunAdmesh(const std::filesystem::path& stl)
 {
     ProgramRun run;
     run.program = "/usr/bin/admesh";
-    run.args = { "--exact", stl.string() };
+    // Exact matching only (no nearby or hole fixes), then the facet orientation and the stored
+    // normals checked (and counted as fixed where wrong), which also counts the parts.
+    run.args = { "--exact", "--normal-directions", "--normal-values", stl.string() };
     const ProgramResult r = RunProgram(run);
     AdmeshReport a;
     a.ran = r.started && r.exitCode == 0;
@@ -104,10 +162,10 @@ inline AssimpReport RunAssimpInfo(const std::filesystem::path& file)
     if (std::regex_search(a.text, m, std::regex(R"(Faces:\s*([0-9]+))")))
         a.faces = std::stol(m[1]);
     const std::string num = R"(\s*([-0-9.eE+]+))";
-    if (std::regex_search(a.text, m, std::regex("Minimum point" + num + num + num)))
+    if (std::regex_search(a.text, m, std::regex(R"(Minimum point\s*\()" + num + num + num)))
         for (int k = 0; k < 3; ++k)
             a.min[k] = std::stod(m[k + 1]);
-    if (std::regex_search(a.text, m, std::regex("Maximum point" + num + num + num)))
+    if (std::regex_search(a.text, m, std::regex(R"(Maximum point\s*\()" + num + num + num)))
         for (int k = 0; k < 3; ++k)
             a.max[k] = std::stod(m[k + 1]);
     return a;

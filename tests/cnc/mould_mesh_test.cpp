@@ -2,7 +2,6 @@
 // the mesh operations of the solid list they are built in.
 #include "mould_fixture.h"
 
-#include "panels/sheet_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,24 +16,6 @@ using Key = std::tuple<double, double, double>;
 Key K(const CVector3& v)
 {
     return { v.x, v.y, v.z };
-}
-
-struct Box {
-    double lo[3] = { 1e300, 1e300, 1e300 }, hi[3] = { -1e300, -1e300, -1e300 };
-};
-
-Box BoxOf(const CStlImporter& mesh)
-{
-    Box b;
-    for (const auto& s : mesh.Solids)
-        for (const CVector3& v : s->Vertices) {
-            const double c[3] = { v.x, v.y, v.z };
-            for (int k = 0; k < 3; ++k) {
-                b.lo[k] = std::min(b.lo[k], c[k]);
-                b.hi[k] = std::max(b.hi[k], c[k]);
-            }
-        }
-    return b;
 }
 
 // Area of the triangles lying in the plane axis = value, and the sum of their unit normals'
@@ -98,42 +79,6 @@ TEST(StlSolid, QuadsMirrorsAndTurns)
     m.Scale(0.5);
     EXPECT_EQ(u.Vertices[1], (CVector3 { 1.5, 3, 0 }));
 }
-
-// A progress window that presses STOP at its first message pump, and records the totals.
-class StoppingUi : public CSheetLayoutUi {
-public:
-    explicit StoppingUi(bool stop) : m_stopAtOnce(stop) { }
-    class Progress : public IPanelProgress {
-    public:
-        Progress(StoppingUi& ui, int* stop) : m_ui(ui), m_stop(stop) { *m_stop = 0; }
-        void SetProgress(long long done, long long total) override
-        {
-            m_ui.totals.push_back(total);
-            m_ui.dones.push_back(done);
-        }
-        bool PumpMessages() override
-        {
-            if (m_ui.m_stopAtOnce)
-                *m_stop = 1;
-            return true;
-        }
-        StoppingUi& m_ui;
-        int* m_stop;
-    };
-    std::unique_ptr<IPanelProgress> OpenProgress(int* stop) override { return std::make_unique<Progress>(*this, stop); }
-    bool RunPositioning(const std::vector<CSheetPage*>&, double, double) override { return false; }
-    bool m_stopAtOnce;
-    std::vector<long long> totals, dones;
-};
-
-class Installed {
-public:
-    explicit Installed(CSheetLayoutUi* ui) : m_previous(SetSheetLayoutUi(ui)) { }
-    ~Installed() { SetSheetLayoutUi(m_previous); }
-
-private:
-    CSheetLayoutUi* m_previous;
-};
 
 TEST_F(MouldTest, FullMouldOfOneIntervalHasTwoStripsAndTwoCaps)
 {
