@@ -7,6 +7,7 @@
 #include "viewer/stl_importer.h"
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/radiobut.h>
@@ -15,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ namespace velmora {
 
 std::function<bool(std::filesystem::path&)> CStampoPannelloDialog::s_chooseFileForTests;
 std::function<void(wxDialog&)> CStampoPannelloDialog::s_onTwistDialogForTests;
+std::string CStampoPannelloDialog::s_blockNameForTests;
 
 namespace {
 
@@ -244,12 +247,13 @@ void CStampoPannelloDialog::OnCancel()
 
 void CStampoPannelloDialog::Preview()
 {
+    wxBusyCursor wait;
     EnableCommands(false);
     ReadControls();
     ShowValues();
     CStlImporter mesh;
     if (m_mould.BuildMouldMesh(mesh, true))
-        ExportMeshToViewer(mesh, &m_mould.m_stop);
+        ExportMeshToViewer(mesh, &m_mould.m_stop, s_blockNameForTests);
     EnableCommands(true);
 }
 
@@ -272,6 +276,7 @@ void CStampoPannelloDialog::CreateStlFile()
         }
     }
     if (chosen && !path.empty()) {
+        wxBusyCursor wait;
         if (!path.has_extension())
             path.replace_extension("stl");
         CStlImporter mesh;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDatabase;
 class wxButton;
@@ -47,6 +48,8 @@ public:
 
     // Tests answer the file choice in place of the file dialog (false: cancelled).
     static std::function<bool(std::filesystem::path&)> s_chooseFileForTests;
+    // Tests hand the preview over through a block of their own (empty: Quarnel's per-user block).
+    static std::string s_blockNameForTests;
     // Tests take the twist and dihedral dialog while it runs.
     static std::function<void(wxDialog&)> s_onTwistDialogForTests;
 

@@ -12,7 +12,6 @@
 #include "shared/settings/ini_file.h"
 #include "../../shared/ui/wx_test_app.h"
 #include "viewer/gui/quarnel_fixture.h"
-#include "viewer/quarnel_doc.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -47,6 +46,7 @@ protected:
     {
         CStampoPannelloDialog::s_chooseFileForTests = nullptr;
         CStampoPannelloDialog::s_onTwistDialogForTests = nullptr;
+        CStampoPannelloDialog::s_blockNameForTests.clear();
         g_pUnitaMisura = m_previousUnits;
         MouldTest::TearDown();
     }
@@ -135,10 +135,17 @@ TEST_F(MouldDialogs, TheDialogWritesTheChosenStlFile)
         p = file;
         return true;
     };
-    OnModal([](wxDialog* d) {
+    OnModal([file](wxDialog* d) {
         auto* dlg = static_cast<CStampoPannelloDialog*>(d);
         dlg->m_sections->SetValue("12");
         dlg->m_around->SetValue("80");
+        {
+            // STOP in the progress window: no file.
+            test::StoppingUi ui(true);
+            test::Installed installed(&ui);
+            dlg->CreateStlFile();
+            EXPECT_FALSE(std::filesystem::exists(file.string() + ".stl"));
+        }
         dlg->CreateStlFile();
         EXPECT_TRUE(dlg->m_stl->IsEnabled());
         test::ClickButton(d, wxID_CANCEL);
@@ -155,7 +162,10 @@ TEST_F(MouldDialogs, QuarnelShowsTheHalfMouldPreview)
     std::filesystem::copy_file(test::OutputDir() / "quarnel", m_program.Path() / "quarnel");
     std::filesystem::create_directories(m_program.Path() / "config");
     const std::filesystem::path frame = m_program.Path() / "quarnel.ppm";
+    const std::string block = test::UniqueBlockName();
+    CStampoPannelloDialog::s_blockNameForTests = block;
     const std::vector<std::pair<std::string, std::string>> env = { { "VELMORA_TEST_ANSWERS", "" },
+        { "VELMORA_TEST_BLOCK", block },
         { "VELMORA_AUTOCLOSE_MS", "5000" }, { "VELMORA_TEST_COMMANDS", "capture:" + frame.string() },
         { "XDG_CONFIG_HOME", (m_program.Path() / "config").string() } };
     for (const auto& [key, value] : env)
@@ -184,7 +194,7 @@ TEST_F(MouldDialogs, QuarnelShowsTheHalfMouldPreview)
     ASSERT_EQ(children.size(), 1u) << ::testing::PrintToString(m_reporter.Ids());
     ProcessStatus status;
     ASSERT_TRUE(WaitProcess(children[0], std::chrono::seconds(60), &status));
-    RemoveSharedBlock(SharedBlockName(kQuarnelBlockBase));
+    RemoveSharedBlock(block);
     const std::string err = test::ReadFileBytes(trace);
     EXPECT_TRUE(status.exited && status.exitCode == 0) << err;
     EXPECT_NE(err.find("quarnel-scene groups=1"), std::string::npos) << err;
