@@ -16,10 +16,12 @@
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/unita_misura.h"
+#include "viewer/scene3d.h"
 
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CDatabase;
 
@@ -33,7 +35,6 @@ class CPannello_Pol_Cnc;
 class CScene3D;
 class CStlImporter;
 class CStlSolid;
-struct CVector3;
 
 class CDialStampoPannello {
 public:
@@ -99,6 +100,9 @@ public:
     void MeshStrip(CStlSolid& solid, const CPoint3DArray& a, const CPoint3DArray& b, int winding, double offset);
     void MeshSectionCap(CStlSolid& solid, double t, int winding);
     void MeshBlockEnd(CStlSolid& solid, double t, int winding);
+    // The base of the interval next to an end without a border, laid over that end's corners.
+    void MeshOpenEndBase(CStlSolid& solid, const std::vector<CVector3>& end, const std::vector<CVector3>& far,
+        const std::vector<CVector3>* farEnd, bool up);
 
     // ---- planform values (copies of the panel's) ---------------------------------------------
     int TipoPianta = 0;
@@ -157,6 +161,9 @@ private:
     // Block extents of the half mould being built.
     double m_zb = 0.0;
     double m_xmin = 0.0, m_xmax = 0.0, m_ymin = 0.0, m_ymax = 0.0;
+    // The base corners of an end without a border, from the leading-edge side to the trailing
+    // edge's, as that end's closure put them (0 root, 1 tip).
+    std::vector<CVector3> m_endBase[2];
 };
 
 // ---- export -------------------------------------------------------------------------------

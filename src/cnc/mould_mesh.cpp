@@ -205,18 +205,32 @@ bool CDialStampoPannello::BuildHalfMould(CStlSolid& solid)
     m_ymax = yle + BordoBE;
     m_ymin = yte - BordoBU;
     const double zb = m_zb, ymax = m_ymax, ymin = m_ymin;
+    const bool rootEnd = !(Doppio && !Inverti), tipEnd = !(Doppio && Inverti);
+    // An end without a border closes from the surface straight down to the base, whose edge there
+    // then carries every corner of that closure: the base of the end interval is laid over those
+    // corners, so that no corner sits on the middle of a base edge (a gap to a printer's slicer).
+    const bool rootOpen = rootEnd && BordoRoot < 1e-7, tipOpen = tipEnd && BordoTip < 1e-7;
     for (int i = 0; i + 1 < count; ++i) {
         const CVector3 &p0 = le[i], &p1 = le[i + 1], &q0 = te[i], &q1 = te[i + 1];
         solid.AddQuad(p0, p1, { p1.x, ymax, p1.z }, { p0.x, ymax, p0.z }, w);
         solid.AddQuad({ p0.x, ymax, p0.z }, { p1.x, ymax, p1.z }, { p1.x, ymax, zb }, { p0.x, ymax, zb }, w);
-        solid.AddQuad({ p0.x, ymax, zb }, { p1.x, ymax, zb }, { q1.x, ymin, zb }, { q0.x, ymin, zb }, w);
+        if (!((i == 0 && rootOpen) || (i + 2 == count && tipOpen)))
+            solid.AddQuad({ p0.x, ymax, zb }, { p1.x, ymax, zb }, { q1.x, ymin, zb }, { q0.x, ymin, zb }, w);
         solid.AddQuad({ q0.x, ymin, zb }, { q1.x, ymin, zb }, { q1.x, ymin, q1.z }, { q0.x, ymin, q0.z }, w);
         solid.AddQuad({ q0.x, ymin, q0.z }, { q1.x, ymin, q1.z }, q1, q0, w);
     }
-    if (!(Doppio && !Inverti))
+    m_endBase[0].clear();
+    m_endBase[1].clear();
+    if (rootEnd)
         MeshBlockEnd(solid, stations[0]->x, w);
-    if (!(Doppio && Inverti))
+    if (tipEnd)
         MeshBlockEnd(solid, stations[count - 1]->x, 1 - w);
+    if (rootOpen)
+        MeshOpenEndBase(solid, m_endBase[0], { { le[1].x, ymax, zb }, { te[1].x, ymin, zb } },
+            tipOpen && count == 2 ? &m_endBase[1] : nullptr, !same);
+    if (tipOpen && !(rootOpen && count == 2))
+        MeshOpenEndBase(solid, m_endBase[1], { { le[count - 2].x, ymax, zb }, { te[count - 2].x, ymin, zb } },
+            nullptr, !same);
     if (Inverti) {
         solid.MirrorX(1);
         solid.Translate(TerminaleEllittico ? Lunghezza : LunghezzaST, 0.0, 0.0);
@@ -226,6 +240,30 @@ bool CDialStampoPannello::BuildHalfMould(CStlSolid& solid)
     if (!same && VersoAlto)
         solid.Rotate180AboutY();
     return true;
+}
+
+void CDialStampoPannello::MeshOpenEndBase(CStlSolid& solid, const std::vector<CVector3>& end,
+    const std::vector<CVector3>& far, const std::vector<CVector3>* farEnd, bool up)
+{
+    // The base between the end edge (leading-edge corner first) and the far edge: a fan from the
+    // far edge's leading-edge corner over the end edge, and one from the end edge's trailing-edge
+    // corner over the far edge, both facing down (up for a block over the surface).
+    const std::vector<CVector3>& other = farEnd ? *farEnd : far;
+    if (end.size() < 2 || other.size() < 2)
+        return;
+    auto face = [&](const CVector3& a, const CVector3& b, const CVector3& c) {
+        const double z = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if ((z > 0.0) == up)
+            solid.AddTriangle(a, b, c);
+        else
+            solid.AddTriangle(a, c, b);
+    };
+    const CVector3& farLeading = other.front();
+    for (size_t k = 0; k + 1 < end.size(); ++k)
+        face(farLeading, end[k], end[k + 1]);
+    const CVector3& endTrailing = end.back();
+    for (size_t k = 0; k + 1 < other.size(); ++k)
+        face(endTrailing, other[k + 1], other[k]);
 }
 
 void CDialStampoPannello::MeshBlockEnd(CStlSolid& solid, double t, int f)
@@ -258,11 +296,50 @@ void CDialStampoPannello::MeshBlockEnd(CStlSolid& solid, double t, int f)
         else
             solid.AddTriangle(a, b, c);
     };
+    std::vector<CVector3>& base = m_endBase[tipEnd ? 1 : 0];
+    if (border < 1e-7) {
+        base.push_back({ xe, ymax, zb });
+        base.push_back({ xe, P.y, zb });
+    }
     for (int j = 0; j + 1 < n; ++j) {
         const CVector3 M = Vertex(s[j]), N = Vertex(s[j + 1]);
         const double hm = j == 0 ? hle : parting(M);
         const double hn = j + 2 == n ? hte : parting(N);
-        solid.AddQuad({ M.x, M.y, hm }, { N.x, N.y, hn }, Raised(N, offset), Raised(M, offset), f);
+        if (border < 1e-7) {
+            if (j > 0)
+                base.push_back({ M.x, M.y, hm });
+            if (j + 2 == n) {
+                base.push_back({ xe, Q.y, zb });
+                base.push_back({ xe, ymin, zb });
+            }
+        }
+        const CVector3 a { M.x, M.y, hm }, b { N.x, N.y, hn }, c = Raised(N, offset), d = Raised(M, offset);
+        // Without a border an extruded surface's end face runs from the base past the edge to the
+        // raised surface, and the edge's own corner (where the flange and the side wall meet)
+        // lies on its side: it becomes a corner of the face as well.
+        const bool split = border < 1e-7 && std::fabs(offset) > 1e-7;
+        const CVector3* onDA = split && j == 0 ? &M : nullptr;
+        const CVector3* onBC = split && j + 2 == n ? &N : nullptr;
+        if (!onDA && !onBC) {
+            solid.AddQuad(a, b, c, d, f);
+        } else {
+            auto face = [&](const CVector3& u, const CVector3& v, const CVector3& w3) {
+                if (f == 1)
+                    solid.AddTriangle(w3, v, u);
+                else
+                    solid.AddTriangle(u, v, w3);
+            };
+            const CVector3& right = onBC ? *onBC : c;
+            face(a, b, right);
+            if (onBC)
+                face(a, *onBC, onDA ? *onDA : c);
+            if (onDA) {
+                face(onBC ? *onDA : a, onBC ? *onBC : c, onBC ? c : *onDA);
+                face(*onDA, c, d);
+            } else {
+                face(a, c, d);
+            }
+        }
         if (border > 1e-7) {
             solid.AddQuad({ xe, M.y, hm }, { xe, N.y, hn }, { N.x, N.y, hn }, { M.x, M.y, hm }, f);
             solid.AddQuad({ xe, M.y, zb }, { xe, N.y, zb }, { xe, N.y, hn }, { xe, M.y, hm }, f);

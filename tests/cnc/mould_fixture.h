@@ -103,7 +103,7 @@ inline Box BoxOf(const CStlImporter& mesh)
 struct AdmeshReport {
     bool ran = false;
     int parts = -1, degenerate = -1, edgesFixed = -1, facetsRemoved = -1, facetsAdded = -1, facetsReversed = -1,
-        backwardsEdges = -1, normalsFixed = -1, facets = -1;
+        backwardsEdges = -1, normalsFixed = -1, facets = -1, disconnected = -1;
     double volume = 0.0;
     std::string text;
 };
@@ -135,6 +135,8 @@ inline AdmeshReport RunAdmesh(const std::filesystem::path& stl)
     a.backwardsEdges = AdmeshNumber(a.text, "Backwards edges");
     a.normalsFixed = AdmeshNumber(a.text, "Normals fixed");
     a.facets = AdmeshNumber(a.text, "Number of facets");
+    // Facets with an edge that no other facet shares: a hole in the surface.
+    a.disconnected = AdmeshNumber(a.text, "Total disconnected facets");
     std::smatch m;
     if (std::regex_search(a.text, m, std::regex(R"(Volume\s*:\s*([-0-9.eE+]+))")))
         a.volume = std::stod(m[1]);

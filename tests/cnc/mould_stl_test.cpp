@@ -16,6 +16,7 @@ struct Case {
     const char* name;
     int type, part, negative, doubled, inverted, upside, elliptic;
     double extrusion, rootBorder, dihedral;
+    int advanced = 0, concentrate = 0, ellipticDihedral = 0, oneInterval = 0, vertical = 0;
 };
 
 const Case kCases[] = {
@@ -36,6 +37,12 @@ const Case kCases[] = {
     { "half_elliptic_tip", 1, 0, 0, 0, 0, 0, 1, 0.0, 10.0, 0.0 },
     { "full_dihedral", 0, 0, 0, 0, 0, 0, 0, 0.0, 10.0, 40.0 },
     { "half_dihedral", 1, 0, 0, 0, 0, 0, 0, 0.0, 10.0, 40.0 },
+    { "full_crest_aligned", 0, 0, 0, 0, 0, 0, 0, 0.0, 10.0, 0.0, 1, 0, 0 },
+    { "half_crest_aligned_concentrated", 1, 0, 0, 0, 0, 0, 0, 0.0, 10.0, 0.0, 1, 1, 0 },
+    { "full_elliptic_dihedral_refined", 0, 0, 0, 0, 0, 0, 0, 0.0, 10.0, 40.0, 0, 1, 1 },
+    { "half_elliptic_dihedral_refined", 1, 1, 1, 0, 0, 0, 0, 3.0, 10.0, 40.0, 0, 0, 1 },
+    { "half_no_borders_one_interval", 1, 1, 0, 0, 0, 0, 0, 2.0, 0.0, 0.0, 0, 0, 0, 1 },
+    { "half_double_vertical_dihedral", 1, 0, 0, 1, 0, 0, 0, 0.0, 10.0, 40.0, 0, 0, 0, 0, 1 },
 };
 
 class MouldStlTest : public MouldTest, public ::testing::WithParamInterface<Case> { };
@@ -54,6 +61,17 @@ TEST_P(MouldStlTest, PassesAdmeshAndAssimp)
     m->BordoRoot = c.rootBorder;
     m->Diedro = c.dihedral;
     m->AltezzaTotale = 120.0;
+    m->InterpolazioneAvanzata = c.advanced;
+    m->ConcentraSuBE = c.concentrate;
+    m->ProfiloVerticale = c.vertical;
+    if (c.oneInterval) {
+        m->NumSezioni = 1;
+        m->BordoTip = 0.0;
+    }
+    if (c.ellipticDihedral) {
+        m->TipoDiedro = 1;
+        m->CurvaturaDiedro = -60;
+    }
     if (c.elliptic) {
         m->TipoPianta = 1;
         m->TerminaleEllittico = 1;
@@ -68,6 +86,7 @@ TEST_P(MouldStlTest, PassesAdmeshAndAssimp)
     ASSERT_TRUE(a.ran) << a.text;
     EXPECT_EQ(a.facets, static_cast<int>(mesh.TotalTriangleCount())) << a.text;
     EXPECT_EQ(a.parts, 1) << a.text;
+    EXPECT_EQ(a.disconnected, 0) << a.text;
     EXPECT_EQ(a.degenerate, 0) << a.text;
     EXPECT_EQ(a.edgesFixed, 0) << a.text;
     EXPECT_EQ(a.facetsRemoved, 0) << a.text;

@@ -153,6 +153,7 @@ TEST_F(MouldDialogs, TheDialogWritesTheChosenStlFile)
     RunPanelMould(nullptr, m_panel, &m_db);
     const test::AdmeshReport a = test::RunAdmesh(m_program.Path() / "mould.stl");
     EXPECT_EQ(a.parts, 1) << a.text;
+    EXPECT_EQ(a.disconnected, 0) << a.text;
     EXPECT_EQ(a.facetsReversed, 0) << a.text;
     EXPECT_GT(a.volume, 0.0) << a.text;
 }
