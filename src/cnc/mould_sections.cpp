@@ -397,7 +397,11 @@ void CDialStampoPannello::SectionOutline(double t, CPoint3DArray& upper, CPoint3
         ThinRearPoints(upper);
         ThinRearPoints(lower);
     }
-    if (!ProfiloVerticale) {
+    // The section where a double panel meets its mirror image stays upright: tilted, the two
+    // halves would cross there and leave the mould open along the joint.
+    const double last = TerminaleEllittico || Lunghezza <= 0.0 ? 1.0 : LunghezzaST / Lunghezza;
+    const bool joint = Doppio && (Inverti ? t > last - 1e-7 : t < 1e-7);
+    if (!ProfiloVerticale && !joint) {
         const double alpha = DihedralSlope(t);
         const double y0 = TiltPivotHeight(upper, lower);
         for (CPoint3DArray* a : { &upper, &lower })

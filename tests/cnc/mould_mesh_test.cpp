@@ -144,6 +144,23 @@ TEST_F(MouldTest, DoubleAndInvertedFullMoulds)
     EXPECT_GT(PlaneArea(t, 0, -800.0).first, 0.0);
     EXPECT_EQ(PlaneArea(t, 0, 0.0).first, 0.0);
     EXPECT_GT(MeshSignedVolume(mesh2), 0.0);
+
+    // With a dihedral the sections lean onto the dihedral line, but the one where the halves meet
+    // stays upright in the mirror plane.
+    m->Diedro = 40.0;
+    for (int inverted : { 0, 1 }) {
+        m->Inverti = inverted;
+        CPoint3DArray u, l, u1, l1;
+        m->ComputeSection(inverted ? 1.0 : 0.0, u, l);
+        m->ComputeSection(0.5, u1, l1);
+        for (const CPoint3D& p : u)
+            EXPECT_EQ(p.z, inverted ? 800.0 : 0.0);
+        EXPECT_NE(u1[5].z, 400.0);
+    }
+    m->Doppio = 0;
+    CPoint3DArray u, l;
+    m->ComputeSection(0.0, u, l);
+    EXPECT_LT(u[5].z, 0.0);
 }
 
 TEST_F(MouldTest, UpperNegativeHalfMouldTurnedUpHasItsBaseAtZero)

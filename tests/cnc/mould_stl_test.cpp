@@ -43,6 +43,8 @@ const Case kCases[] = {
     { "half_elliptic_dihedral_refined", 1, 1, 1, 0, 0, 0, 0, 3.0, 10.0, 40.0, 0, 0, 1 },
     { "half_no_borders_one_interval", 1, 1, 0, 0, 0, 0, 0, 2.0, 0.0, 0.0, 0, 0, 0, 1 },
     { "half_double_vertical_dihedral", 1, 0, 0, 1, 0, 0, 0, 0.0, 10.0, 40.0, 0, 0, 0, 0, 1 },
+    { "full_double_dihedral", 0, 0, 0, 1, 0, 0, 0, 0.0, 10.0, 40.0 },
+    { "half_double_inverted_dihedral", 1, 0, 0, 1, 1, 0, 0, 0.0, 10.0, 40.0 },
 };
 
 class MouldStlTest : public MouldTest, public ::testing::WithParamInterface<Case> { };
