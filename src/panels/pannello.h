@@ -27,6 +27,7 @@
 #include "panels/panel_progress.h"
 #include "panels/panel_settings.h"
 #include "panels/sheet_layout.h"
+#include "shared/geometry/point3d.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/spar_array.h"
@@ -81,13 +82,6 @@ struct CSavedLayout {
 struct CPanelSheet {
     CSheetItemList Items;
     CSheetPageList Pages;
-};
-
-struct CPoint3D {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    int flag = 0;
 };
 
 class CPannelloBase {

@@ -36,6 +36,22 @@ public:
         Vertices.push_back(v2);
         Vertices.push_back(v3);
     }
+
+    // ---- building a mesh (Velmora's mould) ----
+    // A quad as two triangles: winding 0 gives (a, b, c) and (a, c, d), winding 1 (d, c, b)
+    // and (d, b, a).
+    void AddQuad(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d, int winding);
+    // X of every vertex negated; with winding 1 the second and third vertices swapped, so the
+    // faces keep facing the way they did.
+    void MirrorX(int winding);
+    // The same on copies appended after the triangles already there.
+    void AddMirroredCopy(int winding);
+    void Translate(double dx, double dy, double dz);
+    // X and Z of every vertex negated (half a turn about the Y axis; the winding survives).
+    void Rotate180AboutY();
+    // True when two of the three vertices lie within 1e-10 of each other (sum of the axis
+    // distances).
+    static bool IsDegenerate(const CVector3& v1, const CVector3& v2, const CVector3& v3);
 };
 
 class CStlImporter {
@@ -52,6 +68,17 @@ public:
     // second and third vertices of every triangle swapped), then recomputes its bounds. The
     // solids are moved out: the list is empty afterwards.
     void AddToScene(CScene3D& scene);
+
+    // ---- building a mesh ----
+    // A new solid with an empty name at the end of the list.
+    CStlSolid& AddSolid();
+    // Every vertex multiplied by the factor.
+    void Scale(double factor);
+    // Removes the degenerate triangles, then moves every vertex by minus the smallest coordinate
+    // of each axis, the minima starting at 0: no coordinate stays negative, and an axis whose
+    // coordinates are all already non-negative is not moved.
+    void CleanAndMoveToOrigin();
+    size_t TotalTriangleCount() const;
 
 private:
     // Each returns 0, or the id of the message that refuses the file.

@@ -3,6 +3,7 @@
 #include "cnc/gcode_settings.h"
 #include "cnc/gcode_writer.h"
 #include "cnc/ui/gcode_dialogs.h"
+#include "gui/dialog_helpers.h"
 
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
@@ -28,42 +29,6 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-wxDialog* ActiveModal()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
-            return d;
-    return nullptr;
-}
-
-void OnModal(std::function<void(wxDialog*)> action)
-{
-    test::WhenIdle([action] {
-        wxDialog* d = ActiveModal();
-        ASSERT_NE(d, nullptr);
-        action(d);
-        test::WhenIdle([d] {
-            if (ActiveModal() == d) {
-                ADD_FAILURE() << "the dialog did not close";
-                d->EndModal(wxID_ABORT);
-            }
-        });
-    });
-}
-
-// The screen with the dialog on it, as a PNG beside the build.
-void Photograph(const std::string& name)
-{
-    for (int i = 0; i < 20; ++i) {
-        test::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    test::ProgramRun grab;
-    grab.program = "/usr/bin/import";
-    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
-    test::RunProgram(grab);
-}
 
 // A click on a check box as the user makes it: the value changes, then the handlers run.
 void Click(wxCheckBox* box)
