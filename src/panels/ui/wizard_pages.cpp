@@ -171,14 +171,15 @@ void CPannelloGen::BuildControls()
     const bool cnc = m_kind == PanelKind::Cnc;
     const wxString unit = U8(UnitAbbreviation());
     auto* top = new wxBoxSizer(wxVERTICAL);
+    // The texts above, the numbers below with their units beside them.
+    auto* texts = new wxFlexGridSizer(2, 4, 8);
     auto* grid = new wxFlexGridSizer(3, 4, 8);
     const auto row = [&](wxWindow* label, wxWindow* field, wxWindow* after) {
-        grid->Add(label, 0, wxALIGN_CENTRE_VERTICAL);
-        grid->Add(field, 0, wxALIGN_CENTRE_VERTICAL | (field->GetMinSize().x > 200 ? wxEXPAND : 0));
+        wxFlexGridSizer* into = after ? grid : texts;
+        into->Add(label, 0, wxALIGN_CENTRE_VERTICAL);
+        into->Add(field, 0, wxALIGN_CENTRE_VERTICAL);
         if (after)
             grid->Add(after, 0, wxALIGN_CENTRE_VERTICAL);
-        else
-            grid->AddSpacer(1);
     };
     m_name = Field(this, 1002, 300);
     m_name->SetMaxLength(50);
@@ -219,7 +220,10 @@ void CPannelloGen::BuildControls()
     if (!cnc)
         length("Larghezza terminale :", 1500, 1303, m_tipWidth, m_tipWidthCtrl, &m_tipWidthLabel, &m_tipWidthUnit, 1497);
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
-    upper->Add(grid, 0, wxALL, 4);
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    fields->Add(texts, 0, wxBOTTOM, 8);
+    fields->Add(grid, 0);
+    upper->Add(fields, 0, wxALL, 4);
     auto* apply = new wxButton(this, 1026, U8("&Applica"));
     apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyValues(); });
     upper->Add(apply, 0, wxALIGN_BOTTOM | wxALL, 8);

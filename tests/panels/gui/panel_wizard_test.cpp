@@ -176,14 +176,17 @@ protected:
             Choose(page, 1183, v.planformType);
             Type(page, 1500, "40.00");
             if (v.planformType)
-                Type(page, 1500, std::to_string(v.tipWidth));
+                Type(page, 1500, StrFormat("%.2f", v.tipWidth));
         }
         Type(page, 1492, "800");
         Type(page, 1494, "300");
         if (!v.planformType)
             Type(page, 1496, "180");
-        Type(page, 1499, "1.5");
-        Type(page, 1501, "-0.75");
+        // The foam ellipse greys its incidences at 0.00.
+        if (!(kind == PanelKind::Foam && v.planformType)) {
+            Type(page, 1499, "1.5");
+            Type(page, 1501, "-0.75");
+        }
         Type(page, 1498, "30");
     }
     static void SetGeneral(CPannelloBase& p, const Values& v)
@@ -198,8 +201,9 @@ protected:
         p.Corda0 = 300.0;
         if (!v.planformType)
             p.Corda1 = 180.0;
-        p.Incidenza0 = 1.5;
-        p.Incidenza1 = -0.75;
+        const bool greyed = p.Kind() == PanelKind::Foam && v.planformType;
+        p.Incidenza0 = greyed ? 0.0 : 1.5;
+        p.Incidenza1 = greyed ? 0.0 : -0.75;
         p.Freccia = 30.0;
     }
 
@@ -366,6 +370,8 @@ TEST_F(PanelWizard, NextStaysOnAPageWhoseCheckFails)
     EXPECT_EQ(wizard->ActiveIndex(), 0);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62795 });
     EXPECT_EQ(panel->m_nPreviewMode, 1);
+    test::Flush();
+    EXPECT_EQ(wxWindow::FindFocus(), general->FindWindow(1002));
     // An elliptical planform whose tip is too short: its message, and the page stays.
     m_reporter.Clear();
     Type(general, 1002, "Ala");
@@ -377,6 +383,8 @@ TEST_F(PanelWizard, NextStaysOnAPageWhoseCheckFails)
     test::ClickButton(wizard.get(), kIdWizardNext);
     EXPECT_EQ(wizard->ActiveIndex(), 0);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62797 });
+    test::Flush();
+    EXPECT_EQ(wxWindow::FindFocus(), general->FindWindow(1500));
     // 50 mm: the tip chord follows the ellipse and is shown in its disabled field.
     Type(general, 1500, "50");
     test::ClickButton(general, 1026);
