@@ -234,4 +234,9 @@ int RunPanelWizard(PanelKind kind, CPannelloBase& panel, bool isNew, wxWindow* p
     return wizard.DoModal();
 }
 
+bool RunWizardForArchive(wxWindow* parent, CPannelloBase& panel, bool isNew, IPanelPreview* preview)
+{
+    return RunPanelWizard(panel.Kind(), panel, isNew, parent, preview) == kWizardFinished;
+}
+
 } // namespace velmora

@@ -113,5 +113,7 @@ private:
 // saved it, wxID_CANCEL otherwise (nothing written). A panel of another kind runs no wizard.
 int RunPanelWizard(PanelKind kind, CPannelloBase& panel, bool isNew, wxWindow* parent,
     IPanelPreview* preview = nullptr);
+// The same in the shape of the panel archive's wizard runner: true when Finish saved the panel.
+bool RunWizardForArchive(wxWindow* parent, CPannelloBase& panel, bool isNew, IPanelPreview* preview = nullptr);
 
 } // namespace velmora

@@ -593,5 +593,54 @@ TEST_F(PanelWizard, TheCncPageListsTheWarningsAndACancelledSettingsDialogStartsN
     EXPECT_TRUE(fs::is_empty(Panels()));
 }
 
+CPanelWizard* ModalWizard()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CPanelWizard*>(w); d && d->IsModal())
+            return d;
+    return nullptr;
+}
+
+TEST_F(PanelWizard, TheArchiveRunsTheWizardModallyAndLearnsWhetherItWasSaved)
+{
+    // A new panel: every default again, whatever the object held.
+    auto panel = Make(PanelKind::Cnc);
+    panel->m_strNome = "Vecchio nome";
+    panel->Corda0 = 999.0;
+    int samplesWhileRunning = 0;
+    test::WhenIdle([&] {
+        CPanelWizard* w = ModalWizard();
+        ASSERT_NE(w, nullptr);
+        samplesWhileRunning = w->Panel().m_nSampleCount;
+        EXPECT_EQ(Text(w->ActivePage(), 1002), "");
+        EXPECT_EQ(Text(w->ActivePage(), 1494), "350.00");
+        Type(w->ActivePage(), 1002, "Modale");
+        test::ClickButton(w, kIdWizardNext);
+        test::ClickButton(w, kIdWizardNext);
+        test::ClickButton(w, kIdWizardFinish);
+    });
+    const int before = panel->m_nSampleCount;
+    EXPECT_TRUE(RunWizardForArchive(nullptr, *panel, true));
+    EXPECT_EQ(samplesWhileRunning, 100);
+    EXPECT_EQ(panel->m_nSampleCount, before);
+    EXPECT_TRUE(fs::exists(Panels() / "Modale.pan"));
+    // Loaded again and cancelled: nothing changes on disk.
+    auto again = Make(PanelKind::Cnc);
+    again->m_strNome = "Modale";
+    ASSERT_TRUE(again->LoadPan());
+    const std::string bytes = test::ReadFileBytes(Panels() / "Modale.pan");
+    test::WhenIdle([&] {
+        CPanelWizard* w = ModalWizard();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Text(w->ActivePage(), 1002), "Modale");
+        Type(w->ActivePage(), 1494, "123");
+        test::ClickButton(w, kIdWizardNext);
+        m_reporter.QueueAnswer(Answer::Yes);
+        Escape(w);
+    });
+    EXPECT_FALSE(RunWizardForArchive(nullptr, *again, false));
+    EXPECT_EQ(test::ReadFileBytes(Panels() / "Modale.pan"), bytes);
+}
+
 } // namespace
 } // namespace velmora
