@@ -5,6 +5,8 @@
 #include "panels/ui/panel_wizard.h"
 #include "panels/ui/wizard_pages.h"
 
+#include "archive/ui/dial_scegli_profilo.h"
+
 #include "cnc/cut_path.h"
 #include "cnc/gcode_settings.h"
 #include "cnc/gcode_writer.h"
@@ -430,7 +432,8 @@ TEST_F(PanelWizard, BackThenNextRebuildsThePreviewsFromThePanel)
     // The tip rib shown, then a change of the root: the preview goes to the root rib.
     Radio(sections, 1512);
     EXPECT_EQ(static_cast<CPannelloProf*>(wizard->ActivePage())->m_view.m_preview->m_pItem, &panel->RibDrawing[1]);
-    ChooseText(sections, 1513, m_names[2]);
+    ASSERT_NE(panel->NomeProfilo0, m_names[0]);
+    ChooseText(sections, 1513, m_names[0]);
     EXPECT_EQ(static_cast<CPannelloProf*>(wizard->ActivePage())->m_view.m_preview->m_pItem, &panel->RibDrawing[0]);
     EXPECT_NEAR(panel->RibDrawing[0].m_contours.m_extents.Width(), 350.0, 1.0);
     test::ClickButton(wizard.get(), kIdWizardBack);
@@ -440,7 +443,7 @@ TEST_F(PanelWizard, BackThenNextRebuildsThePreviewsFromThePanel)
     test::ClickButton(wizard.get(), kIdWizardNext);
     ASSERT_EQ(wizard->ActiveIndex(), 1);
     EXPECT_NEAR(panel->RibDrawing[0].m_contours.m_extents.Width(), 420.0, 1.0);
-    EXPECT_EQ(panel->NomeProfilo0, m_names[2]) << "the choice kept";
+    EXPECT_EQ(panel->NomeProfilo0, m_names[0]) << "the choice kept";
 }
 
 TEST_F(PanelWizard, FinishStaysOnTheLastPageWhenTheSaveIsRefused)
@@ -640,6 +643,55 @@ TEST_F(PanelWizard, TheArchiveRunsTheWizardModallyAndLearnsWhetherItWasSaved)
     });
     EXPECT_FALSE(RunWizardForArchive(nullptr, *again, false));
     EXPECT_EQ(test::ReadFileBytes(Panels() / "Modale.pan"), bytes);
+}
+
+TEST_F(PanelWizard, TheSectionPageFollowsItsControlsWithItsPreview)
+{
+    auto panel = Make(PanelKind::Ribbed);
+    auto wizard = Start(*panel);
+    Type(wizard->ActivePage(), 1002, "Ala");
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    wxWindow* page = wizard->ActivePage();
+    const auto shown = [&] {
+        return static_cast<CPannelloProf*>(wizard->ActivePage())->m_view.m_preview->m_pItem;
+    };
+    // A new panel takes the alphabetically first archive section at both ends, unasked.
+    const std::string first = Ctrl<wxChoice>(page, 1513)->GetString(0).utf8_string();
+    EXPECT_EQ(panel->NomeProfilo0, first);
+    EXPECT_EQ(panel->NomeProfilo1, first);
+    EXPECT_EQ(shown(), &panel->RibDrawing[0]);
+    // The chord line while the planform is shown goes to the root rib; on the tip it stays.
+    Radio(page, 1510);
+    EXPECT_EQ(shown(), &panel->PlanformDrawing);
+    Check(page, 1033, true);
+    EXPECT_EQ(shown(), &panel->RibDrawing[0]);
+    EXPECT_EQ(panel->RibDrawing[0].m_contours.GetSize(), 2) << "outline and chord line";
+    Radio(page, 1512);
+    Check(page, 1033, false);
+    EXPECT_EQ(shown(), &panel->RibDrawing[1]);
+    // The root without interpolation: the section's own points, not the 100 of the wizard.
+    const int smoothed = panel->SectionOutline[0].GetSize();
+    Check(page, 1514, false);
+    EXPECT_EQ(panel->Interpola[0], 0);
+    EXPECT_NE(panel->SectionOutline[0].GetSize(), smoothed);
+    EXPECT_EQ(shown(), &panel->RibDrawing[0]);
+    // The picker for the tip: its choice is selected in the tip list, loaded and shown.
+    ASSERT_NE(panel->NomeProfilo1, m_names[0]);
+    test::WhenIdle([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CDialScegliProfilo*>(w); d && d->IsModal()) {
+                d->Browser().ShowSection(m_names[0]);
+                test::Flush();
+                Photograph("panel-wizard-section-picker.png");
+                test::ClickButton(d, wxID_OK);
+            }
+    });
+    test::ClickButton(page, 1140);
+    EXPECT_EQ(Ctrl<wxChoice>(page, 1527)->GetStringSelection().utf8_string(), m_names[0]);
+    EXPECT_EQ(panel->NomeProfilo1, m_names[0]);
+    EXPECT_EQ(panel->Sections[1].m_name, m_names[0]);
+    EXPECT_EQ(shown(), &panel->RibDrawing[1]);
 }
 
 } // namespace
