@@ -563,6 +563,8 @@ void CPannelloLast::OnInitDialog()
     if (m_kind == PanelKind::Cnc) {
         m_scratch = std::make_unique<CPannello_Pol_Cnc>();
         m_scratch->SetPanelsFolder(p.GetPanelsFolder());
+        // The nose templates' minimum follows the cut path: this panel's, not the writer's last.
+        CheckCutPath();
     }
     switch (m_kind) {
     case PanelKind::Ribbed:

@@ -16,6 +16,7 @@
 #include "shared/settings/unita_misura.h"
 #include "shared/ui/static_anteprima.h"
 #include "../../shared/ui/wx_test_app.h"
+#include "support/panel_builder.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -692,6 +693,65 @@ TEST_F(PanelWizard, TheSectionPageFollowsItsControlsWithItsPreview)
     EXPECT_EQ(panel->NomeProfilo1, m_names[0]);
     EXPECT_EQ(panel->Sections[1].m_name, m_names[0]);
     EXPECT_EQ(shown(), &panel->RibDrawing[1]);
+}
+
+// The test panels of every kind saved by the model, then edited in the wizard with Next, Next and
+// Finish: the file holds every value it held, the formats as the last page shows them aside. (The
+// foam ellipse keeps the incidences of its file: only a change to the ellipse sets them to 0.)
+TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
+{
+    for (PanelKind kind : { PanelKind::Ribbed, PanelKind::Foam, PanelKind::Cnc }) {
+        auto original = Make(kind);
+        if (kind == PanelKind::Ribbed)
+            test::FillRibbedPanel(static_cast<CPannello&>(*original));
+        else if (kind == PanelKind::Foam)
+            test::FillFoamPanel(static_cast<CPannello_Pol&>(*original));
+        else
+            test::FillCncPanel(static_cast<CPannello_Pol_Cnc&>(*original));
+        original->NomeProfilo0 = m_names[0];
+        original->NomeProfilo1 = m_names[1];
+        const std::string name = original->m_strNome;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(original->SavePan());
+        const fs::path folder = m_program.Path() / ("prima-" + name);
+        fs::create_directories(folder);
+        fs::copy_file(Panels() / (name + ".pan"), folder / (name + ".pan"));
+
+        auto edited = Make(kind);
+        edited->m_strNome = name;
+        ASSERT_TRUE(edited->LoadPan());
+        auto wizard = Start(*edited);
+        test::ClickButton(wizard.get(), kIdWizardNext);
+        test::ClickButton(wizard.get(), kIdWizardNext);
+        ASSERT_EQ(wizard->ActiveIndex(), 2);
+        test::ClickButton(wizard.get(), kIdWizardFinish);
+        ASSERT_EQ(wizard->GetResult(), kWizardFinished) << ::testing::PrintToString(m_reporter.Ids());
+        wizard.reset();
+
+        auto saved = Make(kind);
+        saved->m_strNome = name;
+        ASSERT_TRUE(saved->LoadPan());
+        auto expected = Make(kind);
+        expected->SetPanelsFolder(folder);
+        expected->m_strNome = name;
+        ASSERT_TRUE(expected->LoadPan());
+        for (int k = 0; k < 3; ++k)
+            expected->Formati[k] = saved->Formati[k];
+        ASSERT_TRUE(expected->SavePan());
+        EXPECT_EQ(test::ReadFileBytes(Panels() / (name + ".pan")), test::ReadFileBytes(folder / (name + ".pan")));
+    }
+    // Renamed on the general page: the file of the new name, the old one gone.
+    auto panel = Make(PanelKind::Ribbed);
+    panel->m_strNome = "Ala centinata";
+    ASSERT_TRUE(panel->LoadPan());
+    auto wizard = Start(*panel);
+    Type(wizard->ActivePage(), 1002, "Ala rinominata");
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    test::ClickButton(wizard.get(), kIdWizardFinish);
+    EXPECT_EQ(wizard->GetResult(), kWizardFinished);
+    EXPECT_TRUE(fs::exists(Panels() / "Ala rinominata.pan"));
+    EXPECT_FALSE(fs::exists(Panels() / "Ala centinata.pan"));
 }
 
 } // namespace
