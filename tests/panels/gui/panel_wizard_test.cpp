@@ -754,5 +754,31 @@ TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
     EXPECT_FALSE(fs::exists(Panels() / "Ala centinata.pan"));
 }
 
+TEST_F(PanelWizard, InInchesThePagesShowAndTakeInches)
+{
+    m_units.SetCode(CDialUnitaMisura::kInches);
+    auto panel = Make(PanelKind::Ribbed);
+    auto wizard = Start(*panel);
+    wxWindow* general = wizard->ActivePage();
+    EXPECT_EQ(Ctrl<wxStaticText>(general, 1299)->GetLabel(), "in");
+    EXPECT_EQ(Text(general, 1492), "39.370");
+    Type(general, 1002, "Ala");
+    Choose(general, 1183, 1);
+    Type(general, 1500, "0.787"); // 20 mm
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 62797 });
+    EXPECT_EQ(m_reporter.Messages()[0].text, "Impostare un valore di almeno 0.98 in per il terminale.");
+    Type(general, 1500, "1");
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    test::ClickButton(wizard.get(), kIdWizardNext);
+    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    wxWindow* last = wizard->ActivePage();
+    auto& p = static_cast<CPannello&>(*panel);
+    EXPECT_EQ(Ctrl<wxStaticText>(last, 1598)->GetLabel().utf8_string(),
+        StrFormat("%.2lf x %.2lf inches", p.MinFormat[0][0] / 25.4, p.MinFormat[0][1] / 25.4));
+    EXPECT_NE(Ctrl<wxChoice>(last, 1600)->GetString(0).Find(" inches)"), wxNOT_FOUND);
+    EXPECT_NEAR(p.Terminale, 25.4, 1e-9) << "taken in millimetres";
+}
+
 } // namespace
 } // namespace velmora
