@@ -333,6 +333,45 @@ void ApplyMinimumFormat(CPannelloBase& panel, int k)
     panel.Formati[k].Dy = MinimumFormat(panel, k, 1);
 }
 
+// ---- scripted runs ------------------------------------------------------------------------------
+
+bool ParseWizardScript(const std::string& script, std::vector<CWizardStep>& steps)
+{
+    steps.clear();
+    size_t start = 0;
+    while (start <= script.size()) {
+        const size_t end = std::min(script.find(';', start), script.size());
+        const std::string step = TrimBlanks(std::string_view(script).substr(start, end - start));
+        start = end + 1;
+        if (step.empty())
+            continue;
+        CWizardStep s;
+        const size_t eq = step.find('=');
+        if (eq != std::string::npos) {
+            const std::string id = step.substr(0, eq);
+            if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 6) {
+                steps.clear();
+                return false;
+            }
+            s.id = std::stoi(id);
+            s.value = step.substr(eq + 1);
+        } else if (step == "next") {
+            s.kind = CWizardStep::Kind::Next;
+        } else if (step == "back") {
+            s.kind = CWizardStep::Kind::Back;
+        } else if (step == "finish") {
+            s.kind = CWizardStep::Kind::Finish;
+        } else if (step == "cancel") {
+            s.kind = CWizardStep::Kind::Cancel;
+        } else {
+            steps.clear();
+            return false;
+        }
+        steps.push_back(std::move(s));
+    }
+    return true;
+}
+
 // ---- the format table's list ----------------------------------------------------------------------
 
 void CFormatiStampa::FillCombo(CComboBoxTarget& combo, double minX, double minY) const

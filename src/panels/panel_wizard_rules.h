@@ -123,4 +123,17 @@ void ApplyStandardFormat(CPannelloBase& panel, int k, const std::string& entryTe
 // "Formato minimo" in kind 1: the minimum size becomes the custom size.
 void ApplyMinimumFormat(CPannelloBase& panel, int k);
 
+// ---- scripted runs ------------------------------------------------------------------------------
+// One step of a scripted wizard run (the test hook of the program): a control of the active page
+// set to a value ("1002=Ala": text, list entry or 0/1 for check boxes and radio buttons), or a
+// button ("next", "back", "finish", "cancel").
+struct CWizardStep {
+    enum class Kind { Set, Next, Back, Finish, Cancel };
+    Kind kind = Kind::Set;
+    int id = 0;
+    std::string value;
+};
+// Steps separated by ';'; false, with no steps, for a step that is neither.
+bool ParseWizardScript(const std::string& script, std::vector<CWizardStep>& steps);
+
 } // namespace velmora

@@ -286,5 +286,24 @@ TEST_F(WizardRules, AChosenStandardFormatTakesItsTextAndItsSize)
     EXPECT_EQ(p.Formati[1].Dy, 120.6);
 }
 
+TEST_F(WizardRules, AScriptedRunReadsItsStepsOrNone)
+{
+    std::vector<CWizardStep> steps;
+    ASSERT_TRUE(ParseWizardScript(" 1002=Ala; 1183=Elittica;next ;;back;finish;cancel;1342=", steps));
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[0].id, 1002);
+    EXPECT_EQ(steps[0].value, "Ala");
+    EXPECT_EQ(steps[1].value, "Elittica");
+    EXPECT_EQ(steps[2].kind, CWizardStep::Kind::Next);
+    EXPECT_EQ(steps[3].kind, CWizardStep::Kind::Back);
+    EXPECT_EQ(steps[4].kind, CWizardStep::Kind::Finish);
+    EXPECT_EQ(steps[5].kind, CWizardStep::Kind::Cancel);
+    EXPECT_EQ(steps[6].value, "");
+    for (const char* bad : { "avanti", "=Ala", "12a=1", "99999999999=1" }) {
+        EXPECT_FALSE(ParseWizardScript(std::string("next;") + bad, steps)) << bad;
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
 } // namespace
 } // namespace velmora

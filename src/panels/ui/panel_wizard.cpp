@@ -5,6 +5,10 @@
 #include "platform/string_table.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/font.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
@@ -60,7 +64,74 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
     }
 }
 
+std::vector<CWizardStep>& TestSteps()
+{
+    static std::vector<CWizardStep> steps;
+    return steps;
+}
+
+// A control set as the user sets it: the value, then the notification its page listens to.
+void SetControl(wxWindow* page, int id, const std::string& value)
+{
+    wxWindow* w = page->FindWindow(id);
+    const wxString text = wxString::FromUTF8(value);
+    wxCommandEvent e(wxEVT_NULL, id);
+    e.SetEventObject(w);
+    if (auto* edit = wxDynamicCast(w, wxTextCtrl)) {
+        edit->ChangeValue(text);
+        return;
+    }
+    if (auto* list = wxDynamicCast(w, wxChoice)) {
+        long index = -1;
+        const int found = list->FindString(text);
+        list->SetSelection(found != wxNOT_FOUND ? found : (text.ToLong(&index) ? static_cast<int>(index) : wxNOT_FOUND));
+        e.SetEventType(wxEVT_CHOICE);
+        e.SetInt(list->GetSelection());
+    } else if (auto* box = wxDynamicCast(w, wxCheckBox)) {
+        box->SetValue(value == "1");
+        e.SetEventType(wxEVT_CHECKBOX);
+        e.SetInt(box->GetValue());
+    } else if (auto* radio = wxDynamicCast(w, wxRadioButton)) {
+        radio->SetValue(true);
+        e.SetEventType(wxEVT_RADIOBUTTON);
+    } else {
+        return;
+    }
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
 } // namespace
+
+bool SetPanelWizardTestScript(const std::string& script)
+{
+    return ParseWizardScript(script, TestSteps());
+}
+
+void PlayWizardSteps(CPanelWizard& wizard, const std::vector<CWizardStep>& steps)
+{
+    for (const CWizardStep& step : steps) {
+        if (!wizard.IsShown())
+            return;
+        switch (step.kind) {
+        case CWizardStep::Kind::Set:
+            if (CPanelWizardPage* page = wizard.ActivePage())
+                SetControl(page, step.id, step.value);
+            break;
+        case CWizardStep::Kind::Next:
+            wizard.GoNext();
+            break;
+        case CWizardStep::Kind::Back:
+            wizard.GoBack();
+            break;
+        case CWizardStep::Kind::Finish:
+            wizard.Finish();
+            break;
+        case CWizardStep::Kind::Cancel:
+            wizard.OnCancel();
+            break;
+        }
+    }
+}
 
 CPanelWizard::CPanelWizard(wxWindow* parent, CPannelloBase& panel, IPanelPreview* preview)
     : CDialogShim(parent, wxString::FromUTF8(LoadString(WizardCaptionId(panel.Kind()))),
@@ -125,6 +196,8 @@ int CPanelWizard::DoModal()
         m_panel.m_nSampleCount = m_savedSampleCount;
         return wxID_CANCEL;
     }
+    if (!TestSteps().empty())
+        CallAfter([this] { PlayWizardSteps(*this, TestSteps()); });
     const int result = ShowModal();
     m_panel.m_nSampleCount = m_savedSampleCount;
     return result == kWizardFinished ? kWizardFinished : wxID_CANCEL;

@@ -94,6 +94,7 @@ protected:
 
 private:
     void ShowPage(int index);
+    friend void PlayWizardSteps(CPanelWizard& wizard, const std::vector<CWizardStep>& steps);
 
     CPannelloBase& m_panel;
     IPanelPreview* m_preview;
@@ -113,6 +114,12 @@ private:
 // saved it, wxID_CANCEL otherwise (nothing written). A panel of another kind runs no wizard.
 int RunPanelWizard(PanelKind kind, CPannelloBase& panel, bool isNew, wxWindow* parent,
     IPanelPreview* preview = nullptr);
+// The steps every wizard run with DoModal plays once it is shown, the program's test hook (see
+// ParseWizardScript); empty: none. False, with no script, when a step cannot be read.
+bool SetPanelWizardTestScript(const std::string& script);
+// Plays the steps on the wizard's active pages, as the user would click and type.
+void PlayWizardSteps(CPanelWizard& wizard, const std::vector<CWizardStep>& steps);
+
 // The same in the shape of the panel archive's wizard runner: true when Finish saved the panel.
 bool RunWizardForArchive(wxWindow* parent, CPannelloBase& panel, bool isNew, IPanelPreview* preview = nullptr);
 

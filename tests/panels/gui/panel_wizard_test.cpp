@@ -780,5 +780,25 @@ TEST_F(PanelWizard, InInchesThePagesShowAndTakeInches)
     EXPECT_NEAR(p.Terminale, 25.4, 1e-9) << "taken in millimetres";
 }
 
+TEST_F(PanelWizard, AScriptedRunPlaysItsStepsAsTheUserWould)
+{
+    ASSERT_TRUE(SetPanelWizardTestScript("1002=Scriptato;1494=280;next;1527=" + m_names[2]
+        + ";1515=0;next;1601=1;1602=900;1603=700;finish"));
+    auto panel = Make(PanelKind::Foam);
+    const bool saved = RunWizardForArchive(nullptr, *panel, true);
+    SetPanelWizardTestScript("");
+    ASSERT_TRUE(saved) << ::testing::PrintToString(m_reporter.Ids());
+    CPannello_Pol back;
+    back.SetPanelsFolder(Panels());
+    back.m_strNome = "Scriptato";
+    ASSERT_TRUE(back.LoadPan());
+    EXPECT_EQ(back.Corda0, 280.0);
+    EXPECT_EQ(back.NomeProfilo1, m_names[2]);
+    EXPECT_EQ(back.Interpola[1], 0);
+    EXPECT_EQ(back.Formati[0].Tipo, 1);
+    EXPECT_EQ(back.Formati[0].Dx, 900.0);
+    EXPECT_EQ(back.Formati[0].Dy, 700.0);
+}
+
 } // namespace
 } // namespace velmora
