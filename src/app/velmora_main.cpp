@@ -24,6 +24,8 @@
 //   VELMORA_TEST_PANEL_COMMANDS=..  the panel archive (33061), once up, selects ("select:<name>")
 //                                   and runs the listed commands of its menus, traces its rows
 //                                   ("velmora-panel-archive rows=<a>|<b> selected=<name>") and ends.
+//   VELMORA_TEST_WIZARD_STEPS=..    every panel wizard the archive opens plays these steps
+//                                   ("<control id>=<text>;next;...;finish", see ParseWizardScript).
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CComboBoxTarget;
+
 namespace velmora {
 
 // Section "ImpostazionePannelli": sheet arrangement, cutter compensation, perforation breaks and
@@ -77,6 +79,10 @@ public:
     double GetYDim(int i) const;
     // The name of the fitting row of least X (the first of equal X); empty when none fits.
     std::string GetSmallestFitting(double minX, double minY) const;
+    // Appends, in table order, every row at least minX by minY (mm) as "name (X x Y mm)", or in
+    // inches when the program-wide unit is inches, each with its row index as item data. The
+    // combo box is not emptied first.
+    void FillCombo(CComboBoxTarget& combo, double minX, double minY) const;
 
 private:
     struct Row {

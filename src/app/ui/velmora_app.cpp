@@ -2,6 +2,9 @@
 #include "app/ui/panel_layout_ui.h"
 
 #include "panels/ui/dial_archivio_pannelli.h"
+#include "panels/ui/panel_wizard.h"
+#include "panels/ui/panel_wizard_runner.h"
+#include "panels/ui/sheet_preview_dialogs.h"
 #include "document/cp_document.h"
 #include "render/cp_graphs.h"
 #include "xfoil/cp/cp_job.h"
@@ -618,6 +621,15 @@ void CVelmoraApp::OnGCode4AssiSettings()
 
 void CVelmoraApp::OnPanelArchive()
 {
+    // The archive's new and modify commands run the wizard of the panel's kind, previewing
+    // through the program's own preview dialog.
+    SetPanelWizardRunner([](wxWindow* parent, CPannelloBase& panel, bool isNew) {
+        CProgramPanelPreview preview(parent);
+        return RunWizardForArchive(parent, panel, isNew, &preview);
+    });
+    if (m_testMode)
+        if (const char* steps = std::getenv("VELMORA_TEST_WIZARD_STEPS"))
+            SetPanelWizardTestScript(steps);
     const char* commands = m_testMode ? std::getenv("VELMORA_TEST_PANEL_COMMANDS") : nullptr;
     if (!commands) {
         RunPanelArchive();

@@ -2,6 +2,7 @@
 
 #include "platform/device/cairo_device.h"
 #include "platform/string_table.h"
+#include "platform/ui/wx_drawing_device.h"
 #include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
@@ -173,19 +174,25 @@ void CStaticAnteprima::DrawContents(wxDC& dc)
         m_rcExtents = WidenForFit({ 0, 0, m_pPage->m_dWidth, m_pPage->m_dHeight });
     m_mapping = CPreviewMapping(m_rcClient, m_rcExtents);
 
-    // The picture through the drawing device, then onto the toolkit's device context.
-    if (auto dev = CCairoDevice::CreateImage(std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height()))) {
-        const CViewExtents map = ModelMapping();
+    const CViewExtents map = ModelMapping();
+    const auto draw = [&](CDrawingDevice& dev) {
         if (m_pItem) {
-            DrawGrid(*dev);
-            m_pItem->DrawMapped(*dev, map);
+            DrawGrid(dev);
+            m_pItem->DrawMapped(dev, map);
         }
         if (m_pPage) {
-            m_pPage->m_border.DrawMapped(*dev, map);
+            m_pPage->m_border.DrawMapped(dev, map);
             for (int i = 0; i < m_pPage->m_items.GetSize(); ++i)
-                m_pPage->m_items.GetAt(i)->DrawMapped(*dev, map);
+                m_pPage->m_items.GetAt(i)->DrawMapped(dev, map);
         }
-        dev->Flush();
+        dev.Flush();
+    };
+    // Straight into the toolkit's own cairo context where it has one: no picture of the whole
+    // control to make, copy and convert on every redraw.
+    if (auto direct = CreateDrawingDevice(dc)) {
+        draw(*direct);
+    } else if (auto dev = CCairoDevice::CreateImage(std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height()))) {
+        draw(*dev);
         const CDeviceImage shot = dev->Snapshot();
         wxImage img(shot.width, shot.height, false);
         unsigned char* rgb = img.GetData();
