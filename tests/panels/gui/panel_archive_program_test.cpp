@@ -7,6 +7,8 @@
 #include "support/test_paths.h"
 
 #include "shared/database/database.h"
+#include "shared/section/profilo.h"
+#include "panels/pannello.h"
 #include "shared/settings/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ protected:
         WriteFileBytes(work / "Rotto.pan", std::string("\0\0\xff[Head", 8));
     }
 
-    ProgramResult Start(const std::string& archiveCommands)
+    ProgramResult Start(const std::string& archiveCommands, const std::string& wizardSteps = "")
     {
         ProgramRun run;
         run.program = bin / "velmora";
@@ -41,6 +43,7 @@ protected:
                    {"VELMORA_AUTOCLOSE_MS", "4000"},
                    {"VELMORA_TEST_COMMANDS", "33061"},
                    {"VELMORA_TEST_PANEL_COMMANDS", archiveCommands},
+                   {"VELMORA_TEST_WIZARD_STEPS", wizardSteps},
                    {"XDG_CONFIG_HOME", (dir / "config").string()},
                    {"XDG_DATA_HOME", (dir / "data").string()}};
         run.timeout = std::chrono::seconds(90);
@@ -71,6 +74,31 @@ TEST_F(PanelArchiveProgram, TheDefaultFolderChosenInTheArchiveIsStoredAtExit)
     const ProgramResult r = Start("33131");
     EXPECT_NE(r.err.find("velmora-panel-archive rows= selected="), std::string::npos) << r.err;
     EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("Panels", "PathPannelli", ""), (bin / "Panels").string() + "/");
+}
+
+TEST_F(PanelArchiveProgram, ANewFoamPanelMadeInTheWizardIsSavedListedAndSelected)
+{
+    std::string section;
+    {
+        CDatabase db;
+        ASSERT_TRUE(OpenAccessDatabase(&db, bin / "Velmora.mdb"));
+        CProfilo p;
+        ASSERT_TRUE(p.ReadDatFile(SharedTestDataDir() / "airfoils" / "pyaero/NACA0012.txt", false, true, false));
+        ASSERT_TRUE(p.Save(-1, -1, &db));
+        section = p.m_name;
+    }
+    const ProgramResult r = Start("33100", "1002=Nuovo;1494=280;next;1513=" + section + ";1527=" + section
+        + ";next;1601=1;1602=900;1603=700;finish");
+    EXPECT_NE(r.err.find("velmora-panel-archive rows=Ala|Nuovo|Rotto selected=Nuovo"), std::string::npos) << r.err;
+    ScopedProgramFolder scope(bin);
+    CPannello_Pol back;
+    back.SetPanelsFolder(work.string() + "/");
+    back.m_strNome = "Nuovo";
+    ASSERT_TRUE(back.LoadPan()) << r.err;
+    EXPECT_EQ(back.Corda0, 280.0);
+    EXPECT_EQ(back.NomeProfilo0, section);
+    EXPECT_EQ(back.NomeProfilo1, section);
+    EXPECT_EQ(back.Formati[0].Dx, 900.0);
 }
 
 }  // namespace
