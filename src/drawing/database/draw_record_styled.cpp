@@ -398,16 +398,10 @@ void CDrawRecordList::AddStyledArc(double cx, double cy, double radius, double s
     auto cut = [&](double a) { return sweep > 0 ? std::min(a, endAngle) : std::max(a, endAngle); };
     auto reached = [&](double a) { return sweep > 0 ? a >= endAngle - 1e-12 : a <= endAngle + 1e-12; };
     if (!style->m_bHasOffsets) {
-        // Element 0 opens the pattern and is passed over each time round.
-        double rest = 0.0;
-        for (int i = 1; i < n; ++i)
-            rest += m_dashes[static_cast<std::size_t>(i)].length;
-        if (n < 2 || !(rest > kSmall)) {
-            AddArc(cx, cy, radius, startAngle, sweep, attribute, false);
-            return;
-        }
+        // Every element in pattern order, element 0 included: passing over the first element
+        // would leave a plain dash-and-gap circle without a single dash.
         double a = startAngle;
-        int i = 1;
+        int i = 0;
         while (!reached(a)) {
             const CDash& e = m_dashes[static_cast<std::size_t>(i)];
             const double next = cut(a + e.length * k);
@@ -415,7 +409,7 @@ void CDrawRecordList::AddStyledArc(double cx, double cy, double radius, double s
                 AddArc(cx, cy, radius, a, next - a, attribute, false);
             a = next;
             if (++i >= n)
-                i = 1;
+                i = 0;
         }
         return;
     }

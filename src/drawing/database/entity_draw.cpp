@@ -542,10 +542,22 @@ void CCurveEntity::DrawGrips(CRenderContext& rc)
     CPointArray arrows;
     GetArcMidGrips(arrows, true);
     const CDevicePen saved = dc.SelectPen(CDevicePen { PenStyle::Solid, 0, Rgb(DrawingSettings().m_crDirection) });
+    // The tag is the grip's angle on the arc; the arrows point along the arc's way round.
+    double quarter = kPi / 2;
+    {
+        CKPoint centre {};
+        double radius = 0, a0 = 0, sweep = 0;
+        int direction = 1;
+        bool isArc = false;
+        CKPoint end {};
+        if (arrows.GetSize() > 0 && curve && curve->type == kCurvePcurve
+            && CurvePcurveSegment(curve, 0, &isArc, &centre, &end, &radius, &a0, &sweep, &direction) && direction < 0)
+            quarter = -quarter;
+    }
     for (int i = 0; i < arrows.GetSize(); ++i)
         if (arrows[i]->pen)
             DrawDirectionArrows(dc, view.WorldToDeviceX(arrows[i]->x), view.WorldToDeviceY(arrows[i]->y),
-                                arrows[i]->tag * 0.001);
+                                arrows[i]->tag * 0.001 + quarter);
     CPointArray grips;
     GetGripPoints(grips, true);
     dc.SelectPen(CDevicePen { PenStyle::Solid, 0, Rgb(DrawingSettings().m_crGrip) });

@@ -194,6 +194,22 @@ TEST(DrawRecords, DashesWalkAndShortPatternsDrawSolid)
     EXPECT_EQ(none.GetCount(), 0) << "a style of one dash draws no line";
 }
 
+TEST(DrawRecords, ADashedCircleWalksItsDashesRoundIt)
+{
+    auto dash = DashStyle({ { 6.0, 0.0, 1 }, { 3.0, 0.0, 0 } });
+    CDrawRecordList list;
+    list.AddStyledCircle(0, 0, 10, dash.get(), 1.0, 5);
+    // 62.83 round: six whole patterns and a last dash of 6.
+    ASSERT_EQ(list.GetCount(), 7);
+    double drawn = 0.0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        EXPECT_EQ(list.GetAt(i).kind, kRecArc);
+        EXPECT_NEAR(list.GetAt(i).x2, 0.9 * i, 1e-5) << "each dash starts a pattern after the last";
+        drawn += std::fabs(list.GetAt(i).y2) * 10.0;
+    }
+    EXPECT_NEAR(drawn, 42.0, 1e-4);
+}
+
 TEST(DrawRecords, AFittingStyleStretchesWholePatterns)
 {
     auto fit = DashStyle({ { 5.0, 0.0, 1 }, { 5.0, 0.0, 0 } }, 1);
@@ -217,12 +233,11 @@ TEST(DrawRecords, ZeroLengthElementsAndRepeatsCannotHangTheWalk)
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_NEAR(RecordedLineLength(list), 3.0 + 3.0 + 2.0, 1e-6);
 
-    // A pattern that only its first element advances, on an arc stepped on its own.
-    auto firstOnly = DashStyle({ { 1.0, 0.0, 1 }, { 0.0, 0.0, 0 } });
-    CDrawRecordList arc;
-    arc.AddStyledArc(0, 0, 10, 0, kPi, firstOnly.get(), 1.0, 1);
-    ASSERT_EQ(arc.GetCount(), 1);
-    EXPECT_EQ(arc.GetAt(0).kind, kRecArc);
+    // A circle with a gap of zero length: the dashes follow one another round it.
+    auto noGap = DashStyle({ { 1.0, 0.0, 1 }, { 0.0, 0.0, 0 } });
+    CDrawRecordList ring;
+    ring.AddStyledCircle(0, 0, 10, noGap.get(), 1.0, 1);
+    EXPECT_EQ(ring.GetCount(), 63);
 
     // A huge line with a small pattern is drawn plainly rather than in millions of records.
     auto dash = DashStyle({ { 1.0, 0.0, 1 }, { 1.0, 0.0, 0 } });
