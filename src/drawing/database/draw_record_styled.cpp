@@ -448,6 +448,15 @@ COLORREF BoundaryColour(COLORREF c)
 
 }  // namespace
 
+struct CDrawRecordList::CReplayState {
+    // The pen colour of the last boundary replayed: where fill seeds stop.
+    COLORREF boundary = 0;
+    // The boundary figures since the last seed, in device points: where pixels cannot be read
+    // (PDF, SVG, printers) a seed fills them as one polygon (holes alternate).
+    std::vector<std::vector<CDevicePoint>> figures;
+    bool inBoundary = false;
+};
+
 void CDrawRecordList::Draw(CRenderContext& context, CCurveEntity* entity)
 {
     if (!context.m_pDC || !context.m_pView || m_records.empty())
@@ -455,6 +464,7 @@ void CDrawRecordList::Draw(CRenderContext& context, CCurveEntity* entity)
     m_penStyle = context.m_nPenStyle < 0 ? kPenSolid : context.m_nPenStyle;
     CColorPaletteDlg& palette = context.Palette();
     int previous = 1;
+    CReplayState state;
     for (const CDrawRecord& r : m_records) {
         if (r.kind != kRecLineTo && r.kind != kRecFillSeed) {
             const bool boundary = r.kind == kRecBoundaryLine || r.kind == kRecBoundaryArc;
@@ -475,12 +485,15 @@ void CDrawRecordList::Draw(CRenderContext& context, CCurveEntity* entity)
         }
         if (r.kind == kRecFillSeed && previous == 0)
             continue;
-        previous = Replay(context, r, entity);
+        previous = Replay(context, r, entity, state);
     }
 }
 
-int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurveEntity* entity)
+int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurveEntity* entity, CReplayState& state)
 {
+    const bool continuesBoundary = state.inBoundary && (r.kind == kRecLineTo || r.kind == kRecBoundaryArc);
+    if (r.kind != kRecFillSeed)
+        state.inBoundary = r.kind == kRecBoundaryLine || r.kind == kRecBoundaryArc || continuesBoundary;
     CDrawingDevice& dc = *context.m_pDC;
     const CViewExtents& view = *context.m_pView;
     const double ox = m_originX, oy = m_originY;
@@ -492,8 +505,10 @@ int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurv
     case kRecLine:
     case kRecBoundaryLine: {
         const int x1 = px(r.x1), y1 = py(r.y1), x2 = px(r.x2), y2 = py(r.y2);
-        if (r.kind == kRecBoundaryLine)
-            m_boundary = static_cast<COLORREF>(context.m_crPen);
+        if (r.kind == kRecBoundaryLine) {
+            state.boundary = static_cast<COLORREF>(context.m_crPen);
+            state.figures.push_back({ { x1, y1 }, { x2, y2 } });
+        }
         if (thin && std::abs(x2 - x1) + std::abs(y2 - y1) < 2) {
             dc.SetPixel(x1, y1, penColour);
             dc.MoveTo(x1, y1);
@@ -505,12 +520,19 @@ int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurv
     }
     case kRecLineTo:
         dc.LineTo(px(r.x1), py(r.y1));
+        if (continuesBoundary && !state.figures.empty())
+            state.figures.back().push_back({ px(r.x1), py(r.y1) });
         return 1;
     case kRecArc:
     case kRecCircle:
     case kRecBoundaryArc: {
-        if (r.kind == kRecBoundaryArc)
-            m_boundary = static_cast<COLORREF>(context.m_crPen);
+        std::vector<CDevicePoint>* figure = nullptr;
+        if (r.kind == kRecBoundaryArc) {
+            state.boundary = static_cast<COLORREF>(context.m_crPen);
+            if (!continuesBoundary || state.figures.empty())
+                state.figures.emplace_back();
+            figure = &state.figures.back();
+        }
         const double cx = r.x1 + ox, cy = r.y1 + oy, radius = r.value;
         const double start = r.kind == kRecCircle ? 0.0 : r.x2;
         const double sweep = r.kind == kRecCircle ? kTwoPi : r.y2;
@@ -535,6 +557,8 @@ int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurv
                 dc.MoveTo(x, y);
             else
                 dc.LineTo(x, y);
+            if (figure)
+                figure->push_back({ x, y });
         };
         to(start, true);
         const int steps = static_cast<int>(std::fabs(sweep / step));
@@ -551,11 +575,24 @@ int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurv
         const int h = std::abs(view.WorldToDeviceLengthY(r.y2));
         if (w < 4 || h <= 3)
             return 1;
-        const COLORREF fill = r.attribute < 0 ? m_boundary : context.PaletteColor(r.attribute);
+        const COLORREF fill = r.attribute < 0 ? state.boundary : context.PaletteColor(r.attribute);
         const int sx = px(r.x1), sy = py(r.y1);
         const CDeviceBrush old = dc.SelectBrush(CDeviceBrush { BrushStyle::Solid, CDeviceColor::FromColorRef(fill) });
-        dc.FloodFill(sx, sy, CDeviceColor::FromColorRef(m_boundary));
+        if (!dc.FloodFill(sx, sy, CDeviceColor::FromColorRef(state.boundary)) && !dc.GetCaps().raster
+            && !state.figures.empty()) {
+            const CDevicePen oldPen = dc.SelectPen(CDevicePen { PenStyle::Null, 0, CDeviceColor {} });
+            const FillMode oldMode = dc.SetPolyFillMode(FillMode::Alternate);
+            dc.BeginPath();
+            for (const auto& f : state.figures)
+                if (f.size() >= 3)
+                    dc.Polygon(std::span<const CDevicePoint>(f));
+            dc.EndPath();
+            dc.FillPath();
+            dc.SetPolyFillMode(oldMode);
+            dc.SelectPen(oldPen);
+        }
         dc.SelectBrush(old);
+        state.figures.clear();
         return 1;
     }
     case kRecPenChange: {

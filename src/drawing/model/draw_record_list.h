@@ -125,8 +125,10 @@ private:
     void DashArcOffsets(double cx, double cy, double radius, double startAngle, double sweep, double endX, double endY,
                         bool last);
     void RecordChordTo(double x, double y, bool visible);
-    // 0 when the record came out as a single pixel (lines and boundaries) or a skipped arc.
-    int Replay(CRenderContext& context, const CDrawRecord& r, CCurveEntity* entity);
+    // What a replay carries from one record to the next (boundary colour and figures).
+    struct CReplayState;
+    // 0 when a boundary record came out as a single pixel.
+    int Replay(CRenderContext& context, const CDrawRecord& r, CCurveEntity* entity, CReplayState& state);
 
     std::vector<CDrawRecord> m_records;
     double m_originX = 0.0, m_originY = 0.0;
@@ -146,8 +148,6 @@ private:
     int m_attribute = -1;
     int m_arcState[2] = { 0, 0 };
     int m_penStyle = 0;
-    // The pen colour of the last boundary replayed: where fill seeds stop.
-    std::uint32_t m_boundary = 0;
 };
 
 }  // namespace velmora

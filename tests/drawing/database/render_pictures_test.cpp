@@ -293,6 +293,49 @@ TEST(RenderedPictures, ADashedLineInAPdfMeasuresItsStyleLengths)
     }
 }
 
+TEST(RenderedPictures, AFillSeedInAPdfFillsItsBoundaryAsAPolygon)
+{
+    const fs::path dir = fs::temp_directory_path() / ("velmora_seed_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path pdf = dir / "seme.pdf";
+    {
+        auto dc = CCairoDevice::CreatePdf(pdf, 60.0, 60.0, 72.0);
+        ASSERT_TRUE(dc);
+        CViewExtents view;
+        view.xScale() = 72.0 / 25.4;
+        view.yScale() = -72.0 / 25.4;
+        view.yOrigin() = 60.0;
+        CRenderContext rc;
+        rc.m_pDC = dc.get();
+        rc.m_pView = &view;
+        rc.Begin();
+        // A square of 40 mm with a square hole of 10 mm, and the seed between them.
+        CDrawRecordList list;
+        list.AddLine(10, 10, 50, 10, 7, true);
+        list.AddLineTo(50, 50);
+        list.AddLineTo(10, 50);
+        list.AddLineTo(10, 10);
+        list.AddLine(25, 25, 35, 25, 7, true);
+        list.AddLineTo(35, 35);
+        list.AddLineTo(25, 35);
+        list.AddLineTo(25, 25);
+        list.AddFillSeed(15, 15, 1, 40, 40);
+        list.Draw(rc, nullptr);
+        rc.End();
+        ASSERT_TRUE(dc->Finish());
+    }
+    // poppler rasterizes it at 1 pixel a millimetre (25.4 dpi).
+    const std::string command = "pdftocairo -png -r 25.4 -singlefile '" + pdf.string() + "' '" + (dir / "seme").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const CDeviceImage page = LoadPng(dir / "seme.png");
+    fs::remove_all(dir);
+    ASSERT_EQ(page.width, 60);
+    auto at = [&](int x, int y) { return page.pixels[static_cast<std::size_t>(y) * page.width + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(15, 45), 0xFF0000u) << "inside the outer square";
+    EXPECT_EQ(at(30, 30), 0xFFFFFFu) << "the hole stays clear";
+    EXPECT_EQ(at(5, 5), 0xFFFFFFu) << "outside";
+}
+
 TEST(RenderedPictures, PublicDxfDrawingsRenderToPng)
 {
     const fs::path out = fs::temp_directory_path() / "velmora_dxf_renders";

@@ -574,3 +574,69 @@ TEST(OutputToRecords, IdentityGivesTheGeometryAndTransformsScaleAboutTheOrigin)
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST(EntityDrawing, LayersClipsAndSubPixelEntities)
+{
+    CVGXCurves d;
+    CLayer off("Spento");
+    off.on = 0;
+    off.printable = 1;
+    d.layers->AddLayer(off);
+    CCurveEntity* hidden = d.NewEntity();
+    hidden->SetLine(2, -2, 20, -2, 1);
+    hidden->layer = static_cast<std::int16_t>(d.layers->GetCount() - 1);
+    CCurveEntity* xline = d.NewEntity();
+    xline->SetLine(0, -30, 1, -30, 2);
+    CCurveEntity* speck = d.NewEntity();
+    speck->SetLine(10.1, -10.1, 10.3, -10.2, 1);
+
+    CLayerTable own;
+    ImageCanvas screen(40, 40, 1.0);
+    screen.rc.Begin();
+    screen.rc.m_pLayers = &own;
+    d.Draw(screen.rc);
+    EXPECT_EQ(screen.rc.m_pLayers, &own) << "the context's own layer table comes back";
+    screen.rc.End();
+    // The layer is off and there is no clip for the construction line: only the speck's pixel.
+    EXPECT_EQ(screen.Inked(), 1);
+    EXPECT_EQ(screen.dc->GetPixel(10, 10), (CDeviceColor { 0, 0, 0 }));
+    EXPECT_EQ(hidden->flags & kEntityDrawn, 0);
+
+    ImageCanvas print(40, 40, 1.0);
+    CViewExtents clip(0.0, 0.0, 40.0, -40.0);
+    print.rc.m_pClip = &clip;
+    print.rc.m_bPrinting = 1;
+    print.rc.Begin();
+    d.Draw(print.rc);
+    print.rc.End();
+    EXPECT_EQ(print.dc->GetPixel(10, 2), (CDeviceColor { 0, 0, 0 })) << "printed: the layer is printable";
+    EXPECT_NE(print.dc->GetPixel(20, 30), (CDeviceColor { 255, 255, 255 })) << "the clip gives the line its ends";
+    EXPECT_NE(hidden->flags & kEntityDrawn, 0);
+}
+
+TEST(EntityGrips, ATextHandleLiesItsWidthAlongItsAngle)
+{
+    CVGXCurves d;
+    CCurveEntity* e = d.NewEntity();
+    e->SetPoint(5, 5, 0, 0, 1.0, "", 0.0);
+    e->kind = 13;
+    auto text = std::make_unique<CTextData>();
+    text->insertX = 5;
+    text->insertY = 5;
+    text->width = 40;
+    e->kindData = std::move(text);
+    e->BuildHandlePoints(nullptr);
+    ASSERT_EQ(e->points.GetSize(), 1);
+    EXPECT_NEAR(e->points[0]->x, 45.0, 1e-9);
+    EXPECT_NEAR(e->points[0]->y, 5.0, 1e-9);
+    CPointArray grips;
+    e->GetGripPoints(grips, true);
+    ASSERT_EQ(grips.GetSize(), 1);
+    EXPECT_NEAR(grips[0]->x, 5.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora::test
