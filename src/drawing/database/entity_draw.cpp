@@ -866,10 +866,16 @@ int CCurveEntity::AddStyleSymbols(CRenderContext& rc, const CLineStyle* style)
         const CSymbolPlacement& placement = *style->m_aSymbols[static_cast<std::size_t>(p)];
         if (!placement.pSymbol)
             return 0;
-        const double start = placement.dStart * unit;
+        double start = placement.dStart * unit;
         const double repeat = placement.dRepeat * unit;
-        if (!(repeat > 1e-7) || !std::isfinite(start))
+        if (!(repeat > 1e-7) || !std::isfinite(start) || !std::isfinite(repeat))
             continue;
+        // A start before the path's start places the same symbols as its first one on the path.
+        if (start < 0.0) {
+            start = std::fmod(start, repeat) + repeat;
+            if (start >= repeat)
+                start = 0.0;
+        }
         const double factor = placement.dSize * unit;
         switch (kind) {
         case 1: {

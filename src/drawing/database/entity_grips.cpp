@@ -8,6 +8,7 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/ellipse_axes.h"
 
 #include <cmath>
 
@@ -60,14 +61,11 @@ struct CEllipseAxes {
 
 bool EllipseAxes(const CCurveEntity& e, CEllipseAxes& out)
 {
-    const CStoredDefinition* d = e.storedDefinition.get();
-    if (!d)
+    CKPoint centre {};
+    if (!e.curve || !CurveEllipseData(e.curve, &centre, &out.a, &out.b, &out.rotation))
         return false;
-    out.cx = d->stored[0];
-    out.cy = d->stored[1];
-    out.a = d->stored[2];
-    out.b = d->stored[3];
-    out.rotation = d->stored[4];
+    out.cx = centre.x;
+    out.cy = centre.y;
     return true;
 }
 

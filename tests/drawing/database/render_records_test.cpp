@@ -253,6 +253,12 @@ TEST(DrawRecords, ZeroLengthElementsAndRepeatsCannotHangTheWalk)
         placement->dRepeat = repeat;
         symbols->m_aSymbols.push_back(std::move(placement));
     }
+    // A start far before the path, as a damaged file may give: its symbols fall on the path
+    // as a start of 0 would place them, found without stepping up to it.
+    auto farStart = std::make_unique<CSymbolPlacement>();
+    farStart->pSymbol = MakeSymbol("Croce");
+    farStart->dStart = -1e300;
+    farStart->dRepeat = 1e300;
     CVGXCurves d;
     CCurveEntity* line = d.NewEntity();
     line->SetLine(0, 0, 30, 0, 1);
@@ -270,6 +276,15 @@ TEST(DrawRecords, ZeroLengthElementsAndRepeatsCannotHangTheWalk)
         const int lines = e->drawRecords->GetCount();
         EXPECT_EQ(e->AddStyleSymbols(rc, symbols.get()), 1);
         EXPECT_EQ(e->drawRecords->GetCount(), lines) << "kind " << e->kind;
+    }
+    symbols->m_aSymbols.push_back(std::move(farStart));
+    for (CCurveEntity* e : { line, circle, poly }) {
+        e->drawRecords = std::make_unique<CDrawRecordList>();
+        e->BuildStyledOutline(rc, symbols.get());
+        const int lines = e->drawRecords->GetCount();
+        EXPECT_EQ(e->AddStyleSymbols(rc, symbols.get()), 1);
+        // One ring (a circle record) at the start of the path.
+        EXPECT_EQ(e->drawRecords->GetCount(), lines + 1) << "kind " << e->kind;
     }
 }
 
@@ -636,6 +651,60 @@ TEST(EntityGrips, ATextHandleLiesItsWidthAlongItsAngle)
     e->GetGripPoints(grips, true);
     ASSERT_EQ(grips.GetSize(), 1);
     EXPECT_NEAR(grips[0]->x, 5.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST(EntityGrips, EllipseGripsAreTheEndsOfItsAxes)
+{
+    CVGXCurves d;
+    CCurveEntity* e = d.NewEntity();
+    e->SetEllipse(10, 20, 6, 3, kPi / 2);
+    CPointArray grips;
+    ASSERT_EQ(e->GetGripPoints(grips, true), 1);
+    ASSERT_EQ(grips.GetSize(), 4);
+    // The first axis turned a quarter: its ends lie above and below the centre.
+    EXPECT_NEAR(grips[0]->x, 10.0, 1e-9);
+    EXPECT_NEAR(grips[0]->y, 26.0, 1e-9);
+    EXPECT_NEAR(grips[1]->x, 7.0, 1e-9);
+    EXPECT_NEAR(grips[3]->x, 13.0, 1e-9);
+}
+
+TEST(RenderContext, FontsAboveTenThousandPixelsAreRefused)
+{
+    CViewExtents view;
+    view.xScale() = 100.0;
+    view.yScale() = -100.0;
+    ImageCanvas c(10, 10, 100.0);
+    c.rc.Begin();
+    CTextStyle style;
+    style.m_fHeight = 2.0f;
+    ASSERT_TRUE(c.rc.SelectTextFont(style));
+    EXPECT_EQ(c.dc->GetFont().height, -static_cast<int>(std::lround(GetFontHeightFactor("Arial") * 200.0)));
+    style.m_fHeight = 90.0f;
+    EXPECT_FALSE(c.rc.SelectTextFont(style));
+    EXPECT_EQ(c.dc->GetFont().height, -static_cast<int>(std::lround(GetFontHeightFactor("Arial") * 200.0)));
+    c.rc.End();
+}
+
+TEST(RenderContext, TheFontHeightCacheWritesQuotedLines)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("velmora_heights_" + std::to_string(getpid()) + ".txt");
+    {
+        CFontHeightCache cache;
+        cache.m_strFile = file.string();
+        cache.SetAt("Arial", "1.234567");
+        cache.SetAt("Strano \"Font\"", "1.875000");
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_EQ(text.str(), "\"Arial\",\"1.234567\"\n\"Strano 'Font'\",\"1.875000\"\n");
 }
 
 }  // namespace
