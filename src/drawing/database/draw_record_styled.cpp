@@ -12,6 +12,7 @@
 #include "drawing/model/drawing_settings.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace velmora {
@@ -190,26 +191,38 @@ void CDrawRecordList::RecordChordTo(double x, double y, bool visible)
     m_hasLast = true;
 }
 
-void CDrawRecordList::DashToOffsets(double x, double y, bool last)
+void CDrawRecordList::WalkChords(double length,
+                                 const std::function<void(double t, double offset, double& x, double& y)>& pointAt)
 {
-    const double dx = x - m_curX, dy = y - m_curY;
-    const double len = std::hypot(dx, dy);
-    const double ux = dx / len, uy = dy / len;
-    const double nx = -uy, ny = ux;
     if (m_element < 0)
         NextElement();
     double t = 0.0;
     for (;;) {
         const CDash& e = m_dashes[static_cast<std::size_t>(m_element)];
         const double remaining = e.length - m_phase;
-        if (remaining > len - t) {
-            m_phase += len - t;
-            break;
+        if (remaining > length - t) {
+            m_phase += length - t;
+            return;
         }
         t += remaining;
-        RecordChordTo(m_curX + ux * t + nx * e.offset, m_curY + uy * t + ny * e.offset, e.visible);
+        double x = 0.0, y = 0.0;
+        pointAt(t, e.offset, x, y);
+        RecordChordTo(x, y, e.visible);
         NextElement();
     }
+}
+
+void CDrawRecordList::DashToOffsets(double x, double y, bool last)
+{
+    const double dx = x - m_curX, dy = y - m_curY;
+    const double len = std::hypot(dx, dy);
+    const double ux = dx / len, uy = dy / len;
+    const double nx = -uy, ny = ux;
+    const double x0 = m_curX, y0 = m_curY;
+    WalkChords(len, [&](double t, double offset, double& px, double& py) {
+        px = x0 + ux * t + nx * offset;
+        py = y0 + uy * t + ny * offset;
+    });
     if (last) {
         const CDash& e = m_dashes[static_cast<std::size_t>(m_element)];
         if (e.visible && m_hasLast)
@@ -276,22 +289,12 @@ void CDrawRecordList::DashArcOffsets(double cx, double cy, double radius, double
     const double arcLen = std::fabs(radius * sweep);
     const double k = sweep / arcLen;
     const double toward = sweep > 0 ? -1.0 : 1.0;
-    if (m_element < 0)
-        NextElement();
-    double t = 0.0;
-    for (;;) {
-        const CDash& e = m_dashes[static_cast<std::size_t>(m_element)];
-        const double remaining = e.length - m_phase;
-        if (remaining > arcLen - t) {
-            m_phase += arcLen - t;
-            break;
-        }
-        t += remaining;
+    WalkChords(arcLen, [&](double t, double offset, double& px, double& py) {
         const double a = startAngle + t * k;
-        const double r = radius + toward * e.offset;
-        RecordChordTo(cx + r * std::cos(a), cy + r * std::sin(a), e.visible);
-        NextElement();
-    }
+        const double r = radius + toward * offset;
+        px = cx + r * std::cos(a);
+        py = cy + r * std::sin(a);
+    });
     if (last) {
         const CDash& e = m_dashes[static_cast<std::size_t>(m_element)];
         if (e.visible && m_hasLast)

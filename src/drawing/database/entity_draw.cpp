@@ -56,6 +56,36 @@ void FillPolygon(CDrawingDevice& dc, std::span<const CDevicePoint> points, CDevi
     dc.SelectPen(oldPen);
 }
 
+// One piece of a pcurve as the kernel gives it.
+struct CPiece {
+    bool isArc = false;
+    CKPoint centre {}, end {};
+    double radius = 0.0, startAngle = 0.0, sweep = 0.0;
+    int direction = 1;
+};
+
+// Calls f(piece, index, count) for every segment of a pcurve, in order.
+template <typename F>
+void ForEachPiece(CCurveEntity& e, const CKCurve* c, F f)
+{
+    const int n = e.GetSegmentCount(c);
+    for (int i = 0; i < n; ++i) {
+        CPiece p;
+        if (CurvePcurveSegment(c, i, &p.isArc, &p.centre, &p.end, &p.radius, &p.startAngle, &p.sweep, &p.direction))
+            f(p, i, n);
+    }
+}
+
+// A line curve from its start to its end.
+void DrawLineCurve(CDrawingDevice& dc, const CViewExtents& view, const CKCurve* c)
+{
+    CKPoint a {}, e {};
+    if (!c || !CurveGetStart(c, a) || !CurveGetEnd(c, e))
+        return;
+    dc.MoveTo(view.WorldToDeviceX(a.x), view.WorldToDeviceY(a.y));
+    dc.LineTo(view.WorldToDeviceX(e.x), view.WorldToDeviceY(e.y));
+}
+
 }  // namespace
 
 // ---- device helpers ----
@@ -156,19 +186,12 @@ void CCurveEntity::DrawPcurve(CDrawingDevice& dc, const CViewExtents& view, cons
     if (!CurveGetStart(c, start))
         return;
     dc.MoveTo(view.WorldToDeviceX(start.x), view.WorldToDeviceY(start.y));
-    const int n = GetSegmentCount(c);
-    for (int i = 0; i < n; ++i) {
-        bool isArc = false;
-        CKPoint centre {}, end {};
-        double radius = 0, a0 = 0, sweep = 0;
-        int direction = 1;
-        if (!CurvePcurveSegment(c, i, &isArc, &centre, &end, &radius, &a0, &sweep, &direction))
-            continue;
-        if (isArc)
-            DrawArc(dc, view, centre.x, centre.y, radius, a0, sweep, direction, false);
+    ForEachPiece(*this, c, [&](const CPiece& p, int, int) {
+        if (p.isArc)
+            DrawArc(dc, view, p.centre.x, p.centre.y, p.radius, p.startAngle, p.sweep, p.direction, false);
         else
-            dc.LineTo(view.WorldToDeviceX(end.x), view.WorldToDeviceY(end.y));
-    }
+            dc.LineTo(view.WorldToDeviceX(p.end.x), view.WorldToDeviceY(p.end.y));
+    });
 }
 
 void CCurveEntity::CollectDirectionPoints(const CKCurve* c, CPointArray& list, bool onlyWhenEmpty)
@@ -413,14 +436,9 @@ void CCurveEntity::Draw(CRenderContext& rc)
     }
     if (!done) {
         switch (kind) {
-        case 1: {
-            CKPoint a {}, e {};
-            CurveGetStart(curve, a);
-            CurveGetEnd(curve, e);
-            dc.MoveTo(view.WorldToDeviceX(a.x), view.WorldToDeviceY(a.y));
-            dc.LineTo(view.WorldToDeviceX(e.x), view.WorldToDeviceY(e.y));
+        case 1:
+            DrawLineCurve(dc, view, curve);
             break;
-        }
         case 4:
         case 6:
             DrawPcurve(dc, view, curve);
@@ -672,13 +690,7 @@ void CCurveEntity::DrawRotated(CRenderContext& rc, double cosA, double sinA)
     switch (kind) {
     case 1:
         copy = rotated(curve);
-        if (copy) {
-            CKPoint a {}, e {};
-            CurveGetStart(copy, a);
-            CurveGetEnd(copy, e);
-            dc.MoveTo(view.WorldToDeviceX(a.x), view.WorldToDeviceY(a.y));
-            dc.LineTo(view.WorldToDeviceX(e.x), view.WorldToDeviceY(e.y));
-        }
+        DrawLineCurve(dc, view, copy);
         break;
     case 4:
     case 6:
@@ -824,20 +836,13 @@ int CCurveEntity::AddCurveStyled(const CKCurve* c, CRenderContext& /*rc*/, const
             CurveGetEnd(c, e);
             list.DashTo(e.x, e.y, offsets, true);
         } else if (c->type == kCurvePcurve) {
-            const int n = GetSegmentCount(c);
-            for (int i = 0; i < n; ++i) {
-                bool isArc = false;
-                CKPoint centre {}, end {};
-                double radius = 0, a0 = 0, sweep = 0;
-                int direction = 1;
-                if (!CurvePcurveSegment(c, i, &isArc, &centre, &end, &radius, &a0, &sweep, &direction))
-                    continue;
-                if (isArc)
-                    list.DashArc(centre.x, centre.y, radius, a0, std::fabs(sweep) * direction, end.x, end.y, offsets,
-                                 i == n - 1);
+            ForEachPiece(*this, c, [&](const CPiece& p, int i, int n) {
+                if (p.isArc)
+                    list.DashArc(p.centre.x, p.centre.y, p.radius, p.startAngle, std::fabs(p.sweep) * p.direction,
+                                 p.end.x, p.end.y, offsets, i == n - 1);
                 else
-                    list.DashTo(end.x, end.y, offsets, i == n - 1);
-            }
+                    list.DashTo(p.end.x, p.end.y, offsets, i == n - 1);
+            });
         }
         if (offsets && IsClosed() && style->AllDashesVisible())
             list.AddLineToIfAny(xy[0], xy[1]);

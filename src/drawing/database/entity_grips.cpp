@@ -55,6 +55,11 @@ bool ArcOf(const CKCurve* c, CKPoint& centre, double& radius, double& start, dou
     return false;
 }
 
+bool LineEnds(const CKCurve* c, CKPoint& a, CKPoint& b)
+{
+    return CurveGetStart(c, a) && CurveGetEnd(c, b);
+}
+
 struct CEllipseAxes {
     double cx = 0, cy = 0, a = 0, b = 0, rotation = 0;
 };
@@ -80,14 +85,12 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
     switch (kind) {
     case 1:
     case 2:
-    case 3: {
-        CKPoint a {}, b {};
-        CurveGetStart(curve, a);
-        CurveGetEnd(curve, b);
-        list.Add(a.x, a.y, 1);
-        list.Add(b.x, b.y, 1);
+    case 3:
+        if (CKPoint a {}, b {}; LineEnds(curve, a, b)) {
+            list.Add(a.x, a.y, 1);
+            list.Add(b.x, b.y, 1);
+        }
         break;
-    }
     case 5: {
         CKPoint c {};
         double r = 0, s = 0, w = 0;
@@ -196,13 +199,10 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
     switch (kind) {
     case 1:
     case 2:
-    case 3: {
-        CKPoint a {}, b {};
-        CurveGetStart(curve, a);
-        CurveGetEnd(curve, b);
-        points.Add((a.x + b.x) * 0.5, (a.y + b.y) * 0.5, 1);
+    case 3:
+        if (CKPoint a {}, b {}; LineEnds(curve, a, b))
+            points.Add((a.x + b.x) * 0.5, (a.y + b.y) * 0.5, 1);
         break;
-    }
     case 4: {
         CKPoint c {};
         double r = 0, s = 0, w = 0;

@@ -26,6 +26,16 @@ bool DrawingBox(CVGXCurves& drawing, CViewExtents& box)
     return drawing.GetSize() > 0;
 }
 
+// The larger extent of the drawing, 0 when it is empty or has no size.
+double LargerExtent(CVGXCurves& drawing)
+{
+    CViewExtents box;
+    if (!DrawingBox(drawing, box))
+        return 0.0;
+    const double m = std::max(std::fabs(box.Width()), std::fabs(box.Height()));
+    return m < 1e-7 ? 0.0 : m;
+}
+
 CViewExtents MappingAt(double x, double y, double scale)
 {
     CViewExtents v;
@@ -100,13 +110,8 @@ int CSymbol::Fingerprint()
 
 void CSymbol::DrawScaled(CRenderContext& rc, int x, int y, int size, double angle)
 {
-    if (size == 0)
-        return;
-    CViewExtents box;
-    if (!DrawingBox(m_Drawing, box))
-        return;
-    const double m = std::max(std::fabs(box.Width()), std::fabs(box.Height()));
-    if (m < 1e-7)
+    const double m = size == 0 ? 0.0 : LargerExtent(m_Drawing);
+    if (m == 0.0)
         return;
     CViewExtents view = MappingAt(x, y, size / m);
     CViewExtents* savedView = rc.m_pView;
@@ -167,11 +172,8 @@ bool CSymbol::RenderToKeyedBitmap(CRenderContext& rc, int size, double angle, CD
 
 void CSymbol::AddToRecords(CDrawRecordList& list, double x, double y, double size, double angle)
 {
-    CViewExtents box;
-    if (!DrawingBox(m_Drawing, box))
-        return;
-    const double m = std::max(std::fabs(box.Width()), std::fabs(box.Height()));
-    if (m < 1e-7)
+    const double m = LargerExtent(m_Drawing);
+    if (m == 0.0)
         return;
     AddToRecordsFactor(list, x, y, size / m, angle);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -125,6 +126,9 @@ private:
     void DashArcOffsets(double cx, double cy, double radius, double startAngle, double sweep, double endX, double endY,
                         bool last);
     void RecordChordTo(double x, double y, bool visible);
+    // The walk with offsets over a path piece of the given length: each element that ends in it
+    // gives a chord to the point pointAt makes of its distance and offset.
+    void WalkChords(double length, const std::function<void(double t, double offset, double& x, double& y)>& pointAt);
     // What a replay carries from one record to the next (boundary colour and figures).
     struct CReplayState;
     // 0 when a boundary record came out as a single pixel.
