@@ -709,3 +709,75 @@ TEST(RenderContext, TheFontHeightCacheWritesQuotedLines)
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST(RenderContext, TextTransformsPlaceTheStyleShapeAtTheDevicePoint)
+{
+    ImageCanvas c(100, 100, 2.0);
+    c.rc.Begin();
+    CTextStyle wide;
+    wide.m_fWidthFactor = 2.0f;
+    wide.m_bUpsideDown = 1;
+    c.rc.SetTextTransform(10, -5, 0.0);
+    EXPECT_TRUE(c.dc->GetWorldTransform().IsIdentity()) << "nothing without a style";
+    c.rc.m_pTextTransformStyle = &wide;
+    c.rc.SetTextTransform(10, -5, 0.0);
+    CDeviceTransform t = c.dc->GetWorldTransform();
+    EXPECT_DOUBLE_EQ(t.m11, 2.0);
+    EXPECT_DOUBLE_EQ(t.m22, -1.0);
+    EXPECT_DOUBLE_EQ(t.dx, 20.0);
+    EXPECT_DOUBLE_EQ(t.dy, 10.0);
+    // A quarter turn: the width runs up the screen.
+    c.rc.SetTextTransform(10, -5, kPi / 2);
+    t = c.dc->GetWorldTransform();
+    const CDevicePointD unitX = t.Apply(CDevicePointD { 1.0, 0.0 });
+    EXPECT_NEAR(unitX.x - t.dx, 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(unitX.y - t.dy), 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(t.dx, 20.0);
+    c.rc.ResetTransform();
+    EXPECT_TRUE(c.dc->GetWorldTransform().IsIdentity());
+    c.rc.End();
+}
+
+TEST(EntityDrawing, EntitiesWithGripsAreCollectedInDrawingOrder)
+{
+    CVGXCurves d;
+    CCurveEntity* a = d.NewEntity();
+    a->SetLine(1, -1, 20, -20, 1);
+    CCurveEntity* b = d.NewEntity();
+    b->SetCircle(20, -20, 15);
+    CCurveEntity* plain = d.NewEntity();
+    plain->SetLine(0, -30, 30, -30, 1);
+    a->SetSelected(true, 1);
+    b->SetSelected(true, 1);
+    std::vector<std::pair<CCurveEntity*, int>> visited;
+    ImageCanvas c(60, 60, 1.0);
+    c.rc.m_pVisitor = &visited;
+    c.rc.m_nVisitorArg = 7;
+    c.rc.Begin();
+    d.Draw(c.rc);
+    ASSERT_EQ(c.rc.m_aCollected.size(), 2u);
+    // Each is inserted at the collect index (0): the last drawn comes first.
+    EXPECT_EQ(c.rc.m_aCollected[0], b);
+    EXPECT_EQ(c.rc.m_aCollected[1], a);
+    ASSERT_EQ(visited.size(), 3u);
+    EXPECT_EQ(visited[2].first, plain);
+    EXPECT_EQ(visited[2].second, 7);
+    // A grip square in the grip colour at the circle's right quadrant, a handle in the
+    // control-grip colour at its centre.
+    EXPECT_EQ(c.dc->GetPixel(38, 20), CDeviceColor::FromColorRef(DrawingSettings().m_crGrip));
+    EXPECT_EQ(c.dc->GetPixel(22, 20), CDeviceColor::FromColorRef(DrawingSettings().m_crControlGrip));
+    c.rc.End();
+
+    ImageCanvas print(40, 40, 1.0);
+    print.rc.m_bPrinting = 1;
+    print.rc.Begin();
+    d.Draw(print.rc);
+    EXPECT_TRUE(print.rc.m_aCollected.empty()) << "no grips on paper";
+    print.rc.End();
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -5,6 +5,7 @@
 #include "support/recording_reporter.h"
 
 #include <filesystem>
+#include <numbers>
 #include <unistd.h>
 
 namespace velmora::test {
@@ -178,6 +179,30 @@ TEST_F(SymbolExport, NamesThatLeaveTheFolderAreRefused)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST(SymbolRendering, ARotatedSymbolIsDrawnTurned)
+{
+    CSymbol bar;
+    bar.m_Drawing.NewEntity()->SetLine(0, 0, 2, 0, 1);
+    ImageCanvas c(10, 10, 1.0);
+    c.rc.Begin();
+    CDeviceImage image;
+    CDeviceSize size;
+    CDevicePoint centre;
+    COLORREF key = 0;
+    int factor = 0;
+    ASSERT_TRUE(bar.RenderToKeyedBitmap(c.rc, 40, std::numbers::pi / 2, image, size, centre, key, factor));
+    c.rc.End();
+    // The bar of 40 pixels now runs up from the centre.
+    EXPECT_EQ(PixelAt(image, 40, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(image, 60, 40), (key & 0xFF00) | ((key & 0xFF) << 16) | ((key >> 16) & 0xFF)) << "the key to its right";
 }
 
 }  // namespace
