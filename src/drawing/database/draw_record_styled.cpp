@@ -35,6 +35,7 @@ void CDrawRecordList::PrepareDashPattern(const CLineStyle* style, double length,
 {
     m_dashes.clear();
     m_patternLength = 0.0;
+    m_stylePatternLength = 0.0;
     if (!style)
         return;
     double P = style->m_dPatternLength;
@@ -47,6 +48,7 @@ void CDrawRecordList::PrepareDashPattern(const CLineStyle* style, double length,
     }
     if (!(P > kSmall))
         return;
+    m_stylePatternLength = P;
     const double c = scale * style->m_dScale;
     double factor = c;
     double patternLength = c * P;
@@ -76,7 +78,9 @@ void CDrawRecordList::PrepareDashPattern(const CLineStyle* style, double length,
 
 bool CDrawRecordList::Walkable(const CLineStyle* style) const
 {
-    if (!style || style->m_bContinuous || !(m_patternLength >= WalkThreshold()))
+    // The style's own pattern length decides, as the styled outlines ask; the walk itself is
+    // bounded by the number of elements a path may take.
+    if (!style || style->m_bContinuous || !(m_stylePatternLength >= WalkThreshold()) || !(m_patternLength > 0.0))
         return false;
     // Only elements of some length make progress along the path.
     double total = 0.0;
@@ -366,7 +370,7 @@ void CDrawRecordList::AddStyledLineFrom(double x1, double y1, double x2, double 
 
 void CDrawRecordList::AddStyledLineTo(double x, double y, const CLineStyle* style)
 {
-    if (style && !style->m_bContinuous && m_patternLength >= WalkThreshold() && !m_dashes.empty())
+    if (style && !style->m_bContinuous && m_stylePatternLength >= WalkThreshold() && !m_dashes.empty())
         DashTo(x, y, style->m_bHasOffsets != 0, true);
     else
         AddLineTo(x, y);

@@ -825,7 +825,8 @@ int CCurveEntity::AddCurveStyled(const CKCurve* c, CRenderContext& /*rc*/, const
     list.PrepareDashPattern(style, style && style->m_nFlags ? CurveLength(c) : -1.0, scale);
     if (style && !style->m_bContinuous && style->m_aDashes.GetSize() < 2)
         return 1;
-    if (style && !style->m_bContinuous && list.PatternLength() >= 10.0 * DrawingTolerance()) {
+    if (style && !style->m_bContinuous && list.StylePatternLength() >= 10.0 * DrawingTolerance()
+        && list.PatternLength() > 0.0) {
         double xy[2] = { 0.0, 0.0 };
         if (!GetEndPointXY(0, xy, c))
             return 0;

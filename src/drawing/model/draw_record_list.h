@@ -96,6 +96,8 @@ public:
                  bool offsets, bool last);
     // The pattern as prepared: its length and its elements.
     double PatternLength() const { return m_patternLength; }
+    // The style's pattern length before scaling (0 when it has none).
+    double StylePatternLength() const { return m_stylePatternLength; }
     struct CDash {
         double length = 0.0;
         double offset = 0.0;
@@ -140,6 +142,7 @@ private:
 
     std::vector<CDash> m_dashes;
     double m_patternLength = 0.0;
+    double m_stylePatternLength = 0.0;
     // The walker: current point, last element end point, phase in the element in progress,
     // element index (-1 before the first), start of a run, the walk's attribute.
     double m_curX = 0.0, m_curY = 0.0;
