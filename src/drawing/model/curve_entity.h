@@ -16,6 +16,7 @@
 // Not copyable by value: CopyFrom makes the deep copy.
 #pragma once
 
+#include "drawing/model/draw_record_list.h"
 #include "drawing/model/segment.h"
 #include "drawing/model/transform_2d.h"
 #include "drawing/model/view_extents.h"
@@ -31,6 +32,10 @@ namespace velmora {
 class CVGXCurves;
 class CProfileData;
 class CRecordStream;
+class CRenderContext;
+class CSymbol;
+class CLineStyle;
+class CDrawingDevice;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -136,12 +141,6 @@ public:
 struct CStoredDefinition {
     double stored[6] = { 0, 0, 0, 0, 0, 0 };
     double derived[6] = { 0, 0, 0, 0, 0, 0 };
-};
-
-// Slot filled by the drawing database.
-class CDrawRecordList {
-public:
-    virtual ~CDrawRecordList() = default;
 };
 
 // The record of SetEllipticalArc.
@@ -391,7 +390,50 @@ public:
     static double CurveArea(const kernel::CKCurve* c, bool absolute);
     static bool IsCounterClockwise(const kernel::CKCurve* c);
 
+    // ---- output to draw records: the curve copied, rotated by (c, n) about (rx, ry), scaled
+    // by s about the origin, moved by (dx, dy); the entity is not changed ----
+    void OutputToRecords(CDrawRecordList& list, double dx, double dy, double s, double c, double n, double rx,
+                         double ry);
+    void OutputCurve(const kernel::CKCurve* source, CDrawRecordList& list, double dx, double dy, double s, double c,
+                     double n, double rx, double ry, int lineFlag);
+
+    // ---- grips and path start (drawing database) ----
+    // Grip points with pen flag 1 shown, 0 hidden; 0 without a geometry curve.
+    int GetGripPoints(CPointArray& list, bool clear);
+    // Two direction grips of an arc at a quarter and three quarters of its sweep, the angle x 1000
+    // in the tag.
+    int GetArcMidGrips(CPointArray& list, bool clear);
+    // The entity's handle points (`points`), built when empty; the context gives the view.
+    void BuildHandlePoints(const CRenderContext* context);
+    // A closed polyline path made to start at its point nearest to (x, y); an open one reversed.
+    int StartAtNearestPoint(double x, double y);
+
+    // ---- drawing on a rendering context (drawing database) ----
+    void Draw(CRenderContext& context);
+    void DrawRotated(CRenderContext& context, double cosA, double sinA);
+    void DrawPcurve(CDrawingDevice& dc, const CViewExtents& view, const kernel::CKCurve* c);
+    static void DrawArc(CDrawingDevice& dc, const CViewExtents& view, double cx, double cy, double radius,
+                        double startAngle, double sweep, int direction, bool moveFirst);
+    // The angle between the chords of an arc of `pixels` device radius and the given sweep: half
+    // a pixel from the arc, at most 0.3925, at least a thousandth of the sweep.
+    static double ArcChordStep(double pixels, double sweep);
+    void DrawPoint(CRenderContext& context);
+    void DrawPointSymbol(CRenderContext& context);
+    void CollectDirectionPoints(const kernel::CKCurve* c, CPointArray& list, bool onlyWhenEmpty);
+
+    // ---- styled outlines (drawing database) ----
+    int IsPlainCurveKind() const;
+    int DrawStyledOutline(CRenderContext& context, const CLineStyle* style);
+    int BuildStyledOutline(CRenderContext& context, const CLineStyle* style);
+    int AddCurveStyled(const kernel::CKCurve* c, CRenderContext& context, const CLineStyle* style, double scale);
+    int AddStyleSymbols(CRenderContext& context, const CLineStyle* style);
+    void AddStyleSymbolsAlongCurve(CRenderContext& context, const CLineStyle* style, const kernel::CKCurve* c,
+                                   int placement, CSymbol* symbol, double start, double repeat, double unit);
+
 private:
+    void DrawUnbounded(CRenderContext& context);
+    void DrawGrips(CRenderContext& context);
+    void DrawMarkers(CRenderContext& context, const CPointArray& vertices, const CPointArray& directions);
     kernel::CKCurve* FitArcsCurve(double tolerance, const kernel::CKCurve* c, bool force);
     int SplineFrom(CPointArray* pointList, int variant, double tx0, double ty0, double tx1, double ty1);
     int OffsetByKind(CVGXCurves& target, double d, bool simple);

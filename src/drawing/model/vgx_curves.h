@@ -35,6 +35,7 @@ class CTextStyleTable;
 class CDimStyleTable;
 class CBlockTable;
 class CRecordStream;
+class CRenderContext;
 
 // A plain record of the drawing database, owned by a drawing's record array.
 class CPlainRecord {
@@ -106,6 +107,12 @@ public:
     void MarkEntity(std::int32_t id, std::int16_t value, std::deque<std::int32_t>& idList);
     int CountUnmarked() const;
     int CountSelected() const;
+
+    // ---- drawing on a rendering context (drawing database): every unmarked entity, with this
+    // drawing's layer table lent to the context; the highlighted entity last ----
+    void Draw(CRenderContext& context);
+    void DrawRotated(CRenderContext& context, double angle);
+    void DrawHighlighted(CRenderContext& context);
 
     // ---- extents ----
     CViewExtents GetExtents(bool withSheets);
