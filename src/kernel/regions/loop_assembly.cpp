@@ -372,23 +372,26 @@ struct LooseCurve {
 struct EndGrid {
     double cell;
     double reach;  // the tolerance the cells serve
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    // (cell key, item) of every end, sorted once all are added: one array instead of a vector
+    // a cell.
+    std::vector<std::pair<uint64_t, int>> ends;
 
     static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
     int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell)); }
     bool Usable(CKPoint p) const {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x / cell) < 1e9 && std::fabs(p.y / cell) < 1e9;
     }
-    void Add(CKPoint p, int item) {
-        std::vector<int>& v = cells[Key(Index(p.x), Index(p.y))];
-        if (v.empty() || v.back() != item) v.push_back(item);
-    }
+    void Add(CKPoint p, int item) { ends.emplace_back(Key(Index(p.x), Index(p.y)), item); }
+    void Seal() { std::sort(ends.begin(), ends.end()); }
+    // The items with an end in a cell the square about the point covers, unordered and possibly
+    // repeated: the caller sorts them.
     void Near(CKPoint p, std::vector<int>& out) const {
         const int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach), y0 = Index(p.y - reach), y1 = Index(p.y + reach);
         for (int64_t ix = x0; ix <= x1; ++ix)
             for (int64_t iy = y0; iy <= y1; ++iy) {
-                auto it = cells.find(Key(ix, iy));
-                if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+                const uint64_t key = Key(ix, iy);
+                auto it = std::lower_bound(ends.begin(), ends.end(), std::pair<uint64_t, int>(key, std::numeric_limits<int>::min()));
+                for (; it != ends.end() && it->first == key; ++it) out.push_back(it->second);
             }
     }
 };
@@ -544,6 +547,7 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             grid.Add(items[i].q, static_cast<int>(i));
         }
     }
+    if (gridUsable) grid.Seal();
     size_t unused = 0;
     while (left > 0) {
         const size_t before = left;

@@ -9,6 +9,7 @@
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/loop_geometry.h"
@@ -107,15 +108,21 @@ struct RayIndex {
         for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
         lo -= margin;
         hi += margin;
-        rowCount = static_cast<int>(curves.size());
-        height = hi > lo ? (hi - lo) / rowCount : 1.0;
+        // Rows about as high as the curves' mean grown height put each curve in two rows or so:
+        // rows much lower than tall curves would repeat every tall curve in very many of them.
+        double heights = 0.0;
+        for (const CKCurve* c : curves) heights += c->box.ymax - c->box.ymin + 2.0 * margin;
+        const double n = static_cast<double>(curves.size());
+        const double span = hi - lo, mean = heights / n;
+        rowCount = static_cast<int>(std::clamp(mean > 0.0 && std::isfinite(mean) ? std::ceil(span / mean) : n, 1.0, n));
+        height = hi > lo ? span / rowCount : 1.0;
         rowStart.assign(rowCount + 1, 0);
         for (const CKCurve* c : curves)
             for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) ++rowStart[r + 1];
         for (int r = 0; r < rowCount; ++r) rowStart[r + 1] += rowStart[r];
         rowItems.resize(rowStart[rowCount]);
         std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
-        for (int i = 0; i < rowCount; ++i)
+        for (int i = 0; i < static_cast<int>(curves.size()); ++i)
             for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
     }
     int RowNumber(double y) const {
@@ -334,6 +341,29 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
     const RayIndex index(boundary, 20.0 * Resolution(), true);
+    // A piece whose box keeps clear of every boundary curve's box lies wholly on one side; the
+    // next piece, joined to it and clear as well, lies on the same side (no path between them
+    // meets the boundary) and takes its answer without a ray.
+    const double clearance = 1000.0 * Resolution();
+    std::vector<CKBox> boundaryBoxes;
+    boundaryBoxes.reserve(index.curves.size());
+    for (const CKCurve* b : index.curves) boundaryBoxes.push_back(b->box);
+    const BoxGrid reach(boundaryBoxes, clearance);
+    std::vector<int> near;
+    auto clear = [&](const CKCurve* c) {
+        reach.Near(c->box, near);
+        for (int j : near)
+            if (BoxesOverlapMargin(&c->box, &boundaryBoxes[j], clearance)) return false;
+        return true;
+    };
+    auto joined = [&](const CKCurve* a, const CKCurve* b) {
+        CKPoint as, ae, bs, be;
+        if (!CurveStartPoint(a, &as) || !CurveEndPoint(a, &ae) || !CurveStartPoint(b, &bs) || !CurveEndPoint(b, &be)) return false;
+        const double gap = 0.5 * clearance;
+        return PointDistance(ae, bs) <= gap || PointDistance(ae, be) <= gap || PointDistance(as, bs) <= gap || PointDistance(as, be) <= gap;
+    };
+    const CKCurve* lastClear = nullptr;  // the last piece classified, when clear and decided
+    int lastCode = 3;
     bool ok = true;
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
@@ -344,7 +374,11 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
             break;
         }
         int code = 3;
+        const bool isClear = clear(c);
+        const bool inherit = isClear && lastClear && joined(lastClear, c);
+        if (inherit) code = lastCode;
         for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
+            if (inherit) break;
             CKParam t{c->start.value + f * (c->end.value - c->start.value), 0};
             ParamSyncByType(c, &t);
             CKPoint p;
@@ -356,6 +390,8 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
             if (code != 3) break;
         }
         if (!ok) break;
+        lastClear = isClear && (code == 0 || code == 1) ? c : nullptr;
+        lastCode = code;
         if (code == 0) {
             ListRemoveNode(split->unclassified, n);
             ListAppend(split->inside, piece);
