@@ -372,17 +372,32 @@ struct LooseCurve {
 struct EndGrid {
     double cell;
     double reach;  // the tolerance the cells serve
-    // (cell key, item) of every end, sorted once all are added: one array instead of a vector
-    // a cell.
+    // (cell key, item) of every end, sorted by Seal, and an open-addressed table from each key
+    // to the first of its run: one array instead of a vector a cell.
     std::vector<std::pair<uint64_t, int>> ends;
+    std::vector<int> table;
+    uint64_t mask = 0;
 
     static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
+    static uint64_t Hash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
     int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell)); }
     bool Usable(CKPoint p) const {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x / cell) < 1e9 && std::fabs(p.y / cell) < 1e9;
     }
     void Add(CKPoint p, int item) { ends.emplace_back(Key(Index(p.x), Index(p.y)), item); }
-    void Seal() { std::sort(ends.begin(), ends.end()); }
+    void Seal() {
+        std::sort(ends.begin(), ends.end());
+        size_t size = 16;
+        while (size < 2 * ends.size()) size *= 2;
+        table.assign(size, -1);
+        mask = size - 1;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (i > 0 && ends[i].first == ends[i - 1].first) continue;
+            uint64_t slot = Hash(ends[i].first) & mask;
+            while (table[slot] >= 0) slot = (slot + 1) & mask;
+            table[slot] = static_cast<int>(i);
+        }
+    }
     // The items with an end in a cell the square about the point covers, unordered and possibly
     // repeated: the caller sorts them.
     void Near(CKPoint p, std::vector<int>& out) const {
@@ -390,8 +405,11 @@ struct EndGrid {
         for (int64_t ix = x0; ix <= x1; ++ix)
             for (int64_t iy = y0; iy <= y1; ++iy) {
                 const uint64_t key = Key(ix, iy);
-                auto it = std::lower_bound(ends.begin(), ends.end(), std::pair<uint64_t, int>(key, std::numeric_limits<int>::min()));
-                for (; it != ends.end() && it->first == key; ++it) out.push_back(it->second);
+                for (uint64_t slot = Hash(key) & mask; table[slot] >= 0; slot = (slot + 1) & mask) {
+                    if (ends[table[slot]].first != key) continue;
+                    for (size_t k = table[slot]; k < ends.size() && ends[k].first == key; ++k) out.push_back(ends[k].second);
+                    break;
+                }
             }
     }
 };
@@ -523,6 +541,7 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         return nullptr;
     }
     std::vector<LooseCurve> items;
+    items.reserve(static_cast<size_t>(std::max(0, ListCount(curves))));
     for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
         LooseCurve item{static_cast<CKCurve*>(NodeData(n)), n, {}, {}, true};
         // A curve without ends takes part in no loop and stays in the caller's list.
@@ -538,8 +557,9 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
     }
     const double cellReach = std::max(tolerance, ModelTol()) * 1.01;
-    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}};
+    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}, {}, 0};
     bool gridUsable = items.size() > 16 && std::isfinite(reach);
+    if (gridUsable) grid.ends.reserve(2 * items.size());
     for (size_t i = 0; gridUsable && i < items.size(); ++i) {
         gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
         if (gridUsable) {
