@@ -199,6 +199,36 @@ int RayPass(const std::vector<const CKCurve*>& curves, const RayIndex::Row* subs
     return result;
 }
 
+// The ends of a line curve's segment; false for other curves.
+bool SegmentEnds(const CKCurve* c, CKPoint* a, CKPoint* b) {
+    if (c->type != kCurveLine) return false;
+    const auto* line = static_cast<const CKLine*>(c->geometry);
+    const CKPoint d{line->end.x - line->start.x, line->end.y - line->start.y};
+    *a = CKPoint{line->start.x + c->start.value * d.x, line->start.y + c->start.value * d.y};
+    *b = CKPoint{line->start.x + c->end.value * d.x, line->start.y + c->end.value * d.y};
+    return true;
+}
+
+double SegmentPointDistance(CKPoint p, CKPoint a, CKPoint b) {
+    const CKPoint d{b.x - a.x, b.y - a.y};
+    const double l2 = d.x * d.x + d.y * d.y;
+    double t = l2 > 0.0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * d.x), p.y - (a.y + t * d.y));
+}
+
+// Whether two line curves stay farther apart than `gap`: segments that do not cross are nearest
+// at an end of one of them. Any other pair of curves counts as near.
+bool LinesApart(const CKCurve* c, const CKCurve* e, double gap) {
+    CKPoint a0, a1, b0, b1;
+    if (!SegmentEnds(c, &a0, &a1) || !SegmentEnds(e, &b0, &b1)) return false;
+    if (SegmentPointDistance(a0, b0, b1) <= gap || SegmentPointDistance(a1, b0, b1) <= gap ||
+        SegmentPointDistance(b0, a0, a1) <= gap || SegmentPointDistance(b1, a0, a1) <= gap)
+        return false;
+    auto side = [](CKPoint p, CKPoint q, CKPoint r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) > 0.0; };
+    return side(a0, a1, b0) == side(a0, a1, b1) || side(b0, b1, a0) == side(b0, b1, a1);
+}
+
 int ClassifyIndexed(const RayIndex& index, CKPoint point) {
     if (index.curves.empty()) return 1;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return 3;
@@ -353,7 +383,7 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     auto clear = [&](const CKCurve* c) {
         reach.Near(c->box, near);
         for (int j : near)
-            if (BoxesOverlapMargin(&c->box, &boundaryBoxes[j], clearance)) return false;
+            if (BoxesOverlapMargin(&c->box, &boundaryBoxes[j], clearance) && !LinesApart(c, index.curves[j], clearance)) return false;
         return true;
     };
     auto joined = [&](const CKCurve* a, const CKCurve* b) {
