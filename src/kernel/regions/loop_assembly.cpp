@@ -57,15 +57,7 @@ int LoopSideBy(const CKLoop* loop, Classify&& classify) {
     return code;
 }
 
-int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
-    CKList* curves = LoopCurves(other);
-    if (!curves) return 3;
-    const int code = LoopSideBy(loop, [&](CKPoint q) { return CurvesClassifyPoint(curves, q); });
-    ListFree(curves);
-    return code;
-}
-
-// LoopSideOf of many loops against one: its curves are indexed once.
+// Where loops lie against one other loop (LoopSideBy over its curves), its curves indexed once.
 class LoopSideAgainst {
 public:
     explicit LoopSideAgainst(const CKLoop* other) : m_curves(LoopCurves(other)) {
@@ -84,7 +76,7 @@ private:
     std::unique_ptr<CurvesClassifier> m_classifier;
 };
 
-// LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
+// LoopSideAgainst for the grouping of many loops: a start point clear of the other loop's box (to its
 // right, above or below it) leaves every curve out of the classifier's first ray, which then
 // says outside; that answer is given without the ray.
 class LoopSides {
@@ -127,6 +119,7 @@ public:
         m_waiting.assign(m_loops.size(), 1);
         m_known.assign(m_loops.size(), 0);
         m_containers.resize(m_loops.size());
+        m_sides.resize(m_loops.size());
         m_grid = std::make_unique<BoxGrid>(m_boxes, 10.0 * Resolution());
     }
     void Leave(const CKLoop* loop) {
@@ -148,21 +141,27 @@ private:
     void Learn(int i) {
         m_known[i] = 1;
         CKPoint p;
-        // Without a finite start point LoopSideOf says undecided of every loop.
+        // Without a finite start point the classification says undecided of every loop.
         if (!LoopStartPoint(m_loops[i], &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
         const double near = 10.0 * Resolution();
         std::vector<int> near_;
         m_grid->Near(CKBox{p.x - near, p.y - near, std::numeric_limits<double>::infinity(), p.y + near}, near_);
         // A loop that has left the waiting ones never comes back: it is not asked.
         for (int j : near_)
-            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0)
+            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && SideAgainst(j).Of(m_loops[i]) == 0)
                 m_containers[i].push_back(j);
+    }
+    // The loop's curves indexed on first use, for every loop classified against it.
+    const LoopSideAgainst& SideAgainst(int j) {
+        if (!m_sides[j]) m_sides[j] = std::make_unique<LoopSideAgainst>(m_loops[j]);
+        return *m_sides[j];
     }
     std::vector<const CKLoop*> m_loops;
     std::vector<CKBox> m_boxes;
     std::unordered_map<const CKLoop*, int> m_index;
     std::vector<char> m_waiting, m_known;
     std::vector<std::vector<int>> m_containers;
+    std::vector<std::unique_ptr<LoopSideAgainst>> m_sides;
     std::unique_ptr<BoxGrid> m_grid;
 };
 
