@@ -212,7 +212,11 @@ CKNode* CurvesNearestEnd(const CKList* curves, CKPoint start, CKPoint end, CKPoi
     return best;
 }
 
-CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail) {
+namespace {
+
+// LoopAddCurveEdge; `updateClosed` false leaves the loop's closed flag to the caller, which sets it
+// by its own tolerance.
+CKEdge* AddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail, bool updateClosed) {
     if (!loop || !curve) return nullptr;
     if (!loop->edges) loop->edges = ListNew();
     if (!loop->edges) return nullptr;
@@ -226,8 +230,14 @@ CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t ju
         return nullptr;
     }
     if (empty) loop->box = curve->box; else BoxUnion(&loop->box, &curve->box);
-    LoopUpdateClosed(loop);
+    if (updateClosed) LoopUpdateClosed(loop);
     return edge;
+}
+
+}  // namespace
+
+CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail) {
+    return AddCurveEdge(loop, curve, sense, junctionClass, atTail, true);
 }
 
 CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end, const CKPoint* curveStart,
@@ -245,7 +255,7 @@ CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end,
     if (ListCount(loop->edges) == 0) {
         *start = p;
         *end = q;
-        edge = LoopAddCurveEdge(loop, curve, 1, 0, true);
+        edge = AddCurveEdge(loop, curve, 1, 0, true, false);
     } else {
         if (code == -1) {
             if (PointDistance(*end, p) <= tol) code = 10;
@@ -255,10 +265,10 @@ CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end,
             else return nullptr;
         }
         switch (code) {
-        case 10: *end = q; edge = LoopAddCurveEdge(loop, curve, 1, 0, true); break;
-        case 11: *end = p; edge = LoopAddCurveEdge(loop, curve, -1, 0, true); break;
-        case 0: *start = q; edge = LoopAddCurveEdge(loop, curve, -1, 0, false); break;
-        case 1: *start = p; edge = LoopAddCurveEdge(loop, curve, 1, 0, false); break;
+        case 10: *end = q; edge = AddCurveEdge(loop, curve, 1, 0, true, false); break;
+        case 11: *end = p; edge = AddCurveEdge(loop, curve, -1, 0, true, false); break;
+        case 0: *start = q; edge = AddCurveEdge(loop, curve, -1, 0, false, false); break;
+        case 1: *start = p; edge = AddCurveEdge(loop, curve, 1, 0, false, false); break;
         default: return nullptr;
         }
     }
