@@ -371,16 +371,21 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
     const RayIndex index(boundary, 20.0 * Resolution(), true);
-    // A piece whose box keeps clear of every boundary curve's box lies wholly on one side; the
-    // next piece, joined to it and clear as well, lies on the same side (no path between them
-    // meets the boundary) and takes its answer without a ray.
+    // A piece that keeps clear of every boundary curve lies wholly on one side; the next piece,
+    // joined to it and clear as well, lies on the same side (no path between them meets the
+    // boundary) and takes its answer without a ray. That pays only where the ray's rows are
+    // crowded: elsewhere a ray costs less than the clearance test.
     const double clearance = 1000.0 * Resolution();
+    const bool handOn = index.HasRows() && index.rowItems.size() > 16 * static_cast<size_t>(index.rowCount);
     std::vector<CKBox> boundaryBoxes;
-    boundaryBoxes.reserve(index.curves.size());
-    for (const CKCurve* b : index.curves) boundaryBoxes.push_back(b->box);
+    if (handOn) {
+        boundaryBoxes.reserve(index.curves.size());
+        for (const CKCurve* b : index.curves) boundaryBoxes.push_back(b->box);
+    }
     const BoxGrid reach(boundaryBoxes, clearance);
     std::vector<int> near;
     auto clear = [&](const CKCurve* c) {
+        if (!handOn) return false;
         reach.Near(c->box, near);
         for (int j : near)
             if (BoxesOverlapMargin(&c->box, &boundaryBoxes[j], clearance) && !LinesApart(c, index.curves[j], clearance)) return false;
