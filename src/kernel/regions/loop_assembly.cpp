@@ -57,15 +57,7 @@ int LoopSideBy(const CKLoop* loop, Classify&& classify) {
     return code;
 }
 
-int LoopSideOf(const CKLoop* loop, const CKLoop* other) {
-    CKList* curves = LoopCurves(other);
-    if (!curves) return 3;
-    const int code = LoopSideBy(loop, [&](CKPoint q) { return CurvesClassifyPoint(curves, q); });
-    ListFree(curves);
-    return code;
-}
-
-// LoopSideOf of many loops against one: its curves are indexed once.
+// Where loops lie against one other loop (LoopSideBy over its curves), its curves indexed once.
 class LoopSideAgainst {
 public:
     explicit LoopSideAgainst(const CKLoop* other) : m_curves(LoopCurves(other)) {
@@ -84,7 +76,7 @@ private:
     std::unique_ptr<CurvesClassifier> m_classifier;
 };
 
-// LoopSideOf for the grouping of many loops: a start point clear of the other loop's box (to its
+// LoopSideAgainst for the grouping of many loops: a start point clear of the other loop's box (to its
 // right, above or below it) leaves every curve out of the classifier's first ray, which then
 // says outside; that answer is given without the ray.
 class LoopSides {
@@ -127,6 +119,7 @@ public:
         m_waiting.assign(m_loops.size(), 1);
         m_known.assign(m_loops.size(), 0);
         m_containers.resize(m_loops.size());
+        m_sides.resize(m_loops.size());
         m_grid = std::make_unique<BoxGrid>(m_boxes, 10.0 * Resolution());
     }
     void Leave(const CKLoop* loop) {
@@ -148,21 +141,27 @@ private:
     void Learn(int i) {
         m_known[i] = 1;
         CKPoint p;
-        // Without a finite start point LoopSideOf says undecided of every loop.
+        // Without a finite start point the classification says undecided of every loop.
         if (!LoopStartPoint(m_loops[i], &p) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
         const double near = 10.0 * Resolution();
         std::vector<int> near_;
         m_grid->Near(CKBox{p.x - near, p.y - near, std::numeric_limits<double>::infinity(), p.y + near}, near_);
         // A loop that has left the waiting ones never comes back: it is not asked.
         for (int j : near_)
-            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && LoopSideOf(m_loops[i], m_loops[j]) == 0)
+            if (j != i && m_waiting[j] && !LoopSides::Clear(p, m_boxes[j]) && SideAgainst(j).Of(m_loops[i]) == 0)
                 m_containers[i].push_back(j);
+    }
+    // The loop's curves indexed on first use, for every loop classified against it.
+    const LoopSideAgainst& SideAgainst(int j) {
+        if (!m_sides[j]) m_sides[j] = std::make_unique<LoopSideAgainst>(m_loops[j]);
+        return *m_sides[j];
     }
     std::vector<const CKLoop*> m_loops;
     std::vector<CKBox> m_boxes;
     std::unordered_map<const CKLoop*, int> m_index;
     std::vector<char> m_waiting, m_known;
     std::vector<std::vector<int>> m_containers;
+    std::vector<std::unique_ptr<LoopSideAgainst>> m_sides;
     std::unique_ptr<BoxGrid> m_grid;
 };
 
@@ -213,7 +212,11 @@ CKNode* CurvesNearestEnd(const CKList* curves, CKPoint start, CKPoint end, CKPoi
     return best;
 }
 
-CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail) {
+namespace {
+
+// LoopAddCurveEdge; `updateClosed` false leaves the loop's closed flag to the caller, which sets it
+// by its own tolerance.
+CKEdge* AddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail, bool updateClosed) {
     if (!loop || !curve) return nullptr;
     if (!loop->edges) loop->edges = ListNew();
     if (!loop->edges) return nullptr;
@@ -227,8 +230,14 @@ CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t ju
         return nullptr;
     }
     if (empty) loop->box = curve->box; else BoxUnion(&loop->box, &curve->box);
-    LoopUpdateClosed(loop);
+    if (updateClosed) LoopUpdateClosed(loop);
     return edge;
+}
+
+}  // namespace
+
+CKEdge* LoopAddCurveEdge(CKLoop* loop, CKCurve* curve, int32_t sense, int32_t junctionClass, bool atTail) {
+    return AddCurveEdge(loop, curve, sense, junctionClass, atTail, true);
 }
 
 CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end, const CKPoint* curveStart,
@@ -246,7 +255,7 @@ CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end,
     if (ListCount(loop->edges) == 0) {
         *start = p;
         *end = q;
-        edge = LoopAddCurveEdge(loop, curve, 1, 0, true);
+        edge = AddCurveEdge(loop, curve, 1, 0, true, false);
     } else {
         if (code == -1) {
             if (PointDistance(*end, p) <= tol) code = 10;
@@ -256,10 +265,10 @@ CKEdge* LoopAddCurve(CKLoop* loop, CKCurve* curve, CKPoint* start, CKPoint* end,
             else return nullptr;
         }
         switch (code) {
-        case 10: *end = q; edge = LoopAddCurveEdge(loop, curve, 1, 0, true); break;
-        case 11: *end = p; edge = LoopAddCurveEdge(loop, curve, -1, 0, true); break;
-        case 0: *start = q; edge = LoopAddCurveEdge(loop, curve, -1, 0, false); break;
-        case 1: *start = p; edge = LoopAddCurveEdge(loop, curve, 1, 0, false); break;
+        case 10: *end = q; edge = AddCurveEdge(loop, curve, 1, 0, true, false); break;
+        case 11: *end = p; edge = AddCurveEdge(loop, curve, -1, 0, true, false); break;
+        case 0: *start = q; edge = AddCurveEdge(loop, curve, -1, 0, false, false); break;
+        case 1: *start = p; edge = AddCurveEdge(loop, curve, 1, 0, false, false); break;
         default: return nullptr;
         }
     }
@@ -372,23 +381,44 @@ struct LooseCurve {
 struct EndGrid {
     double cell;
     double reach;  // the tolerance the cells serve
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    // (cell key, item) of every end, sorted by Seal, and an open-addressed table from each key
+    // to the first of its run: one array instead of a vector a cell.
+    std::vector<std::pair<uint64_t, int>> ends;
+    std::vector<int> table;
+    uint64_t mask = 0;
 
     static uint64_t Key(int64_t ix, int64_t iy) { return (static_cast<uint64_t>(ix) << 32) ^ static_cast<uint64_t>(iy & 0xffffffff); }
+    static uint64_t Hash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 20; }
     int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell)); }
     bool Usable(CKPoint p) const {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x / cell) < 1e9 && std::fabs(p.y / cell) < 1e9;
     }
-    void Add(CKPoint p, int item) {
-        std::vector<int>& v = cells[Key(Index(p.x), Index(p.y))];
-        if (v.empty() || v.back() != item) v.push_back(item);
+    void Add(CKPoint p, int item) { ends.emplace_back(Key(Index(p.x), Index(p.y)), item); }
+    void Seal() {
+        std::sort(ends.begin(), ends.end());
+        size_t size = 16;
+        while (size < 2 * ends.size()) size *= 2;
+        table.assign(size, -1);
+        mask = size - 1;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (i > 0 && ends[i].first == ends[i - 1].first) continue;
+            uint64_t slot = Hash(ends[i].first) & mask;
+            while (table[slot] >= 0) slot = (slot + 1) & mask;
+            table[slot] = static_cast<int>(i);
+        }
     }
+    // The items with an end in a cell the square about the point covers, unordered and possibly
+    // repeated: the caller sorts them.
     void Near(CKPoint p, std::vector<int>& out) const {
         const int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach), y0 = Index(p.y - reach), y1 = Index(p.y + reach);
         for (int64_t ix = x0; ix <= x1; ++ix)
             for (int64_t iy = y0; iy <= y1; ++iy) {
-                auto it = cells.find(Key(ix, iy));
-                if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+                const uint64_t key = Key(ix, iy);
+                for (uint64_t slot = Hash(key) & mask; table[slot] >= 0; slot = (slot + 1) & mask) {
+                    if (ends[table[slot]].first != key) continue;
+                    for (size_t k = table[slot]; k < ends.size() && ends[k].first == key; ++k) out.push_back(ends[k].second);
+                    break;
+                }
             }
     }
 };
@@ -520,6 +550,7 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
         return nullptr;
     }
     std::vector<LooseCurve> items;
+    items.reserve(static_cast<size_t>(std::max(0, ListCount(curves))));
     for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
         LooseCurve item{static_cast<CKCurve*>(NodeData(n)), n, {}, {}, true};
         // A curve without ends takes part in no loop and stays in the caller's list.
@@ -535,8 +566,9 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             {reach, std::fabs(item.p.x), std::fabs(item.p.y), std::fabs(item.q.x), std::fabs(item.q.y)});
     }
     const double cellReach = std::max(tolerance, ModelTol()) * 1.01;
-    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}};
+    EndGrid grid{std::max(2.0 * cellReach, reach * 1e-8), cellReach, {}, {}, 0};
     bool gridUsable = items.size() > 16 && std::isfinite(reach);
+    if (gridUsable) grid.ends.reserve(2 * items.size());
     for (size_t i = 0; gridUsable && i < items.size(); ++i) {
         gridUsable = grid.Usable(items[i].p) && grid.Usable(items[i].q);
         if (gridUsable) {
@@ -544,6 +576,7 @@ CKList* LoopsFromCurves(CKRegion* region, CKList* curves, CKCurve* first, bool d
             grid.Add(items[i].q, static_cast<int>(i));
         }
     }
+    if (gridUsable) grid.Seal();
     size_t unused = 0;
     while (left > 0) {
         const size_t before = left;

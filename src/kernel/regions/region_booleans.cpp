@@ -9,6 +9,7 @@
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
+#include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/loop_geometry.h"
@@ -107,15 +108,21 @@ struct RayIndex {
         for (const CKCurve* c : curves) lo = std::min(lo, c->box.ymin), hi = std::max(hi, c->box.ymax);
         lo -= margin;
         hi += margin;
-        rowCount = static_cast<int>(curves.size());
-        height = hi > lo ? (hi - lo) / rowCount : 1.0;
+        // Rows about as high as the curves' mean grown height put each curve in two rows or so:
+        // rows much lower than tall curves would repeat every tall curve in very many of them.
+        double heights = 0.0;
+        for (const CKCurve* c : curves) heights += c->box.ymax - c->box.ymin + 2.0 * margin;
+        const double n = static_cast<double>(curves.size());
+        const double span = hi - lo, mean = heights / n;
+        rowCount = static_cast<int>(std::clamp(mean > 0.0 && std::isfinite(mean) ? std::ceil(span / mean) : n, 1.0, n));
+        height = hi > lo ? span / rowCount : 1.0;
         rowStart.assign(rowCount + 1, 0);
         for (const CKCurve* c : curves)
             for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) ++rowStart[r + 1];
         for (int r = 0; r < rowCount; ++r) rowStart[r + 1] += rowStart[r];
         rowItems.resize(rowStart[rowCount]);
         std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
-        for (int i = 0; i < rowCount; ++i)
+        for (int i = 0; i < static_cast<int>(curves.size()); ++i)
             for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
     }
     int RowNumber(double y) const {
@@ -190,6 +197,36 @@ int RayPass(const std::vector<const CKCurve*>& curves, const RayIndex::Row* subs
     ListFreeWith(hits, MemFree);
     CurveFree(ray);
     return result;
+}
+
+// The ends of a line curve's segment; false for other curves.
+bool SegmentEnds(const CKCurve* c, CKPoint* a, CKPoint* b) {
+    if (c->type != kCurveLine) return false;
+    const auto* line = static_cast<const CKLine*>(c->geometry);
+    const CKPoint d{line->end.x - line->start.x, line->end.y - line->start.y};
+    *a = CKPoint{line->start.x + c->start.value * d.x, line->start.y + c->start.value * d.y};
+    *b = CKPoint{line->start.x + c->end.value * d.x, line->start.y + c->end.value * d.y};
+    return true;
+}
+
+double SegmentPointDistance(CKPoint p, CKPoint a, CKPoint b) {
+    const CKPoint d{b.x - a.x, b.y - a.y};
+    const double l2 = d.x * d.x + d.y * d.y;
+    double t = l2 > 0.0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * d.x), p.y - (a.y + t * d.y));
+}
+
+// Whether two line curves stay farther apart than `gap`: segments that do not cross are nearest
+// at an end of one of them. Any other pair of curves counts as near.
+bool LinesApart(const CKCurve* c, const CKCurve* e, double gap) {
+    CKPoint a0, a1, b0, b1;
+    if (!SegmentEnds(c, &a0, &a1) || !SegmentEnds(e, &b0, &b1)) return false;
+    if (SegmentPointDistance(a0, b0, b1) <= gap || SegmentPointDistance(a1, b0, b1) <= gap ||
+        SegmentPointDistance(b0, a0, a1) <= gap || SegmentPointDistance(b1, a0, a1) <= gap)
+        return false;
+    auto side = [](CKPoint p, CKPoint q, CKPoint r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) > 0.0; };
+    return side(a0, a1, b0) == side(a0, a1, b1) || side(b0, b1, a0) == side(b0, b1, a1);
 }
 
 int ClassifyIndexed(const RayIndex& index, CKPoint point) {
@@ -334,6 +371,34 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
     const RayIndex index(boundary, 20.0 * Resolution(), true);
+    // A piece that keeps clear of every boundary curve lies wholly on one side; the next piece,
+    // joined to it and clear as well, lies on the same side (no path between them meets the
+    // boundary) and takes its answer without a ray. That pays only where the ray's rows are
+    // crowded: elsewhere a ray costs less than the clearance test.
+    const double clearance = 1000.0 * Resolution();
+    const bool handOn = index.HasRows() && index.rowItems.size() > 16 * static_cast<size_t>(index.rowCount);
+    std::vector<CKBox> boundaryBoxes;
+    if (handOn) {
+        boundaryBoxes.reserve(index.curves.size());
+        for (const CKCurve* b : index.curves) boundaryBoxes.push_back(b->box);
+    }
+    const BoxGrid reach(boundaryBoxes, clearance);
+    std::vector<int> near;
+    auto clear = [&](const CKCurve* c) {
+        if (!handOn) return false;
+        reach.Near(c->box, near);
+        for (int j : near)
+            if (BoxesOverlapMargin(&c->box, &boundaryBoxes[j], clearance) && !LinesApart(c, index.curves[j], clearance)) return false;
+        return true;
+    };
+    auto joined = [&](const CKCurve* a, const CKCurve* b) {
+        CKPoint as, ae, bs, be;
+        if (!CurveStartPoint(a, &as) || !CurveEndPoint(a, &ae) || !CurveStartPoint(b, &bs) || !CurveEndPoint(b, &be)) return false;
+        const double gap = 0.5 * clearance;
+        return PointDistance(ae, bs) <= gap || PointDistance(ae, be) <= gap || PointDistance(as, bs) <= gap || PointDistance(as, be) <= gap;
+    };
+    const CKCurve* lastClear = nullptr;  // the last piece classified, when clear and decided
+    int lastCode = 3;
     bool ok = true;
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
@@ -344,7 +409,11 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
             break;
         }
         int code = 3;
+        const bool isClear = clear(c);
+        const bool inherit = isClear && lastClear && joined(lastClear, c);
+        if (inherit) code = lastCode;
         for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
+            if (inherit) break;
             CKParam t{c->start.value + f * (c->end.value - c->start.value), 0};
             ParamSyncByType(c, &t);
             CKPoint p;
@@ -356,6 +425,8 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
             if (code != 3) break;
         }
         if (!ok) break;
+        lastClear = isClear && (code == 0 || code == 1) ? c : nullptr;
+        lastCode = code;
         if (code == 0) {
             ListRemoveNode(split->unclassified, n);
             ListAppend(split->inside, piece);

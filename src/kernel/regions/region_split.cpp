@@ -381,13 +381,24 @@ struct SnapIndex {
     std::vector<CKPoint> starts;
     std::vector<CKBox> boxes;
     BoxGrid grid;
+    CKBox all{1.0, 1.0, -1.0, -1.0};  // of every box, empty without any
     mutable std::vector<int> near;  // the joint's candidates, kept for the next joint's use
 
     SnapIndex(std::vector<CKEdge*> e, std::vector<CKPoint> s, std::vector<CKBox> b, double tolerance)
-        : edges(std::move(e)), starts(std::move(s)), boxes(std::move(b)), grid(boxes, tolerance) {}
+        : edges(std::move(e)), starts(std::move(s)), boxes(std::move(b)), grid(boxes, tolerance) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (i == 0) all = boxes[i]; else BoxUnion(&all, &boxes[i]);
+        }
+    }
+    // A joint farther than the tolerance from every box has no candidate.
+    bool Reaches(CKPoint v, double tolerance) const {
+        return !(v.x < all.xmin - tolerance || v.x > all.xmax + tolerance || v.y < all.ymin - tolerance || v.y > all.ymax + tolerance);
+    }
 };
 
-SnapIndex SnapIndexOf(const CKRegion* region, double tolerance) {
+// `within` (when given) leaves out the edges whose boxes keep farther than the tolerance from it:
+// none of them can be a candidate of a joint inside it.
+SnapIndex SnapIndexOf(const CKRegion* region, double tolerance, const CKBox* within = nullptr) {
     std::vector<CKEdge*> edges;
     std::vector<CKPoint> starts;
     std::vector<CKBox> boxes;
@@ -400,10 +411,11 @@ SnapIndex SnapIndexOf(const CKRegion* region, double tolerance) {
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
             CKPoint w;
             if (!EdgeStartPoint(EdgeAt(n), &w) || !EdgeAt(n)->curve) continue;
-            edges.push_back(EdgeAt(n));
-            starts.push_back(w);
             CKBox box = EdgeAt(n)->curve->box;
             BoxExtend(&box, w);
+            if (within && !BoxesOverlapMargin(&box, within, 4.0 * tolerance)) continue;
+            edges.push_back(EdgeAt(n));
+            starts.push_back(w);
             boxes.push_back(box);
         }
     }
@@ -414,7 +426,7 @@ bool SnapJoint(CKEdge* previous, CKEdge* edge, const SnapIndex& index, double to
     CKPoint v;
     if (!previous || !edge || !EdgeStartPoint(edge, &v)) return false;
     bool moved = false;
-    if (index.grid.Empty()) return false;
+    if (index.grid.Empty() || !index.Reaches(v, tolerance)) return false;
     // Every edge whose box comes within the tolerance of the joint, in list order.
     std::vector<int>& near = index.near;
     index.grid.Near(v, near);
@@ -456,7 +468,17 @@ void RegionSnapVertices(CKSplit* split, CKRegion* other) {
     // tolerance would then be cut at two points that the rebuild cannot join. Such vertices are
     // moved onto the other region as well.
     const double tolerance = std::max(Resolution(), ModelTol());
-    const SnapIndex index = SnapIndexOf(other, tolerance);
+    // The joints lie on the region's curves and move by less than the tolerance.
+    CKBox box{1.0, 1.0, -1.0, -1.0};
+    bool any = false;
+    for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) {
+            const CKEdge* e = EdgeAt(n);
+            if (!e->curve) continue;
+            if (any) BoxUnion(&box, &e->curve->box); else box = e->curve->box;
+            any = true;
+        }
+    const SnapIndex index = SnapIndexOf(other, tolerance, any ? &box : nullptr);
     for (CKNode* l = ListHead(split->region->loops); l; l = NodeNext(l)) {
         CKLoop* loop = LoopAt(l);
         const bool closed = LoopUpdateClosed(loop);
@@ -634,12 +656,17 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) edgesA.push_back(EdgeAt(n));
     for (CKNode* l = ListHead(B->loops); l; l = NodeNext(l))
         for (CKNode* n = ListHead(LoopAt(l)->edges); n; n = NodeNext(n)) edgesB.push_back(EdgeAt(n));
-    std::vector<CKList*> hitsA(edgesA.size()), hitsB(edgesB.size());
+    // An edge's list of hits is made with its first hit; the others share one empty list.
+    std::vector<CKList*> hitsA(edgesA.size(), nullptr), hitsB(edgesB.size(), nullptr);
     bool ok = true;
-    for (auto& h : hitsA) ok = (h = ListNew()) && ok;
-    for (auto& h : hitsB) ok = (h = ListNew()) && ok;
+    CKList* none = ListNew();
+    auto hitsOf = [&](std::vector<CKList*>& hits, size_t i) {
+        if (!hits[i]) hits[i] = ListNew();
+        if (!hits[i]) ok = false;
+        return hits[i];
+    };
     CKList* pair = ListNew();
-    if (ok && pair) {
+    if (pair && none) {
         std::vector<CKBox> boxesA, boxesB;
         boxesA.reserve(edgesA.size());
         boxesB.reserve(edgesB.size());
@@ -656,15 +683,18 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
                 for (CKNode* n = ListHead(pair); n; n = NodeNext(n)) {
                     auto* x = static_cast<CKIntersection*>(NodeData(n));
                     auto* y = static_cast<CKIntersection*>(MemAlloc(sizeof(CKIntersection)));
-                    if (!y) {
+                    CKList* ha = hitsOf(hitsA, i);
+                    CKList* hb = hitsOf(hitsB, static_cast<size_t>(j));
+                    if (!y || !ha || !hb) {
+                        MemFree(y);
                         ok = false;
                         continue;
                     }
                     *y = *x;
                     y->t1 = x->t2;
                     y->t2 = x->t1;
-                    ListAppend(hitsA[i], x);
-                    ListAppend(hitsB[j], y);
+                    ListAppend(ha, x);
+                    ListAppend(hb, y);
                     n->data = nullptr;
                 }
                 ListFreeWith(pair, MemFree);
@@ -677,12 +707,13 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
             if (!pair) break;
         }
         for (size_t i = 0; i < edgesA.size(); ++i)
-            if (edgesA[i]->curve) ok = PiecesFromCutCurve(edgesA[i], edgesA[i]->curve, hitsA[i], a->unclassified) && ok;
+            if (edgesA[i]->curve) ok = PiecesFromCutCurve(edgesA[i], edgesA[i]->curve, hitsA[i] ? hitsA[i] : none, a->unclassified) && ok;
         for (size_t j = 0; j < edgesB.size(); ++j)
-            if (edgesB[j]->curve) ok = PiecesFromCutCurve(edgesB[j], edgesB[j]->curve, hitsB[j], b->unclassified) && ok;
+            if (edgesB[j]->curve) ok = PiecesFromCutCurve(edgesB[j], edgesB[j]->curve, hitsB[j] ? hitsB[j] : none, b->unclassified) && ok;
     } else {
         ok = false;
     }
+    ListFree(none);
     ListFreeWith(pair, MemFree);
     for (CKList* h : hitsA) ListFreeWith(h, MemFree);
     for (CKList* h : hitsB) ListFreeWith(h, MemFree);
