@@ -34,6 +34,11 @@
 #include "app/ui/wx_reporter.h"
 #include "cnc/gcode_settings.h"
 #include "cnc/ui/gcode_dialogs.h"
+#include "cnc/ui/rib_print_dialogs.h"
+#include "shared/section/profilo.h"
+#include "xfoil/section_xfoil.h"
+
+#include <wx/paper.h>
 #include "platform/fault_report.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
@@ -384,6 +389,21 @@ bool CVelmoraApp::CreateMainFrame()
     SetTopWindow(m_frame);
     // The archive's dialogs open their windows (the comparison) through the application.
     SetDocumentOpener([this] { OpenRequestedDocument(); });
+    CRibPrintServices ribs;
+    ribs.openDocument = [this] { OpenRequestedDocument(); };
+    ribs.repanel = [](CProfilo& section) { ProcessThroughXFoil(section, "Interp.xfc", true, true, {}); };
+    ribs.pickSection = [](wxWindow* parent) { return PickSection(parent); };
+    ribs.paperSize = [this](double& width, double& height) {
+        // The page set-up's paper, laid out landscape.
+        const wxPrintData& pd = PrintData();
+        if (wxPrintPaperType* paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(pd.GetPaperId())
+                                                              : nullptr) {
+            const wxSize mm = paper->GetSizeMM();
+            width = std::max(mm.x, mm.y);
+            height = std::min(mm.x, mm.y);
+        }
+    };
+    SetRibPrintServices(std::move(ribs));
     return true;
 }
 
@@ -650,6 +670,11 @@ bool CVelmoraApp::HandleCommand(int id)
     case 32873: RunCalcoloRe(m_frame); return true;
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
+    case 32793: {
+        CPreparaStampaInterpolataDialog d(m_frame);
+        d.ShowModal();
+        return true;
+    }
     case 32878: RunLibrerieImportate(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;

@@ -6,7 +6,7 @@
 
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
-#include "../../shared/ui/wx_test_app.h"
+#include "modal_driver.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -29,56 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-wxDialog* ActiveModal()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
-            return d;
-    return nullptr;
-}
-
-void OnModal(std::function<void(wxDialog*)> action)
-{
-    test::WhenIdle([action] {
-        wxDialog* d = ActiveModal();
-        ASSERT_NE(d, nullptr);
-        action(d);
-        test::WhenIdle([d] {
-            if (ActiveModal() == d) {
-                ADD_FAILURE() << "the dialog did not close";
-                d->EndModal(wxID_ABORT);
-            }
-        });
-    });
-}
-
-// The screen with the dialog on it, as a PNG beside the build.
-void Photograph(const std::string& name)
-{
-    for (int i = 0; i < 20; ++i) {
-        test::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    test::ProgramRun grab;
-    grab.program = "/usr/bin/import";
-    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
-    test::RunProgram(grab);
-}
-
-// A click on a check box as the user makes it: the value changes, then the handlers run.
-void Click(wxCheckBox* box)
-{
-    box->SetValue(!box->GetValue());
-    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(e);
-}
+using test::ActiveModal;
+using test::Click;
+using test::OnModal;
+using test::Photograph;
 
 std::string Settings()
 {
-    const fs::path p = CIniFile::DefaultFileName();
-    return fs::exists(p) ? test::ReadFileBytes(p) : std::string();
+    return test::SettingsText();
 }
 
 class GCodeDialogs : public ::testing::Test {
