@@ -35,10 +35,15 @@
 #include "cnc/gcode_settings.h"
 #include "cnc/ui/gcode_dialogs.h"
 #include "cnc/ui/rib_print_dialogs.h"
+#include "cnc/ui/rib_view_commands.h"
 #include "shared/section/profilo.h"
 #include "xfoil/section_xfoil.h"
 
 #include <wx/paper.h>
+#include <wx/weakref.h>
+#include <wx/textctrl.h>
+#include <wx/choice.h>
+#include <wx/checkbox.h>
 #include "platform/fault_report.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
@@ -235,6 +240,11 @@ void CVelmoraApp::StartTestHooks()
     const char* commands = std::getenv("VELMORA_TEST_COMMANDS");
     if (const char* ms = std::getenv("VELMORA_TEST_DIALOG_MS"))
         m_dialogCancelMs = std::max(0, std::atoi(ms));
+    if (const char* steps = std::getenv("VELMORA_TEST_DIALOG_SET")) {
+        std::stringstream ss(steps);
+        for (std::string step; std::getline(ss, step, '#');)
+            m_dialogSteps.push_back(step);
+    }
     if (open || commands)
         wxTheApp->CallAfter([this, list = std::string(open ? open : ""), cmds = std::string(commands ? commands : "")] {
             // Once the workspace has its size, as a user's first command would find it.
@@ -326,9 +336,67 @@ void CVelmoraApp::RunTestCommands(const std::string& list)
     }
 }
 
+bool CVelmoraApp::AnswerOwnDialog()
+{
+    if (m_dialogSteps.empty())
+        return false;
+    wxDialog* shown = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal() && d->IsShown())
+            shown = d;
+    if (!shown)
+        return false;
+    const std::string step = m_dialogSteps.front();
+    const size_t bar = step.find('|');
+    if (shown->GetTitle().utf8_string() != step.substr(0, bar))
+        return false;
+    m_dialogSteps.erase(m_dialogSteps.begin());
+    std::string values = bar == std::string::npos ? std::string() : step.substr(bar + 1);
+    int button = wxID_OK;
+    if (const size_t second = values.find('|'); second != std::string::npos) {
+        button = ParseLeadingInt(values.substr(second + 1));
+        values.resize(second);
+    }
+    std::stringstream ss(values);
+    for (std::string v; std::getline(ss, v, ';');) {
+        const size_t eq = v.find('=');
+        wxWindow* c = eq == std::string::npos ? nullptr : shown->FindWindow(ParseLeadingInt(v));
+        const std::string value = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+        if (auto* t = wxDynamicCast(c, wxTextCtrl)) {
+            t->SetValue(wxString::FromUTF8(value));
+        } else if (auto* b = wxDynamicCast(c, wxCheckBox)) {
+            b->SetValue(value == "1");
+            wxCommandEvent e(wxEVT_CHECKBOX, b->GetId());
+            e.SetEventObject(b);
+            e.SetInt(b->GetValue());
+            b->GetEventHandler()->ProcessEvent(e);
+        } else if (auto* l = wxDynamicCast(c, wxChoice)) {
+            l->SetSelection(ParseLeadingInt(value));
+            wxCommandEvent e(wxEVT_CHOICE, l->GetId());
+            e.SetEventObject(l);
+            e.SetInt(l->GetSelection());
+            l->GetEventHandler()->ProcessEvent(e);
+        }
+    }
+    Trace("velmora-dialog-answered " + shown->GetTitle().utf8_string() + " " + std::to_string(button));
+    wxWeakRef<wxDialog> dialog(shown);
+    CallAfter([dialog, button] {
+        if (!dialog)
+            return;
+        // From the button itself, so that handlers bound on it run and the event rises to the dialog.
+        wxWindow* from = dialog->FindWindow(button);
+        wxCommandEvent e(wxEVT_BUTTON, button);
+        e.SetEventObject(from ? from : dialog.get());
+        (from ? from : dialog.get())->GetEventHandler()->ProcessEvent(e);
+    });
+    return true;
+}
+
 void CVelmoraApp::WatchTestDialogs()
 {
     // Runs inside the dialogs' own event loops as well as in the main one.
+    if (AnswerOwnDialog())
+        return;
     std::vector<ToolkitDialog> dialogs = ShownToolkitDialogs();
     if (dialogs.empty()) {
         m_dialogShownMs = 0;
@@ -390,7 +458,10 @@ bool CVelmoraApp::CreateMainFrame()
     // The archive's dialogs open their windows (the comparison) through the application.
     SetDocumentOpener([this] { OpenRequestedDocument(); });
     CRibPrintServices ribs;
-    ribs.openDocument = [this] { OpenRequestedDocument(); };
+    ribs.openDocument = [this] {
+        Trace("velmora-rib-window " + RibPartsSummary(GlobalDocumentRequest()));
+        OpenRequestedDocument();
+    };
     ribs.repanel = [](CProfilo& section) { ProcessThroughXFoil(section, "Interp.xfc", true, true, {}); };
     ribs.pickSection = [](wxWindow* parent) { return PickSection(parent); };
     ribs.paperSize = [this](double& width, double& height) {

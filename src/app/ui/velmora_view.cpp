@@ -870,8 +870,11 @@ bool CVelmoraView::HandleCommand(int id)
     case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
     case 32789: OnExportDxf(); return true;
     case 32866: case 32867: case 32868: case 32983:
-        if (CDocumentContent* c = Content())
-            return redrawIf(RunRibAddOnCommand(id, c->Request(), GetFrame()));
+        if (CDocumentContent* c = Content(); c && RunRibAddOnCommand(id, c->Request(), GetFrame())) {
+            if (app)
+                app->Trace("velmora-rib-parts " + RibPartsSummary(c->Request()));
+            Redraw();
+        }
         return true;
     case 33108:
         if (auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument())) {

@@ -3,6 +3,9 @@
 #include "cnc/ui/rib_addon_dialogs.h"
 #include "document/document_request.h"
 #include "panels/ui/linguette_dialog.h"
+#include "platform/text_format.h"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -38,6 +41,16 @@ bool RunRibAddOnCommand(int id, CDocumentRequest& r, wxWindow* parent)
     }
     default: return false;
     }
+}
+
+std::string RibPartsSummary(const CDocumentRequest& r)
+{
+    auto count = [](const auto& flags) { return static_cast<int>(std::count(flags.begin(), flags.end(), 1)); };
+    return StrFormat("kind=%d rib=%d slots=%d chord=%.2f parts=%d extra=%d holes=%d template=%d tabs=%d tabh=%.2f "
+                     "le=%d alfa=%.2f/%.2f",
+                     r.Kind, r.RibIndex, r.Kind == 10 ? r.SheetRibCount : 0, r.SlotChord[0], count(r.RibAddOnFlags),
+                     count(r.ExtraSparOn), count(r.HoleOn), r.DrawTemplate, r.TabDisegna, r.TabH, r.LeadingEdgeType,
+                     r.TabAlfa1, r.TabAlfa2);
 }
 
 }  // namespace velmora
