@@ -125,6 +125,7 @@ CDialPreparaStampaInterpolata::CDialPreparaStampaInterpolata(const CDialUnitaMis
 {
     CIniFile::Batch batch(settings);
     centina.Load(settings);
+    centina.ExtraSpars().LoadRows(settings);
     holes.Load(settings);
     tabs.LoadSettings(settings);
 }

@@ -68,6 +68,7 @@ public:
     template <class R> void CopyHoldersToRecord(R& r) const
     {
         centina.CopyToRecord(r);
+        centina.ExtraSpars().GridToRecord(r);
         holes.CopyToRecord(r);
         tabs.CopyToOwner(r);
     }

@@ -40,6 +40,7 @@ CDialPreparaStampa::CDialPreparaStampa(std::string sectionName, const CDialUnita
 {
     CIniFile::Batch batch(settings);
     centina.Load(settings);
+    centina.ExtraSpars().LoadRows(settings);
     dima.Load(settings);
     holes.Load(settings);
     tabs.LoadSettings(settings);

@@ -67,13 +67,14 @@ public:
     CDialAlleggerimenti holes;
     CDialLinguette tabs;
 
-    // The four holders take their last values from the program's settings file.
+    // The four holders and the extra spars take their last values from the program's settings file.
     CDialPreparaStampa(std::string sectionName, const CDialUnitaMisura& unit, const CIniFile& settings);
 
-    // The four holders into the record, as they stand.
+    // The four holders (with the extra spars) into the record, as they stand.
     template <class R> void CopyHoldersToRecord(R& r) const
     {
         centina.CopyToRecord(r);
+        centina.ExtraSpars().GridToRecord(r);
         dima.CopyToRecord(r);
         holes.CopyToRecord(r);
         tabs.CopyToOwner(r);

@@ -167,8 +167,15 @@ template <class P> void ExpectOddValues(const P& p, const CDocumentRequest& r)
 TEST_F(RibPrint, Pt1RoundTripAndKinds)
 {
     m_unit.SetCode(CDialUnitaMisura::kMillimetres);
+    // The holders start from the settings, the extra spars with them.
+    m_program.Write("velmora.INI", "[CompAggCentina]\nS4=1\nWS4=9\n[Alleggerimenti]\nA1=1\n");
     CDialPreparaStampa out("NACA 2412", m_unit, Settings());
     EXPECT_EQ(out.Corda, 200.0);
+    CDocumentRequest fresh;
+    out.CopyHoldersToRecord(fresh);
+    EXPECT_EQ(fresh.ExtraSparOn[4], 1);
+    EXPECT_EQ(fresh.ExtraSparW[4], 9.0);
+    EXPECT_EQ(fresh.HoleOn[1], 1);
     CDocumentRequest a;
     SetOddValues(out, a);
     out.dima.Dima = 1;
