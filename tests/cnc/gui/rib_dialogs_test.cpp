@@ -267,6 +267,18 @@ TEST_F(RibDialogs, RibPrintChordFilesAndKinds)
         dlg->LoadFromFile(pt2);
         EXPECT_TRUE(messages.HasId(62634));
         EXPECT_EQ(Text(d, 1004)->GetValue(), "180.00");
+        // A file of another section: No keeps the section and takes the rest, Yes takes both.
+        CIniFile(pt1).WriteString("Header", "Profilo", "E205");
+        messages.Clear();
+        messages.QueueAnswer(Answer::No);
+        Text(d, 1004)->SetValue("99");
+        dlg->LoadFromFile(pt1);
+        EXPECT_TRUE(messages.HasId(62635));
+        EXPECT_EQ(Text(d, 1002)->GetValue(), "NACA 2412");
+        EXPECT_EQ(Text(d, 1004)->GetValue(), "180.00");
+        messages.QueueAnswer(Answer::Yes);
+        dlg->LoadFromFile(pt1);
+        EXPECT_EQ(Text(d, 1002)->GetValue(), "E205");
         Photograph("cnc-rib-print-dialog.png");
         test::ClickButton(d, wxID_OK);
     });
@@ -274,7 +286,7 @@ TEST_F(RibDialogs, RibPrintChordFilesAndKinds)
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened[0].Kind, 1);
-    EXPECT_EQ(m_opened[0].SectionName, "NACA 2412");
+    EXPECT_EQ(m_opened[0].SectionName, "E205");
     EXPECT_EQ(m_opened[0].SlotChord[0], 180.0);
     EXPECT_EQ(m_opened[0].UseSheeting, 0);
 }
