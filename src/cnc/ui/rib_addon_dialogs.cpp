@@ -319,11 +319,11 @@ CStampaAvanzataDialog::CStampaAvanzataDialog(wxWindow* parent, CDialStampaAvanza
     : CDialogShim(parent, U8("Impostazioni avanzate per la stampa :")), m_tiling(tiling)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              U8("Queste impostazioni si riferiscono alla stampa di Tavole DXF o ottenute da Pannelli "
-                                 "Alari su piu' fogli di minore formato"),
-                              wxDefaultPosition, wxSize(380, -1)),
-             0, wxALL, 8);
+    auto* note = new wxStaticText(this, wxID_ANY,
+                                  U8("Queste impostazioni si riferiscono alla stampa di Tavole DXF o ottenute da "
+                                     "Pannelli Alari su piu' fogli di minore formato"));
+    note->Wrap(380);
+    top->Add(note, 0, wxALL, 8);
     m_continuous = new wxCheckBox(this, 1716, U8("Usa modulo continuo (stampante ad aghi)"));
     top->Add(m_continuous, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     top->Add(ribui::Row(this, "Sovrapposizione orizzontale fogli :", Attached(this, m_x, 1714),
