@@ -17,6 +17,10 @@
 //                                   print preview traced
 //                                   ("velmora-preview <title> pages=<n>").
 //   VELMORA_TEST_DIALOG_MS=<ms>     how long such a dialog stays up before the Cancel (300).
+//   VELMORA_TEST_DIALOG_SET=<steps> the program's own dialogs answered in turn, steps apart by
+//                                   "#": "<title>|<id>=<value>;...|<button id>" fills the
+//                                   controls of the next dialog of that title (text, check box
+//                                   0/1, list index) and presses the button (OK when omitted).
 //   VELMORA_TEST_PRINT_PAPER=<p>    the paper of a print: "A3", "A4" or "Letter", "L" after it for
 //                                   landscape.
 //   VELMORA_TEST_PANEL_STOP=1       the progress window of a panel sheet build has its STOP

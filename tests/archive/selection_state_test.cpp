@@ -74,7 +74,9 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
                                               // the raster import
                                               32911,
                                               // the pressure distribution
-                                              32986};
+                                              32986,
+                                              // the rib print preparation
+                                              32912};
         const bool available = carried.count(id) != 0;
         EXPECT_EQ(IsArchiveCommandAvailable(id), available) << id;
         for (int n : {0, 1, 2}) {
@@ -85,7 +87,7 @@ TEST(SelectionState, CommandsOfLaterWindowsStayDisabledWhateverTheSelection)
     }
     EXPECT_TRUE(IsArchiveCommandEnabled(32797, 0, {}));
     EXPECT_TRUE(IsArchiveCommandEnabled(32928, 2, {}));
-    EXPECT_FALSE(RibPrintButtonEnabled(1));
+    EXPECT_TRUE(RibPrintButtonEnabled(1));
     // Routed to windows that come later: the graphic edits.
     for (int id : {32970, 32973})
         EXPECT_FALSE(IsArchiveCommandAvailable(id)) << id;

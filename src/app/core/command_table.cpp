@@ -40,7 +40,7 @@ const std::vector<CommandInfo> kCommands = {
     // Main frame: the tools of the other subsystems.
     {32771, "", R::Always, 0, 0},
     {32878, "", R::Always, 0, 0},
-    {32793, "", R::Pending, 0, 0},
+    {32793, "", R::Always, 0, 0},
     {33061, "", R::Always, 0, 0},
     {32796, "", R::Always, 0, 0},
     {32798, "", R::Always, 0, 0},
@@ -87,10 +87,10 @@ const std::vector<CommandInfo> kCommands = {
     // View: sections and ribs.
     {32814, "", R::FacingRight, kSections, 0},
     {32815, "", R::FacingLeft, kSections, 0},
-    {32866, "", R::Pending, kSections, 0},
-    {32867, "", R::Pending, kSections, 0},
-    {32868, "", R::Pending, K(1) | K(2), 0},
-    {32983, "", R::Pending, kSections, 0},
+    {32866, "", R::Kinds, kSections, 0},
+    {32867, "", R::Kinds, kSections, 0},
+    {32868, "", R::Kinds, K(1) | K(2), 0},
+    {32983, "", R::Kinds, kSections, 0},
     {32971, "", R::Pending, K(8) | K(9), 0},
     {32972, "Ctrl+S", R::Pending, K(8) | K(9), 0},
     {32789, "", R::Kinds, K(1) | K(2) | K(10), 0},
@@ -123,7 +123,7 @@ const std::vector<CommandInfo> kCommands = {
     // View: panel sheets, DXF and raster, printing.
     {33075, "", R::Pending, kPanels, 0},
     {33076, "", R::Kinds, kTiled, 0},
-    {33108, "", R::Pending, kTiled & ~K(22), 0},
+    {33108, "", R::Kinds, kTiled & ~K(22), 0},
     {57607, "Ctrl+P", R::Document, 0, 0},
     {57609, "", R::Document, 0, 0},
     {33109, "", R::Pending, K(20), 0},

@@ -38,6 +38,16 @@
 #include "app/ui/wx_reporter.h"
 #include "cnc/gcode_settings.h"
 #include "cnc/ui/gcode_dialogs.h"
+#include "cnc/ui/rib_print_dialogs.h"
+#include "cnc/ui/rib_view_commands.h"
+#include "shared/section/profilo.h"
+#include "xfoil/section_xfoil.h"
+
+#include <wx/paper.h>
+#include <wx/weakref.h>
+#include <wx/textctrl.h>
+#include <wx/choice.h>
+#include <wx/checkbox.h>
 #include "platform/fault_report.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
@@ -234,6 +244,11 @@ void CVelmoraApp::StartTestHooks()
     const char* commands = std::getenv("VELMORA_TEST_COMMANDS");
     if (const char* ms = std::getenv("VELMORA_TEST_DIALOG_MS"))
         m_dialogCancelMs = std::max(0, std::atoi(ms));
+    if (const char* steps = std::getenv("VELMORA_TEST_DIALOG_SET")) {
+        std::stringstream ss(steps);
+        for (std::string step; std::getline(ss, step, '#');)
+            m_dialogSteps.push_back(step);
+    }
     if (open || commands)
         wxTheApp->CallAfter([this, list = std::string(open ? open : ""), cmds = std::string(commands ? commands : "")] {
             // Once the workspace has its size, as a user's first command would find it.
@@ -325,9 +340,67 @@ void CVelmoraApp::RunTestCommands(const std::string& list)
     }
 }
 
+bool CVelmoraApp::AnswerOwnDialog()
+{
+    if (m_dialogSteps.empty())
+        return false;
+    wxDialog* shown = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal() && d->IsShown())
+            shown = d;
+    if (!shown)
+        return false;
+    const std::string step = m_dialogSteps.front();
+    const size_t bar = step.find('|');
+    if (shown->GetTitle().utf8_string() != step.substr(0, bar))
+        return false;
+    m_dialogSteps.erase(m_dialogSteps.begin());
+    std::string values = bar == std::string::npos ? std::string() : step.substr(bar + 1);
+    int button = wxID_OK;
+    if (const size_t second = values.find('|'); second != std::string::npos) {
+        button = ParseLeadingInt(values.substr(second + 1));
+        values.resize(second);
+    }
+    std::stringstream ss(values);
+    for (std::string v; std::getline(ss, v, ';');) {
+        const size_t eq = v.find('=');
+        wxWindow* c = eq == std::string::npos ? nullptr : shown->FindWindow(ParseLeadingInt(v));
+        const std::string value = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+        if (auto* t = wxDynamicCast(c, wxTextCtrl)) {
+            t->SetValue(wxString::FromUTF8(value));
+        } else if (auto* b = wxDynamicCast(c, wxCheckBox)) {
+            b->SetValue(value == "1");
+            wxCommandEvent e(wxEVT_CHECKBOX, b->GetId());
+            e.SetEventObject(b);
+            e.SetInt(b->GetValue());
+            b->GetEventHandler()->ProcessEvent(e);
+        } else if (auto* l = wxDynamicCast(c, wxChoice)) {
+            l->SetSelection(ParseLeadingInt(value));
+            wxCommandEvent e(wxEVT_CHOICE, l->GetId());
+            e.SetEventObject(l);
+            e.SetInt(l->GetSelection());
+            l->GetEventHandler()->ProcessEvent(e);
+        }
+    }
+    Trace("velmora-dialog-answered " + shown->GetTitle().utf8_string() + " " + std::to_string(button));
+    wxWeakRef<wxDialog> dialog(shown);
+    CallAfter([dialog, button] {
+        if (!dialog)
+            return;
+        // From the button itself, so that handlers bound on it run and the event rises to the dialog.
+        wxWindow* from = dialog->FindWindow(button);
+        wxCommandEvent e(wxEVT_BUTTON, button);
+        e.SetEventObject(from ? from : dialog.get());
+        (from ? from : dialog.get())->GetEventHandler()->ProcessEvent(e);
+    });
+    return true;
+}
+
 void CVelmoraApp::WatchTestDialogs()
 {
     // Runs inside the dialogs' own event loops as well as in the main one.
+    if (AnswerOwnDialog())
+        return;
     std::vector<ToolkitDialog> dialogs = ShownToolkitDialogs();
     if (dialogs.empty()) {
         m_dialogShownMs = 0;
@@ -388,6 +461,24 @@ bool CVelmoraApp::CreateMainFrame()
     SetTopWindow(m_frame);
     // The archive's dialogs open their windows (the comparison) through the application.
     SetDocumentOpener([this] { OpenRequestedDocument(); });
+    CRibPrintServices ribs;
+    ribs.openDocument = [this] {
+        Trace("velmora-rib-window " + RibPartsSummary(GlobalDocumentRequest()));
+        OpenRequestedDocument();
+    };
+    ribs.repanel = [](CProfilo& section) { ProcessThroughXFoil(section, "Interp.xfc", true, true, {}); };
+    ribs.pickSection = [](wxWindow* parent) { return PickSection(parent); };
+    ribs.paperSize = [this](double& width, double& height) {
+        // The page set-up's paper, laid out landscape.
+        const wxPrintData& pd = PrintData();
+        if (wxPrintPaperType* paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(pd.GetPaperId())
+                                                              : nullptr) {
+            const wxSize mm = paper->GetSizeMM();
+            width = std::max(mm.x, mm.y);
+            height = std::min(mm.x, mm.y);
+        }
+    };
+    SetRibPrintServices(std::move(ribs));
     return true;
 }
 
@@ -689,6 +780,11 @@ bool CVelmoraApp::HandleCommand(int id)
     case 33048: RunReDefault(m_frame); return true;
     case 32771: RunArchivio(m_frame); return true;
     case 33061: OnPanelArchive(); return true;
+    case 32793: {
+        CPreparaStampaInterpolataDialog d(m_frame);
+        d.ShowModal();
+        return true;
+    }
     case 32878: RunLibrerieImportate(m_frame); return true;
     case 57665: m_frame->Close(false); return true;
     case 57667: OnHelp(); return true;

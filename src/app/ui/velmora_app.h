@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class wxDocManager;
 
@@ -112,6 +113,9 @@ private:
     wxTimer m_dialogWatch;
     int m_dialogCancelMs = 300;
     int m_dialogShownMs = 0;
+    // The scripted answers of the program's own dialogs (VELMORA_TEST_DIALOG_SET), in turn.
+    std::vector<std::string> m_dialogSteps;
+    bool AnswerOwnDialog();
     bool m_testMode = false;
     // A language was chosen and this copy is ending for it: the new copy starts at the exit.
     bool m_restartForLanguage = false;

@@ -1,5 +1,7 @@
 #include "app/ui/velmora_doc.h"
 
+#include "shared/settings/ini_file.h"
+
 #include "app/ui/velmora_app.h"
 #include "platform/native_paths.h"
 #include "platform/string_table.h"
@@ -35,6 +37,7 @@ bool CVelmoraDoc::OnNewDocument()
     if (!wxDocument::OnNewDocument())
         return false;
     wxBusyCursor wait;
+    m_tiling.Load(CIniFile());
     bool ok = m_content.Load();
     // A window titled by a file name shows the bytes of the name that are not UTF-8 as U+FFFD.
     wxString title = wxString::FromUTF8(PathDisplayText(m_content.WindowTitle()));

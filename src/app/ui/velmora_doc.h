@@ -2,6 +2,7 @@
 // never files: the only question on closing is the edit kinds' one about their changed section.
 #pragma once
 
+#include "cnc/dial_stampa_avanzata.h"
 #include "document/document_content.h"
 #include "render/dxf_export.h"
 
@@ -29,10 +30,13 @@ public:
     // Writes what is left and puts the file in place; false (after the message) when it failed.
     bool EndExport();
     CDxfExport& Export() { return m_export; }
+    // The tiling of this document's prints, from the settings when the document was made.
+    CDialStampaAvanzata& Tiling() { return m_tiling; }
 
 private:
     CDocumentContent m_content;  // copies the global request at construction
     CDxfExport m_export;
+    CDialStampaAvanzata m_tiling;
     wxDECLARE_DYNAMIC_CLASS(CVelmoraDoc);
 };
 

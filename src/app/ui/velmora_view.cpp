@@ -10,6 +10,8 @@
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
 #include "app/core/polar_tables.h"
+#include "cnc/ui/rib_addon_dialogs.h"
+#include "cnc/ui/rib_view_commands.h"
 #include "platform/device/cairo_device.h"
 #include "platform/program_folder.h"
 #include "platform/ui/pdf_printer.h"
@@ -279,14 +281,12 @@ PageSize CVelmoraView::GetPrinterPaperSize() const
 
 void CVelmoraView::TakeDrawingMargins()
 {
-    CIniFile ini;
-    m_overlapX = ini.GetDouble("TilingSetting", "SovrappX", 0.0);
-    m_overlapY = ini.GetDouble("TilingSetting", "SovrappY", 0.0);
-    if (ini.GetInt("TilingSetting", "FoglioContinuo", 0) != 0) {
-        CVelmoraApp* app = TheVelmoraApp();
-        bool landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
-        (landscape ? m_overlapX : m_overlapY) = 0.0;
-    }
+    m_overlapX = m_overlapY = 0.0;
+    auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument());
+    if (!doc)
+        return;
+    CVelmoraApp* app = TheVelmoraApp();
+    doc->Tiling().PrintOverlaps(app && app->PrintData().GetOrientation() == wxLANDSCAPE, m_overlapX, m_overlapY);
 }
 
 void CVelmoraView::ComputePageExtents()
@@ -511,7 +511,8 @@ void CVelmoraView::DrawPanelPages(wxDC& dc)
     t.down = m_tiles.ok ? m_tiles.down : 1;
     CVelmoraApp* app = TheVelmoraApp();
     t.landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
-    t.continuous = CIniFile().GetInt("TilingSetting", "FoglioContinuo", 0) != 0;
+    auto* tilingDoc = dynamic_cast<CVelmoraDoc*>(GetDocument());
+    t.continuous = tilingDoc && tilingDoc->Tiling().FoglioContinuo != 0;
     t.showTiles = m_state.ShowPrintGrid != 0;
     // Screen: one page; the sheets are paged by the sheet commands.
     m_state.DrawingPageCount = 1;
@@ -868,6 +869,22 @@ bool CVelmoraView::HandleCommand(int id)
     case 33037: RunPolarScale(); return true;
     case 33076: s.ShowPrintGrid = !s.ShowPrintGrid; ComputePrintTiles(); return redrawIf(true);
     case 32789: OnExportDxf(); return true;
+    case 32866: case 32867: case 32868: case 32983:
+        if (CDocumentContent* c = Content(); c && RunRibAddOnCommand(id, c->Request(), GetFrame())) {
+            if (app)
+                app->Trace("velmora-rib-parts " + RibPartsSummary(c->Request()));
+            Redraw();
+        }
+        return true;
+    case 33108:
+        if (auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument())) {
+            CStampaAvanzataDialog d(GetFrame(), doc->Tiling());
+            if (d.ShowModal() == wxID_OK) {
+                ComputePrintTiles();
+                Redraw();
+            }
+        }
+        return true;
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;
     default: break;

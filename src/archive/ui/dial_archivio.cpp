@@ -1,4 +1,5 @@
 #include "archive/ui/dial_archivio.h"
+#include "cnc/ui/rib_print_dialogs.h"
 
 #include "archive/ui/archive_trace.h"
 #include "archive/ui/dial_anteprima_profilo.h"
@@ -301,6 +302,14 @@ void CDialArchivio::OnCommand(int id)
             AfterStore(DuplicateSection(name, db));
         break;
     case 32898: DeleteSelected(); break;
+    case 32912:
+        if (!name.empty()) {
+            CPreparaStampaDialog print(this, name);
+            // A rib window opened: the archive makes way for it.
+            if (print.ShowModal() == wxID_OK)
+                Close();
+        }
+        break;
     case 32899: OnPreview(); break;
     case 32913: {
         std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // The real program under the display with wing-panel windows, on a temporary program folder with
 // its own archive and panels folder: the planform and sheet windows open and show their page, the
 // tile grid toggles, a panel that cannot be shown opens no window, and printing goes to a PDF.
+#include "document/print_tiles.h"
 #include "panels/pannello.h"
 #include "shared/database/database.h"
 #include "shared/section/profilo.h"
@@ -147,8 +148,9 @@ TEST_F(PanelWindow, TheSheetWindowsOpenAndTheSheetCommandsPageThroughTheSheets)
     EXPECT_NE(r.err.find("velmora-panel-page 13 2/" + n + " 420x297 tiles=0"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("velmora-panel-page 13 2/" + n + " 420x297 tiles=1"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("velmora-panel-page 13 1/" + n + " 420x297 tiles=1"), std::string::npos) << r.err;
-    // The preview on the default A4 portrait paper without overlaps: 2 across, 1 down.
-    EXPECT_EQ(Count(r.err, "velmora-preview [^\n]* pages=2\n"), 1) << r.err;
+    // The preview on the default A4 portrait paper with the document's 10 mm overlaps:
+    // (420 - 10) / 200 -> 3 across, (297 - 10) / 287 -> 1 down.
+    EXPECT_EQ(Count(r.err, "velmora-preview [^\n]* pages=3\n"), 1) << r.err;
 }
 
 TEST_F(PanelWindow, TheRibSheetsOpenTwiceAndSTOPOpensNone)
@@ -273,6 +275,44 @@ TEST_F(PanelWindow, APlanformLargerThanThePaperPrintsAsCaptionedTiles)
         for (int y = 56; y < 63; ++y)
             stray += ink(x, y) ? 1 : 0;
     EXPECT_EQ(stray, 0);
+}
+
+TEST_F(PanelWindow, TheTilesTakeTheOverlapsOfTheDocumentsTilingSettings)
+{
+    // No settings: the document's 10 mm, 6 x 2 tiles of the 1200 x 500 page on A4 portrait.
+    const fs::path pdf = dir / "default.pdf";
+    ProgramResult r = Start("12:Ala", "57607", "",
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"}});
+    EXPECT_NE(r.err.find("velmora-printed ok pages=12"), std::string::npos) << r.err;
+    // 60 mm confirmed in the dialog: (1200 - 60) / 150 -> 8 across, (500 - 60) / 237 -> 2 down.
+    const fs::path wide = dir / "wide.pdf";
+    r = Start("12:Ala", "33108,57607", "",
+              {{"VELMORA_TEST_PRINT_PDF", wide.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"},
+               {"VELMORA_TEST_DIALOG_SET", "Impostazioni avanzate per la stampa :|1714=60;1715=60"}});
+    EXPECT_NE(r.err.find("velmora-printed ok pages=16"), std::string::npos) << r.err;
+    ProgramRun text;
+    text.program = "/usr/bin/pdftotext";
+    text.args = {"-f", "16", "-l", "16", wide.string(), "-"};
+    EXPECT_NE(RunProgram(text).out.find("Pag. N. 16 di 16 - H2"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(bin / "velmora.INI").find("SovrappX=60.0000"), std::string::npos);
+    // A rib sheet (A3) on A4 landscape with 150 mm confirmed: the grid ComputePrintTiles gives.
+    const fs::path ribs = dir / "ribs.pdf";
+    r = Start("13:Ala", "33108,57607", "",
+              {{"VELMORA_TEST_PRINT_PDF", ribs.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4L"},
+               {"VELMORA_TEST_DIALOG_SET", "Impostazioni avanzate per la stampa :|1714=150;1715=150"}});
+    const TileGrid grid = ComputePrintTiles(420, 297, 297, 210, 150, 150);
+    const int pages = grid.across * grid.down;
+    ASSERT_EQ(pages, 6);
+    EXPECT_NE(r.err.find("velmora-printed ok pages=" + std::to_string(pages)), std::string::npos) << r.err;
+    ProgramRun info;
+    info.program = "/usr/bin/pdfinfo";
+    info.args = {ribs.string()};
+    EXPECT_EQ(Count(RunProgram(info).out, "Pages: +6\n"), 1);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("velmora-panel-page 13 1/([0-9]+) ")));
+    text.args = {"-f", "6", "-l", "6", ribs.string(), "-"};
+    EXPECT_NE(RunProgram(text).out.find("Tav. N. 1 di " + std::string(m[1]) + ": Pag. N. 6 di 6 - B3"),
+              std::string::npos);
 }
 
 TEST_F(PanelWindow, ARibSheetLargerThanThePaperPrintsAsTilesNamingTheSheet)

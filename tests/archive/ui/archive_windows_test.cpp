@@ -109,7 +109,7 @@ TEST_F(ArchiveWindows, ArchiveDialogListSelectionMenuAndPreview)
     EXPECT_EQ(d->GetSelectedName(), m_naca);
     EXPECT_TRUE(bar->GetMenu(3)->FindItemByPosition(1)->IsEnabled());
     EXPECT_TRUE(Control<wxButton>(d, 1022)->IsEnabled());
-    EXPECT_FALSE(Control<wxButton>(d, 1006)->IsEnabled());  // the rib print comes with its window
+    EXPECT_TRUE(Control<wxButton>(d, 1006)->IsEnabled());  // the rib print of the selected section
     EXPECT_TRUE(bar->IsEnabled(CDialArchivio::MenuId(32896)));
     EXPECT_FALSE(bar->IsEnabled(CDialArchivio::MenuId(32970)));  // routed, its window not there yet
     ASSERT_NE(b.Preview()->Section(), nullptr);

@@ -3,11 +3,10 @@
 #include "cnc/gcode_settings.h"
 #include "cnc/gcode_writer.h"
 #include "cnc/ui/gcode_dialogs.h"
-#include "gui/dialog_helpers.h"
 
 #include "shared/settings/ini_file.h"
 #include "shared/settings/unita_misura.h"
-#include "../../shared/ui/wx_test_app.h"
+#include "modal_driver.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -30,20 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A click on a check box as the user makes it: the value changes, then the handlers run.
-void Click(wxCheckBox* box)
-{
-    box->SetValue(!box->GetValue());
-    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(e);
-}
+using test::ActiveModal;
+using test::Click;
+using test::OnModal;
+using test::Photograph;
 
 std::string Settings()
 {
-    const fs::path p = CIniFile::DefaultFileName();
-    return fs::exists(p) ? test::ReadFileBytes(p) : std::string();
+    return test::SettingsText();
 }
 
 class GCodeDialogs : public ::testing::Test {

@@ -3,7 +3,7 @@
 // file of the dialog, and the preview shown by the real quarnel started from the program folder.
 // Each window is photographed once for a look (kept beside the build).
 #include "cnc/ui/mould_dialogs.h"
-#include "gui/dialog_helpers.h"
+#include "modal_driver.h"
 #include "mould_fixture.h"
 
 #include "platform/process.h"
@@ -27,7 +27,10 @@
 namespace velmora {
 namespace {
 
+using test::ActiveModal;
 using test::MouldTest;
+using test::OnModal;
+using test::Photograph;
 
 class MouldDialogs : public MouldTest {
 protected:
