@@ -155,6 +155,7 @@ public:
 private:
     void CopyPanel(CPannelloBase& panel);
     CVector3 Vertex(const CPoint3D& p, double offset = 0.0) const;
+    void ReserveTriangles(CStlSolid& solid, int stations, int surfaces) const;
     const CPoint3DArray& Surface(const CPoint3DArray& upper, const CPoint3DArray& lower) const;
     double SurfaceOffset() const;
 

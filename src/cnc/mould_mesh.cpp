@@ -57,6 +57,18 @@ CVector3 Raised(const CVector3& v, double dz)
 
 }  // namespace
 
+void CDialStampoPannello::ReserveTriangles(CStlSolid& solid, int stations, int surfaces) const
+{
+    // Each interval: the surfaces' strips, up to 14 side triangles; the ends and a double panel's
+    // mirror image on top. Growing a mesh of this size step by step costs more than building it.
+    const size_t around = static_cast<size_t>(m_na * PointFactor()) + 2;
+    size_t triangles = static_cast<size_t>(stations) * (2 * around * static_cast<size_t>(surfaces) + 14)
+        + 8 * around + 32;
+    if (Doppio)
+        triangles *= 2;
+    solid.Vertices.reserve(solid.Vertices.size() + 3 * triangles);
+}
+
 CVector3 CDialStampoPannello::Vertex(const CPoint3D& p, double offset) const
 {
     return CVector3 { p.z, p.x, p.y + offset };
@@ -129,6 +141,7 @@ bool CDialStampoPannello::BuildFullMould(CStlSolid& solid)
     if (count < 2)
         return false;
     CBuildSteps steps(&m_stop);
+    ReserveTriangles(solid, count, 2);
     CPoint3DArray outlines[4];
     CPoint3DArray *u0 = &outlines[0], *l0 = &outlines[1], *u1 = &outlines[2], *l1 = &outlines[3];
     for (int i = 0; i + 1 < count; ++i) {
@@ -168,6 +181,7 @@ bool CDialStampoPannello::BuildHalfMould(CStlSolid& solid)
     const int w = same ? 0 : 1;
     const double offset = SurfaceOffset();
     CBuildSteps steps(&m_stop);
+    ReserveTriangles(solid, count, 1);
     std::vector<CVector3> le, te;
     le.reserve(static_cast<size_t>(count));
     te.reserve(static_cast<size_t>(count));
