@@ -49,6 +49,7 @@ TEST(DxfPaintCorpus, EveryAsciiFilePaintsToAPng)
         auto drawing = DxfDrawingCreate();
         DxfLoadDrawing(*drawing, 0, file);
         auto device = CCairoDevice::CreateImage(600, 400);
+        device->SetDirectThinLines(true);
         DxfDrawingSetViewport(drawing.get(), 0, 0, 600, 400);
         EXPECT_EQ(DxfDrawingZoomTo(drawing.get(), nullptr), 1) << file;
         EXPECT_EQ(DxfDrawingPaint(drawing.get(), *device), 1) << file;
