@@ -64,6 +64,9 @@ std::unique_ptr<velmora::CCairoDevice>& Device()
         auto d = velmora::CCairoDevice::CreateImage(2000, 2000);
         if (d && std::getenv("VELMORA_DXF_BENCH_HARD_EDGES"))
             d->SetAntialias(false);
+        // As a DXF window's bitmap draws; VELMORA_DXF_BENCH_CAIRO_LINES strokes through cairo.
+        if (d && !std::getenv("VELMORA_DXF_BENCH_CAIRO_LINES"))
+            d->SetDirectThinLines(true);
         return d;
     }();
     return device;
@@ -139,8 +142,8 @@ void SideBySide()
     std::printf("%d entities on 2000 x 2000: DxfLoadDrawing %.0f ms, paint %.0f ms (paint / load %.2f); "
                 "1 %% view %.1f ms (1 %% / full %.3f)\n",
                 kEntities, load, all, all / load, part, part / all);
-    std::printf("allocations in one full paint: %ld (%.2f per entity; %d texts)\n", allocations,
-                double(allocations) / kEntities, kEntities / 10);
+    std::printf("allocations in one full paint: %ld (%.2f per text of its %d texts)\n", allocations,
+                double(allocations) / (kEntities / 10), kEntities / 10);
 }
 
 }  // namespace

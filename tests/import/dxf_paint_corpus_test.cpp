@@ -49,6 +49,7 @@ TEST(DxfPaintCorpus, EveryAsciiFilePaintsToAPng)
         auto drawing = DxfDrawingCreate();
         DxfLoadDrawing(*drawing, 0, file);
         auto device = CCairoDevice::CreateImage(600, 400);
+        device->SetDirectThinLines(true);
         DxfDrawingSetViewport(drawing.get(), 0, 0, 600, 400);
         EXPECT_EQ(DxfDrawingZoomTo(drawing.get(), nullptr), 1) << file;
         EXPECT_EQ(DxfDrawingPaint(drawing.get(), *device), 1) << file;
@@ -215,32 +216,38 @@ TEST(DxfPaintCorpus, OneToOnePaintMatchesLibreCad)
         v.viewLeft = e.left - 10 / k;
         v.viewBottom = e.bottom - 10 / k;
         DxfDrawingSetView(drawing.get(), v);
-        auto device = CCairoDevice::CreateImage(w, h);
-        device->SetAntialias(false);
-        DxfDrawingDrawAll(drawing.get(), *device);
-        const Ink ours = Trimmed(w, h, [&](int x, int y) {
-            const CDeviceColor p = *device->GetPixel(x, y);
-            return (p.r + p.g + p.b) / 3;
-        }, 230);
-        ASSERT_GT(ours.Count(), 100) << c.file;
-        ASSERT_GT(theirs.Count(), 100) << c.file;
-        EXPECT_NEAR(ours.w, theirs.w, 6) << c.file << ": the same size at 1:1";
-        EXPECT_NEAR(ours.h, theirs.h, 6) << c.file;
-        int near = 0;
-        for (int y = 0; y < ours.h; ++y)
-            for (int x = 0; x < ours.w; ++x) {
-                if (!ours.At(x, y))
-                    continue;
-                bool hit = false;
-                for (int dy = -3; dy <= 3 && !hit; ++dy)
-                    for (int dx = -3; dx <= 3 && !hit; ++dx)
-                        hit = dx * dx + dy * dy <= 9 && theirs.At(x + dx, y + dy);
-                near += hit;
-            }
-        const double share = double(near) / ours.Count();
-        EXPECT_GE(share, 0.95) << c.file;
-        std::printf("%s: %d of our %d ink pixels (%.4f) within 3 pixels of LibreCAD's; sizes %dx%d and %dx%d\n", c.file,
-                    near, ours.Count(), share, ours.w, ours.h, theirs.w, theirs.h);
+        // Hard edges, and soft ones with the lines drawn straight into the pixels (as a window's
+        // bitmap draws).
+        for (const bool direct : { false, true }) {
+            SCOPED_TRACE(direct ? "direct thin lines" : "hard edges");
+            auto device = CCairoDevice::CreateImage(w, h);
+            device->SetAntialias(direct);
+            device->SetDirectThinLines(direct);
+            DxfDrawingDrawAll(drawing.get(), *device);
+            const Ink ours = Trimmed(w, h, [&](int x, int y) {
+                const CDeviceColor p = *device->GetPixel(x, y);
+                return (p.r + p.g + p.b) / 3;
+            }, 230);
+            ASSERT_GT(ours.Count(), 100) << c.file;
+            ASSERT_GT(theirs.Count(), 100) << c.file;
+            EXPECT_NEAR(ours.w, theirs.w, 6) << c.file << ": the same size at 1:1";
+            EXPECT_NEAR(ours.h, theirs.h, 6) << c.file;
+            int near = 0;
+            for (int y = 0; y < ours.h; ++y)
+                for (int x = 0; x < ours.w; ++x) {
+                    if (!ours.At(x, y))
+                        continue;
+                    bool hit = false;
+                    for (int dy = -3; dy <= 3 && !hit; ++dy)
+                        for (int dx = -3; dx <= 3 && !hit; ++dx)
+                            hit = dx * dx + dy * dy <= 9 && theirs.At(x + dx, y + dy);
+                    near += hit;
+                }
+            const double share = double(near) / ours.Count();
+            EXPECT_GE(share, 0.95) << c.file;
+            std::printf("%s (%s): %d of our %d ink pixels (%.4f) within 3 pixels of LibreCAD's; sizes %dx%d and %dx%d\n",
+                        c.file, direct ? "direct" : "hard", near, ours.Count(), share, ours.w, ours.h, theirs.w, theirs.h);
+        }
     }
 }
 

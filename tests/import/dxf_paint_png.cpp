@@ -26,6 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bad size %d x %d\n", w, h);
         return 2;
     }
+    device->SetDirectThinLines(true);
     DxfDrawingSetViewport(drawing.get(), 0, 0, w, h);
     DxfDrawingZoomTo(drawing.get(), nullptr);
     if (argc > 5) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -363,6 +364,42 @@ TEST_F(DxfRender, FontHeightAndWidthOfAText)
     Add(kDxfText, t);
     Paint();
     EXPECT_EQ(dev->Count(DxfDeviceCall::Text), 0);
+}
+
+TEST_F(DxfRender, WidthFactorNarrowsTheInkOfATextAndOneIsTheFacesOwn)
+{
+    // Horizontal extent of the dark pixels of "Hello" (height 2.5: a 75-pixel font) painted
+    // with the given width factor; 0 is a file without one.
+    const auto inkWidth = [](double factor) {
+        auto drawing = DxfDrawingCreate();
+        DxfDrawingSetViewport(drawing.get(), 0, 0, 600, 200);
+        DxfTextData t = Text("Hello", 2.5);
+        t.widthFactor = factor;
+        DxfEntityHeader h;
+        h.kind = kDxfText;
+        h.colour = 7;
+        DxfDrawingAddEntity(*drawing, 0, h, DxfEntityData { t });
+        DxfViewState v = drawing->view;
+        v.viewLeft = 5.0;
+        v.viewBottom = 5.0;
+        DxfDrawingSetView(drawing.get(), v);
+        auto device = CCairoDevice::CreateImage(600, 200);
+        DxfDrawingPaint(drawing.get(), *device);
+        const CDeviceImage image = device->Snapshot();
+        int left = image.width, right = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if ((image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFF) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const int natural = inkWidth(0.0);
+    EXPECT_NEAR(natural, 160, 12);  // 2.222 character heights less the side bearings
+    EXPECT_NEAR(inkWidth(1.0), natural, 1);
+    EXPECT_NEAR(inkWidth(0.8) / double(natural), 0.8, 0.02);
+    EXPECT_NEAR(inkWidth(1.5) / double(natural), 1.5, 0.03);
 }
 
 TEST_F(DxfRender, EveryAlignmentWordSetsItsModeAnchorAndOffset)

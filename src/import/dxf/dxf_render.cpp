@@ -272,7 +272,7 @@ int ExtentsOf(const DxfDrawingData& d, const DxfEntityHeap& heap, const DxfEntit
             return 0;
         r.Add(e.insertion.x - reach, e.insertion.y - reach);
         r.Add(e.insertion.x + reach, e.insertion.y + reach);
-        if (h.kind == kDxfText) {
+        if (h.kind == kDxfText && DxfTextAnchorsOnSecond(e.alignment)) {
             r.Add(e.second.x - reach, e.second.y - reach);
             r.Add(e.second.x + reach, e.second.y + reach);
         }

@@ -171,6 +171,8 @@ struct DxfFontSpec {
     int width = 0;       // average character width, 0: natural
     int escapement = 0;  // tenths of a degree
 };
+// Whether a TEXT with this alignment word is anchored on its second point.
+bool DxfTextAnchorsOnSecond(int alignment);
 // The font height of a text entity (0 when it would be below 2 device units).
 int DxfTextFontHeight(const DxfPaint& paint, const DxfTextData& text, double sy);
 // The font of a TEXT entity under the matrix.

@@ -4,6 +4,7 @@
 // wrapped lines.
 #include "import/dxf/dxf_render.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -63,8 +64,9 @@ Placement Place(int word, double cx, double cy, double rho)
     case 768: p.align = { H::Left, V::Top }; up(0.17 * cy); break;
     case 769: p.align = { H::Center, V::Top }; up(0.17 * cy); break;
     case 770: p.align = { H::Right, V::Top }; up(0.17 * cy); break;
-    default: p.align = { H::Left, V::Bottom }; up(-0.2 * cy); p.second = false; break;
+    default: p.align = { H::Left, V::Bottom }; up(-0.2 * cy); break;
     }
+    p.second = DxfTextAnchorsOnSecond(word);
     return p;
 }
 
@@ -77,7 +79,7 @@ void Write(DxfPaint& paint, CDevicePointD anchor, const Placement& p, const std:
 // Steps common to both kinds: visibility and colour, then the font. The previous font, or
 // nothing when the entity draws nothing.
 bool BeginText(DxfPaint& paint, const DxfEntityHeader& h, int blockColour, int height, int escapement,
-               CDeviceFont& previous)
+               CDeviceFont& previous, double widthFactor = 1.0)
 {
     if (!DxfPrepareEntity(paint, h, blockColour))
         return false;
@@ -88,6 +90,18 @@ bool BeginText(DxfPaint& paint, const DxfEntityHeader& h, int blockColour, int h
     font.height = height;
     font.escapement = escapement;
     previous = paint.dc.SelectFont(font);
+    // The width factor scales the face's own width: an average character width of half the
+    // height would draw a factor of 1 a fifth wider than the face in Liberation Serif.
+    // The face's average is read at 64 times the height, where its rounding to a whole unit
+    // no longer shows.
+    if (widthFactor > 0.0 && widthFactor != 1.0 && Usable(widthFactor) && std::abs(height) < 1000000) {
+        CDeviceFont large = font;
+        large.height = height * 64;
+        paint.dc.SelectFont(large);
+        const double natural = paint.dc.GetTextMetrics().aveCharWidth / 64.0;
+        font.width = static_cast<int>(std::clamp(std::lround(widthFactor * natural), 1L, 1000000L));
+        paint.dc.SelectFont(font);
+    }
     paint.dc.SetTextColor(paint.drawColour);
     paint.dc.SetBkMode(BackgroundMode::Transparent);
     return true;
@@ -98,6 +112,16 @@ thread_local std::vector<std::string> t_paragraphs, t_words;
 thread_local std::string t_line, t_candidate;
 
 }  // namespace
+
+bool DxfTextAnchorsOnSecond(int alignment)
+{
+    switch (alignment) {
+    case 1: case 2: case 4: case 256: case 257: case 258: case 512: case 513: case 514: case 768: case 769: case 770:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int DxfTextFontHeight(const DxfPaint& paint, const DxfTextData& text, double sy)
 {
@@ -128,7 +152,7 @@ void DxfDrawText(DxfPaint& paint, const DxfEntityHeader& h, const DxfTextData& t
     const double r = m.Rotation() * 180.0 / kPi;
     const DxfFontSpec font = DxfTextFont(paint, t, m);
     CDeviceFont previous;
-    if (!BeginText(paint, h, blockColour, font.height, font.escapement, previous))
+    if (!BeginText(paint, h, blockColour, font.height, font.escapement, previous, t.widthFactor))
         return;
     DxfDecodeTextCodes(t.text, t_decoded);
     const CDeviceSizeD size = paint.dc.GetTextExtentD(t_decoded);

@@ -1,6 +1,7 @@
 #include "platform/device/cairo_device.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -406,6 +407,15 @@ bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::p
 
 } // namespace
 
+// `colour` over `under` with coverage alpha / 256, for the x8r8g8b8 pixels of an image.
+inline std::uint32_t Blend(std::uint32_t under, std::uint32_t colour, std::uint32_t alpha)
+{
+    const std::uint32_t keep = 256 - alpha;
+    const std::uint32_t rb = (((under & 0xFF00FFu) * keep + (colour & 0xFF00FFu) * alpha) >> 8) & 0xFF00FFu;
+    const std::uint32_t g = (((under & 0x00FF00u) * keep + (colour & 0x00FF00u) * alpha) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
 struct CCairoDevice::Impl {
     cairo_t* cr;
     cairo_matrix_t base; // device units to the target
@@ -415,6 +425,8 @@ struct CCairoDevice::Impl {
     bool raster;
     bool printer;
     bool antialias = true;
+    bool directThinLines = false; // on an image surface of our own, no matrix on it
+    std::vector<std::array<double, 4>> hairlines; // scratch of HairlineStroke
 
     State s;
     std::vector<State> saved;
@@ -657,9 +669,177 @@ struct CCairoDevice::Impl {
         return std::max(1.0, s.pen.width * DeviceScale());
     }
 
+    // The clip as one device rectangle when every step of it is an axis-aligned rectangle kept
+    // inside, intersected with the target; false otherwise.
+    bool ClipBox(int& left, int& top, int& right, int& bottom) const
+    {
+        double l = 0.0, t = 0.0, r = size.cx, b = size.cy;
+        for (const ClipStep& step : s.clip) {
+            const DevicePath& q = step.path;
+            if (step.outside || q.size() != 5 || q[0].op != PathOp::Op::Move || q[4].op != PathOp::Op::Close)
+                return false;
+            const CDevicePointD c[4] = { q[0].p[0], q[1].p[0], q[2].p[0], q[3].p[0] };
+            for (int i = 1; i < 4; ++i)
+                if (q[static_cast<std::size_t>(i)].op != PathOp::Op::Line)
+                    return false;
+            const bool across = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+            const bool down = c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y;
+            if (!across && !down)
+                return false;
+            l = std::max(l, std::min(c[0].x, c[2].x));
+            r = std::min(r, std::max(c[0].x, c[2].x));
+            t = std::max(t, std::min(c[0].y, c[2].y));
+            b = std::min(b, std::max(c[0].y, c[2].y));
+        }
+        // Pixels whose centres lie inside, as cairo clips on an image.
+        left = static_cast<int>(std::ceil(l - 0.5));
+        top = static_cast<int>(std::ceil(t - 0.5));
+        right = static_cast<int>(std::ceil(r - 0.5));
+        bottom = static_cast<int>(std::ceil(b - 0.5));
+        return true;
+    }
+
+    // One-pixel solid antialiased lines on an image of our own, drawn straight into its pixels
+    // when the owner asks for it:
+    // cairo's scan conversion samples a long thin stroke many times in every row it crosses,
+    // which a drawing of many thousand lines across the view cannot afford. The same ink as
+    // cairo's stroke: the band of width 1 between pixel centres, covering the pixel of a
+    // segment's first point and stopping before that of its last, each column (row) of the
+    // major direction given the band's coverage of its pixels at the column's centre, times the
+    // share of the column the band reaches at its ends. Hard
+    // edges stay with cairo, whose pixel choices a hit test on the same device relies on.
+    bool HairlineStroke(const DevicePath& p)
+    {
+        if (!directThinLines || !antialias || s.pen.style != PenStyle::Solid || s.rop != RasterOp::CopyPen || PenDeviceWidth() != 1.0)
+            return false;
+        for (const PathOp& op : p)
+            if (op.op == PathOp::Op::Curve)
+                return false;
+        int cl = 0, ct = 0, cr_ = 0, cb = 0;
+        if (!ClipBox(cl, ct, cr_, cb))
+            return false;
+        cairo_surface_t* target = cairo_get_target(cr);
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+            || cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24)
+            return false;
+        cl = std::max(cl, 0);
+        ct = std::max(ct, 0);
+        cr_ = std::min(cr_, cairo_image_surface_get_width(target));
+        cb = std::min(cb, cairo_image_surface_get_height(target));
+        if (cl >= cr_ || ct >= cb)
+            return true;
+        cairo_surface_flush(target);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        const std::uint32_t colour = (std::uint32_t(s.pen.color.r) << 16) | (std::uint32_t(s.pen.color.g) << 8)
+            | std::uint32_t(s.pen.color.b);
+        // Whole numbers below and above, for values held within the target's reach.
+        const auto floorInt = [](double v) {
+            v = std::clamp(v, -1e9, 1e9);
+            const int i = static_cast<int>(v);
+            return i - (v < i ? 1 : 0);
+        };
+        const auto ceilInt = [](double v) {
+            v = std::clamp(v, -1e9, 1e9);
+            const int i = static_cast<int>(v);
+            return i + (v > i ? 1 : 0);
+        };
+        // (ax, ay) to (bx, by) in pixel-centre coordinates, inside the pixels [l, r) x [t, b).
+        const auto segment = [&](const std::array<double, 4>& q, int l, int t, int r, int b) {
+            const double ax = q[0], ay = q[1], bx = q[2], by = q[3];
+            const double dx = bx - ax, dy = by - ay;
+            const bool swap = std::fabs(dy) > std::fabs(dx);
+            const double ma = swap ? ay : ax, na = swap ? ax : ay;
+            const double dm = swap ? dy : dx, dn = swap ? dx : dy;
+            const double length = std::hypot(dx, dy);
+            const double um = dm / length;
+            const double slope = dn / dm;
+            const double half = 0.5 * length / std::fabs(dm); // half the band across the major axis
+            // The band runs from a - u/2 to b - u/2 along the segment.
+            const double s0 = ma - 0.5 * um, s1 = ma + dm - 0.5 * um;
+            const int majorLo = swap ? t : l, majorHi = swap ? b : r;
+            const int minorLo = swap ? l : t, minorHi = swap ? r : b;
+            // Every column the band reaches along the major axis; the end columns get their share.
+            const double from = std::min(s0, s1), to = std::max(s0, s1);
+            int first = floorInt(from);
+            int last = ceilInt(to) - 1;
+            first = std::max(first, majorLo);
+            last = std::min(last, majorHi - 1);
+            if (first > last)
+                return;
+            // Cut the columns further to those where the band meets the minor range.
+            if (slope != 0.0) {
+                const double n0 = (minorLo - half - na) / slope + ma - 0.5;
+                const double n1 = (minorHi + half - na) / slope + ma - 0.5;
+                first = std::max(first, floorInt(std::min(n0, n1)));
+                last = std::min(last, ceilInt(std::max(n0, n1)));
+                if (first > last)
+                    return;
+            } else if (na + half <= minorLo || na - half >= minorHi) {
+                return;
+            }
+            double centre = na + (first + 0.5 - ma) * slope;
+            // Each column meets at most three pixels of the band (2 x half lies in [1, 1.42]),
+            // blended without a branch on their coverage.
+            const std::ptrdiff_t majorStep = swap ? stride : 4, minorStep = swap ? 4 : stride;
+            const double width = 2.0 * half;
+            for (int c = first; c <= last; ++c, centre += slope) {
+                const double lo = centre - half;
+                const int r0 = static_cast<int>(lo + 16.0) - 16; // floor: lo stays above -16 here
+                const double f = lo - r0;
+                const double share = std::clamp(std::min(c + 1.0, to) - std::max(double(c), from), 0.0, 1.0);
+                const double cover[3] = { share * std::min(width, 1.0 - f),
+                    share * std::clamp(f + width - 1.0, 0.0, 1.0), share * std::max(0.0, f + width - 2.0) };
+                unsigned char* column = data + c * majorStep;
+                const int rows = cover[2] > 0.0 ? 3 : 2;
+                for (int k = 0; k < rows; ++k) {
+                    const int row = r0 + k;
+                    const bool in = row >= minorLo && row < minorHi;
+                    auto* px = reinterpret_cast<std::uint32_t*>(column + (in ? row : minorLo) * minorStep);
+                    const std::uint32_t alpha = in ? static_cast<std::uint32_t>(cover[k] * 256.0 + 0.5) : 0u;
+                    *px = Blend(*px, colour, alpha);
+                }
+            }
+        };
+        hairlines.clear();
+        const auto add = [&](CDevicePointD a, CDevicePointD b) {
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0.0 || dy != 0.0))
+                hairlines.push_back({ a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5 });
+        };
+        CDevicePointD start {}, at {};
+        bool open = false;
+        for (const PathOp& op : p) {
+            switch (op.op) {
+            case PathOp::Op::Move:
+                start = at = op.p[0];
+                open = true;
+                break;
+            case PathOp::Op::Line:
+                if (open)
+                    add(at, op.p[0]);
+                at = op.p[0];
+                break;
+            case PathOp::Op::Close:
+                if (open)
+                    add(at, start);
+                at = start;
+                break;
+            case PathOp::Op::Curve:
+                break;
+            }
+        }
+        for (const auto& q : hairlines)
+            segment(q, cl, ct, cr_, cb);
+        cairo_surface_mark_dirty(target);
+        return true;
+    }
+
     void Stroke(const DevicePath& p)
     {
         if (p.empty() || s.pen.style == PenStyle::Null)
+            return;
+        if (HairlineStroke(p))
             return;
         Prepare();
         const double w = PenDeviceWidth();
@@ -829,9 +1009,9 @@ struct CCairoDevice::Impl {
     {
         if (pending.empty())
             return;
-        DevicePath p;
-        p.swap(pending);
-        Stroke(p);
+        // Stroking never adds to the pending lines; they keep their room for the next ones.
+        Stroke(pending);
+        pending.clear();
     }
 
     void ApplyClip()
@@ -992,6 +1172,17 @@ struct CCairoDevice::Impl {
         return k > 0.0 ? kDefaultFontPoints / 72.0 * dpiY / k : 0.0;
     }
 
+    // The stretch along the baseline that the font's width asks for at a character height of
+    // `em` logical units.
+    double Stretch(double em)
+    {
+        if (s.font.width <= 0)
+            return 1.0;
+        const double natural = Metrics(s.font).aveCharWidth * em;
+        const double k = natural > 0.0 ? s.font.width / natural : 1.0;
+        return std::isfinite(k) && k > 0.0 ? k : 1.0;
+    }
+
     struct TextBox {
         double width = 0.0;
         double baseline = 0.0; // from the top of the cell
@@ -1067,7 +1258,9 @@ struct CCairoDevice::Impl {
 
     struct PlacedText {
         cairo_matrix_t toDevice; // layout units to device units
+        cairo_matrix_t plain; // the same without the font's stretch
         double unit = 1.0; // logical units per layout unit
+        double stretch = 1.0; // along the baseline, from the font's width
         TextBox box; // layout units
         double x = 0.0; // top-left corner of the layout, layout units from the reference point
         double y = 0.0;
@@ -1092,10 +1285,13 @@ struct CCairoDevice::Impl {
             size = std::clamp(em * k, kMinLayoutEm, kMaxLayoutEm);
         }
         pt.unit = em / size;
+        pt.stretch = Stretch(em);
         cairo_matrix_t scale;
         cairo_matrix_init_scale(&scale, pt.unit, pt.unit);
+        pt.plain = Multiply(scale, textToDevice);
+        cairo_matrix_init_scale(&scale, pt.unit * pt.stretch, pt.unit);
         pt.toDevice = Multiply(scale, textToDevice);
-        pt.box = Layout(text, size, pt.unit);
+        pt.box = Layout(text, size, pt.unit * pt.stretch);
         switch (s.align.horizontal) {
         case TextHAlign::Left:
             pt.x = 0.0;
@@ -1124,9 +1320,13 @@ struct CCairoDevice::Impl {
 
     void SetTextMatrix(const PlacedText& pt)
     {
+        // Pango measures under the matrix it is given: it gets the glyphs unstretched, so that
+        // the layout keeps the advances it was measured with, and cairo draws them stretched.
+        const cairo_matrix_t plain = Multiply(pt.plain, base);
+        cairo_set_matrix(cr, &plain);
+        pango_cairo_update_layout(cr, layout);
         const cairo_matrix_t m = Multiply(pt.toDevice, base);
         cairo_set_matrix(cr, &m);
-        pango_cairo_update_layout(cr, layout);
     }
 
     void TextPath(const PlacedText& pt, DevicePath& out)
@@ -1323,6 +1523,12 @@ CDeviceImage CCairoDevice::Snapshot()
                 = 0xFF000000u | (row[x] & 0xFFFFFFu);
     }
     return image;
+}
+
+void CCairoDevice::SetDirectThinLines(bool on)
+{
+    m_impl->FlushPending();
+    m_impl->directThinLines = on && m_kind == Kind::Image;
 }
 
 void CCairoDevice::SetAntialias(bool on)
@@ -1971,7 +2177,7 @@ CDeviceSizeD CCairoDevice::GetTextExtentD(std::string_view text)
     const Impl::PlacedText pt = d.Place({}, text);
     if (!pt.ok)
         return {};
-    return { pt.box.width * pt.unit, pt.box.height * pt.unit };
+    return { pt.box.width * pt.unit * pt.stretch, pt.box.height * pt.unit };
 }
 
 CTextMetrics CCairoDevice::GetTextMetrics()
@@ -1987,7 +2193,7 @@ CTextMetrics CCairoDevice::GetTextMetrics()
     tm.height = tm.ascent + tm.descent;
     tm.internalLeading = r((e.ascent + e.descent - 1.0) * em);
     tm.externalLeading = r(std::max(0.0, e.lineHeight - e.ascent - e.descent) * em);
-    tm.aveCharWidth = r(e.aveCharWidth * em);
+    tm.aveCharWidth = d.s.font.width > 0 ? d.s.font.width : r(e.aveCharWidth * em);
     return tm;
 }
 

@@ -61,6 +61,10 @@ public:
 
     // Antialiased edges (on by default). Off gives hard pixel edges, as a bitmap hit test needs.
     void SetAntialias(bool on);
+    // Image devices: thin solid antialiased lines drawn straight into the pixels instead of
+    // through cairo's stroker (off by default). Many times faster for drawings of thousands of
+    // long lines; the ink is cairo's within a percent, an end pixel may differ.
+    void SetDirectThinLines(bool on);
     cairo_t* Cairo() const { return m_cr; }
 
     // CDrawingDevice

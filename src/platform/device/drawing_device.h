@@ -137,6 +137,9 @@ struct CDeviceFont {
     bool underline = false;
     bool strikeOut = false;
     int escapement = 0; // tenths of a degree, counter-clockwise on the device
+    // Average character width, logical units; 0 = the face's own. Any other width stretches the
+    // glyphs along the baseline by width / the face's average width at this height.
+    int width = 0;
     friend bool operator==(const CDeviceFont&, const CDeviceFont&) = default;
 };
 

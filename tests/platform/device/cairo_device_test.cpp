@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cairo.h>
 #include <cmath>
+#include <random>
 #include <ostream>
 #include <vector>
 
@@ -74,6 +77,64 @@ TEST(CairoDevice, LineCoversItsPixelsAndStopsBeforeTheLastPoint)
     EXPECT_TRUE(IsWhite(*d->GetPixel(30, 21)));
     EXPECT_EQ(CountPixels(*d, IsBlack), 50);
     EXPECT_EQ(d->GetCurrentPosition().x, 60.0);
+}
+
+// Thin antialiased lines drawn straight into an image device's pixels; a device over a foreign
+// cairo context on an image strokes through cairo, and is the reference.
+TEST(CairoDevice, ThinLinesOnAnImageMatchCairosOwnStroke)
+{
+    constexpr int kSize = 240;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-40.0, kSize + 40.0);
+    std::vector<std::array<int, 4>> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back({ int(u(rng)), int(u(rng)), int(u(rng)), int(u(rng)) });
+    lines.push_back({ 10, 20, 200, 20 });  // horizontal, vertical, both diagonals
+    lines.push_back({ 30, 200, 30, 5 });
+    lines.push_back({ 5, 5, 100, 100 });
+    lines.push_back({ 200, 10, 120, 90 });
+    auto ours = CCairoDevice::CreateImage(kSize, kSize);
+    ours->SetDirectThinLines(true);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    auto reference = std::make_unique<CCairoDevice>(cr, CDeviceSize { kSize, kSize }, 96.0, 96.0, true, false);
+    CCairoDevice* theirs = reference.get();
+    double inkOurs = 0.0, inkTheirs = 0.0;
+    int worst = 0;
+    for (CCairoDevice* d : { ours.get(), theirs }) {
+        d->IntersectClipRect(8, 6, kSize - 12, kSize - 4);
+        d->SelectPen({ PenStyle::Solid, 0, { 0, 0, 160 } });
+        for (const auto& l : lines) {
+            d->MoveTo(l[0], l[1]);
+            d->LineTo(l[2], l[3]);
+        }
+        d->Polygon(std::vector<CDevicePoint> { { 60, 150 }, { 140, 120 }, { 180, 220 } });
+        d->Flush();
+    }
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const std::uint32_t px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+            const int red = static_cast<int>((px >> 16) & 0xFF);
+            const CDeviceColor c = *ours->GetPixel(x, y);
+            inkTheirs += (255 - red) / 255.0;
+            inkOurs += (255 - c.r) / 255.0;
+            worst = std::max(worst, std::abs(red - c.r));
+            inked += red < 255 || c.r < 255;
+            differing += (red < 128) != (c.r < 128);
+        }
+    reference.reset();
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_GT(inkTheirs, 2000.0);
+    EXPECT_NEAR(inkOurs, inkTheirs, 0.01 * inkTheirs);
+    EXPECT_LT(differing, inked / 50) << "of " << inked << " inked pixels on either side of mid-grey";
+    EXPECT_LT(worst, 100);
 }
 
 TEST(CairoDevice, LineInLoMetricLandsWhereTheMappingSays)

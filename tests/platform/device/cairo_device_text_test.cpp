@@ -240,6 +240,46 @@ TEST(CairoDeviceText, EscapementTurnsTheTextCounterClockwise)
     EXPECT_NEAR(ink->right - ink->left + 1, 29, 2); // "H" and "ll" at cap and ascender height
 }
 
+TEST(CairoDeviceText, WidthStretchesAlongTheBaseline)
+{
+    // Times New Roman "Hello" is 2.222 character heights long: 177.8 at 80. A width of 0.8 of the
+    // face's average draws it 0.8 as long, turned or not, and keeps its height.
+    struct Ink {
+        int along = 0, across = 0;
+    };
+    const auto draw = [](double share, int escapement) {
+        auto d = CCairoDevice::CreateImage(400, 400);
+        CDeviceFont f = Font("Times New Roman", -80, escapement);
+        d->SelectFont(f);
+        if (share != 1.0) {
+            f.width = static_cast<int>(std::lround(share * d->GetTextMetrics().aveCharWidth));
+            d->SelectFont(f);
+            EXPECT_EQ(d->GetTextMetrics().aveCharWidth, f.width);
+        }
+        d->SetBkMode(BackgroundMode::Transparent);
+        d->SetTextAlign({ TextHAlign::Left, TextVAlign::Baseline, false });
+        d->TextOut(100, 300, "Hello");
+        const double extent = d->GetTextExtentD("Hello").cx;
+        const std::optional<CDeviceRect> ink = PixelBounds(*d, IsDark);
+        EXPECT_TRUE(ink);
+        Ink out;
+        const int w = ink ? ink->right - ink->left + 1 : 0, h = ink ? ink->bottom - ink->top + 1 : 0;
+        out.along = escapement ? h : w;
+        out.across = escapement ? w : h;
+        return std::pair { out, extent };
+    };
+    for (int escapement : { 0, 900 }) {
+        SCOPED_TRACE(escapement);
+        const auto [natural, naturalExtent] = draw(1.0, escapement);
+        const auto [narrow, narrowExtent] = draw(0.8, escapement);
+        EXPECT_NEAR(naturalExtent, 177.8, 1.0);
+        // The width is a whole number: 0.8 of the average 33.7 is 27, 0.801 of it.
+        EXPECT_NEAR(narrowExtent / naturalExtent, 0.8, 0.006);
+        EXPECT_NEAR(double(narrow.along) / natural.along, 0.8, 0.015);
+        EXPECT_NEAR(narrow.across, natural.across, 1);
+    }
+}
+
 TEST(CairoDeviceText, OpaqueBackgroundFillsTheCell)
 {
     auto d = CCairoDevice::CreateImage(200, 100);
