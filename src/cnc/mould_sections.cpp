@@ -3,6 +3,7 @@
 #include "drawing/model/curve_entity.h"
 #include "panels/pannello.h"
 #include "platform/reporter.h"
+#include "shared/database/database.h"
 #include "shared/settings/ini_file.h"
 
 #include <algorithm>
@@ -170,6 +171,8 @@ bool CDialStampoPannello::SaveSettings() const
 
 bool CDialStampoPannello::LoadSections(CDatabase* database)
 {
+    if (database == nullptr)
+        database = g_pDatabase;
     const std::string* names[2] = { &NomeProfilo0, &NomeProfilo1 };
     for (int i = 0; i < 2; ++i) {
         CProfilo& p = Sections[i];

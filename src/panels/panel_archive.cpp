@@ -190,8 +190,6 @@ bool IsArchiveCommandEnabled(int command, int selected, std::optional<PanelKind>
     case kChangeFolder:
     case kDefaultFolder:
         return true;
-    case kMould:
-        return false;
     case kLayout:
     case kContourLayout:
     case kSheetsDocument:

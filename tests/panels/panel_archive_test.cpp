@@ -87,7 +87,7 @@ TEST_F(PanelArchive, TheSelectionEnablesThePanelCommands)
     const std::vector<int> creating = { kNewRibbed, kNewFoam, kNewCnc, kParameters, kHotWire, kCncSettings,
         kChangeFolder, kDefaultFolder };
     const std::vector<int> perPanel = { kModify, kDelete, kDuplicate, kPlanformPreview, kPlanformDocument, kWingArea,
-        kNoseLayout, kNoseDocument };
+        kNoseLayout, kNoseDocument, kMould };
     const std::vector<int> sheets = { kLayout, kContourLayout, kSheetsDocument, kContourDocument };
     const std::vector<int> cnc = { kCutPathDocument, kExportGCode, kSimulation };
     struct Case {
@@ -114,7 +114,6 @@ TEST_F(PanelArchive, TheSelectionEnablesThePanelCommands)
             EXPECT_EQ(IsArchiveCommandEnabled(id, c.selected, c.kind), c.sheets) << id;
         for (int id : cnc)
             EXPECT_EQ(IsArchiveCommandEnabled(id, c.selected, c.kind), c.cnc) << id;
-        EXPECT_FALSE(IsArchiveCommandEnabled(kMould, c.selected, c.kind));
     }
     // Every command of the menus has a rule and a text.
     size_t count = 0;
@@ -124,7 +123,7 @@ TEST_F(PanelArchive, TheSelectionEnablesThePanelCommands)
                 ++count;
                 EXPECT_FALSE(LoadString(ArchiveMenuTextId(id)).empty()) << id;
             }
-    EXPECT_EQ(count, creating.size() + perPanel.size() + sheets.size() + cnc.size() + 1);
+    EXPECT_EQ(count, creating.size() + perPanel.size() + sheets.size() + cnc.size());
 }
 
 TEST_F(PanelArchive, CopiesCountUpTheirTilde)

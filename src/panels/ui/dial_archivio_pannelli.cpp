@@ -6,6 +6,7 @@
 #include "cnc/gcode_settings.h"
 #include "cnc/gcode_writer.h"
 #include "cnc/ui/gcode_dialogs.h"
+#include "cnc/ui/mould_dialogs.h"
 #include "document/document_request.h"
 #include "panels/panel_archive.h"
 #include "panels/pannello.h"
@@ -215,6 +216,7 @@ void CDialArchivioPannelli::RunCommand(int id)
         break;
     case kExportGCode: ExportGCode(); break;
     case kSimulation: RunSimulation(); break;
+    case kMould: RunMould(); break;
     case kParameters: RunPanelParametersDialog(nullptr); break;
     case kHotWire: RunHotWireDialog(nullptr); break;
     case kCncSettings: RunCncMachineDialog(this); break;
@@ -439,6 +441,20 @@ void CDialArchivioPannelli::RunSimulation()
     std::unique_ptr<CPannelloBase> base = LoadPanel(PanelKind::Cnc, name);
     if (auto* panel = dynamic_cast<CPannello_Pol_Cnc*>(base.get()))
         RunCutSimulation(*panel, *g_pGCode4Assi);
+}
+
+void CDialArchivioPannelli::RunMould()
+{
+    // The mould dialog works on its own copies of the panel's values: the panel is built only to
+    // hand them over, and its file is never written.
+    const std::string name = GetSelectedName();
+    if (name.empty())
+        return;
+    const std::optional<PanelKind> kind = ArchivePanelKind(PanelsWorkingFolder(), name);
+    if (!kind)
+        return;
+    if (std::unique_ptr<CPannelloBase> panel = LoadPanel(*kind, name))
+        RunPanelMould(this, *panel);
 }
 
 void CDialArchivioPannelli::ChangeFolder()

@@ -56,6 +56,7 @@ private:
     void EditLayout(int id);
     void ExportGCode();
     void RunSimulation();
+    void RunMould();
     void ChangeFolder();
     void UpdateAfterWizard(bool finished, const std::string& name);
 

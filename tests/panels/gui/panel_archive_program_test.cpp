@@ -34,7 +34,8 @@ protected:
         WriteFileBytes(work / "Rotto.pan", std::string("\0\0\xff[Head", 8));
     }
 
-    ProgramResult Start(const std::string& archiveCommands, const std::string& wizardSteps = "")
+    ProgramResult Start(const std::string& archiveCommands, const std::string& wizardSteps = "",
+                        const std::string& dialogSteps = "")
     {
         ProgramRun run;
         run.program = bin / "velmora";
@@ -44,6 +45,7 @@ protected:
                    {"VELMORA_TEST_COMMANDS", "33061"},
                    {"VELMORA_TEST_PANEL_COMMANDS", archiveCommands},
                    {"VELMORA_TEST_WIZARD_STEPS", wizardSteps},
+                   {"VELMORA_TEST_DIALOG_SET", dialogSteps},
                    {"XDG_CONFIG_HOME", (dir / "config").string()},
                    {"XDG_DATA_HOME", (dir / "data").string()}};
         run.timeout = std::chrono::seconds(90);
@@ -86,6 +88,7 @@ TEST_F(PanelArchiveProgram, ANewFoamPanelMadeInTheWizardIsSavedListedAndSelected
         ASSERT_TRUE(p.ReadDatFile(SharedTestDataDir() / "airfoils" / "pyaero/NACA0012.txt", false, true, false));
         ASSERT_TRUE(p.Save(-1, -1, &db));
         section = p.m_name;
+        CloseDatabase(&db);
     }
     const ProgramResult r = Start("33100", "1002=Nuovo;1494=280;next;1513=" + section + ";1527=" + section
         + ";next;1601=1;1602=900;1603=700;finish");
@@ -99,6 +102,32 @@ TEST_F(PanelArchiveProgram, ANewFoamPanelMadeInTheWizardIsSavedListedAndSelected
     EXPECT_EQ(back.NomeProfilo0, section);
     EXPECT_EQ(back.NomeProfilo1, section);
     EXPECT_EQ(back.Formati[0].Dx, 900.0);
+}
+
+TEST_F(PanelArchiveProgram, TheMouldCommandOpensTheMouldDialogOnThePanelsSections)
+{
+    // Without its sections in the archive the panel gives no mould: the message names the section.
+    const ProgramResult missing = Start("select:Ala,33129");
+    EXPECT_NE(missing.err.find("velmora-message 62853"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("velmora-dialog-answered Creazione stampo"), std::string::npos) << missing.err;
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("StampoPannello", "AltezzaRoot", ""), "");
+    {
+        CDatabase db;
+        ASSERT_TRUE(OpenAccessDatabase(&db, bin / "Velmora.mdb"));
+        for (auto [file, name] : { std::pair{ "pyaero/NACA0012.txt", "Radice" }, { "pyaero/clarky.dat", "Estremo" } }) {
+            CProfilo p;
+            ASSERT_TRUE(p.ReadDatFile(SharedTestDataDir() / "airfoils" / file, false, true, false));
+            p.m_name = name;
+            ASSERT_TRUE(p.Save(-1, 0, &db));
+        }
+        CloseDatabase(&db);
+    }
+    const std::string before = ReadFileBytes(work / "Ala.pan");
+    const ProgramResult r = Start("select:Ala,33129", "", "Creazione stampo tramite file STL|1801=70|5101");
+    EXPECT_NE(r.err.find("velmora-dialog-answered Creazione stampo tramite file STL 5101"), std::string::npos) << r.err;
+    // Esci keeps the settings; the panel's own file is never touched.
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetDouble("StampoPannello", "AltezzaRoot", 0.0), 70.0) << r.err;
+    EXPECT_EQ(ReadFileBytes(work / "Ala.pan"), before);
 }
 
 }  // namespace
