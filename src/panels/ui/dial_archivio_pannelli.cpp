@@ -250,15 +250,20 @@ void CDialArchivioPannelli::NewPanel(int id)
     UpdateAfterWizard(finished, panel->m_strNome);
 }
 
-void CDialArchivioPannelli::ModifyPanel()
+std::unique_ptr<CPannelloBase> CDialArchivioPannelli::LoadSelectedPanel() const
 {
     const std::string name = GetSelectedName();
     if (name.empty())
-        return;
+        return nullptr;
     const std::optional<PanelKind> kind = ArchivePanelKind(PanelsWorkingFolder(), name);
     if (!kind)
-        return;
-    std::unique_ptr<CPannelloBase> panel = LoadPanel(*kind, name);
+        return nullptr;
+    return LoadPanel(*kind, name);
+}
+
+void CDialArchivioPannelli::ModifyPanel()
+{
+    std::unique_ptr<CPannelloBase> panel = LoadSelectedPanel();
     if (!panel)
         return;
     const bool finished = RunPanelWizard(this, *panel, false);
@@ -447,13 +452,7 @@ void CDialArchivioPannelli::RunMould()
 {
     // The mould dialog works on its own copies of the panel's values: the panel is built only to
     // hand them over, and its file is never written.
-    const std::string name = GetSelectedName();
-    if (name.empty())
-        return;
-    const std::optional<PanelKind> kind = ArchivePanelKind(PanelsWorkingFolder(), name);
-    if (!kind)
-        return;
-    if (std::unique_ptr<CPannelloBase> panel = LoadPanel(*kind, name))
+    if (std::unique_ptr<CPannelloBase> panel = LoadSelectedPanel())
         RunPanelMould(this, *panel);
 }
 

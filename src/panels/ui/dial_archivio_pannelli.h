@@ -18,6 +18,8 @@ class wxMenu;
 
 namespace velmora {
 
+class CPannelloBase;
+
 class CDialArchivioPannelli : public CDialogShim {
 public:
     explicit CDialArchivioPannelli(wxWindow* parent);
@@ -57,6 +59,8 @@ private:
     void ExportGCode();
     void RunSimulation();
     void RunMould();
+    // The selected row's panel loaded from its file; null when none is selected or it cannot be read.
+    std::unique_ptr<CPannelloBase> LoadSelectedPanel() const;
     void ChangeFolder();
     void UpdateAfterWizard(bool finished, const std::string& name);
 
