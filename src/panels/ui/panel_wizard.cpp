@@ -1,5 +1,6 @@
 #include "panels/ui/panel_wizard.h"
 
+#include "panels/ui/edit_pages.h"
 #include "panels/ui/wizard_pages.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
@@ -56,7 +57,7 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
     case WizardPage::Last:
         return new CPannelloLast(sheet, kind);
     default:
-        return nullptr;
+        return MakeEditPage(sheet, kind, page);
     }
 }
 

@@ -1,0 +1,380 @@
+// The rib spacing, spar, hole, edge-strip and tab pages of the panel wizards under the display,
+// driven by control id with the toolkit's own change events, over a real archive of public
+// sections. Every page is photographed once for a look (kept beside the build).
+#include "panels/ui/edit_pages.h"
+#include "panels/ui/panel_wizard.h"
+
+#include "cnc/gcode_settings.h"
+#include "cnc/gcode_writer.h"
+#include "platform/text_format.h"
+#include "shared/section/archive_fixture.h"
+#include "shared/section/profilo.h"
+#include "shared/settings/unita_misura.h"
+#include "../../shared/ui/wx_test_app.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Photograph(const std::string& name)
+{
+    for (int i = 0; i < 10; ++i) {
+        test::Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    test::ProgramRun grab;
+    grab.program = "/usr/bin/import";
+    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
+    test::RunProgram(grab);
+}
+
+template <class T> T* Ctrl(wxWindow* page, int id)
+{
+    T* c = wxDynamicCast(page->FindWindow(id), T);
+    EXPECT_NE(c, nullptr) << "no control " << id;
+    return c;
+}
+
+// Typing: the text changes and its change event runs the page's handlers.
+void Type(wxWindow* page, int id, const std::string& text)
+{
+    Ctrl<wxTextCtrl>(page, id)->SetValue(wxString::FromUTF8(text));
+}
+
+std::string TextOf(wxWindow* page, int id)
+{
+    return Ctrl<wxTextCtrl>(page, id)->GetValue().utf8_string();
+}
+
+template <class T> void Click(wxWindow* page, int id, wxEventType kind, bool value = true)
+{
+    auto* c = Ctrl<T>(page, id);
+    c->SetValue(value);
+    wxCommandEvent e(kind, id);
+    e.SetEventObject(c);
+    e.SetInt(value);
+    c->GetEventHandler()->ProcessEvent(e);
+}
+void Check(wxWindow* page, int id, bool value)
+{
+    Click<wxCheckBox>(page, id, wxEVT_CHECKBOX, value);
+}
+void Radio(wxWindow* page, int id)
+{
+    Click<wxRadioButton>(page, id, wxEVT_RADIOBUTTON);
+}
+
+void Choose(wxWindow* page, int id, int index)
+{
+    auto* list = Ctrl<wxChoice>(page, id);
+    list->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, id);
+    e.SetEventObject(list);
+    e.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(e);
+}
+
+// Selecting rows as the user does: the list's selection events run the page's handlers.
+void SelectRows(wxWindow* page, const std::vector<long>& rows)
+{
+    auto* list = Ctrl<wxListCtrl>(page, 1000);
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    for (long r : rows)
+        list->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    test::Flush();
+}
+
+std::string Cell(wxWindow* page, long row, int column)
+{
+    return Ctrl<wxListCtrl>(page, 1000)->GetItemText(row, column).utf8_string();
+}
+
+int Rows(wxWindow* page)
+{
+    return Ctrl<wxListCtrl>(page, 1000)->GetItemCount();
+}
+
+class EditPages : public test::ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveTest::SetUp();
+        fs::create_directories(m_program.Path() / "Panels");
+        for (const char* file : { "pyaero/NACA0012.txt", "pyaero/clarky.dat" }) {
+            CProfilo section;
+            ASSERT_TRUE(section.ReadDatFile(test::SharedTestDataDir() / "airfoils" / file, false, true, false));
+            ASSERT_TRUE(section.Save(-1, -1, &m_db));
+            m_names.push_back(section.m_name);
+        }
+        m_units.SetCode(CDialUnitaMisura::kMillimetres);
+        g_pUnitaMisura = &m_units;
+        m_writer = std::make_unique<CDialGCode4Assi>();
+        m_writer->SetUnits(&m_units);
+        g_pGCode4Assi = m_writer.get();
+        m_reporter.Clear();
+    }
+    void TearDown() override
+    {
+        m_wizard.reset();
+        g_pGCode4Assi = nullptr;
+        g_pUnitaMisura = nullptr;
+        ArchiveTest::TearDown();
+    }
+
+    // A panel of the kind with its sections chosen and loaded, as the pages before leave it.
+    template <class Panel> std::unique_ptr<Panel> Make()
+    {
+        auto p = std::make_unique<Panel>();
+        p->SetPanelsFolder(m_program.Path() / "Panels");
+        p->m_strNome = "Prova";
+        p->NomeProfilo0 = m_names[0];
+        p->NomeProfilo1 = m_names[1];
+        p->Corda0 = 250.0;
+        p->Corda1 = 180.0;
+        EXPECT_TRUE(p->ComputePlanform());
+        EXPECT_TRUE(p->LoadSections());
+        return p;
+    }
+    // The wizard shown on one page, every stage before it built.
+    CPanelWizardPage* Open(CPannelloBase& panel, WizardPage page)
+    {
+        m_wizard = std::make_unique<CPanelWizard>(nullptr, panel);
+        m_wizard->SetSize(1200, 900);
+        m_wizard->StartModeless();
+        return Show(page);
+    }
+    CPanelWizardPage* Show(WizardPage page)
+    {
+        for (int i = 0; i < m_wizard->PageCount(); ++i)
+            if (m_wizard->GetPage(i)->Page() == page) {
+                m_wizard->Panel().m_nPreviewMode = -1;
+                EXPECT_TRUE(m_wizard->SetActivePage(i));
+                test::Flush();
+                return m_wizard->GetPage(i);
+            }
+        ADD_FAILURE() << "no such page";
+        return nullptr;
+    }
+
+    test::TempProgramFolder m_program;
+    std::vector<std::string> m_names;
+    CDialUnitaMisura m_units;
+    std::unique_ptr<CDialGCode4Assi> m_writer;
+    std::unique_ptr<CPanelWizard> m_wizard;
+};
+
+TEST_F(EditPages, TheRibSpacingPageListsItsGapsAndAppliesAManualRun)
+{
+    auto p = Make<CPannello>();
+    wxWindow* page = Open(*p, WizardPage::RibSpacing);
+    Type(page, 1503, "11");
+    ASSERT_EQ(Rows(page), 10);
+    EXPECT_EQ(Cell(page, 0, 0), "1-2");
+    EXPECT_EQ(Cell(page, 9, 1), StrFormat("%.3f", p->LunghezzaST / 10));
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1026)->IsEnabled());
+    Radio(page, 1299);
+    EXPECT_TRUE(Ctrl<wxWindow>(page, 1026)->IsEnabled());
+    Type(page, 1504, "50");
+    Type(page, 1505, "1");
+    Type(page, 1506, "5");
+    test::ClickButton(page, 1026);
+    EXPECT_EQ(Cell(page, 3, 1), "50.000");
+    EXPECT_NEAR(p->RibStations[10]->x, p->LunghezzaST, 1e-9);
+    EXPECT_EQ(p->TipoSpaziatura, 1);
+    Photograph("pages_rib_spacing.png");
+    // A run past the panel that ends at the last rib: reported, and Next refuses.
+    Type(page, 1504, "300");
+    Type(page, 1506, "11");
+    test::ClickButton(page, 1026);
+    EXPECT_TRUE(m_reporter.HasId(62800));
+    EXPECT_FALSE(m_wizard->GetPage(m_wizard->ActiveIndex())->OnWizardNext());
+    EXPECT_TRUE(m_reporter.HasId(62801));
+    // A new count returns to even spacing.
+    Type(page, 1503, "4");
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1298)->GetValue());
+    EXPECT_EQ(Rows(page), 3);
+}
+
+TEST_F(EditPages, TheSparPageAddsRenamesEditsAndDeletesExactlyTheSelectedSpars)
+{
+    auto p = Make<CPannello>();
+    wxWindow* page = Open(*p, WizardPage::Spars);
+    const int baseContours = p->PlanformBase.m_contours.GetSize();
+    for (int i = 0; i < 4; ++i)
+        test::ClickButton(page, 1579);
+    ASSERT_EQ(p->Spars.GetSize(), 4);
+    EXPECT_EQ(Cell(page, 3, 1), "Senza nome");
+    Type(page, 1002, "Principale");
+    EXPECT_EQ(Cell(page, 3, 1), "Principale");
+    EXPECT_EQ(p->Spars[3].m_strNome, "Principale");
+    // Square: the height follows the width, and without taper the tip follows the root.
+    Type(page, 1557, "8");
+    EXPECT_EQ(p->Spars[3].m_dHeight[0], 8.0);
+    EXPECT_EQ(p->Spars[3].m_dWidth[1], 8.0);
+    Choose(page, 1568, 0);
+    Type(page, 1567, "75");
+    EXPECT_EQ(p->Spars[3].m_dPosX[0], 75.0);
+    EXPECT_EQ(p->Spars[3].m_nPosXPerc, 0);
+    Choose(page, 1568, 1);
+    EXPECT_EQ(TextOf(page, 1567), "30.00");
+    // Each change draws its stage once on the base copy.
+    const int drawn = p->PlanformDrawing.m_contours.GetSize();
+    EXPECT_GT(drawn, baseContours);
+    Type(page, 1571, "2");
+    EXPECT_EQ(p->PlanformDrawing.m_contours.GetSize(), drawn);
+    Photograph("pages_spars_ribbed.png");
+    // Full height from below: aligned to the lower edge, its placement buttons disabled.
+    Choose(page, 1553, 4);
+    EXPECT_EQ(p->Spars[3].m_nTipoPosY, 2);
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1565)->IsEnabled());
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1555)->IsEnabled());
+    SelectRows(page, { 2, 0 });
+    test::ClickButton(page, 1004);
+    ASSERT_EQ(p->Spars.GetSize(), 2);
+    EXPECT_EQ(p->Spars[1].m_strNome, "Principale");
+    SelectRows(page, { 0, 1 });
+    test::ClickButton(page, 1004);
+    EXPECT_EQ(p->Spars.GetSize(), 0);
+    // No spar left: the stage before shows again.
+    EXPECT_EQ(p->PlanformDrawing.m_contours.GetSize(), baseContours);
+}
+
+TEST_F(EditPages, TheFoamAndCncSparPagesSetTheHotWireSideAndTheCncOneChecksTheKerf)
+{
+    auto foam = Make<CPannello_Pol>();
+    wxWindow* page = Open(*foam, WizardPage::Spars);
+    test::ClickButton(page, 1579);
+    Choose(page, 1553, 4);
+    EXPECT_EQ(foam->Spars[0].m_nTipoEntrataFiloCaldo, 1);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1650)->GetValue());
+    Photograph("pages_spars_foam.png");
+    m_wizard.reset();
+
+    auto cnc = Make<CPannello_Pol_Cnc>();
+    cnc->ModoKerf = 1;
+    cnc->m_Kerf0 = cnc->m_Kerf1 = 1.2;
+    page = Open(*cnc, WizardPage::Spars);
+    test::ClickButton(page, 1579);
+    Type(page, 1557, "1");
+    Photograph("pages_spars_cnc.png");
+    m_reporter.QueueAnswer(Answer::Ok);
+    m_reporter.QueueAnswer(Answer::No);
+    EXPECT_FALSE(m_wizard->GoNext());
+    EXPECT_TRUE(m_reporter.HasId(62974));
+    EXPECT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Spars);
+    m_reporter.QueueAnswer(Answer::Ok);
+    m_reporter.QueueAnswer(Answer::Yes);
+    EXPECT_TRUE(m_wizard->GoNext());
+    EXPECT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Holes);
+}
+
+TEST_F(EditPages, TheHolePageKeepsItsMarginsAndRegeneratesAutomaticHoles)
+{
+    auto p = Make<CPannello>();
+    for (double x : { 25.0, 60.0 }) {
+        p->Spar.m_dPosX[0] = p->Spar.m_dPosX[1] = x;
+        p->Spars.Add(p->Spar);
+    }
+    // As the strip and spar pages leave it.
+    p->ComputeSheetedOutlines();
+    p->ComputeLeadingEdgeStripEnd(0);
+    p->ComputeLeadingEdgeStripEnd(1);
+    p->ComputeTrailingEdges();
+    p->ComputeSparGeometry();
+    wxWindow* page = Open(*p, WizardPage::Holes);
+    test::ClickButton(page, 1579);
+    ASSERT_EQ(p->Alleggerimenti.GetSize(), 1);
+    Type(page, 1582, "5");
+    EXPECT_EQ(p->Alleggerimenti[0].x1_0, 10.0);
+    EXPECT_EQ(TextOf(page, 1582), "5");
+    Type(page, 1583, "400");
+    EXPECT_EQ(p->Alleggerimenti[0].x2_0, 240.0);
+    SelectRows(page, { 0 });
+    test::ClickButton(page, 1004);
+    ASSERT_EQ(p->Alleggerimenti.GetSize(), 0);
+    Check(page, 1117, true);
+    EXPECT_GE(p->Alleggerimenti.GetSize(), 1);
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1579)->IsEnabled());
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1582)->IsEnabled());
+    Choose(page, 1553, 1);
+    for (int i = 0; i < p->Alleggerimenti.GetSize(); ++i)
+        EXPECT_EQ(p->Alleggerimenti[i].TipoSezione, 1);
+    EXPECT_EQ(Rows(page), p->Alleggerimenti.GetSize());
+    Photograph("pages_holes_ribbed.png");
+}
+
+TEST_F(EditPages, TheEdgeAndTabPagesStoreWhatTheyApplyAndBackRebuildsTheStages)
+{
+    auto p = Make<CPannello>();
+    p->ComputeSheetedOutlines();
+    wxWindow* page = Open(*p, WizardPage::LeadingEdge);
+    Radio(page, 1531);
+    EXPECT_EQ(p->BETipo, 2);
+    Type(page, 1536, "8");
+    EXPECT_EQ(p->BEWidth[1], 8.0);
+    EXPECT_NEAR(p->BEAngolo[0], 45.0, 0.5);
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1540)->IsEnabled());
+    Photograph("pages_leading_edge.png");
+
+    page = Show(WizardPage::TrailingEdge);
+    Radio(page, 1538);
+    Type(page, 1524, "85");
+    Type(page, 1519, "30");
+    EXPECT_EQ(p->BUTLarghezza[0], 40.0); // nothing until "&Applica"
+    test::ClickButton(page, 1026);
+    EXPECT_EQ(p->BUTAngolo, 70.0);
+    EXPECT_EQ(p->BUTLarghezza[0], 30.0);
+    Type(page, 1519, "20");
+    Photograph("pages_trailing_edge.png");
+    EXPECT_TRUE(m_wizard->GoNext());
+    EXPECT_EQ(p->BUTLarghezza[0], 30.0);
+
+    ASSERT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Spars);
+    test::ClickButton(m_wizard->ActivePage(), 1579);
+    EXPECT_TRUE(m_wizard->GoNext());
+    EXPECT_TRUE(m_wizard->GoNext());
+    CPanelWizardPage* tabs = m_wizard->ActivePage();
+    ASSERT_EQ(tabs->Page(), WizardPage::Tabs);
+    page = tabs;
+    // One tab behind the lowest point: only the rear tab is sized.
+    Choose(page, 1305, 1);
+    EXPECT_TRUE(Ctrl<wxWindow>(page, 1598)->IsEnabled());
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1600)->IsEnabled());
+    EXPECT_FALSE(Ctrl<wxWindow>(page, 1597)->IsEnabled());
+    Type(page, 1598, "15");
+    EXPECT_EQ(p->TabWidthPost, 15.0);
+    Photograph("pages_tabs.png");
+    const int planform = p->PlanformDrawing.m_contours.GetSize();
+
+    // Back to the spars, one more spar, forward again: the tab page shows it.
+    EXPECT_TRUE(m_wizard->GoBack());
+    EXPECT_TRUE(m_wizard->GoBack());
+    ASSERT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Spars);
+    p->Spar.m_dPosX[0] = p->Spar.m_dPosX[1] = 55.0;
+    test::ClickButton(m_wizard->ActivePage(), 1579);
+    EXPECT_TRUE(m_wizard->GoNext());
+    EXPECT_TRUE(m_wizard->GoNext());
+    ASSERT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Tabs);
+    EXPECT_GT(p->PlanformDrawing.m_contours.GetSize(), planform);
+    EXPECT_EQ(p->TabWidthPost, 15.0);
+}
+
+} // namespace
+} // namespace velmora
