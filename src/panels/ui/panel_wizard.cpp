@@ -1,6 +1,5 @@
 #include "panels/ui/panel_wizard.h"
 
-#include "panels/ui/edit_pages.h"
 #include "panels/ui/wizard_pages.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
@@ -57,7 +56,7 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
     case WizardPage::Last:
         return new CPannelloLast(sheet, kind);
     default:
-        return MakeEditPage(sheet, kind, page);
+        return nullptr;
     }
 }
 

@@ -1,6 +1,6 @@
 // The rib spacing, spar, hole, edge-strip and tab pages of the panel wizards under the display,
 // driven by control id with the toolkit's own change events, over a real archive of public
-// sections. Every page is photographed once for a look (kept beside the build).
+// sections; they step as the wizard steps them. Every page is photographed once for a look (kept beside the build).
 #include "panels/ui/edit_pages.h"
 #include "panels/ui/panel_wizard.h"
 
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -111,6 +113,83 @@ int Rows(wxWindow* page)
     return Ctrl<wxListCtrl>(page, 1000)->GetItemCount();
 }
 
+// The pages of one wizard on a frame of their own, stepped through as the wizard steps: Next and
+// Back run the pages' own handlers, then the neighbour in the kind's order becomes active.
+class PageHost {
+public:
+    explicit PageHost(CPannelloBase& panel) : m_panel(panel), m_sheet(nullptr, panel)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Wizard", wxPoint(0, 0), wxSize(1200, 900));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        for (const CWizardPageEntry& e : WizardPageOrder(panel.Kind())) {
+            CPanelWizardPage* page = MakeEditPage(m_sheet, panel.Kind(), e.page);
+            if (!page)
+                continue;
+            page->Create(m_frame, e.dialogId);
+            page->BuildControls();
+            page->Hide();
+            m_frame->GetSizer()->Add(page, 1, wxEXPAND);
+            m_pages.push_back(page);
+        }
+        m_frame->Show();
+    }
+    ~PageHost()
+    {
+        m_frame->Destroy();
+        test::Flush();
+    }
+    CPanelWizardPage* ActivePage() { return m_active >= 0 ? m_pages[static_cast<size_t>(m_active)] : nullptr; }
+    CPanelWizardPage* Activate(int i)
+    {
+        for (CPanelWizardPage* p : m_pages)
+            p->Hide();
+        m_active = i;
+        CPanelWizardPage* page = ActivePage();
+        page->Show();
+        m_frame->Layout();
+        if (!page->m_bInitialised) {
+            page->OnInitDialog();
+            page->m_bInitialised = true;
+        }
+        EXPECT_TRUE(page->OnSetActive());
+        test::Flush();
+        return page;
+    }
+    // A page reached from afar: every stage before it is built.
+    CPanelWizardPage* Show(WizardPage which)
+    {
+        for (size_t i = 0; i < m_pages.size(); ++i)
+            if (m_pages[i]->Page() == which) {
+                m_panel.m_nPreviewMode = -1;
+                return Activate(static_cast<int>(i));
+            }
+        ADD_FAILURE() << "no such page";
+        return nullptr;
+    }
+    bool GoNext()
+    {
+        if (!ActivePage()->OnWizardNext() || m_active + 1 >= static_cast<int>(m_pages.size()))
+            return false;
+        Activate(m_active + 1);
+        return true;
+    }
+    bool GoBack()
+    {
+        if (m_active <= 0)
+            return false;
+        ActivePage()->OnWizardBack();
+        Activate(m_active - 1);
+        return true;
+    }
+
+private:
+    CPannelloBase& m_panel;
+    CPanelWizard m_sheet;
+    wxFrame* m_frame = nullptr;
+    std::vector<CPanelWizardPage*> m_pages;
+    int m_active = -1;
+};
+
 class EditPages : public test::ArchiveTest {
 protected:
     void SetUp() override
@@ -152,32 +231,20 @@ protected:
         EXPECT_TRUE(p->LoadSections());
         return p;
     }
-    // The wizard shown on one page, every stage before it built.
+    // The pages shown on one of them, every stage before it built.
     CPanelWizardPage* Open(CPannelloBase& panel, WizardPage page)
     {
-        m_wizard = std::make_unique<CPanelWizard>(nullptr, panel);
-        m_wizard->SetSize(1200, 900);
-        m_wizard->StartModeless();
-        return Show(page);
+        m_wizard.reset();
+        m_wizard = std::make_unique<PageHost>(panel);
+        return m_wizard->Show(page);
     }
-    CPanelWizardPage* Show(WizardPage page)
-    {
-        for (int i = 0; i < m_wizard->PageCount(); ++i)
-            if (m_wizard->GetPage(i)->Page() == page) {
-                m_wizard->Panel().m_nPreviewMode = -1;
-                EXPECT_TRUE(m_wizard->SetActivePage(i));
-                test::Flush();
-                return m_wizard->GetPage(i);
-            }
-        ADD_FAILURE() << "no such page";
-        return nullptr;
-    }
+    CPanelWizardPage* Show(WizardPage page) { return m_wizard->Show(page); }
 
     test::TempProgramFolder m_program;
     std::vector<std::string> m_names;
     CDialUnitaMisura m_units;
     std::unique_ptr<CDialGCode4Assi> m_writer;
-    std::unique_ptr<CPanelWizard> m_wizard;
+    std::unique_ptr<PageHost> m_wizard;
 };
 
 TEST_F(EditPages, TheRibSpacingPageListsItsGapsAndAppliesAManualRun)
@@ -204,7 +271,7 @@ TEST_F(EditPages, TheRibSpacingPageListsItsGapsAndAppliesAManualRun)
     Type(page, 1506, "11");
     test::ClickButton(page, 1026);
     EXPECT_TRUE(m_reporter.HasId(62800));
-    EXPECT_FALSE(m_wizard->GetPage(m_wizard->ActiveIndex())->OnWizardNext());
+    EXPECT_FALSE(m_wizard->ActivePage()->OnWizardNext());
     EXPECT_TRUE(m_reporter.HasId(62801));
     // A new count returns to even spacing.
     Type(page, 1503, "4");
