@@ -1526,7 +1526,19 @@ void CPannelloBU::UpdateTrailingEdgeControls()
 
 void CPannelloBU::OnInitDialog()
 {
+    WriteControls();
     UpdateTrailingEdgeControls();
+}
+
+void CPannelloBU::WriteControls()
+{
+    CGuard g(m_nGuard);
+    const CPannello& p = Ribbed();
+    SetRadio(m_type, 3, p.BUTipo);
+    m_apply[0]->SetValue(p.BUApplicaCoperturaSup != 0);
+    m_apply[1]->SetValue(p.BUApplicaCoperturaInf != 0);
+    (p.BUTipo == 1 ? m_triangleElliptic : m_sheetElliptic[0])->SetValue(p.BUCoperturaEllitticaSup != 0);
+    m_sheetElliptic[1]->SetValue(p.BUCoperturaEllitticaInf != 0);
 }
 
 bool CPannelloBU::OnSetActive()
@@ -1536,11 +1548,7 @@ bool CPannelloBU::OnSetActive()
         CGuard g(m_nGuard);
         wxBusyCursor busy;
         m_view.SetDrawingSelector(p, m_view.m_nSelector);
-        SetRadio(m_type, 3, p.BUTipo);
-        m_apply[0]->SetValue(p.BUApplicaCoperturaSup != 0);
-        m_apply[1]->SetValue(p.BUApplicaCoperturaInf != 0);
-        (p.BUTipo == 1 ? m_triangleElliptic : m_sheetElliptic[0])->SetValue(p.BUCoperturaEllitticaSup != 0);
-        m_sheetElliptic[1]->SetValue(p.BUCoperturaEllitticaInf != 0);
+        WriteControls();
         m_angle.SetValue(p.BUTAngolo, 2);
         m_thickness[0].SetValue(p.BUSpessoreCoperturaSup);
         m_thickness[1].SetValue(p.BUSpessoreCoperturaInf);

@@ -220,6 +220,8 @@ public:
 
     CPannello& Ribbed();
     void ReadControls();
+    // The panel's type and flags into the radio buttons and check boxes.
+    void WriteControls();
     void ApplyTrailingEdge();
     void UpdateTrailingEdgeControls();
 

@@ -400,7 +400,15 @@ TEST_F(EditPages, TheEdgeAndTabPagesStoreWhatTheyApplyAndBackRebuildsTheStages)
     EXPECT_FALSE(Ctrl<wxWindow>(page, 1540)->IsEnabled());
     Photograph("pages_leading_edge.png");
 
+    // The stored edge shows as it is, not as the page's controls first stood.
+    p->BUTipo = 2;
+    p->BUApplicaCoperturaInf = 0;
     page = Show(WizardPage::TrailingEdge);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1539)->GetValue());
+    EXPECT_TRUE(Ctrl<wxCheckBox>(page, 1540)->GetValue());
+    EXPECT_EQ(p->BUApplicaCoperturaSup, 1);
+    EXPECT_EQ(p->BUApplicaCoperturaInf, 0);
+    EXPECT_EQ(p->BULarghezzaCoperturaInf[0], 0.0); // a composite edge without it keeps no widths
     Radio(page, 1538);
     Type(page, 1524, "85");
     Type(page, 1519, "30");
