@@ -1,6 +1,7 @@
 // The rib spacing, spar, hole, edge-strip and tab pages of the panel wizards under the display,
 // driven by control id with the toolkit's own change events, over a real archive of public
 // sections; they step as the wizard steps them. Every page is photographed once for a look (kept beside the build).
+#include "panels/panel_edit_rules.h"
 #include "panels/ui/edit_pages.h"
 #include "panels/ui/panel_wizard.h"
 
@@ -10,6 +11,7 @@
 #include "shared/section/archive_fixture.h"
 #include "shared/section/profilo.h"
 #include "shared/settings/unita_misura.h"
+#include "shared/ui/static_anteprima.h"
 #include "../../shared/ui/wx_test_app.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
@@ -133,8 +135,14 @@ public:
         }
         m_frame->Show();
     }
+    // The frame goes at the next idle time, perhaps after the test's panel: its previews let go of
+    // the panel's drawings first.
     ~PageHost()
     {
+        for (CPanelWizardPage* page : m_pages)
+            if (auto* preview = dynamic_cast<CStaticAnteprima*>(page->FindWindow(1490)))
+                preview->m_pItem = nullptr;
+        m_frame->Hide();
         m_frame->Destroy();
         test::Flush();
     }
@@ -449,6 +457,79 @@ TEST_F(EditPages, TheEdgeAndTabPagesStoreWhatTheyApplyAndBackRebuildsTheStages)
     ASSERT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Tabs);
     EXPECT_GT(p->PlanformDrawing.m_contours.GetSize(), planform);
     EXPECT_EQ(p->TabWidthPost, 15.0);
+}
+
+TEST_F(EditPages, ThePagesSaveWhatTheModelSavesWithTheSameValuesSetDirectly)
+{
+    auto p = Make<CPannello>();
+    wxWindow* page = Open(*p, WizardPage::RibSpacing);
+    Type(page, 1503, "11");
+    Radio(page, 1299);
+    Type(page, 1504, "40");
+    Type(page, 1505, "2");
+    Type(page, 1506, "4");
+    test::ClickButton(page, 1026);
+    page = Show(WizardPage::LeadingEdge);
+    Check(page, 1533, true);
+    Radio(page, 1530);
+    Type(page, 1536, "12");
+    Type(page, 1538, "6");
+    Type(page, 1540, "7");
+    page = Show(WizardPage::TrailingEdge);
+    Radio(page, 1538);
+    Type(page, 1519, "30");
+    Type(page, 1524, "-90");
+    test::ClickButton(page, 1026);
+    page = Show(WizardPage::Spars);
+    Type(page, 1002, "Anteriore");
+    test::ClickButton(page, 1579);
+    Choose(page, 1553, 1);
+    Type(page, 1558, "9");
+    Type(page, 1571, "1.5");
+    page = Show(WizardPage::Holes);
+    test::ClickButton(page, 1579);
+    Type(page, 1583, "90");
+    page = Show(WizardPage::Tabs);
+    Choose(page, 1305, 2);
+    Type(page, 1597, "7");
+    Check(page, 1774, true);
+    Type(page, 1602, "2.5");
+    ASSERT_TRUE(p->SavePan());
+    const std::string saved = test::ReadFileBytes(p->GetPanFilePath());
+
+    auto q = Make<CPannello>();
+    q->NumCentine = 11;
+    SpreadRibsEvenly(*q);
+    q->TipoSpaziatura = 1;
+    ApplyManualSpacing(*q, 40.0, 2, 4);
+    q->BETipo = 1;
+    q->BEPosizionamentoManuale = 1;
+    q->BEWidth[0] = q->BEWidth[1] = 12.0;
+    q->BEHeight[0] = q->BEHeight[1] = 6.0;
+    q->BEXPos[0] = 7.0;
+    q->BUTipo = 1;
+    q->BUTLarghezza[0] = 30.0;
+    q->BUTAngolo = -90.0;
+    ApplyTrailingEdgeValues(*q);
+    q->Spar.m_strNome = "Anteriore";
+    q->Spar.m_nTipoSezione = 1;
+    q->Spar.m_dHeight[0] = q->Spar.m_dHeight[1] = 9.0;
+    q->Spar.m_dAngolo[0] = 1.5;
+    q->Spars.Add(q->Spar);
+    q->Allegg.Nome = "Senza nome";
+    q->Allegg.x2_0 = 90.0;
+    q->Alleggerimenti.AddCopy(q->Allegg);
+    q->TabTipo = 2;
+    q->TabElevazione = 7.0;
+    q->TabApplicaDiedro = 1;
+    q->TabDiedro = 2.5;
+    q->m_strNome = "Atteso";
+    ASSERT_TRUE(q->SavePan());
+    std::string expected = test::ReadFileBytes(q->GetPanFilePath());
+    const std::string from = "Atteso", to = "Prova";
+    for (size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size()))
+        expected.replace(at, from.size(), to);
+    EXPECT_EQ(saved, expected);
 }
 
 } // namespace
