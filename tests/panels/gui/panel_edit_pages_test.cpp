@@ -54,6 +54,10 @@ template <class T> T* Ctrl(wxWindow* page, int id)
     EXPECT_NE(c, nullptr) << "no control " << id;
     return c;
 }
+wxWindow* Any(wxWindow* page, int id)
+{
+    return page->FindWindow(id);
+}
 
 // Typing: the text changes and its change event runs the page's handlers.
 void Type(wxWindow* page, int id, const std::string& text)
@@ -237,6 +241,7 @@ protected:
         p->Corda1 = 180.0;
         EXPECT_TRUE(p->ComputePlanform());
         EXPECT_TRUE(p->LoadSections());
+        p->ComputeSheetedOutlines(); // as the sheeting page leaves it
         return p;
     }
     // The pages shown on one of them, every stage before it built.
@@ -340,6 +345,11 @@ TEST_F(EditPages, TheFoamAndCncSparPagesSetTheHotWireSideAndTheCncOneChecksTheKe
     EXPECT_EQ(foam->Spars[0].m_nTipoEntrataFiloCaldo, 1);
     EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1650)->GetValue());
     Photograph("pages_spars_foam.png");
+    page = Show(WizardPage::Holes);
+    test::ClickButton(page, 1579);
+    EXPECT_EQ(foam->Alleggerimenti.GetSize(), 1);
+    EXPECT_EQ(Any(page, 1588), nullptr); // no elliptical paths on a foam core
+    Photograph("pages_holes_foam.png");
     m_wizard.reset();
 
     auto cnc = Make<CPannello_Pol_Cnc>();
@@ -358,6 +368,11 @@ TEST_F(EditPages, TheFoamAndCncSparPagesSetTheHotWireSideAndTheCncOneChecksTheKe
     m_reporter.QueueAnswer(Answer::Yes);
     EXPECT_TRUE(m_wizard->GoNext());
     EXPECT_EQ(m_wizard->ActivePage()->Page(), WizardPage::Holes);
+    page = m_wizard->ActivePage();
+    test::ClickButton(page, 1579);
+    Type(page, 1582, "0.5");
+    EXPECT_EQ(cnc->Alleggerimenti[0].x1_0, 1.0);
+    Photograph("pages_holes_cnc.png");
 }
 
 TEST_F(EditPages, TheHolePageKeepsItsMarginsAndRegeneratesAutomaticHoles)
@@ -368,7 +383,6 @@ TEST_F(EditPages, TheHolePageKeepsItsMarginsAndRegeneratesAutomaticHoles)
         p->Spars.Add(p->Spar);
     }
     // As the strip and spar pages leave it.
-    p->ComputeSheetedOutlines();
     p->ComputeLeadingEdgeStripEnd(0);
     p->ComputeLeadingEdgeStripEnd(1);
     p->ComputeTrailingEdges();
@@ -398,7 +412,6 @@ TEST_F(EditPages, TheHolePageKeepsItsMarginsAndRegeneratesAutomaticHoles)
 TEST_F(EditPages, TheEdgeAndTabPagesStoreWhatTheyApplyAndBackRebuildsTheStages)
 {
     auto p = Make<CPannello>();
-    p->ComputeSheetedOutlines();
     wxWindow* page = Open(*p, WizardPage::LeadingEdge);
     Radio(page, 1531);
     EXPECT_EQ(p->BETipo, 2);
