@@ -320,6 +320,14 @@ TEST_F(EditPages, TheSparPageAddsRenamesEditsAndDeletesExactlyTheSelectedSpars)
     Type(page, 1571, "2");
     EXPECT_EQ(p->PlanformDrawing.m_contours.GetSize(), drawn);
     Photograph("pages_spars_ribbed.png");
+    // Text that is no number reads as 0; no size, or a negative one, draws no seat and no crash.
+    Type(page, 1557, "abc");
+    EXPECT_EQ(p->Spars[3].m_dWidth[0], 0.0);
+    Type(page, 1557, "-3");
+    Type(page, 1567, "x");
+    EXPECT_EQ(p->Spars[3].m_dPosX[0], 0.0);
+    Type(page, 1557, "8");
+    Type(page, 1567, "30");
     // Full height from below: aligned to the lower edge, its placement buttons disabled.
     Choose(page, 1553, 4);
     EXPECT_EQ(p->Spars[3].m_nTipoPosY, 2);
