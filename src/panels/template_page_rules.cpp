@@ -16,9 +16,9 @@ namespace velmora {
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-constexpr int kPlacementBlue = 0x000080; // red 0, green 0, blue 128
-constexpr int kMarkerBlue = 0x0000FF; // red 0, green 0, blue 255
-constexpr int kUncorrectedRed = 0xFF0000;
+constexpr int kPlacementBlue = 0x800000; // colour values are 0xBBGGRR: red 0, green 0, blue 128
+constexpr int kMarkerBlue = 0xFF0000; // blue 255
+constexpr int kUncorrectedRed = 0x0000FF;
 
 bool IsFoamKind(const CPannelloBase& panel) { return panel.Kind() != PanelKind::Ribbed; }
 

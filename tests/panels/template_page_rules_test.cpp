@@ -452,8 +452,8 @@ TEST_F(MarkerStage, CorrectionsShowTheUncorrectedTipOutlineInRedUnderTheCorrecte
         ASSERT_GE(list.GetSize(), 2);
         const CContour& red = *list.GetAt(list.GetSize() - 2);
         const CContour& shown = *list.GetAt(list.GetSize() - 1);
-        EXPECT_EQ(red.m_nColor, 0xFF0000);
-        EXPECT_NE(shown.m_nColor, 0xFF0000);
+        EXPECT_EQ(red.m_nColor, 0x0000FF); // 0xBBGGRR
+        EXPECT_NE(shown.m_nColor, 0x0000FF);
         for (int k = 0; k < shown.GetSize(); ++k)
             EXPECT_TRUE(std::isfinite(shown[k]->x) && std::isfinite(shown[k]->y));
         if (!upper) { // no lower correction: the copy is the outline as it was

@@ -1,0 +1,218 @@
+// The CNC wizard's block placement and edge-cut pages under the display, each driven by control id
+// on a CNC panel of public sections from a real archive; every page photographed once for a look
+// (kept beside the build).
+#include "panels/ui/cnc_block_pages.h"
+#include "panels/ui/panel_wizard.h"
+
+#include "platform/process.h"
+#include "shared/section/archive_fixture.h"
+#include "shared/settings/unita_misura.h"
+#include "../../shared/ui/wx_test_app.h"
+#include "support/program_runner.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+void Photograph(const std::string& name)
+{
+    for (int i = 0; i < 10; ++i) {
+        test::Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    test::ProgramRun grab;
+    grab.program = "/usr/bin/import";
+    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
+    test::RunProgram(grab);
+}
+
+template <class T>
+T* Ctrl(wxWindow* page, int id)
+{
+    T* c = wxDynamicCast(page->FindWindow(id), T);
+    EXPECT_NE(c, nullptr) << "no control " << id;
+    return c;
+}
+
+// Typing: the text changes and the box's handlers run.
+void Type(wxWindow* page, int id, const std::string& text)
+{
+    Ctrl<wxTextCtrl>(page, id)->SetValue(wxString::FromUTF8(text));
+}
+
+double BoxValue(wxWindow* page, int id)
+{
+    double v = NAN;
+    Ctrl<wxTextCtrl>(page, id)->GetValue().ToCDouble(&v);
+    return v;
+}
+
+void Check(wxWindow* page, int id, bool value)
+{
+    auto* box = Ctrl<wxCheckBox>(page, id);
+    box->SetValue(value);
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(value);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+class CncBlockPages : public test::ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveTest::SetUp();
+        std::filesystem::create_directories(m_program.Path() / "Panels");
+        for (const char* file : { "pyaero/NACA0012.txt", "pyaero/clarky.dat" }) {
+            CProfilo section;
+            ASSERT_TRUE(section.ReadDatFile(test::SharedTestDataDir() / "airfoils" / file, false, true, false));
+            ASSERT_TRUE(section.Save(-1, -1, &m_db));
+            m_names.push_back(section.m_name);
+        }
+        m_units.SetCode(CDialUnitaMisura::kMillimetres);
+        g_pUnitaMisura = &m_units;
+        m_panel.SetPanelsFolder(m_program.Path() / "Panels");
+        m_panel.m_strNome = "Blocco";
+        m_panel.Lunghezza = 800.0;
+        m_panel.Corda0 = 300.0;
+        m_panel.Corda1 = 200.0;
+        m_panel.Freccia = 40.0;
+        m_panel.Incidenza0 = 2.0;
+        m_panel.DistanzaCarrelli = 1000.0;
+        m_panel.NomeProfilo0 = m_names[0];
+        m_panel.NomeProfilo1 = m_names[1];
+        ASSERT_TRUE(m_panel.ComputePlanform());
+        ASSERT_TRUE(m_panel.Recompute());
+        m_panel.m_nPreviewMode = -1;
+        m_wizard = std::make_unique<CPanelWizard>(nullptr, m_panel);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Pagina", wxDefaultPosition, wxSize(1100, 760));
+        m_reporter.Clear();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        test::Flush();
+        m_wizard.reset();
+        g_pUnitaMisura = nullptr;
+        ArchiveTest::TearDown();
+    }
+    // The page in a window of its own, first shown and activated as the wizard does.
+    template <class Page>
+    Page* Show()
+    {
+        auto* page = new Page(*m_wizard);
+        page->Create(m_frame);
+        page->BuildControls();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        page->OnInitDialog();
+        EXPECT_TRUE(page->OnSetActive());
+        return page;
+    }
+
+    test::TempProgramFolder m_program;
+    test::RecordingReporter m_reporter;
+    std::vector<std::string> m_names;
+    CDialUnitaMisura m_units;
+    CPannello_Pol_Cnc m_panel;
+    std::unique_ptr<CPanelWizard> m_wizard;
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(CncBlockPages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAreTyped)
+{
+    ASSERT_LT(m_panel.DimaD[0], 0.0);
+    auto* page = Show<CPannelloDimDima_Pol_Cnc>();
+    // An unplaced panel is centred: (1000 - 800) / 2 on each side.
+    EXPECT_DOUBLE_EQ(m_panel.DimaD[0], 100.0);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1661), 100.0);
+    EXPECT_EQ(Ctrl<wxStaticText>(page, 1777)->GetLabel(), "1000.000 mm");
+
+    Type(page, 1660, "150");
+    EXPECT_DOUBLE_EQ(m_panel.DimaD[1], 50.0);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1661), 50.0);
+    EXPECT_EQ(Ctrl<wxTextCtrl>(page, 1660)->GetValue(), "150"); // the box typed in keeps its text
+    Type(page, 1661, "20");
+    EXPECT_DOUBLE_EQ(m_panel.DimaD[0], 180.0);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1660), 180.0);
+    // The turned sections carry the block under them, the planform the machine.
+    EXPECT_GT(m_panel.RibDrawing[0].m_contours.GetSize(), 1);
+    EXPECT_GT(m_panel.PlanformDrawing.m_contours.GetSize(), 0);
+    EXPECT_FALSE(page->m_bPlacementError) << page->m_strPlacement;
+    Photograph("cnc-block-placement.png");
+
+    // Out of the machine: warned, then asked; No keeps the page.
+    Type(page, 1660, "-5");
+    EXPECT_TRUE(page->m_bPlacementError);
+    m_reporter.QueueAnswer(Answer::Ok);
+    m_reporter.QueueAnswer(Answer::No);
+    EXPECT_FALSE(page->OnWizardNext());
+    ASSERT_EQ(m_reporter.Count(), 2u);
+    EXPECT_EQ(m_reporter.Messages()[1].id, kMsgContinueAnyway);
+    EXPECT_NE(m_reporter.Messages()[0].text.find("Pannello posizionato fuori area valida"), std::string::npos)
+        << m_reporter.Messages()[0].text;
+    Photograph("cnc-block-outside.png");
+
+    // A block thicker than the vertical travel.
+    Type(page, 1660, "100");
+    m_reporter.Clear();
+    Type(page, 1233, "500");
+    m_reporter.QueueAnswer(Answer::Ok);
+    m_reporter.QueueAnswer(Answer::Yes);
+    EXPECT_TRUE(page->OnWizardNext());
+    EXPECT_EQ(m_reporter.Ids(), (std::vector<int> { kMsgBlockTooThick, kMsgContinueAnyway }));
+}
+
+TEST_F(CncBlockPages, TheEdgeCutPageDrawsItsCutsAndWarnsOfMovesAboveTheMachine)
+{
+    // The drawings as the placement page leaves them: the sections with their blocks.
+    m_panel.DimaD[0] = m_panel.DimaD[1] = 100.0;
+    m_panel.PreviewLighteningHoles(-1);
+    m_panel.m_nPreviewMode = 0;
+    DrawMachinePlacement(m_panel, nullptr);
+    m_panel.m_nPreviewMode = -1; // reached after a step back: still nothing earlier is rebuilt
+    auto* page = Show<CPannelloDimDima4_Pol_Cnc>();
+    EXPECT_FALSE(Ctrl<wxTextCtrl>(page, 1771)->IsEnabled());
+    const int before = m_panel.RibDrawing[0].m_contours.GetSize();
+    Check(page, 1116, true);
+    EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1771)->IsEnabled());
+    Type(page, 1771, "25");
+    EXPECT_EQ(m_panel.TagliaTE, 1);
+    EXPECT_DOUBLE_EQ(m_panel.WidthTE[0], 25.0);
+    const int withCut = m_panel.RibDrawing[0].m_contours.GetSize();
+    EXPECT_EQ(withCut, before + 1); // the cut line
+    Type(page, 1771, "30");
+    EXPECT_EQ(m_panel.RibDrawing[0].m_contours.GetSize(), withCut); // moved, not added
+    Type(page, 1680, "1");
+    EXPECT_EQ(m_panel.NumDimeNaso, 2);
+    Photograph("cnc-edge-cuts.png");
+
+    Type(page, 1774, "360");
+    m_reporter.QueueAnswer(Answer::Ok);
+    m_reporter.QueueAnswer(Answer::No);
+    EXPECT_FALSE(page->OnWizardNext());
+    EXPECT_EQ(m_reporter.Ids(), (std::vector<int> { kMsgOffsetTooHigh, kMsgContinueAnyway }));
+    m_reporter.Clear();
+    Type(page, 1774, "350");
+    EXPECT_TRUE(page->OnWizardNext());
+    EXPECT_TRUE(m_reporter.Empty());
+}
+
+} // namespace
+} // namespace velmora
