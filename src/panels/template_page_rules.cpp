@@ -167,6 +167,30 @@ void ApplySheetingValues(CPannelloBase& panel, CSheetingValues& v)
     c.m_InOutLen = v.inOutLength;
 }
 
+void ApplySheetingFlags(CPannelloBase& panel, const CSheetingValues& values)
+{
+    CSheetingValues v = ReadSheetingValues(panel);
+    v.applyTop = values.applyTop;
+    v.applyBottom = values.applyBottom;
+    v.wholeChordTop = values.wholeChordTop;
+    v.wholeChordBottom = values.wholeChordBottom;
+    v.ellipticTop = values.ellipticTop;
+    v.ellipticBottom = values.ellipticBottom;
+    v.kerfMode = values.kerfMode;
+    if (panel.Kind() == PanelKind::Foam && panel.TipoPianta == 1)
+        v.wholeChordTop = v.wholeChordBottom = 1;
+    if (panel.Kind() == PanelKind::Ribbed) {
+        auto& p = static_cast<CPannello&>(panel);
+        StoreSkins(p, v, true);
+        p.CoperturaEllitticaSup = v.ellipticTop;
+        p.CoperturaEllitticaInf = v.ellipticBottom;
+        return;
+    }
+    StoreSkins(static_cast<CPannelloSchiuma&>(panel), v, panel.Kind() == PanelKind::Foam);
+    if (panel.Kind() == PanelKind::Cnc)
+        static_cast<CPannello_Pol_Cnc&>(panel).ModoKerf = v.kerfMode != 0 ? 1 : 0;
+}
+
 void PreviewSheetingStage(CPannelloBase& panel)
 {
     if (panel.Kind() == PanelKind::Ribbed) {

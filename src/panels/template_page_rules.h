@@ -55,6 +55,8 @@ double LimitedSkinThickness(double thickness, double limit);
 // magnitudes; an elliptical foam panel's skins always cover the whole chord. `values` gives
 // back what the boxes must show.
 void ApplySheetingValues(CPannelloBase& panel, CSheetingValues& values);
+// The checks and the kerf source alone into the panel, as a click leaves them.
+void ApplySheetingFlags(CPannelloBase& panel, const CSheetingValues& values);
 // The sheeted sections recomputed and the sheeting preview stage drawn.
 void PreviewSheetingStage(CPannelloBase& panel);
 

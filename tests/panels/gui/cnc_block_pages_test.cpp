@@ -3,6 +3,7 @@
 // (kept beside the build).
 #include "panels/ui/cnc_block_pages.h"
 #include "panels/ui/panel_wizard.h"
+#include "panels/ui/sheeting_pages.h"
 
 #include "platform/process.h"
 #include "shared/section/archive_fixture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -70,6 +72,15 @@ void Check(wxWindow* page, int id, bool value)
     box->GetEventHandler()->ProcessEvent(e);
 }
 
+void Radio(wxWindow* page, int id)
+{
+    auto* r = Ctrl<wxRadioButton>(page, id);
+    r->SetValue(true);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    e.SetEventObject(r);
+    r->GetEventHandler()->ProcessEvent(e);
+}
+
 class CncBlockPages : public test::ArchiveTest {
 protected:
     void SetUp() override
@@ -96,8 +107,22 @@ protected:
         m_panel.NomeProfilo1 = m_names[1];
         ASSERT_TRUE(m_panel.ComputePlanform());
         ASSERT_TRUE(m_panel.Recompute());
+        m_panel.BuildPlanformDrawing();
         m_panel.m_nPreviewMode = -1;
         m_wizard = std::make_unique<CPanelWizard>(nullptr, m_panel);
+        m_foam.SetPanelsFolder(m_program.Path() / "Panels");
+        m_foam.m_strNome = "Nucleo";
+        m_foam.Lunghezza = 800.0;
+        m_foam.Corda0 = 300.0;
+        m_foam.Corda1 = 200.0;
+        m_foam.NomeProfilo0 = m_names[0];
+        m_foam.NomeProfilo1 = m_names[1];
+        ASSERT_TRUE(m_foam.ComputePlanform());
+        ASSERT_TRUE(m_foam.Recompute());
+        // The planform as the general page leaves it.
+        m_foam.BuildPlanformDrawing();
+        m_foam.m_nPreviewMode = -1;
+        m_foamWizard = std::make_unique<CPanelWizard>(nullptr, m_foam);
         m_frame = new wxFrame(nullptr, wxID_ANY, "Pagina", wxDefaultPosition, wxSize(1100, 760));
         m_reporter.Clear();
     }
@@ -106,14 +131,15 @@ protected:
         m_frame->Destroy();
         test::Flush();
         m_wizard.reset();
+        m_foamWizard.reset();
         g_pUnitaMisura = nullptr;
         ArchiveTest::TearDown();
     }
     // The page in a window of its own, first shown and activated as the wizard does.
     template <class Page>
-    Page* Show()
+    Page* Show(CPanelWizard* wizard = nullptr)
     {
-        auto* page = new Page(*m_wizard);
+        auto* page = new Page(wizard ? *wizard : *m_wizard);
         page->Create(m_frame);
         page->BuildControls();
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -132,6 +158,8 @@ protected:
     CDialUnitaMisura m_units;
     CPannello_Pol_Cnc m_panel;
     std::unique_ptr<CPanelWizard> m_wizard;
+    CPannello_Pol m_foam;
+    std::unique_ptr<CPanelWizard> m_foamWizard;
     wxFrame* m_frame = nullptr;
 };
 
@@ -212,6 +240,52 @@ TEST_F(CncBlockPages, TheEdgeCutPageDrawsItsCutsAndWarnsOfMovesAboveTheMachine)
     Type(page, 1774, "350");
     EXPECT_TRUE(page->OnWizardNext());
     EXPECT_TRUE(m_reporter.Empty());
+}
+
+TEST_F(CncBlockPages, TheCncSheetingPageStoresMagnitudesAndShowsTheSettingsKerf)
+{
+    auto* page = Show<CPannelloCop_Pol_Cnc>();
+    EXPECT_EQ(Ctrl<wxStaticText>(page, 1777)->GetLabel(), "(1.00 - 1.00 mm)");
+    EXPECT_FALSE(Ctrl<wxTextCtrl>(page, 1785)->IsEnabled()); // the settings' kerf in use
+    Radio(page, 1784);
+    EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1785)->IsEnabled());
+    Type(page, 1785, "-0.8");
+    Type(page, 1773, "-12");
+    test::ClickButton(page, 1026);
+    EXPECT_EQ(m_panel.ModoKerf, 1);
+    EXPECT_EQ(m_panel.m_Kerf0, 0.8);
+    EXPECT_EQ(m_panel.m_InOutLen, 12.0);
+    EXPECT_EQ(Ctrl<wxTextCtrl>(page, 1785)->GetValue(), "0.80");
+    // An unapplied skin is left as typed, however thick.
+    Type(page, 1525, "40");
+    EXPECT_TRUE(page->OnWizardNext());
+    EXPECT_EQ(m_panel.SpessoreCoperturaSup, 40.0);
+    EXPECT_TRUE(m_reporter.Empty());
+    Radio(page, 1512);
+    Photograph("cnc-sheeting.png");
+}
+
+TEST_F(CncBlockPages, TheFoamSheetingPageLowersAnAppliedSkinAndSaysSo)
+{
+    auto* page = Show<CPannelloCop_Pol>(m_foamWizard.get());
+    Check(page, 1515, true);
+    Check(page, 1519, false);
+    EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1518)->IsEnabled());
+    const double limit = SheetingThicknessLimit(m_foam);
+    ASSERT_GT(limit, 1.0);
+    ASSERT_LT(limit, 40.0);
+    Type(page, 1525, "40");
+    Type(page, 1518, "60");
+    test::ClickButton(page, 1026);
+    EXPECT_EQ(m_reporter.Ids(), std::vector<int> { kMsgTopSkinLowered });
+    EXPECT_NEAR(m_foam.SpessoreCoperturaSup, limit - 0.1, 1e-12);
+    EXPECT_LT(m_foam.SpessoreCoperturaSup, 40.0);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1525), std::round((limit - 0.1) * 100.0) / 100.0);
+    EXPECT_EQ(m_foam.LarghezzaCoperturaSup, 60.0);
+    EXPECT_GT(m_foam.PlanformDrawing.m_contours.GetSize(), 0);
+    Radio(page, 1511);
+    EXPECT_GT(m_foam.RibDrawing[0].m_contours.GetSize(), 0);
+    Photograph("foam-sheeting.png");
 }
 
 } // namespace
