@@ -1,9 +1,11 @@
-// The CNC wizard's block placement and edge-cut pages under the display, each driven by control id
-// on a CNC panel of public sections from a real archive; every page photographed once for a look
-// (kept beside the build).
+// The sheeting, ramp, block placement and edge-cut pages of the foam and CNC wizards under the
+// display, each driven by control id on panels of public sections from a real archive; every page
+// photographed once for a look (kept beside the build).
 #include "panels/ui/cnc_block_pages.h"
 #include "panels/ui/panel_wizard.h"
 #include "panels/ui/sheeting_pages.h"
+#include "panels/ui/template_pages.h"
+#include "panels/panel_settings.h"
 
 #include "platform/process.h"
 #include "shared/section/archive_fixture.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -81,7 +84,7 @@ void Radio(wxWindow* page, int id)
     r->GetEventHandler()->ProcessEvent(e);
 }
 
-class CncBlockPages : public test::ArchiveTest {
+class TemplatePages : public test::ArchiveTest {
 protected:
     void SetUp() override
     {
@@ -163,7 +166,7 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
-TEST_F(CncBlockPages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAreTyped)
+TEST_F(TemplatePages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAreTyped)
 {
     ASSERT_LT(m_panel.DimaD[0], 0.0);
     auto* page = Show<CPannelloDimDima_Pol_Cnc>();
@@ -207,7 +210,7 @@ TEST_F(CncBlockPages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAre
     EXPECT_EQ(m_reporter.Ids(), (std::vector<int> { kMsgBlockTooThick, kMsgContinueAnyway }));
 }
 
-TEST_F(CncBlockPages, TheEdgeCutPageDrawsItsCutsAndWarnsOfMovesAboveTheMachine)
+TEST_F(TemplatePages, TheEdgeCutPageDrawsItsCutsAndWarnsOfMovesAboveTheMachine)
 {
     // The drawings as the placement page leaves them: the sections with their blocks.
     m_panel.DimaD[0] = m_panel.DimaD[1] = 100.0;
@@ -242,7 +245,7 @@ TEST_F(CncBlockPages, TheEdgeCutPageDrawsItsCutsAndWarnsOfMovesAboveTheMachine)
     EXPECT_TRUE(m_reporter.Empty());
 }
 
-TEST_F(CncBlockPages, TheCncSheetingPageStoresMagnitudesAndShowsTheSettingsKerf)
+TEST_F(TemplatePages, TheCncSheetingPageStoresMagnitudesAndShowsTheSettingsKerf)
 {
     auto* page = Show<CPannelloCop_Pol_Cnc>();
     EXPECT_EQ(Ctrl<wxStaticText>(page, 1777)->GetLabel(), "(1.00 - 1.00 mm)");
@@ -265,7 +268,7 @@ TEST_F(CncBlockPages, TheCncSheetingPageStoresMagnitudesAndShowsTheSettingsKerf)
     Photograph("cnc-sheeting.png");
 }
 
-TEST_F(CncBlockPages, TheFoamSheetingPageLowersAnAppliedSkinAndSaysSo)
+TEST_F(TemplatePages, TheFoamSheetingPageLowersAnAppliedSkinAndSaysSo)
 {
     auto* page = Show<CPannelloCop_Pol>(m_foamWizard.get());
     Check(page, 1515, true);
@@ -286,6 +289,43 @@ TEST_F(CncBlockPages, TheFoamSheetingPageLowersAnAppliedSkinAndSaysSo)
     Radio(page, 1511);
     EXPECT_GT(m_foam.RibDrawing[0].m_contours.GetSize(), 0);
     Photograph("foam-sheeting.png");
+}
+
+TEST_F(TemplatePages, TheRampPageKeepsTheTypedTextUntilTheBoxIsLeftAndRebuildsTheTemplates)
+{
+    CDialOpzioniFiloCaldo wire;
+    wire.ApplicaPreview = 0;
+    BuildTemplatesForNext(m_foam, wire);
+    auto* page = Show<CPannelloDimDima2_Pol>(m_foamWizard.get());
+    auto* xtle = Ctrl<wxTextCtrl>(page, 1671);
+    Type(page, 1671, "100");
+    EXPECT_DOUBLE_EQ(m_foam.RampaLEdxUp[0], 60.0); // a fifth of the 300 mm root
+    EXPECT_EQ(xtle->GetValue(), "100");
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, 1671);
+    leave.SetEventObject(xtle);
+    xtle->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(xtle->GetValue(), "60.00");
+
+    auto* type = Ctrl<wxChoice>(page, 1666);
+    type->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_CHOICE, 1666);
+    chosen.SetEventObject(type);
+    type->GetEventHandler()->ProcessEvent(chosen);
+    Type(page, 1674, "0.4");
+    EXPECT_EQ(m_foam.RampaLETipo, 1);
+    EXPECT_EQ(m_foam.RampaLEdxDown[1], 1.0);
+    Type(page, 1676, "-7");
+    EXPECT_EQ(m_foam.RampaTElen[0], 0.0);
+    Type(page, 1676, "30");
+    // Each template: the block, then one closed outline with its ramps, every point finite.
+    for (const CSheetItem& item : m_foam.TemplatePreview) {
+        ASSERT_GE(item.m_contours.GetSize(), 1);
+        const CContour& outline = *item.m_contours.GetAt(item.m_contours.GetSize() - 1);
+        ASSERT_GT(outline.GetSize(), 10);
+        for (int k = 0; k < outline.GetSize(); ++k)
+            ASSERT_TRUE(std::isfinite(outline[k]->x) && std::isfinite(outline[k]->y));
+    }
+    Photograph("foam-ramps.png");
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+#include "panels/ui/template_pages.h"
+
+#include "platform/string_table.h"
+#include "shared/ui/static_anteprima.h"
+
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace velmora {
+
+namespace {
+
+wxString U8(const std::string& s) { return wxString::FromUTF8(s); }
+
+// Selector order: upper root, lower root, upper tip, lower tip.
+int TemplateOfSelector(int n) { return CPannello_Pol::TemplateItemIndex(n / 2, n % 2 == 0); }
+
+} // namespace
+
+// ---- template preview ------------------------------------------------------------------------------
+
+void CTemplatePreview::Create(wxWindow* page, wxSizer* into)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(page, wxID_ANY, U8("Seleziona disegno :")), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
+    const char* names[4]
+        = { "Dima superiore radice", "Dima inferiore radice", "Dima superiore estremita'", "Dima inferiore estremita'" };
+    for (int i = 0; i < 4; ++i) {
+        m_select[i] = new wxRadioButton(
+            page, 1510 + i, U8(names[i]), wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        row->Add(m_select[i], 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
+    }
+    into->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+    m_preview = new CStaticAnteprima(page, 1490, wxDefaultPosition, wxSize(600, 300));
+    into->Add(m_preview, 1, wxEXPAND | wxALL, 4);
+}
+
+void CTemplatePreview::Select(CPannello_Pol& panel, int n)
+{
+    m_nSelector = n;
+    m_select[n]->SetValue(true);
+    CSheetItem* item = &panel.TemplatePreview[TemplateOfSelector(n)];
+    if (m_preview->m_pItem != item) {
+        m_preview->m_pItem = item;
+        m_preview->m_bFit = true;
+    }
+    m_preview->Redraw();
+}
+
+int CTemplatePreview::ReadSelector() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_select[i]->GetValue())
+            return i;
+    return m_nSelector;
+}
+
+void CTemplatePreview::Redraw()
+{
+    m_preview->m_bFit = true;
+    m_preview->Redraw();
+}
+
+// ---- ramps ------------------------------------------------------------------------------------------
+
+CPannelloDimDima2_Pol::CPannelloDimDima2_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::TemplateRamps)
+{
+}
+
+CPannello_Pol& CPannelloDimDima2_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloDimDima2_Pol::BuildControls()
+{
+    const wxString unit = U8(UnitAbbreviation());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(4, 4, 8);
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(this, wxID_ANY, U8("radice")));
+    grid->Add(new wxStaticText(this, wxID_ANY, U8("estremita'")));
+    grid->AddSpacer(0);
+    const int ids[8] = { 1669, 1670, 1671, 1672, 1673, 1674, 1676, 1677 };
+    const char* labels[4] = { "Lunghezza rampa bordo d'entrata (LLe) :", "Dima superiore: distanza dal naso (xtle) :",
+        "Dima inferiore: distanza dal naso (xble) :", "Lunghezza rampa bordo d'uscita (LTe) :" };
+    m_leadingType = new wxChoice(this, 1666, wxDefaultPosition, wxSize(220, -1));
+    m_trailingType = new wxChoice(this, 1675, wxDefaultPosition, wxSize(220, -1));
+    for (int r = 0; r < 4; ++r) {
+        if (r == 0 || r == 3) {
+            grid->Add(new wxStaticText(this, wxID_ANY, U8(r == 0 ? "Rampa bordo d'entrata :" : "Rampa bordo d'uscita :")),
+                0, wxALIGN_CENTRE_VERTICAL);
+            grid->Add(r == 0 ? m_leadingType : m_trailingType);
+            grid->AddSpacer(0);
+            grid->AddSpacer(0);
+        }
+        grid->Add(new wxStaticText(this, wxID_ANY, U8(labels[r])), 0, wxALIGN_CENTRE_VERTICAL);
+        for (int e = 0; e < 2; ++e) {
+            const int k = 2 * r + e;
+            m_box[k] = new wxTextCtrl(this, ids[k], wxString(), wxDefaultPosition, wxSize(80, -1));
+            m_edit[k].Attach(m_box[k]);
+            grid->Add(m_box[k]);
+        }
+        grid->Add(new wxStaticText(this, 1299 + r, unit), 0, wxALIGN_CENTRE_VERTICAL);
+    }
+    top->Add(grid, 0, wxALL, 4);
+    m_view.Create(this, top);
+    for (int i = 0; i < 4; ++i)
+        m_view.m_select[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.Select(Foam(), m_view.ReadSelector()); });
+    for (wxChoice* c : { m_leadingType, m_trailingType })
+        c->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Update(nullptr); });
+    for (wxTextCtrl* box : m_box) {
+        box->Bind(wxEVT_TEXT, [this, box](wxCommandEvent&) { Update(box); });
+        // Once the typing is over the box shows what was kept.
+        box->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& ev) {
+            WriteBoxes(nullptr);
+            ev.Skip();
+        });
+    }
+    SetSizer(top);
+}
+
+void CPannelloDimDima2_Pol::OnInitDialog()
+{
+    for (int id : { 62859, 62860 }) {
+        m_leadingType->Append(U8(LoadString(id)));
+        m_trailingType->Append(U8(LoadString(id)));
+    }
+    m_trailingType->Append(U8(LoadString(62861)));
+    WriteBoxes(nullptr);
+    UpdateEnables();
+}
+
+void CPannelloDimDima2_Pol::WriteBoxes(wxTextCtrl* except)
+{
+    ++m_nGuard;
+    const CRampValues v = ReadRampValues(Foam());
+    const double values[8] = { v.leadingLength[0], v.leadingLength[1], v.upperStart[0], v.upperStart[1],
+        v.lowerStart[0], v.lowerStart[1], v.trailingLength[0], v.trailingLength[1] };
+    for (int k = 0; k < 8; ++k)
+        if (m_box[k] != except)
+            m_edit[k].SetValue(values[k]);
+    m_leadingType->SetSelection(v.leadingType);
+    m_trailingType->SetSelection(v.trailingType);
+    --m_nGuard;
+}
+
+void CPannelloDimDima2_Pol::UpdateEnables()
+{
+    const bool straight = Foam().TipoPianta == 0;
+    m_leadingType->Enable(straight);
+    m_trailingType->Enable(straight);
+    for (int k = 2; k < 6; ++k)
+        m_box[k]->Enable(straight);
+}
+
+void CPannelloDimDima2_Pol::Update(wxTextCtrl* typed)
+{
+    if (m_nGuard > 0)
+        return;
+    wxBusyCursor busy;
+    CRampValues v;
+    v.leadingType = std::max(0, m_leadingType->GetSelection());
+    v.trailingType = std::max(0, m_trailingType->GetSelection());
+    for (int e = 0; e < 2; ++e) {
+        v.leadingLength[e] = m_edit[e].GetValue();
+        v.upperStart[e] = m_edit[2 + e].GetValue();
+        v.lowerStart[e] = m_edit[4 + e].GetValue();
+        v.trailingLength[e] = m_edit[6 + e].GetValue();
+    }
+    ApplyRampValues(Foam(), v);
+    WriteBoxes(typed);
+    Foam().PreviewTemplates();
+    m_view.Redraw();
+    UpdateEnables();
+}
+
+bool CPannelloDimDima2_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    ++m_nGuard;
+    m_view.Select(p, m_view.m_nSelector);
+    if (p.TipoPianta != 0)
+        p.RampaLETipo = p.RampaTETipo = 0;
+    --m_nGuard;
+    WriteBoxes(nullptr);
+    if (p.m_nPreviewMode == -1)
+        p.m_nPreviewMode = 0;
+    Update(nullptr);
+    return CPanelWizardPage::OnSetActive();
+}
+
+} // namespace velmora

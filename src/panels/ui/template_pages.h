@@ -1,0 +1,53 @@
+// The foam wizard's template ramp page: the entry ramp at the leading edge and the exit ramp at
+// the trailing edge of the four printed templates, rebuilt and shown at every change.
+#pragma once
+
+#include "panels/template_page_rules.h"
+#include "panels/ui/wizard_pages.h"
+
+class wxChoice;
+class wxRadioButton;
+class wxTextCtrl;
+
+namespace velmora {
+
+// The preview 1490 with the selector 1510-1513 of the upper root, lower root, upper tip and lower
+// tip templates.
+class CTemplatePreview {
+public:
+    void Create(wxWindow* page, wxSizer* into);
+    // Shows template n of the selector, refitted when it changes.
+    void Select(CPannello_Pol& panel, int n);
+    int ReadSelector() const;
+    void Redraw();
+
+    CStaticAnteprima* m_preview = nullptr;
+    wxRadioButton* m_select[4] = { nullptr, nullptr, nullptr, nullptr };
+    int m_nSelector = 0;
+};
+
+class CPannelloDimDima2_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloDimDima2_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    void OnInitDialog() override;
+    bool OnSetActive() override;
+
+    CPannello_Pol& Foam();
+    // The controls into the panel within the ramp limits, the boxes but `typed` rewritten, the
+    // four templates rebuilt.
+    void Update(wxTextCtrl* typed);
+    void WriteBoxes(wxTextCtrl* except);
+    void UpdateEnables();
+
+    wxChoice* m_leadingType = nullptr;
+    wxChoice* m_trailingType = nullptr;
+    // LLe root/tip, xtle root/tip, xble root/tip, LTe root/tip.
+    wxTextCtrl* m_box[8] = {};
+    CLengthEdit m_edit[8];
+    CTemplatePreview m_view;
+    int m_nGuard = 0;
+};
+
+} // namespace velmora
