@@ -3,6 +3,7 @@
 #include "platform/string_table.h"
 #include "shared/ui/static_anteprima.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -188,6 +189,110 @@ bool CPannelloDimDima2_Pol::OnSetActive()
     if (p.m_nPreviewMode == -1)
         p.m_nPreviewMode = 0;
     Update(nullptr);
+    return CPanelWizardPage::OnSetActive();
+}
+
+// ---- markers and fixing holes ------------------------------------------------------------------------
+
+CPannelloDimDima3_Pol::CPannelloDimDima3_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::TemplateMarkers)
+{
+}
+
+CPannello_Pol& CPannelloDimDima3_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloDimDima3_Pol::BuildControls()
+{
+    const wxString unit = U8(UnitAbbreviation());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* markers = new wxBoxSizer(wxHORIZONTAL);
+    m_markers = new wxCheckBox(this, 1670, U8("Applica"));
+    m_count = new wxTextCtrl(this, 1671, wxString(), wxDefaultPosition, wxSize(60, -1));
+    markers->Add(m_markers, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+    markers->Add(m_count, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+    markers->Add(new wxStaticText(this, wxID_ANY, U8("marcatori stazioni di taglio")), 0, wxALIGN_CENTRE_VERTICAL);
+    top->Add(markers, 0, wxALL, 4);
+    m_name = new wxCheckBox(this, 1682, U8("Scrivi nome pannello su dima"));
+    top->Add(m_name, 0, wxALL, 4);
+    auto* grid = new wxFlexGridSizer(5, 4, 8);
+    grid->Add(new wxStaticText(this, wxID_ANY, U8("Fori fissaggio :")));
+    for (const char* h : { "diametro", "x", "y" })
+        grid->Add(new wxStaticText(this, wxID_ANY, U8(h)));
+    grid->AddSpacer(0);
+    const int checkIds[2] = { 1672, 1681 };
+    const int boxIds[6] = { 1674, 1676, 1678, 1673, 1675, 1677 };
+    for (int e = 0; e < 2; ++e) {
+        m_holes[e] = new wxCheckBox(this, checkIds[e], U8(e == 0 ? "radice" : "estremita'"));
+        grid->Add(m_holes[e], 0, wxALIGN_CENTRE_VERTICAL);
+        for (int k = 3 * e; k < 3 * e + 3; ++k) {
+            m_hole[k] = new wxTextCtrl(this, boxIds[k], wxString(), wxDefaultPosition, wxSize(80, -1));
+            m_holeEdit[k].Attach(m_hole[k]);
+            grid->Add(m_hole[k]);
+        }
+        grid->Add(new wxStaticText(this, 1299 + e, unit), 0, wxALIGN_CENTRE_VERTICAL);
+    }
+    top->Add(grid, 0, wxALL, 4);
+    m_view.Create(this, top);
+    for (int i = 0; i < 4; ++i)
+        m_view.m_select[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.Select(Foam(), m_view.ReadSelector()); });
+    for (wxCheckBox* c : { m_markers, m_name, m_holes[0], m_holes[1] })
+        c->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Update(); });
+    m_count->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Update(); });
+    for (wxTextCtrl* box : m_hole)
+        box->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Update(); });
+    SetSizer(top);
+}
+
+void CPannelloDimDima3_Pol::UpdateEnables()
+{
+    m_count->Enable(m_markers->GetValue());
+    for (int k = 0; k < 6; ++k)
+        m_hole[k]->Enable(m_holes[k / 3]->GetValue());
+}
+
+void CPannelloDimDima3_Pol::Update()
+{
+    if (m_nGuard > 0)
+        return;
+    wxBusyCursor busy;
+    CPannello_Pol& p = Foam();
+    p.ApplicaMarcatori = m_markers->GetValue() ? 1 : 0;
+    p.ApplicaNome = m_name->GetValue() ? 1 : 0;
+    long count = 0;
+    if (m_count->GetValue().ToLong(&count))
+        p.NumMarcatori = static_cast<int>(std::clamp(count, 0L, static_cast<long>(CPannelloBase::kMaxMarkers)));
+    for (int e = 0; e < 2; ++e) {
+        p.ApplicaForiFiss[e] = m_holes[e]->GetValue() ? 1 : 0;
+        p.DiamForiFiss[e] = m_holeEdit[3 * e].GetValue();
+        p.XForiFiss[e] = m_holeEdit[3 * e + 1].GetValue();
+        p.YForiFiss[e] = m_holeEdit[3 * e + 2].GetValue();
+    }
+    PreviewMarkerStage(p);
+    m_view.Redraw();
+    UpdateEnables();
+}
+
+bool CPannelloDimDima3_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    ++m_nGuard;
+    m_view.Select(p, m_view.m_nSelector);
+    m_markers->SetValue(p.ApplicaMarcatori != 0);
+    m_name->SetValue(p.ApplicaNome != 0);
+    m_count->ChangeValue(wxString::Format("%d", p.NumMarcatori));
+    for (int e = 0; e < 2; ++e) {
+        m_holes[e]->SetValue(p.ApplicaForiFiss[e] != 0);
+        m_holeEdit[3 * e].SetValue(p.DiamForiFiss[e]);
+        m_holeEdit[3 * e + 1].SetValue(p.XForiFiss[e]);
+        m_holeEdit[3 * e + 2].SetValue(p.YForiFiss[e]);
+    }
+    if (p.m_nPreviewMode == -1) {
+        p.PreviewTemplates();
+        p.m_nPreviewMode = 0;
+    }
+    // The templates as the pages before left them are what every change starts again from.
+    SaveTemplateBases(p);
+    --m_nGuard;
+    Update();
     return CPanelWizardPage::OnSetActive();
 }
 

@@ -1,10 +1,12 @@
-// The foam wizard's template ramp page: the entry ramp at the leading edge and the exit ramp at
-// the trailing edge of the four printed templates, rebuilt and shown at every change.
+// The foam wizard's template pages: the entry ramp at the leading edge and the exit ramp at the
+// trailing edge of the four printed templates, and the cutting-station markers, panel name and
+// fixing holes on them, rebuilt and shown at every change.
 #pragma once
 
 #include "panels/template_page_rules.h"
 #include "panels/ui/wizard_pages.h"
 
+class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
 class wxTextCtrl;
@@ -46,6 +48,30 @@ public:
     // LLe root/tip, xtle root/tip, xble root/tip, LTe root/tip.
     wxTextCtrl* m_box[8] = {};
     CLengthEdit m_edit[8];
+    CTemplatePreview m_view;
+    int m_nGuard = 0;
+};
+
+class CPannelloDimDima3_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloDimDima3_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    bool OnSetActive() override;
+
+    CPannello_Pol& Foam();
+    // The controls into the panel and the markers, holes, name and blocks drawn again from the
+    // templates as this page found them.
+    void Update();
+    void UpdateEnables();
+
+    wxCheckBox* m_markers = nullptr;
+    wxTextCtrl* m_count = nullptr;
+    wxCheckBox* m_name = nullptr;
+    wxCheckBox* m_holes[2] = { nullptr, nullptr };
+    // Diameter, x, y of the root, then of the tip.
+    wxTextCtrl* m_hole[6] = {};
+    CLengthEdit m_holeEdit[6];
     CTemplatePreview m_view;
     int m_nGuard = 0;
 };

@@ -328,5 +328,46 @@ TEST_F(TemplatePages, TheRampPageKeepsTheTypedTextUntilTheBoxIsLeftAndRebuildsTh
     Photograph("foam-ramps.png");
 }
 
+TEST_F(TemplatePages, TheMarkerPageDrawsOneSetOfMarkersAndOneNameHoweverOftenTheCountChanges)
+{
+    CDialOpzioniFiloCaldo wire;
+    wire.ApplicaPreview = 0;
+    BuildTemplatesForNext(m_foam, wire);
+    m_foam.PreviewTemplates(); // as the ramp page leaves them
+    auto* page = Show<CPannelloDimDima3_Pol>(m_foamWizard.get());
+    const auto ticks = [](const CSheetItem& item) {
+        int n = 0;
+        for (int k = 0; k < item.m_contours.GetSize(); ++k)
+            n += item.m_contours.GetAt(k)->m_nMarker2 == 1;
+        return n;
+    };
+    const int labels = m_foam.TemplatePreview[0].m_labels.GetSize();
+    for (int n = 3; n <= 12; ++n)
+        Type(page, 1671, std::to_string(n));
+    for (const CSheetItem& item : m_foam.TemplatePreview) {
+        EXPECT_EQ(ticks(item), 12);
+        int outlines = 0; // the template itself stays under its markers
+        for (int k = 0; k < item.m_contours.GetSize(); ++k)
+            outlines += item.m_contours.GetAt(k)->GetSize() > 50;
+        EXPECT_EQ(outlines, 1);
+    }
+    // The name and the station numbers: as many labels as one drawing of twelve stations gives.
+    Type(page, 1671, "10");
+    const int ten = m_foam.TemplatePreview[0].m_labels.GetSize();
+    EXPECT_EQ(ten, labels);
+    Check(page, 1682, false);
+    EXPECT_EQ(m_foam.TemplatePreview[0].m_labels.GetSize(), ten - 1); // the name alone went
+    Check(page, 1682, true);
+    Check(page, 1670, false);
+    EXPECT_FALSE(Ctrl<wxTextCtrl>(page, 1671)->IsEnabled());
+    EXPECT_EQ(ticks(m_foam.TemplatePreview[0]), 0);
+    Check(page, 1670, true);
+    Check(page, 1681, false);
+    EXPECT_FALSE(Ctrl<wxTextCtrl>(page, 1673)->IsEnabled());
+    EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1674)->IsEnabled());
+    Radio(page, 1512);
+    Photograph("foam-markers.png");
+}
+
 } // namespace
 } // namespace velmora
