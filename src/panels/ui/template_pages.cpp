@@ -3,13 +3,17 @@
 #include "platform/string_table.h"
 #include "shared/ui/static_anteprima.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/statbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <array>
 
 namespace velmora {
 
@@ -294,6 +298,138 @@ bool CPannelloDimDima3_Pol::OnSetActive()
     --m_nGuard;
     Update();
     return CPanelWizardPage::OnSetActive();
+}
+
+// ---- elliptical tip corrections ------------------------------------------------------------------
+
+namespace {
+
+// The panel's flag and its front and back lengths, in the page's order.
+struct CorrectionSlot {
+    int* apply;
+    double* lengths;
+};
+
+std::array<CorrectionSlot, 4> CorrectionSlots(CPannello_Pol& p)
+{
+    return { { { &p.CorrApplicaLESup, p.CorrLESup }, { &p.CorrApplicaTESup, p.CorrTESup },
+        { &p.CorrApplicaLEInf, p.CorrLEInf }, { &p.CorrApplicaTEInf, p.CorrTEInf } } };
+}
+
+} // namespace
+
+CPannelloCorrezioni_Pol::CPannelloCorrezioni_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::Corrections)
+{
+    m_view.m_nSelector = 2;
+}
+
+CPannello_Pol& CPannelloCorrezioni_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloCorrezioni_Pol::BuildControls()
+{
+    const wxString unit = U8(UnitAbbreviation());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* groups = new wxBoxSizer(wxHORIZONTAL);
+    const char* titles[2] = { " Dima superiore estermita' :  ", " Dima inferiore estermita' :  " };
+    const char* checks[4] = { "Applica correzione Bordo Entrata superiore :", "Applica correzione Bordo Uscita superiore :",
+        "Applica correzione Bordo Entrata inferiore :", "Applica correzione Bordo Uscita inferiore :" };
+    const int checkIds[4] = { 1735, 1738, 1741, 1744 };
+    for (int g = 0; g < 2; ++g) {
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, U8(titles[g]));
+        wxWindow* box = group->GetStaticBox();
+        for (int c = 2 * g; c < 2 * g + 2; ++c) {
+            m_apply[c] = new wxCheckBox(box, checkIds[c], U8(checks[c]));
+            group->Add(m_apply[c], 0, wxALL, 4);
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            for (int f = 0; f < 2; ++f) {
+                const int k = 2 * c + f;
+                m_box[k] = new wxTextCtrl(box, checkIds[c] + 1 + f, wxString(), wxDefaultPosition, wxSize(80, -1));
+                m_edit[k].Attach(m_box[k]);
+                row->Add(new wxStaticText(box, wxID_ANY, U8(f == 0 ? "davanti = " : "dietro = ")), 0,
+                    wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+                row->Add(m_box[k], 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+                row->Add(new wxStaticText(box, 1747 + k, unit), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 12);
+            }
+            group->Add(row, 0, wxLEFT | wxBOTTOM, 8);
+            m_apply[c]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateCorrectionControls(); });
+        }
+        groups->Add(group, 1, wxEXPAND | wxALL, 4);
+    }
+    top->Add(groups, 0, wxEXPAND);
+    auto* apply = new wxButton(this, 1026, U8("&Applica"));
+    apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        ApplyCorrections();
+        m_view.Select(Foam(), m_view.ReadSelector());
+    });
+    top->Add(apply, 0, wxALL, 4);
+    m_view.Create(this, top);
+    for (int i = 0; i < 4; ++i)
+        m_view.m_select[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.Select(Foam(), m_view.ReadSelector()); });
+    SetSizer(top);
+}
+
+void CPannelloCorrezioni_Pol::OnInitDialog()
+{
+    ShowCorrectionValues();
+    UpdateCorrectionControls();
+}
+
+void CPannelloCorrezioni_Pol::ShowCorrectionValues()
+{
+    const auto slots = CorrectionSlots(Foam());
+    for (int c = 0; c < 4; ++c) {
+        m_apply[c]->SetValue(*slots[c].apply != 0);
+        m_edit[2 * c].SetValue(slots[c].lengths[0]);
+        m_edit[2 * c + 1].SetValue(slots[c].lengths[1]);
+    }
+}
+
+void CPannelloCorrezioni_Pol::UpdateCorrectionControls()
+{
+    for (int k = 0; k < 8; ++k)
+        m_box[k]->Enable(m_apply[k / 2]->GetValue());
+}
+
+void CPannelloCorrezioni_Pol::ApplyCorrections()
+{
+    if (m_nGuard > 0)
+        return;
+    wxBusyCursor busy;
+    CPannello_Pol& p = Foam();
+    const auto slots = CorrectionSlots(p);
+    for (int c = 0; c < 4; ++c) {
+        *slots[c].apply = m_apply[c]->GetValue() ? 1 : 0;
+        slots[c].lengths[0] = m_edit[2 * c].GetValue();
+        slots[c].lengths[1] = m_edit[2 * c + 1].GetValue();
+    }
+    LimitCorrections(p);
+    ShowCorrectionValues();
+    PreviewCorrections(p);
+    m_view.Redraw();
+    UpdateCorrectionControls();
+}
+
+bool CPannelloCorrezioni_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    // The page is about the tip: it always opens on a tip template.
+    if (m_view.m_nSelector < 2)
+        m_view.m_nSelector = 2;
+    ++m_nGuard;
+    m_view.Select(p, m_view.m_nSelector);
+    ShowCorrectionValues();
+    if (p.m_nPreviewMode == -1)
+        p.m_nPreviewMode = 0;
+    --m_nGuard;
+    ApplyCorrections();
+    return CPanelWizardPage::OnSetActive();
+}
+
+bool CPannelloCorrezioni_Pol::OnWizardNext()
+{
+    CPanelWizardPage::OnWizardNext();
+    ApplyCorrections();
+    return true;
 }
 
 } // namespace velmora

@@ -76,4 +76,31 @@ public:
     int m_nGuard = 0;
 };
 
+// The elliptical tip's corrections near the leading and trailing edges of the tip templates, the
+// corrected outline shown over the uncorrected one in red.
+class CPannelloCorrezioni_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloCorrezioni_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    void OnInitDialog() override;
+    bool OnSetActive() override;
+    bool OnWizardNext() override;
+
+    CPannello_Pol& Foam();
+    // The controls into the panel within the tip's limits, the edits showing what was kept, the
+    // tip templates corrected.
+    void ApplyCorrections();
+    void ShowCorrectionValues();
+    void UpdateCorrectionControls();
+
+    // Upper LE, upper TE, lower LE, lower TE.
+    wxCheckBox* m_apply[4] = {};
+    // Front and back of each, in the order of the checks.
+    wxTextCtrl* m_box[8] = {};
+    CLengthEdit m_edit[8];
+    CTemplatePreview m_view;
+    int m_nGuard = 0;
+};
+
 } // namespace velmora

@@ -98,36 +98,32 @@ protected:
         }
         m_units.SetCode(CDialUnitaMisura::kMillimetres);
         g_pUnitaMisura = &m_units;
-        m_panel.SetPanelsFolder(m_program.Path() / "Panels");
-        m_panel.m_strNome = "Blocco";
-        m_panel.Lunghezza = 800.0;
-        m_panel.Corda0 = 300.0;
-        m_panel.Corda1 = 200.0;
         m_panel.Freccia = 40.0;
         m_panel.Incidenza0 = 2.0;
         m_panel.DistanzaCarrelli = 1000.0;
-        m_panel.NomeProfilo0 = m_names[0];
-        m_panel.NomeProfilo1 = m_names[1];
-        ASSERT_TRUE(m_panel.ComputePlanform());
-        ASSERT_TRUE(m_panel.Recompute());
-        m_panel.BuildPlanformDrawing();
-        m_panel.m_nPreviewMode = -1;
+        Prepare(m_panel, "Blocco");
         m_wizard = std::make_unique<CPanelWizard>(nullptr, m_panel);
-        m_foam.SetPanelsFolder(m_program.Path() / "Panels");
-        m_foam.m_strNome = "Nucleo";
-        m_foam.Lunghezza = 800.0;
-        m_foam.Corda0 = 300.0;
-        m_foam.Corda1 = 200.0;
-        m_foam.NomeProfilo0 = m_names[0];
-        m_foam.NomeProfilo1 = m_names[1];
-        ASSERT_TRUE(m_foam.ComputePlanform());
-        ASSERT_TRUE(m_foam.Recompute());
-        // The planform as the general page leaves it.
-        m_foam.BuildPlanformDrawing();
-        m_foam.m_nPreviewMode = -1;
+        Prepare(m_foam, "Nucleo");
         m_foamWizard = std::make_unique<CPanelWizard>(nullptr, m_foam);
         m_frame = new wxFrame(nullptr, wxID_ANY, "Pagina", wxDefaultPosition, wxSize(1100, 760));
         m_reporter.Clear();
+    }
+    // 800 mm long, 300 mm at the root and (straight) 200 mm at the tip, sections of the archive, its
+    // planform drawn as the general page leaves it; every stage rebuilt on the first page shown.
+    void Prepare(CPannelloSchiuma& p, const std::string& name)
+    {
+        p.SetPanelsFolder(m_program.Path() / "Panels");
+        p.m_strNome = name;
+        p.Lunghezza = 800.0;
+        p.Corda0 = 300.0;
+        if (p.TipoPianta == 0)
+            p.Corda1 = 200.0;
+        p.NomeProfilo0 = m_names[0];
+        p.NomeProfilo1 = m_names[1];
+        ASSERT_TRUE(p.ComputePlanform());
+        ASSERT_TRUE(p.Recompute());
+        p.BuildPlanformDrawing();
+        p.m_nPreviewMode = -1;
     }
     void TearDown() override
     {
@@ -367,6 +363,43 @@ TEST_F(TemplatePages, TheMarkerPageDrawsOneSetOfMarkersAndOneNameHoweverOftenThe
     EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1674)->IsEnabled());
     Radio(page, 1512);
     Photograph("foam-markers.png");
+}
+
+TEST_F(TemplatePages, TheCorrectionPageHoldsTheTipCorrectionsAndShowsTheUncorrectedTipInRed)
+{
+    CPannello_Pol ellipse;
+    ellipse.TipoPianta = 1;
+    ellipse.Terminale = 60.0;
+    Prepare(ellipse, "Ellisse");
+    CDialOpzioniFiloCaldo wire;
+    wire.ApplicaPreview = 0;
+    BuildTemplatesForNext(ellipse, wire);
+    CPanelWizard wizard(nullptr, ellipse);
+    auto* page = Show<CPannelloCorrezioni_Pol>(&wizard);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1512)->GetValue()); // the upper tip template
+    EXPECT_FALSE(Ctrl<wxTextCtrl>(page, 1736)->IsEnabled());
+    Check(page, 1735, true);
+    EXPECT_TRUE(Ctrl<wxTextCtrl>(page, 1736)->IsEnabled());
+    Type(page, 1736, "100000");
+    Type(page, 1737, "3");
+    test::ClickButton(page, 1026);
+    const double front = 0.8 * std::fabs(ellipse.TipLeadingEdgeY);
+    ASSERT_GT(front, 0.0);
+    EXPECT_DOUBLE_EQ(ellipse.CorrLESup[0], front);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1736), std::round(front * 100.0) / 100.0);
+    EXPECT_DOUBLE_EQ(ellipse.CorrLESup[1], 3.0);
+    for (bool upper : { true, false }) {
+        const CContourList& list = ellipse.TemplatePreview[CPannello_Pol::TemplateItemIndex(1, upper)].m_contours;
+        ASSERT_GE(list.GetSize(), 2);
+        EXPECT_EQ(list.GetAt(list.GetSize() - 2)->m_nColor, 0x0000FF); // red, as 0xBBGGRR
+    }
+    // Applying again keeps one red copy.
+    const int count = ellipse.TemplatePreview[1].m_contours.GetSize();
+    test::ClickButton(page, 1026);
+    EXPECT_EQ(ellipse.TemplatePreview[1].m_contours.GetSize(), count);
+    Photograph("foam-corrections.png");
+    m_frame->DestroyChildren();
+    m_frame->SetSizer(nullptr);
 }
 
 } // namespace
