@@ -1,5 +1,6 @@
 #include "panels/ui/template_pages.h"
 
+#include "panels/panel_settings.h"
 #include "platform/string_table.h"
 #include "shared/ui/static_anteprima.h"
 
@@ -298,6 +299,110 @@ bool CPannelloDimDima3_Pol::OnSetActive()
     --m_nGuard;
     Update();
     return CPanelWizardPage::OnSetActive();
+}
+
+// ---- templates against the block ------------------------------------------------------------------
+
+CPannelloDimDima_Pol::CPannelloDimDima_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::TemplatePlacement)
+{
+}
+
+CPannello_Pol& CPannelloDimDima_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloDimDima_Pol::BuildControls()
+{
+    const wxString unit = U8(UnitAbbreviation());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(3, 4, 8);
+    const int ids[5] = { 1233, 1658, 1659, 1660, 1661 };
+    const char* labels[5] = { "Spessore blocco polistirolo  ( T ) :", "Altezza pannello alla radice  ( H ) :",
+        "Altezza pannello all'estremita'  ( H ) :", "Distanza dima - blocco polistirolo  ( D ) radice :",
+        "Distanza dima - blocco polistirolo  ( D ) estremita' :" };
+    // Typing H shows its section, D the planform with the templates beside it.
+    const int previews[5] = { -1, 1, 2, 0, 0 };
+    for (int k = 0; k < 5; ++k) {
+        m_box[k] = new wxTextCtrl(this, ids[k], wxString(), wxDefaultPosition, wxSize(90, -1));
+        m_edit[k].Attach(m_box[k]);
+        grid->Add(new wxStaticText(this, wxID_ANY, U8(labels[k])), 0, wxALIGN_CENTRE_VERTICAL);
+        grid->Add(m_box[k]);
+        grid->Add(new wxStaticText(this, 1299 + k, unit), 0, wxALIGN_CENTRE_VERTICAL);
+        wxTextCtrl* box = m_box[k];
+        const int preview = previews[k];
+        box->Bind(wxEVT_TEXT, [this, box, preview](wxCommandEvent&) {
+            if (m_nGuard > 0)
+                return;
+            if (preview >= 0)
+                m_view.SetDrawingSelector(Panel(), preview);
+            Update(box);
+        });
+    }
+    m_nose = new wxTextCtrl(this, 1680, wxString(), wxDefaultPosition, wxSize(90, -1));
+    grid->Add(new wxStaticText(this, wxID_ANY, U8("Numero dime controllo naso :")), 0, wxALIGN_CENTRE_VERTICAL);
+    grid->Add(m_nose);
+    grid->AddSpacer(0);
+    m_nose->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Update(m_nose); });
+    top->Add(grid, 0, wxALL, 4);
+    m_view.Create(this, top, true);
+    for (int i = 0; i < 3; ++i)
+        m_view.m_select[i]->Bind(
+            wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.SetDrawingSelector(Panel(), m_view.ReadSelector()); });
+    SetSizer(top);
+}
+
+void CPannelloDimDima_Pol::WriteBoxes(wxTextCtrl* except)
+{
+    ++m_nGuard;
+    const CPannello_Pol& p = Foam();
+    const double values[5] = { p.DimaT, p.DimaH[0], p.DimaH[1], p.DimaD[0], p.DimaD[1] };
+    for (int k = 0; k < 5; ++k)
+        if (m_box[k] != except)
+            m_edit[k].SetValue(values[k]);
+    if (m_nose != except)
+        m_nose->ChangeValue(wxString::Format("%d", p.NumDimeNaso));
+    --m_nGuard;
+}
+
+void CPannelloDimDima_Pol::Update(wxTextCtrl* typed)
+{
+    if (m_nGuard > 0)
+        return;
+    wxBusyCursor busy;
+    CPannello_Pol& p = Foam();
+    const double h[2] = { m_edit[1].GetValue(), m_edit[2].GetValue() };
+    const double d[2] = { m_edit[3].GetValue(), m_edit[4].GetValue() };
+    long nose = 0;
+    if (!m_nose->GetValue().ToLong(&nose))
+        nose = 0;
+    ApplyFoamPlacement(p, m_edit[0].GetValue(), h, d, static_cast<int>(std::clamp(nose, -1L, 100000L)));
+    WriteBoxes(typed);
+    p.DrawPlanformTemplates(nullptr);
+    CContour prototype;
+    prototype.m_nColor = 0x800000; // dark blue, as 0xBBGGRR
+    prototype.m_dWidth = 1.0;
+    for (int e : { 0, 1 })
+        p.DrawTemplateBlock(p.RibDrawing[e], prototype, e, 1);
+    m_view.Redraw();
+}
+
+bool CPannelloDimDima_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    ++m_nGuard;
+    m_view.SetDrawingSelector(p, m_view.m_nSelector);
+    WriteBoxes(nullptr);
+    p.ActivatePreviewPage([&p] { p.PreviewLighteningHoles(-1); });
+    TurnSectionsByIncidence(p);
+    --m_nGuard;
+    Update(nullptr);
+    m_view.SetDrawingSelector(p, 1);
+    return CPanelWizardPage::OnSetActive();
+}
+
+bool CPannelloDimDima_Pol::OnWizardNext()
+{
+    wxBusyCursor busy;
+    BuildTemplatesForNext(Foam(), CDialOpzioniFiloCaldo());
+    return true;
 }
 
 // ---- elliptical tip corrections ------------------------------------------------------------------

@@ -76,6 +76,29 @@ public:
     int m_nGuard = 0;
 };
 
+// Where the templates stand against the foam block: its thickness, the panel's height in it, the
+// templates' distances from it (held within half the span) and the nose templates; the block
+// drawn under the sections turned by their incidence.
+class CPannelloDimDima_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloDimDima_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    bool OnSetActive() override;
+    bool OnWizardNext() override;
+
+    CPannello_Pol& Foam();
+    void Update(wxTextCtrl* typed);
+    void WriteBoxes(wxTextCtrl* except);
+
+    // T, H root, H tip, D root, D tip.
+    wxTextCtrl* m_box[5] = {};
+    CLengthEdit m_edit[5];
+    wxTextCtrl* m_nose = nullptr;
+    CWizardPreview m_view;
+    int m_nGuard = 0;
+};
+
 // The elliptical tip's corrections near the leading and trailing edges of the tip templates, the
 // corrected outline shown over the uncorrected one in red.
 class CPannelloCorrezioni_Pol : public CPanelWizardPage {

@@ -402,5 +402,34 @@ TEST_F(TemplatePages, TheCorrectionPageHoldsTheTipCorrectionsAndShowsTheUncorrec
     m_frame->SetSizer(nullptr);
 }
 
+TEST_F(TemplatePages, TheFoamPlacementPageHoldsTheDistancesAndDrawsTheBlockUnderTheTurnedSections)
+{
+    m_foam.Incidenza0 = 2.0;
+    auto* page = Show<CPannelloDimDima_Pol>(m_foamWizard.get());
+    const double span = m_foam.LunghezzaST;
+    ASSERT_GT(span, 0.0);
+    Type(page, 1661, "10000");
+    EXPECT_DOUBLE_EQ(m_foam.DimaD[1], 0.5 * span * 200.0 / 300.0);
+    EXPECT_EQ(Ctrl<wxTextCtrl>(page, 1661)->GetValue(), "10000"); // typing is left alone
+    Type(page, 1660, "10000");
+    EXPECT_DOUBLE_EQ(m_foam.DimaD[0], 0.5 * span);
+    EXPECT_DOUBLE_EQ(BoxValue(page, 1661), std::round(m_foam.DimaD[1] * 100.0) / 100.0);
+    Type(page, 1660, "30");
+    Type(page, 1661, "20");
+    Type(page, 1680, "1");
+    EXPECT_EQ(m_foam.NumDimeNaso, 2);
+    Radio(page, 1511);
+    const CContour& block = *m_foam.RibDrawing[0].m_contours.GetAt(0);
+    EXPECT_EQ(block.GetSize(), 5);
+    EXPECT_EQ(block.m_nColor, 0x800000);
+    Type(page, 1658, "30");
+    EXPECT_EQ(m_foam.RibDrawing[0].m_contours.GetAt(1)->GetSize() == 5
+            && m_foam.RibDrawing[0].m_contours.GetAt(1)->m_nColor == 0x800000,
+        false); // one block, redrawn in place
+    Photograph("foam-placement.png");
+    EXPECT_TRUE(page->OnWizardNext());
+    EXPECT_FALSE(m_foam.TemplateUpper[0].IsEmpty());
+}
+
 } // namespace
 } // namespace velmora
