@@ -537,4 +537,133 @@ bool CPannelloCorrezioni_Pol::OnWizardNext()
     return true;
 }
 
+// ---- template options ----------------------------------------------------------------------------
+
+CPannelloDimaOpzioni_Pol::CPannelloDimaOpzioni_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::TemplateOptions)
+{
+}
+
+CPannello_Pol& CPannelloDimaOpzioni_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloDimaOpzioni_Pol::BuildControls()
+{
+    const wxString unit = U8(UnitAbbreviation());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_holeEntry = new wxCheckBox(this, 1696, U8("Applica taglio di entrata per gli alleggerimenti"));
+    m_sparEntry = new wxCheckBox(this, 1697, U8("Applica taglio di entrata per i longheroni"));
+    m_doubleEntry = new wxCheckBox(this, 1701, U8("Doppio taglio di entrata per i longheroni di superficie"));
+    for (wxCheckBox* c : { m_holeEntry, m_sparEntry, m_doubleEntry })
+        top->Add(c, 0, wxALL, 4);
+    const char* rampLabels[2] = { "Lunghezza rampa di entrata sopra :", "Lunghezza rampa di entrata sotto :" };
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        m_ramp[i] = new wxTextCtrl(this, 1698 + i, wxString(), wxDefaultPosition, wxSize(80, -1));
+        m_rampEdit[i].Attach(m_ramp[i]);
+        row->Add(new wxStaticText(this, wxID_ANY, U8(rampLabels[i])), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+        row->Add(m_ramp[i], 0, wxRIGHT, 4);
+        row->Add(new wxStaticText(this, 1299 + i, unit), 0, wxALIGN_CENTRE_VERTICAL);
+        top->Add(row, 0, wxALL, 4);
+        m_ramp[i]->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Update(); });
+    }
+    auto* holes = new wxStaticBoxSizer(wxVERTICAL, this, U8(" Alleggerimenti : "));
+    wxWindow* hb = holes->GetStaticBox();
+    m_wire[0] = new wxRadioButton(hb, 1649, U8("Entrata filo caldo dall'alto"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_wire[1] = new wxRadioButton(hb, 1650, U8("Entrata filo caldo dal basso"));
+    m_zone = new wxChoice(hb, 1700, wxDefaultPosition, wxSize(320, -1));
+    for (wxWindow* w : { static_cast<wxWindow*>(m_wire[0]), static_cast<wxWindow*>(m_wire[1]), static_cast<wxWindow*>(m_zone) })
+        holes->Add(w, 0, wxALL, 4);
+    top->Add(holes, 0, wxEXPAND | wxALL, 4);
+    auto* groups = new wxStaticBoxSizer(
+        wxVERTICAL, this, U8(" Opzioni creazione dime per Alleggerimenti e Longheroni : "));
+    wxWindow* gb = groups->GetStaticBox();
+    m_groupAll = new wxCheckBox(gb, 1702, U8("Raggruppa gli Alleggerimenti e tutti i Longheroni su un'unica dima"));
+    m_groupSpars = new wxCheckBox(gb, 1703, U8("Raggruppa tutti i Longheroni su un'unica dima"));
+    groups->Add(m_groupAll, 0, wxALL, 4);
+    groups->Add(m_groupSpars, 0, wxALL, 4);
+    top->Add(groups, 0, wxEXPAND | wxALL, 4);
+    for (wxCheckBox* c : { m_holeEntry, m_sparEntry, m_doubleEntry, m_groupAll, m_groupSpars })
+        c->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Update(); });
+    for (wxRadioButton* r : m_wire)
+        r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Update(); });
+    m_zone->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Update(); });
+    m_view.Create(this, top);
+    for (int i = 0; i < 4; ++i)
+        m_view.m_select[i]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.Select(Foam(), m_view.ReadSelector()); });
+    SetSizer(top);
+}
+
+void CPannelloDimaOpzioni_Pol::OnInitDialog()
+{
+    for (int id : { 62871, 62872, 62873 })
+        m_zone->Append(U8(LoadString(id)));
+}
+
+void CPannelloDimaOpzioni_Pol::WriteControls()
+{
+    ++m_nGuard;
+    const CPannello_Pol& p = Foam();
+    m_holeEntry->SetValue(p.ApplicaEntraAllegg != 0);
+    m_sparEntry->SetValue(p.ApplicaEntraSpars != 0);
+    m_doubleEntry->SetValue(p.ApplicaEntraSparsDoppio != 0);
+    m_rampEdit[0].SetValue(p.LenRampaEntraSup);
+    m_rampEdit[1].SetValue(p.LenRampaEntraInf);
+    m_wire[p.Alleggerimenti.TipoEntrataFiloCaldo != 0 ? 1 : 0]->SetValue(true);
+    m_zone->SetSelection(std::clamp(p.Alleggerimenti.ZonaEntrataFiloCaldo, 0, 2));
+    m_groupAll->SetValue(p.RaggruppaAlleggSpars != 0);
+    m_groupSpars->SetValue(p.RaggruppaSpars != 0);
+    --m_nGuard;
+}
+
+void CPannelloDimaOpzioni_Pol::UpdateEnables()
+{
+    const CTemplateOptionEnables e = TemplateOptionEnables(Foam());
+    m_sparEntry->Enable(e.sparEntry);
+    m_holeEntry->Enable(e.holeEntry);
+    m_groupSpars->Enable(e.groupSpars);
+    for (wxWindow* w : { static_cast<wxWindow*>(m_wire[0]), static_cast<wxWindow*>(m_wire[1]), static_cast<wxWindow*>(m_zone) })
+        w->Enable(e.holeWire);
+    for (wxTextCtrl* r : m_ramp)
+        r->Enable(e.rampLengths);
+}
+
+void CPannelloDimaOpzioni_Pol::Update()
+{
+    if (m_nGuard > 0)
+        return;
+    CPannello_Pol& p = Foam();
+    p.ApplicaEntraAllegg = m_holeEntry->GetValue() ? 1 : 0;
+    p.ApplicaEntraSpars = m_sparEntry->GetValue() ? 1 : 0;
+    p.ApplicaEntraSparsDoppio = m_doubleEntry->GetValue() ? 1 : 0;
+    p.LenRampaEntraSup = m_rampEdit[0].GetValue();
+    p.LenRampaEntraInf = m_rampEdit[1].GetValue();
+    p.Alleggerimenti.TipoEntrataFiloCaldo = m_wire[1]->GetValue() ? 1 : 0;
+    p.Alleggerimenti.ZonaEntrataFiloCaldo = std::max(0, m_zone->GetSelection());
+    p.RaggruppaAlleggSpars = m_groupAll->GetValue() ? 1 : 0;
+    p.RaggruppaSpars = m_groupSpars->GetValue() ? 1 : 0;
+    const int grouped = p.RaggruppaSpars;
+    ApplyTemplateOptions(p);
+    if (p.RaggruppaSpars != grouped)
+        WriteControls();
+    UpdateEnables();
+}
+
+bool CPannelloDimaOpzioni_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    ++m_nGuard;
+    m_view.Select(p, m_view.m_nSelector);
+    PrepareTemplateOptions(p);
+    --m_nGuard;
+    WriteControls();
+    Update();
+    return CPanelWizardPage::OnSetActive();
+}
+
+bool CPannelloDimaOpzioni_Pol::OnWizardNext()
+{
+    CPanelWizardPage::OnWizardNext();
+    Update();
+    return true;
+}
+
 } // namespace velmora

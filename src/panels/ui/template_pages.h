@@ -126,4 +126,33 @@ public:
     int m_nGuard = 0;
 };
 
+// How the lightening holes' and spars' templates are entered and grouped; a panel with neither
+// passes the page by.
+class CPannelloDimaOpzioni_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloDimaOpzioni_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    void OnInitDialog() override;
+    bool OnSetActive() override;
+    bool OnWizardNext() override;
+
+    CPannello_Pol& Foam();
+    void Update();
+    void WriteControls();
+    void UpdateEnables();
+
+    wxCheckBox* m_holeEntry = nullptr; // 1696
+    wxCheckBox* m_sparEntry = nullptr; // 1697
+    wxCheckBox* m_doubleEntry = nullptr; // 1701
+    wxTextCtrl* m_ramp[2] = {}; // 1698, 1699
+    CLengthEdit m_rampEdit[2];
+    wxRadioButton* m_wire[2] = {}; // 1649 from above, 1650 from below
+    wxChoice* m_zone = nullptr; // 1700
+    wxCheckBox* m_groupAll = nullptr; // 1702
+    wxCheckBox* m_groupSpars = nullptr; // 1703
+    CTemplatePreview m_view;
+    int m_nGuard = 0;
+};
+
 } // namespace velmora

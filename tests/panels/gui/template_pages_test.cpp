@@ -431,5 +431,35 @@ TEST_F(TemplatePages, TheFoamPlacementPageHoldsTheDistancesAndDrawsTheBlockUnder
     EXPECT_FALSE(m_foam.TemplateUpper[0].IsEmpty());
 }
 
+TEST_F(TemplatePages, TheOptionPageOffersTheHoleEntryOnlyWhereItCanBeCut)
+{
+    CAlleggerimento hole;
+    hole.x1_0 = 60.0;
+    hole.x2_0 = 100.0;
+    hole.x1_1 = 40.0;
+    hole.x2_1 = 70.0;
+    m_foam.Alleggerimenti.AddCopy(hole);
+    m_foam.DimaTipo = 1;
+    auto* page = Show<CPannelloDimaOpzioni_Pol>(m_foamWizard.get());
+    EXPECT_EQ(m_foam.ApplicaEntraSpars, 0); // no spars: no spar entry
+    EXPECT_FALSE(Ctrl<wxCheckBox>(page, 1697)->IsEnabled());
+    EXPECT_TRUE(Ctrl<wxCheckBox>(page, 1696)->IsEnabled());
+    EXPECT_FALSE(Ctrl<wxRadioButton>(page, 1650)->IsEnabled()); // template type 1
+    m_foam.DimaTipo = 0;
+    Check(page, 1696, true);
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1650)->IsEnabled());
+    Radio(page, 1650);
+    EXPECT_EQ(m_foam.Alleggerimenti.TipoEntrataFiloCaldo, 1);
+    Type(page, 1698, "-4");
+    EXPECT_EQ(m_foam.LenRampaEntraSup, 0.0);
+    Check(page, 1702, true);
+    EXPECT_EQ(m_foam.RaggruppaSpars, 1);
+    EXPECT_TRUE(Ctrl<wxCheckBox>(page, 1703)->GetValue());
+    EXPECT_FALSE(Ctrl<wxCheckBox>(page, 1703)->IsEnabled());
+    Check(page, 1702, false);
+    EXPECT_TRUE(Ctrl<wxCheckBox>(page, 1703)->GetValue()); // clearing the first leaves the second
+    Photograph("foam-options.png");
+}
+
 } // namespace
 } // namespace velmora
