@@ -172,12 +172,12 @@ TEST_F(PanelWindows, TheArchiveListsSortedAndGreysWhatTheSelectionCannotUse)
     EXPECT_TRUE(archive.IsCommandEnabled(kExportGCode));
     EXPECT_TRUE(archive.IsCommandEnabled(kSimulation));
     EXPECT_FALSE(archive.IsCommandEnabled(kLayout));
-    EXPECT_FALSE(archive.IsCommandEnabled(kMould));
+    EXPECT_TRUE(archive.IsCommandEnabled(kMould));
     Select(archive, { "Ala" });
     EXPECT_TRUE(archive.IsCommandEnabled(kLayout));
     EXPECT_FALSE(archive.IsCommandEnabled(kExportGCode));
     Select(archive, { "Ala", "Blocco" });
-    for (int id : { kModify, kDelete, kDuplicate, kWingArea, kLayout, kNoseLayout })
+    for (int id : { kModify, kDelete, kDuplicate, kWingArea, kLayout, kNoseLayout, kMould })
         EXPECT_FALSE(archive.IsCommandEnabled(id)) << id;
     Select(archive, { "cnc" });
     Photograph("panels-archive.png");
