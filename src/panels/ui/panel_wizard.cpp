@@ -1,5 +1,9 @@
 #include "panels/ui/panel_wizard.h"
 
+#include "panels/ui/cnc_block_pages.h"
+#include "panels/ui/edit_pages.h"
+#include "panels/ui/sheeting_pages.h"
+#include "panels/ui/template_pages.h"
 #include "panels/ui/wizard_pages.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
@@ -57,10 +61,26 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
         return new CPannelloGen(sheet, kind);
     case WizardPage::Sections:
         return new CPannelloProf(sheet, kind);
+    case WizardPage::Sheeting:
+        return new CPannelloCop(sheet, kind);
+    case WizardPage::TemplatePlacement:
+        return new CPannelloDimDima_Pol(sheet);
+    case WizardPage::TemplateRamps:
+        return new CPannelloDimDima2_Pol(sheet);
+    case WizardPage::Corrections:
+        return new CPannelloCorrezioni_Pol(sheet);
+    case WizardPage::TemplateMarkers:
+        return new CPannelloDimDima3_Pol(sheet);
+    case WizardPage::TemplateOptions:
+        return new CPannelloDimaOpzioni_Pol(sheet);
+    case WizardPage::BlockPlacement:
+        return new CPannelloDimDima_Pol_Cnc(sheet);
+    case WizardPage::Edges:
+        return new CPannelloDimDima4_Pol_Cnc(sheet);
     case WizardPage::Last:
         return new CPannelloLast(sheet, kind);
     default:
-        return nullptr;
+        return MakeEditPage(sheet, kind, page);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shared/database/database.h"
 #include "shared/section/profilo.h"
 #include "panels/pannello.h"
+#include "panels/panel_wizard_rules.h"
 #include "shared/settings/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,32 @@ protected:
         return r;
     }
 
+    // One section in the program's archive; its name.
+    std::string AddSection()
+    {
+        CDatabase db;
+        EXPECT_TRUE(OpenAccessDatabase(&db, bin / "Velmora.mdb"));
+        CProfilo p;
+        EXPECT_TRUE(p.ReadDatFile(SharedTestDataDir() / "airfoils" / "pyaero/NACA0012.txt", false, true, false));
+        EXPECT_TRUE(p.Save(-1, -1, &db));
+        CloseDatabase(&db);
+        return p.m_name;
+    }
+
     TempDir dir;
     fs::path bin = dir / "bin";
     fs::path work = dir / "Lavoro";
 };
+
+// Next pressed once for every page of the kind's wizard: from any page it reaches the last one,
+// where Next does nothing.
+std::string NextToTheLastPage(PanelKind kind)
+{
+    std::string steps;
+    for (size_t i = 0; i < WizardPageOrder(kind).size(); ++i)
+        steps += "next;";
+    return steps;
+}
 
 TEST_F(PanelArchiveProgram, TheArchiveCopiesAndMeasuresThePanelsOfTheWorkingFolder)
 {
@@ -80,18 +103,9 @@ TEST_F(PanelArchiveProgram, TheDefaultFolderChosenInTheArchiveIsStoredAtExit)
 
 TEST_F(PanelArchiveProgram, ANewFoamPanelMadeInTheWizardIsSavedListedAndSelected)
 {
-    std::string section;
-    {
-        CDatabase db;
-        ASSERT_TRUE(OpenAccessDatabase(&db, bin / "Velmora.mdb"));
-        CProfilo p;
-        ASSERT_TRUE(p.ReadDatFile(SharedTestDataDir() / "airfoils" / "pyaero/NACA0012.txt", false, true, false));
-        ASSERT_TRUE(p.Save(-1, -1, &db));
-        section = p.m_name;
-        CloseDatabase(&db);
-    }
+    const std::string section = AddSection();
     const ProgramResult r = Start("33100", "1002=Nuovo;1494=280;next;1513=" + section + ";1527=" + section
-        + ";next;1601=1;1602=900;1603=700;finish");
+        + ";" + NextToTheLastPage(PanelKind::Foam) + "1601=1;1602=900;1603=700;finish");
     EXPECT_NE(r.err.find("velmora-panel-archive rows=Ala|Nuovo|Rotto selected=Nuovo"), std::string::npos) << r.err;
     ScopedProgramFolder scope(bin);
     CPannello_Pol back;
@@ -102,6 +116,28 @@ TEST_F(PanelArchiveProgram, ANewFoamPanelMadeInTheWizardIsSavedListedAndSelected
     EXPECT_EQ(back.NomeProfilo0, section);
     EXPECT_EQ(back.NomeProfilo1, section);
     EXPECT_EQ(back.Formati[0].Dx, 900.0);
+}
+
+// Every page of the ribbed wizard at its defaults, the sections the archive's first: the rib
+// spacing page gives the panel its rib stations, so it can be finished and saved.
+TEST_F(PanelArchiveProgram, ANewRibbedPanelWalkedThroughEveryPageIsSaved)
+{
+    const std::string section = AddSection();
+    const ProgramResult r = Start("33083", "1002=Centinato;1494=280;" + NextToTheLastPage(PanelKind::Ribbed)
+        + "1601=1;1602=900;1603=700;finish");
+    EXPECT_NE(r.err.find("velmora-panel-archive rows=Ala|Centinato|Rotto selected=Centinato"), std::string::npos)
+        << r.err;
+    ScopedProgramFolder scope(bin);
+    CPannello back;
+    back.SetPanelsFolder(work.string() + "/");
+    back.m_strNome = "Centinato";
+    ASSERT_TRUE(back.LoadPan()) << r.err;
+    EXPECT_EQ(back.Corda0, 280.0);
+    EXPECT_EQ(back.NomeProfilo0, section);
+    EXPECT_EQ(back.NomeProfilo1, section);
+    EXPECT_EQ(back.Formati[0].Dx, 900.0);
+    ASSERT_EQ(back.RibStations.GetSize(), back.NumCentine);
+    EXPECT_GE(back.NumCentine, 2);
 }
 
 TEST_F(PanelArchiveProgram, TheMouldCommandOpensTheMouldDialogOnThePanelsSections)

@@ -2,6 +2,7 @@
 // sections and a panels folder in a temporary program folder. A wizard walked through its pages
 // saves the .pan file that the model saves with the same values set directly; every page is
 // photographed once for a look (kept beside the build).
+#include "panels/template_page_rules.h"
 #include "panels/ui/panel_wizard.h"
 #include "panels/ui/wizard_pages.h"
 
@@ -30,6 +31,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -216,8 +218,46 @@ protected:
     std::unique_ptr<CDialGCode4Assi> m_writer;
 };
 
-// The rib stations the rib spacing page sets, evenly spread as it does by default; that page
-// comes later, so the test sets them directly on both panels.
+WizardPage ActiveKind(CPanelWizard& wizard)
+{
+    return wizard.ActivePage()->Page();
+}
+
+// The button pressed until `page` is the active one, `each` shown every page on the way (not
+// `page` itself); false when the wizard stops moving or the presses outnumber its pages.
+bool WalkTo(CPanelWizard& wizard, WizardPage page, int button = kIdWizardNext,
+    const std::function<void(CPanelWizardPage&)>& each = {})
+{
+    for (int i = 0; i <= wizard.PageCount(); ++i) {
+        if (ActiveKind(wizard) == page)
+            return true;
+        if (each)
+            each(*wizard.ActivePage());
+        const int before = wizard.ActiveIndex();
+        test::ClickButton(&wizard, button);
+        if (wizard.ActiveIndex() == before)
+            return false;
+    }
+    return false;
+}
+
+bool BackTo(CPanelWizard& wizard, WizardPage page)
+{
+    return WalkTo(wizard, page, kIdWizardBack);
+}
+
+// Enough presses of Next to reach the last page from any page: one per page. Next does
+// nothing on the last page, so a script may carry more than it needs.
+std::string NextSteps(PanelKind kind)
+{
+    std::string steps;
+    for (size_t i = 0; i < WizardPageOrder(kind).size(); ++i)
+        steps += "next;";
+    return steps;
+}
+
+// The rib stations the rib spacing page sets, evenly spread as it does by default; the model
+// gets them directly.
 void SpreadRibs(CPannelloBase& panel)
 {
     if (panel.Kind() != PanelKind::Ribbed)
@@ -249,7 +289,8 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
         SCOPED_TRACE(v.name);
         auto panel = Make(kind);
         auto wizard = Start(*panel);
-        ASSERT_EQ(wizard->PageCount(), 3) << "the pages built so far";
+        ASSERT_EQ(ActiveKind(*wizard), WizardPage::General);
+        ASSERT_EQ(wizard->GetPage(wizard->PageCount() - 1)->Page(), WizardPage::Last);
         EXPECT_EQ(wizard->GetTitle(), "Wizard");
         EXPECT_EQ(panel->m_nSampleCount, 100);
         wxWindow* general = wizard->ActivePage();
@@ -257,8 +298,7 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
         EnterGeneral(general, v, kind);
         test::ClickButton(general, 1026);
         Photograph("panel-wizard-" + std::string(shot[int(kind)]) + "-general.png");
-        test::ClickButton(wizard.get(), kIdWizardNext);
-        ASSERT_EQ(wizard->ActiveIndex(), 1) << ::testing::PrintToString(m_reporter.Ids());
+        ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections)) << ::testing::PrintToString(m_reporter.Ids());
 
         wxWindow* sections = wizard->ActivePage();
         EXPECT_EQ(wizard->WizardButtons(), unsigned(kButtonBack | kButtonNext));
@@ -268,9 +308,15 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
             Check(sections, 1515, v.interpolateTip != 0);
         if (kind == PanelKind::Ribbed)
             Check(sections, 1033, v.chordLine != 0);
-        Photograph("panel-wizard-" + std::string(shot[int(kind)]) + "-sections.png");
-        test::ClickButton(wizard.get(), kIdWizardNext);
-        ASSERT_EQ(wizard->ActiveIndex(), 2);
+        // The pages between the sections and the last one keep their defaults.
+        const auto look = [&](CPanelWizardPage& page) {
+            if (page.Page() == WizardPage::Sections)
+                return;
+            const CWizardPageEntry* e = FindWizardPage(kind, page.Page());
+            Photograph("panel-wizard-" + std::string(shot[int(kind)]) + "-" + e->className + ".png");
+        };
+        ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last, kIdWizardNext, look))
+            << ::testing::PrintToString(m_reporter.Ids());
 
         // The last page: the planform and the nose parts on the smallest standard format that
         // holds them, the middle sheets on the custom size 420 x 297 mm (CNC: its cut paths keep
@@ -293,7 +339,6 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
             Type(last, ribbed ? 1611 : 1692, "297");
         }
         Photograph("panel-wizard-" + std::string(shot[int(kind)]) + "-last.png");
-        SpreadRibs(*panel);
         test::ClickButton(wizard.get(), kIdWizardFinish);
         EXPECT_EQ(wizard->GetResult(), kWizardFinished) << ::testing::PrintToString(m_reporter.Ids());
         EXPECT_FALSE(wizard->IsShown());
@@ -323,6 +368,9 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
         } else {
             // The cut paths' sheet is as large as the path: the model measures its own.
             auto& cnc = static_cast<CPannello_Pol_Cnc&>(*model);
+            // A new panel has no place in the machine yet: the block placement page centres it
+            // between the carriages when it is shown.
+            CentreUnplacedPanel(cnc);
             CPannello_Pol_Cnc copy;
             copy.CopyFrom(cnc);
             ASSERT_GE(GenerateCutPath(copy, *m_writer, nullptr, 1, 1), 0);
@@ -355,8 +403,7 @@ TEST_F(PanelWizard, EscapeAsksFirstAndACancelledWizardWritesNothing)
     EXPECT_EQ(Text(general, 1002), "Deriva");
     EXPECT_EQ(Text(general, 1494), "280");
     // Forward to the sections, then cancelled with Yes: no file.
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections));
     m_reporter.QueueAnswer(Answer::Yes);
     test::ClickButton(wizard.get(), wxID_CANCEL);
     EXPECT_FALSE(wizard->IsShown());
@@ -370,7 +417,7 @@ TEST_F(PanelWizard, NextStaysOnAPageWhoseCheckFails)
     auto wizard = Start(*panel);
     wxWindow* general = wizard->ActivePage();
     test::ClickButton(wizard.get(), kIdWizardNext);
-    EXPECT_EQ(wizard->ActiveIndex(), 0);
+    EXPECT_EQ(ActiveKind(*wizard), WizardPage::General);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62795 });
     EXPECT_EQ(panel->m_nPreviewMode, 1);
     test::Flush();
@@ -384,7 +431,7 @@ TEST_F(PanelWizard, NextStaysOnAPageWhoseCheckFails)
     EXPECT_EQ(Ctrl<wxStaticText>(general, 1495)->GetLabel(), "Freccia linea mediana :");
     Type(general, 1500, "20");
     test::ClickButton(wizard.get(), kIdWizardNext);
-    EXPECT_EQ(wizard->ActiveIndex(), 0);
+    EXPECT_EQ(ActiveKind(*wizard), WizardPage::General);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62797 });
     test::Flush();
     EXPECT_EQ(wxWindow::FindFocus(), general->FindWindow(1500));
@@ -396,11 +443,11 @@ TEST_F(PanelWizard, NextStaysOnAPageWhoseCheckFails)
     test::WriteFileBytes(Panels() / "Ala.pan", "[Header]\r\nTipoPannello=1\r\n");
     m_reporter.Clear();
     test::ClickButton(wizard.get(), kIdWizardNext);
-    EXPECT_EQ(wizard->ActiveIndex(), 0);
+    EXPECT_EQ(ActiveKind(*wizard), WizardPage::General);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62796 });
     Type(general, 1002, "Ala nuova");
     test::ClickButton(wizard.get(), kIdWizardNext);
-    EXPECT_EQ(wizard->ActiveIndex(), 1);
+    EXPECT_EQ(ActiveKind(*wizard), WizardPage::RibSpacing);
 }
 
 TEST_F(PanelWizard, TheFoamEllipseZeroesAndGreysTheIncidences)
@@ -427,8 +474,7 @@ TEST_F(PanelWizard, BackThenNextRebuildsThePreviewsFromThePanel)
     auto panel = Make(PanelKind::Ribbed);
     auto wizard = Start(*panel);
     Type(wizard->ActivePage(), 1002, "Ala");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections));
     wxWindow* sections = wizard->ActivePage();
     // The tip rib shown, then a change of the root: the preview goes to the root rib.
     Radio(sections, 1512);
@@ -437,12 +483,10 @@ TEST_F(PanelWizard, BackThenNextRebuildsThePreviewsFromThePanel)
     ChooseText(sections, 1513, m_names[0]);
     EXPECT_EQ(static_cast<CPannelloProf*>(wizard->ActivePage())->m_view.m_preview->m_pItem, &panel->RibDrawing[0]);
     EXPECT_NEAR(panel->RibDrawing[0].m_contours.m_extents.Width(), 350.0, 1.0);
-    test::ClickButton(wizard.get(), kIdWizardBack);
-    ASSERT_EQ(wizard->ActiveIndex(), 0);
+    ASSERT_TRUE(BackTo(*wizard, WizardPage::General));
     EXPECT_EQ(panel->m_nPreviewMode, -1);
     Type(wizard->ActivePage(), 1494, "420");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections));
     EXPECT_NEAR(panel->RibDrawing[0].m_contours.m_extents.Width(), 420.0, 1.0);
     EXPECT_EQ(panel->NomeProfilo0, m_names[0]) << "the choice kept";
 }
@@ -452,9 +496,7 @@ TEST_F(PanelWizard, FinishStaysOnTheLastPageWhenTheSaveIsRefused)
     auto panel = Make(PanelKind::Foam);
     auto wizard = Start(*panel);
     Type(wizard->ActivePage(), 1002, "Nucleo");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     wxWindow* last = wizard->ActivePage();
     Radio(last, 1690);
     Type(last, 1691, "500");
@@ -463,7 +505,7 @@ TEST_F(PanelWizard, FinishStaysOnTheLastPageWhenTheSaveIsRefused)
     m_reporter.Clear();
     test::ClickButton(wizard.get(), kIdWizardFinish);
     EXPECT_TRUE(wizard->IsShown());
-    EXPECT_EQ(wizard->ActiveIndex(), 2);
+    EXPECT_EQ(ActiveKind(*wizard), WizardPage::Last);
     EXPECT_EQ(wizard->GetResult(), wxID_NONE);
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 64805 });
     EXPECT_TRUE(fs::is_empty(Panels()));
@@ -485,9 +527,7 @@ TEST_F(PanelWizard, TheLastPageShowsTheMinimumAndTheFormatsThatHoldIt)
     auto panel = Make(PanelKind::Ribbed);
     auto wizard = Start(*panel);
     Type(wizard->ActivePage(), 1002, "Ala");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     wxWindow* last = wizard->ActivePage();
     auto& p = static_cast<CPannello&>(*panel);
     // A new panel: planform and ribs in the custom size at the minimum, nose ribs on the
@@ -531,8 +571,7 @@ TEST_F(PanelWizard, ASectionMissingFromTheArchiveIsReportedOnce)
     panel->NomeProfilo0 = "Cancellato";
     panel->NomeProfilo1 = m_names[1];
     auto wizard = Start(*panel);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections));
     EXPECT_EQ(m_reporter.Ids(), std::vector<int> { 62853 });
     EXPECT_NE(m_reporter.Messages()[0].text.find("'Cancellato'"), std::string::npos);
     // The first archive entry takes its place.
@@ -559,18 +598,12 @@ TEST_F(PanelWizard, TheCncPageListsTheWarningsAndACancelledSettingsDialogStartsN
     p.DimaH[0] = p.DimaH[1] = 25.0;
     p.ModoKerf = 1;
     auto wizard = Start(*panel);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     EXPECT_EQ(Text(wizard->ActivePage(), 1782), "Tutto Ok");
-    test::ClickButton(wizard.get(), kIdWizardBack);
-    test::ClickButton(wizard.get(), kIdWizardBack);
-    ASSERT_EQ(wizard->ActiveIndex(), 0);
+    ASSERT_TRUE(BackTo(*wizard, WizardPage::General));
     Type(wizard->ActivePage(), 1492, "1500");
     Type(wizard->ActivePage(), 1494, "700");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     wxWindow* last = wizard->ActivePage();
     // Longer than the carriages are apart (1000 mm): the placement warnings, each on its own.
     const std::string text = Text(last, 1782);
@@ -619,8 +652,7 @@ TEST_F(PanelWizard, TheArchiveRunsTheWizardModallyAndLearnsWhetherItWasSaved)
         EXPECT_EQ(Text(w->ActivePage(), 1002), "");
         EXPECT_EQ(Text(w->ActivePage(), 1494), "350.00");
         Type(w->ActivePage(), 1002, "Modale");
-        test::ClickButton(w, kIdWizardNext);
-        test::ClickButton(w, kIdWizardNext);
+        ASSERT_TRUE(WalkTo(*w, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
         test::ClickButton(w, kIdWizardFinish);
     });
     const int before = panel->m_nSampleCount;
@@ -651,8 +683,7 @@ TEST_F(PanelWizard, TheSectionPageFollowsItsControlsWithItsPreview)
     auto panel = Make(PanelKind::Ribbed);
     auto wizard = Start(*panel);
     Type(wizard->ActivePage(), 1002, "Ala");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 1);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Sections));
     wxWindow* page = wizard->ActivePage();
     const auto shown = [&] {
         return static_cast<CPannelloProf*>(wizard->ActivePage())->m_view.m_preview->m_pItem;
@@ -695,10 +726,22 @@ TEST_F(PanelWizard, TheSectionPageFollowsItsControlsWithItsPreview)
     EXPECT_EQ(shown(), &panel->RibDrawing[1]);
 }
 
-// The test panels of every kind saved by the model, then edited in the wizard with Next, Next and
-// Finish: the file holds every value it held, the formats as the last page shows them aside. (The
-// foam ellipse keeps the incidences of its file: only a change to the ellipse sets them to 0.)
-TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
+// One "[name]" block of a .pan file's text, up to the next block.
+std::string PanBlock(const std::string& text, const std::string& name)
+{
+    const size_t start = text.find("[" + name + "]\n");
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find("\n[", start) - start);
+}
+
+// The test panels of every kind saved by the model, then walked in the wizard through every page
+// and finished: the general, section and rib spacing values are those of the file, the formats as
+// the last page shows them aside. (The foam ellipse keeps the incidences of its file: only a change
+// to the ellipse sets them to 0.) The other pages bring the values of the file in line with what
+// they show (automatic holes drawn again, values as their boxes hold them); walked a second time,
+// the panel they left is saved unchanged.
+TEST_F(PanelWizard, AnEditedPanelWalkedThroughEveryPageKeepsItsValues)
 {
     for (PanelKind kind : { PanelKind::Ribbed, PanelKind::Foam, PanelKind::Cnc }) {
         auto original = Make(kind);
@@ -717,16 +760,19 @@ TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
         fs::create_directories(folder);
         fs::copy_file(Panels() / (name + ".pan"), folder / (name + ".pan"));
 
-        auto edited = Make(kind);
-        edited->m_strNome = name;
-        ASSERT_TRUE(edited->LoadPan());
-        auto wizard = Start(*edited);
-        test::ClickButton(wizard.get(), kIdWizardNext);
-        test::ClickButton(wizard.get(), kIdWizardNext);
-        ASSERT_EQ(wizard->ActiveIndex(), 2);
-        test::ClickButton(wizard.get(), kIdWizardFinish);
-        ASSERT_EQ(wizard->GetResult(), kWizardFinished) << ::testing::PrintToString(m_reporter.Ids());
-        wizard.reset();
+        const auto walk = [&] {
+            auto edited = Make(kind);
+            edited->m_strNome = name;
+            ASSERT_TRUE(edited->LoadPan());
+            auto wizard = Start(*edited);
+            ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
+            test::ClickButton(wizard.get(), kIdWizardFinish);
+            ASSERT_EQ(wizard->GetResult(), kWizardFinished) << ::testing::PrintToString(m_reporter.Ids());
+        };
+        walk();
+        const std::string once = test::ReadFileBytes(Panels() / (name + ".pan"));
+        walk();
+        EXPECT_EQ(test::ReadFileBytes(Panels() / (name + ".pan")), once) << "the second walk changed the file";
 
         auto saved = Make(kind);
         saved->m_strNome = name;
@@ -738,7 +784,11 @@ TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
         for (int k = 0; k < 3; ++k)
             expected->Formati[k] = saved->Formati[k];
         ASSERT_TRUE(expected->SavePan());
-        EXPECT_EQ(test::ReadFileBytes(Panels() / (name + ".pan")), test::ReadFileBytes(folder / (name + ".pan")));
+        const std::string kept = test::ReadFileBytes(folder / (name + ".pan"));
+        for (const char* block : { "Header", "Gen", "Prof", "Spaz" })
+            EXPECT_EQ(PanBlock(once, block), PanBlock(kept, block)) << block;
+        EXPECT_FALSE(PanBlock(once, "Gen").empty());
+        EXPECT_EQ(PanBlock(once, "Spaz").empty(), kind != PanelKind::Ribbed);
     }
     // Renamed on the general page: the file of the new name, the old one gone.
     auto panel = Make(PanelKind::Ribbed);
@@ -746,8 +796,7 @@ TEST_F(PanelWizard, AnEditedPanelKeepsEveryValueOfThePagesStillToCome)
     ASSERT_TRUE(panel->LoadPan());
     auto wizard = Start(*panel);
     Type(wizard->ActivePage(), 1002, "Ala rinominata");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     test::ClickButton(wizard.get(), kIdWizardFinish);
     EXPECT_EQ(wizard->GetResult(), kWizardFinished);
     EXPECT_TRUE(fs::exists(Panels() / "Ala rinominata.pan"));
@@ -769,9 +818,7 @@ TEST_F(PanelWizard, InInchesThePagesShowAndTakeInches)
     ASSERT_EQ(m_reporter.Ids(), std::vector<int> { 62797 });
     EXPECT_EQ(m_reporter.Messages()[0].text, "Impostare un valore di almeno 0.98 in per il terminale.");
     Type(general, 1500, "1");
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    test::ClickButton(wizard.get(), kIdWizardNext);
-    ASSERT_EQ(wizard->ActiveIndex(), 2);
+    ASSERT_TRUE(WalkTo(*wizard, WizardPage::Last)) << ::testing::PrintToString(m_reporter.Ids());
     wxWindow* last = wizard->ActivePage();
     auto& p = static_cast<CPannello&>(*panel);
     EXPECT_EQ(Ctrl<wxStaticText>(last, 1598)->GetLabel().utf8_string(),
@@ -782,8 +829,9 @@ TEST_F(PanelWizard, InInchesThePagesShowAndTakeInches)
 
 TEST_F(PanelWizard, AScriptedRunPlaysItsStepsAsTheUserWould)
 {
-    ASSERT_TRUE(SetPanelWizardTestScript("1002=Scriptato;1494=280;next;1527=" + m_names[2]
-        + ";1515=0;next;1601=1;1602=900;1603=700;finish"));
+    // The general page, then the sections, then Next to the last page over the pages between.
+    ASSERT_TRUE(SetPanelWizardTestScript("1002=Scriptato;1494=280;next;1527=" + m_names[2] + ";1515=0;"
+        + NextSteps(PanelKind::Foam) + "1601=1;1602=900;1603=700;finish"));
     auto panel = Make(PanelKind::Foam);
     const bool saved = RunWizardForArchive(nullptr, *panel, true);
     SetPanelWizardTestScript("");
