@@ -9,6 +9,7 @@ namespace velmora {
 namespace {
 
 // Until the application has made the units holder, lengths are millimetres.
+int UnitCode() { return g_pUnitaMisura ? g_pUnitaMisura->GetCode() : -1; }
 double ToMm(double v) { return g_pUnitaMisura ? g_pUnitaMisura->ToMm(v) : v; }
 double FromMm(double v) { return g_pUnitaMisura ? g_pUnitaMisura->FromMm(v) : v; }
 std::string FormatFromMm(double v) { return g_pUnitaMisura ? g_pUnitaMisura->FormatFromMm(v) : FormatDecimals(v, 2); }
@@ -33,7 +34,10 @@ wxTextCtrl* CLengthEdit::Create(wxWindow* parent, wxWindowID id, const wxString&
 
 double CLengthEdit::GetValue(bool raw) const
 {
-    const double v = ParseLeadingDouble(m_pCtrl->GetValue().utf8_string());
+    const wxString text = m_pCtrl->GetValue();
+    if (m_hasShown && raw == m_shownRaw && text == m_shownText && (raw || m_shownUnit == UnitCode()))
+        return m_shownValue;
+    const double v = ParseLeadingDouble(text.utf8_string());
     return raw ? v : ToMm(v);
 }
 
@@ -46,7 +50,13 @@ void CLengthEdit::SetValue(double value, int decimals, bool raw)
         text = FormatDecimals(FromMm(value), decimals);
     else
         text = FormatFromMm(value);
-    m_pCtrl->SetValue(wxString::FromUTF8(text));
+    // Recorded before the text changes: the change handlers read the value back at once.
+    m_shownText = wxString::FromUTF8(text);
+    m_shownValue = value;
+    m_shownRaw = raw;
+    m_shownUnit = UnitCode();
+    m_hasShown = true;
+    m_pCtrl->SetValue(m_shownText);
 }
 
 void CLengthEdit::OnChar(wxKeyEvent& event)

@@ -20,7 +20,9 @@ public:
     wxTextCtrl* GetCtrl() const { return m_pCtrl; }
 
 
-    // The text as millimetres; with raw, the number as typed.
+    // The text as millimetres; with raw, the number as typed. While the text is still the one
+    // SetValue showed, the value it was given comes back exactly: a length the user did not touch
+    // never drifts by the rounding of its display (8 mm shown as 0.315 in stays 8 mm).
     double GetValue(bool raw = false) const;
     // raw: shown as given, with `decimals` places (2 when below 1). Otherwise converted from
     // millimetres and shown with `decimals` places, or by the unit's format when negative.
@@ -31,6 +33,11 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     char m_cSeparator;
+    wxString m_shownText;
+    double m_shownValue = 0;
+    bool m_shownRaw = false;
+    int m_shownUnit = -1;  // the display unit it was shown in: another unit reads the text anew
+    bool m_hasShown = false;
 };
 
 }  // namespace velmora

@@ -23,12 +23,19 @@ wxTextCtrl* CRealEdit::Create(wxWindow* parent, wxWindowID id, const wxString& v
 
 double CRealEdit::GetValue() const
 {
-    return ParseLeadingDouble(m_pCtrl->GetValue().utf8_string());
+    const wxString text = m_pCtrl->GetValue();
+    if (m_hasShown && text == m_shownText)
+        return m_shownValue;
+    return ParseLeadingDouble(text.utf8_string());
 }
 
 void CRealEdit::SetValue(double value, int decimals)
 {
-    m_pCtrl->SetValue(wxString::FromUTF8(FormatDecimals(value, decimals)));
+    // Recorded before the text changes: the change handlers read the value back at once.
+    m_shownText = wxString::FromUTF8(FormatDecimals(value, decimals));
+    m_shownValue = value;
+    m_hasShown = true;
+    m_pCtrl->SetValue(m_shownText);
 }
 
 void CRealEdit::OnChar(wxKeyEvent& event)

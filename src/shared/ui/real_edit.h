@@ -20,7 +20,8 @@ public:
     wxTextCtrl* GetCtrl() const { return m_pCtrl; }
 
 
-    // The leading number of the text, 0 when there is none.
+    // The leading number of the text, 0 when there is none; while the text is still the one
+    // SetValue showed, exactly the value it was given.
     double GetValue() const;
     // The value with `decimals` places ("%.<decimals>lf").
     void SetValue(double value, int decimals);
@@ -34,6 +35,9 @@ private:
     wxTextCtrl* m_pCtrl = nullptr;
     void OnKeyDown(wxKeyEvent& event);
     char m_cSeparator;
+    wxString m_shownText;
+    double m_shownValue = 0;
+    bool m_hasShown = false;
 };
 
 }  // namespace velmora

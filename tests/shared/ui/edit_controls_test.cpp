@@ -148,6 +148,28 @@ TEST_F(Fields, LengthValueCases)
     EXPECT_EQ(lengthEdit.GetCtrl()->GetValue(), "3.14");
 }
 
+TEST_F(Fields, AnUntouchedValueComesBackExactlyAndATypedOneAsTyped)
+{
+    units->SetCode(1);
+    lengthEdit.SetValue(8.0, -1, false);  // shown as 0.315 in, which is 8.001 mm
+    EXPECT_EQ(lengthEdit.GetCtrl()->GetValue(), "0.315");
+    for (int ok = 0; ok < 10; ++ok)
+        lengthEdit.SetValue(lengthEdit.GetValue(false), -1, false);
+    EXPECT_EQ(lengthEdit.GetValue(false), 8.0);
+    lengthEdit.GetCtrl()->ChangeValue("0.5");
+    EXPECT_DOUBLE_EQ(lengthEdit.GetValue(false), 12.7);
+    // The same text in another unit is a different length: it is read anew.
+    lengthEdit.SetValue(8.0, -1, false);
+    units->SetCode(0);
+    EXPECT_DOUBLE_EQ(lengthEdit.GetValue(false), 0.315);
+
+    realEdit.SetValue(6.125, 2);
+    EXPECT_EQ(realEdit.GetCtrl()->GetValue(), "6.12");
+    EXPECT_EQ(realEdit.GetValue(), 6.125);
+    realEdit.GetCtrl()->ChangeValue("6.1");
+    EXPECT_DOUBLE_EQ(realEdit.GetValue(), 6.1);
+}
+
 TEST_F(Fields, BinderMovesLengthsInMillimetres)
 {
     units->SetCode(1);
