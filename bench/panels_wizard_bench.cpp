@@ -132,7 +132,8 @@ void BM_WizardPageActivation(benchmark::State& state)
         page + 1, w.panel->SectionOutline[0].GetSize()));
 }
 BENCHMARK(BM_WizardPageActivation)
-    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1, 2 } })
+    // Every page a wizard has (the longest has 11); the pages past a kind's count are skipped.
+    ->ArgsProduct({ { 0, 1, 2 }, benchmark::CreateDenseRange(0, 10, 1) })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
