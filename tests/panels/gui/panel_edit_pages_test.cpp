@@ -1,6 +1,7 @@
 // The rib spacing, spar, hole, edge-strip and tab pages of the panel wizards under the display,
 // driven by control id with the toolkit's own change events, over a real archive of public
 // sections; they step as the wizard steps them. Every page is photographed once for a look (kept beside the build).
+#include "page_driver.h"
 #include "panels/panel_edit_rules.h"
 #include "panels/ui/edit_pages.h"
 #include "panels/ui/panel_wizard.h"
@@ -34,26 +35,12 @@
 namespace velmora {
 namespace {
 
+using test::Ctrl;
+using test::Photograph;
+
 namespace fs = std::filesystem;
 
-void Photograph(const std::string& name)
-{
-    for (int i = 0; i < 10; ++i) {
-        test::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    test::ProgramRun grab;
-    grab.program = "/usr/bin/import";
-    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
-    test::RunProgram(grab);
-}
 
-template <class T> T* Ctrl(wxWindow* page, int id)
-{
-    T* c = wxDynamicCast(page->FindWindow(id), T);
-    EXPECT_NE(c, nullptr) << "no control " << id;
-    return c;
-}
 wxWindow* Any(wxWindow* page, int id)
 {
     return page->FindWindow(id);

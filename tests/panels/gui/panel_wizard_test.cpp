@@ -2,6 +2,7 @@
 // sections and a panels folder in a temporary program folder. A wizard walked through its pages
 // saves the .pan file that the model saves with the same values set directly; every page is
 // photographed once for a look (kept beside the build).
+#include "page_driver.h"
 #include "panels/template_page_rules.h"
 #include "panels/ui/panel_wizard.h"
 #include "panels/ui/wizard_pages.h"
@@ -38,27 +39,13 @@
 namespace velmora {
 namespace {
 
+using test::Check;
+using test::Ctrl;
+using test::Photograph;
+
 namespace fs = std::filesystem;
 
-void Photograph(const std::string& name)
-{
-    for (int i = 0; i < 10; ++i) {
-        test::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    test::ProgramRun grab;
-    grab.program = "/usr/bin/import";
-    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
-    test::RunProgram(grab);
-}
 
-template <class T>
-T* Ctrl(wxWindow* page, int id)
-{
-    T* c = wxDynamicCast(page->FindWindow(id), T);
-    EXPECT_NE(c, nullptr) << "no control " << id;
-    return c;
-}
 
 void Type(wxWindow* page, int id, const std::string& text)
 {
@@ -70,16 +57,6 @@ std::string Text(wxWindow* page, int id)
     return Ctrl<wxTextCtrl>(page, id)->GetValue().utf8_string();
 }
 
-// A click as the user makes it: the value changes, then the handlers run.
-void Check(wxWindow* page, int id, bool value)
-{
-    auto* box = Ctrl<wxCheckBox>(page, id);
-    box->SetValue(value);
-    wxCommandEvent e(wxEVT_CHECKBOX, id);
-    e.SetEventObject(box);
-    e.SetInt(value);
-    box->GetEventHandler()->ProcessEvent(e);
-}
 
 void Choose(wxWindow* page, int id, int index)
 {

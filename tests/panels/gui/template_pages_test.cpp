@@ -1,6 +1,7 @@
 // The sheeting, ramp, block placement and edge-cut pages of the foam and CNC wizards under the
 // display, each driven by control id on panels of public sections from a real archive; every page
 // photographed once for a look (kept beside the build).
+#include "page_driver.h"
 #include "panels/ui/cnc_block_pages.h"
 #include "panels/ui/panel_wizard.h"
 #include "panels/ui/sheeting_pages.h"
@@ -32,25 +33,11 @@
 namespace velmora {
 namespace {
 
-void Photograph(const std::string& name)
-{
-    for (int i = 0; i < 10; ++i) {
-        test::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    test::ProgramRun grab;
-    grab.program = "/usr/bin/import";
-    grab.args = { "-window", "root", (test::OutputDir() / name).string() };
-    test::RunProgram(grab);
-}
+using test::Check;
+using test::Ctrl;
+using test::Photograph;
 
-template <class T>
-T* Ctrl(wxWindow* page, int id)
-{
-    T* c = wxDynamicCast(page->FindWindow(id), T);
-    EXPECT_NE(c, nullptr) << "no control " << id;
-    return c;
-}
+
 
 // Typing: the text changes and the box's handlers run.
 void Type(wxWindow* page, int id, const std::string& text)
@@ -65,15 +52,6 @@ double BoxValue(wxWindow* page, int id)
     return v;
 }
 
-void Check(wxWindow* page, int id, bool value)
-{
-    auto* box = Ctrl<wxCheckBox>(page, id);
-    box->SetValue(value);
-    wxCommandEvent e(wxEVT_CHECKBOX, id);
-    e.SetEventObject(box);
-    e.SetInt(value);
-    box->GetEventHandler()->ProcessEvent(e);
-}
 
 void Radio(wxWindow* page, int id)
 {
