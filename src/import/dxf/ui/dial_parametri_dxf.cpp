@@ -38,6 +38,13 @@ CDialParametriDxf::CDialParametriDxf(wxWindow* parent, DxfDisplaySettings& setti
     for (wxCheckBox* box : {m_lineweights, m_print.m_grid, m_blackAndWhite, m_print.m_fullSize, m_print.m_centre})
         checks->Add(box, 0, wxBOTTOM, 4);
     top->Add(checks, 0, wxLEFT | wxRIGHT, 10);
+    // The keyboard goes in the order of the layout, not of the controls' making.
+    wxWindow* previous = m_print.m_scale.GetCtrl();
+    for (wxWindow* next : std::initializer_list<wxWindow*>{m_unit.GetCtrl(), m_lineweights, m_print.m_grid,
+                                                            m_blackAndWhite, m_print.m_fullSize, m_print.m_centre}) {
+        next->MoveAfterInTabOrder(previous);
+        previous = next;
+    }
     top->Add(CreateOkCancelRow(), 0, wxALIGN_CENTRE | wxALL, 8);
     FinishLayout(top);
 }
