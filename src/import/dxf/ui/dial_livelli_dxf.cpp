@@ -45,10 +45,10 @@ CDialLivelliDxf::CDialLivelliDxf(wxWindow* parent, CDxfDrawing& drawing, std::fu
     m_drawing.GetLayers(m_names, m_states);
 
     m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(320, 260), wxLC_REPORT);
-    m_images = new wxImageList(16, 16, false, 2);
-    m_images->Add(LayerImage(false));
-    m_images->Add(LayerImage(true));
-    m_list->SetImageList(m_images, wxIMAGE_LIST_SMALL);
+    auto* images = new wxImageList(16, 16, false, 2);
+    images->Add(LayerImage(false));
+    images->Add(LayerImage(true));
+    m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
     m_list->InsertColumn(0, wxString::FromUTF8(LoadString(kMsgLayerColumn)), wxLIST_FORMAT_LEFT, 300);
     for (std::size_t i = 0; i < m_names.size(); ++i)
         m_list->InsertItem(static_cast<long>(i), wxString::FromUTF8(m_names[i]),
@@ -79,13 +79,6 @@ CDialLivelliDxf::CDialLivelliDxf(wxWindow* parent, CDxfDrawing& drawing, std::fu
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
     UpdateButtons();
     FinishLayout(top);
-}
-
-CDialLivelliDxf::~CDialLivelliDxf()
-{
-    // The list does not own a small image list that SetImageList was given.
-    m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
-    delete m_images;
 }
 
 int CDialLivelliDxf::DoModal(wxWindow* parent, CDxfDrawing& drawing, std::function<void()> redraw)

@@ -12,7 +12,6 @@
 #include <vector>
 
 class wxButton;
-class wxImageList;
 class wxListCtrl;
 
 namespace velmora {
@@ -32,7 +31,6 @@ public:
 
     // `redraw` repaints the view the drawing is shown in, after each "&Applica".
     CDialLivelliDxf(wxWindow* parent, CDxfDrawing& drawing, std::function<void()> redraw = {});
-    ~CDialLivelliDxf() override;
     static int DoModal(wxWindow* parent, CDxfDrawing& drawing, std::function<void()> redraw = {});
 
     // The buttons' actions, as their clicks run them.
@@ -56,7 +54,6 @@ private:
     std::vector<std::int32_t> m_states;
     wxListCtrl* m_list;
     wxButton* m_toggle;
-    wxImageList* m_images;
 };
 
 }  // namespace velmora
