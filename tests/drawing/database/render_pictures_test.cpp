@@ -196,8 +196,10 @@ int Differing(const CDeviceImage& a, const CDeviceImage& b, int level)
     return n;
 }
 
-// With antialiasing on, edge pixels may blend differently from one cairo build to the next:
-// at most this share of the pixels may differ by more than a quarter of the channel range.
+// With antialiasing on, edge pixels may blend differently from one cairo build to the next, and
+// the thin solid lines go straight into the pixels rather than through cairo's stroker that
+// made the expected picture (the same ink within a percent, an end pixel apart): at most this
+// share of the pixels may differ by more than a quarter of the channel range.
 constexpr double kAntialiasTolerance = 0.002;
 
 TEST(RenderedPictures, TheFixtureDrawingMatchesItsExpectedPictures)

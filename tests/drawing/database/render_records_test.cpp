@@ -161,6 +161,60 @@ TEST(DrawRecords, AOnePixelLineInAThinPenSetsOnePixel)
     EXPECT_GE(longer.Inked(), 20);
 }
 
+// Antialiased, thin solid lines go straight into the image's pixels with the ink of cairo's
+// stroke, and End gives the device back drawing through cairo again.
+TEST(RenderContext, ThinAntialiasedLinesKeepCairosInk)
+{
+    CVGXCurves d;
+    d.NewEntity()->SetLine(3.3, -4.1, 187.6, -121.9, 1);
+    d.NewEntity()->SetLine(10.5, -140.2, 60.7, -9.9, 1);
+    d.NewEntity()->SetArcEntity(120.0, -75.0, 48.3, 0.3, 4.1, 1);
+    d.NewEntity()->SetCircle(60.0, -100.0, 21.7);
+    const auto ink = [](CCairoDevice& dc) {
+        double total = 0.0;
+        for (std::uint32_t p : dc.Snapshot().pixels)
+            for (int shift : { 0, 8, 16 })
+                total += 255 - static_cast<int>(p >> shift & 0xFF);
+        return total;
+    };
+    double inks[2] = {};
+    CDeviceImage images[2];
+    for (int direct : { 0, 1 }) {
+        ImageCanvas c(200, 150, 1.0, 0.0, 0.0, 0xFFFFFF, true);
+        c.rc.m_bDirectThinLines = direct;
+        c.rc.Begin();
+        for (int i = 0; i < d.GetSize(); ++i)
+            d.GetAt(i)->Draw(c.rc);
+        c.rc.End();
+        c.dc->Flush();
+        inks[direct] = ink(*c.dc);
+        images[direct] = c.dc->Snapshot();
+        if (direct) {
+            // After End the device strokes through cairo: the same pixels as a fresh device.
+            ImageCanvas fresh(200, 150, 1.0, 0.0, 0.0, 0xFFFFFF, true);
+            for (CCairoDevice* dc : { c.dc.get(), fresh.dc.get() }) {
+                dc->FillSolidRect(CDeviceRect { 0, 0, 200, 150 }, CDeviceColor { 255, 255, 255 });
+                dc->SelectPen(CDevicePen { PenStyle::Solid, 0, CDeviceColor { 0, 0, 0 } });
+                const CDevicePointD line[] = { { 5.3, 7.9 }, { 190.2, 131.4 } };
+                dc->Polyline(std::span<const CDevicePointD>(line));
+                dc->Flush();
+            }
+            EXPECT_EQ(c.dc->Snapshot().pixels, fresh.dc->Snapshot().pixels);
+        }
+    }
+    ASSERT_GT(inks[0], 0.0);
+    EXPECT_NE(images[0].pixels, images[1].pixels) << "the lines went through cairo both times";
+    EXPECT_NEAR(inks[1] / inks[0], 1.0, 0.01);
+    int off = 0;
+    for (std::size_t i = 0; i < images[0].pixels.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            if (std::abs(int(images[0].pixels[i] >> shift & 0xFF) - int(images[1].pixels[i] >> shift & 0xFF)) > 64) {
+                ++off;
+                break;
+            }
+    EXPECT_LE(off, 4);
+}
+
 TEST(DrawRecords, DashesWalkAndShortPatternsDrawSolid)
 {
     auto tiny = DashStyle({ { 0.05, 0.0, 1 }, { 0.05, 0.0, 0 } });  // 0.1 < 10 x 0.02
