@@ -8,6 +8,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -831,6 +833,85 @@ TEST(EntityDrawing, EntitiesWithGripsAreCollectedInDrawingOrder)
     d.Draw(print.rc);
     EXPECT_TRUE(print.rc.m_aCollected.empty()) << "no grips on paper";
     print.rc.End();
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Corners 0 and 2 blended (setbacks 5 and 5, 5 and 3), corners 1 and 3 sharp: a sharp corner is
+// a shown grip, a blended one shows its two setback points as handles instead.
+TEST(EntityGrips, AFourCornerShapeShowsItsCornersByType)
+{
+    CVGXCurves d;
+    CCornerShapeRecord r;
+    for (auto [x, y] : std::array<std::pair<double, double>, 4> { { { 0, 0 }, { 40, 0 }, { 40, 20 }, { 0, 20 } } })
+        r.corners.Add(x, y, 1);
+    const double setbacks[8] = { 5, 0, 5, 0, 5, 0, 3, 0 };
+    std::copy(std::begin(setbacks), std::end(setbacks), r.setbacks);
+    CCurveEntity* e = d.NewEntity();
+    e->SetCornerShape(r);
+    struct Expected {
+        double x, y;
+        int pen;
+    };
+    const auto check = [](const CPointArray& got, std::initializer_list<Expected> want, const char* what) {
+        ASSERT_EQ(got.GetSize(), static_cast<int>(want.size())) << what;
+        int i = 0;
+        for (const Expected& w : want) {
+            EXPECT_NEAR(got[i]->x, w.x, 1e-9) << what << " " << i;
+            EXPECT_NEAR(got[i]->y, w.y, 1e-9) << what << " " << i;
+            EXPECT_EQ(got[i]->pen, w.pen) << what << " " << i;
+            ++i;
+        }
+    };
+    CPointArray grips;
+    ASSERT_EQ(e->GetGripPoints(grips, true), 1);
+    // The corners; then the middles of the straight parts of sides P2-P3 and P3-P0.
+    check(grips, { { 0, 0, 0 }, { 40, 0, 1 }, { 40, 20, 0 }, { 0, 20, 1 }, { 17.5, 20, 1 }, { 0, 12.5, 1 } }, "grips");
+    e->BuildHandlePoints(nullptr);
+    check(e->points,
+          { { 5, 0, 1 }, { 0, 5, 1 }, { 40, 0, 0 }, { 40, 0, 0 }, { 35, 20, 1 }, { 40, 17, 1 }, { 0, 20, 0 }, { 0, 20, 0 },
+            { 22.5, 0, 1 }, { 40, 8.5, 1 } },
+          "handles");
+
+    // Setbacks longer than half a side less one are cut back as the outline is: 20 wide, 9.
+    CCornerShapeRecord wide = r;
+    wide.corners[1]->x = wide.corners[2]->x = 20;
+    for (double& s : wide.setbacks)
+        s = 15;
+    CCurveEntity* w = d.NewEntity();
+    w->SetCornerShape(wide);
+    w->BuildHandlePoints(nullptr);
+    ASSERT_EQ(w->points.GetSize(), 10);
+    EXPECT_NEAR(w->points[0]->x, 9, 1e-9);
+    EXPECT_NEAR(w->points[1]->y, 9, 1e-9);
+}
+
+// A spline with end tangents draws the lines to its tangent handles while its flag is set.
+TEST(EntityDrawing, TangentHandlesAreDrawnWhileTheirFlagIsSet)
+{
+    CVGXCurves d;
+    CPointArray fit;
+    fit.Add(10, -10, 1);
+    fit.Add(30, -20, 1);
+    fit.Add(50, -10, 1);
+    CCurveEntity* e = d.NewEntity();
+    ASSERT_EQ(e->SetSplineWithEnds(&fit, 10, 0, 10, 0), 1);
+    for (bool shown : { false, true }) {
+        e->SetShowTangentHandles(shown);
+        ImageCanvas c(70, 40, 1.0);
+        c.rc.Begin();
+        e->Draw(c.rc);
+        c.rc.End();
+        c.dc->Flush();
+        // Left of the first fit point and right of the last: only the handle lines.
+        const CDeviceColor ink = shown ? CDeviceColor { 0, 0, 0 } : CDeviceColor { 255, 255, 255 };
+        EXPECT_EQ(c.dc->GetPixel(4, 10), ink) << shown;
+        EXPECT_EQ(c.dc->GetPixel(56, 10), ink) << shown;
+    }
 }
 
 }  // namespace
