@@ -211,8 +211,15 @@ struct Scene {
         dc->FillSolidRect(CDeviceRect { 0, 0, kWidth, kHeight }, CDeviceColor { 255, 255, 255 });
         for (const auto& [colour, lines] : flat) {
             dc->SelectPen(CDevicePen { PenStyle::Solid, 0, CDeviceColor::FromColorRef(colour) });
-            for (const auto& l : lines)
-                dc->Polyline(std::span<const CDevicePoint>(l));
+            // As moves and lines, which the device gathers until the pen changes: one stroke a
+            // colour, as the drawing's own lines reach it.
+            for (const auto& l : lines) {
+                if (l.empty())
+                    continue;
+                dc->MoveTo(l[0].x, l[0].y);
+                for (std::size_t k = 1; k < l.size(); ++k)
+                    dc->LineTo(l[k].x, l[k].y);
+            }
         }
         dc->Flush();
         dc->SetDirectThinLines(false);
