@@ -5,7 +5,9 @@
 // device with warm draw-record caches, beside the same flattened polylines drawn straight on
 // the device (the floor: what any drawing of these pixels costs). Also the first, cache-building
 // draw, and the caches' memory per entity. Goals: a redraw under 100 ms and at most 2 x the
-// floor.
+// floor. Antialiased, both are timed with the thin lines through cairo's stroker and drawn
+// straight into the pixels (the second argument); the goal is judged against the floor drawn
+// the same way as the redraw.
 //
 // VELMORA_RENDER_BENCH_ENTITIES=<file> writes the entities as text lines for
 // bench/drawing_render_dxf.py, which makes the R12 DXF that LibreCAD's dxf2pdf is timed on
@@ -120,10 +122,11 @@ struct Scene {
         view.yOrigin() = 300.0;
     }
 
-    void Draw()
+    void Draw(bool direct = true)
     {
         dc->FillSolidRect(CDeviceRect { 0, 0, kWidth, kHeight }, CDeviceColor { 255, 255, 255 });
         CRenderContext rc;
+        rc.m_bDirectThinLines = direct ? 1 : 0;
         rc.m_pDC = dc.get();
         rc.m_pView = &view;
         rc.m_pClip = &clip;
@@ -202,15 +205,24 @@ struct Scene {
         }
     }
 
-    void DrawFloor()
+    void DrawFloor(bool direct)
     {
+        dc->SetDirectThinLines(direct);
         dc->FillSolidRect(CDeviceRect { 0, 0, kWidth, kHeight }, CDeviceColor { 255, 255, 255 });
         for (const auto& [colour, lines] : flat) {
             dc->SelectPen(CDevicePen { PenStyle::Solid, 0, CDeviceColor::FromColorRef(colour) });
-            for (const auto& l : lines)
-                dc->Polyline(std::span<const CDevicePoint>(l));
+            // As moves and lines, which the device gathers until the pen changes: one stroke a
+            // colour, as the drawing's own lines reach it.
+            for (const auto& l : lines) {
+                if (l.empty())
+                    continue;
+                dc->MoveTo(l[0].x, l[0].y);
+                for (std::size_t k = 1; k < l.size(); ++k)
+                    dc->LineTo(l[k].x, l[k].y);
+            }
         }
         dc->Flush();
+        dc->SetDirectThinLines(false);
     }
 
     void WriteEntities(const char* file)
@@ -257,7 +269,7 @@ void BM_RedrawWarm(benchmark::State& state)
     Scene& s = TheScene();
     s.dc->SetAntialias(state.range(0) != 0);
     for (auto _ : state)
-        s.Draw();
+        s.Draw(state.range(1) != 0);
     state.counters["cache_bytes_per_entity"] = static_cast<double>(s.CacheBytes()) / kEntities;
     int cached = 0;
     for (int i = 0; i < s.drawing.GetSize(); ++i)
@@ -265,7 +277,7 @@ void BM_RedrawWarm(benchmark::State& state)
     state.counters["cached_entities"] = cached;
     s.dc->SetAntialias(true);
 }
-BENCHMARK(BM_RedrawWarm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWarm)->ArgNames({ "aa", "direct" })->Args({ 1, 1 })->Args({ 1, 0 })->Args({ 0, 1 })->Unit(benchmark::kMillisecond);
 
 void BM_FirstDraw(benchmark::State& state)
 {
@@ -288,11 +300,11 @@ void BM_FlattenedFloor(benchmark::State& state)
         for (const auto& l : lines)
             points += l.size();
     for (auto _ : state)
-        s.DrawFloor();
+        s.DrawFloor(state.range(1) != 0);
     state.counters["points"] = static_cast<double>(points);
     s.dc->SetAntialias(true);
 }
-BENCHMARK(BM_FlattenedFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenedFloor)->ArgNames({ "aa", "direct" })->Args({ 1, 1 })->Args({ 1, 0 })->Args({ 0, 1 })->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

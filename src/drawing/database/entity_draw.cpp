@@ -96,6 +96,27 @@ void DrawBox(CDrawingDevice& dc, int x, int y, int halfWidth, int halfHeight)
     dc.FillSolidRect(CDeviceRect { x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight }, pen.color);
 }
 
+namespace {
+
+// Lines from a spline's first and last fit points to its two tangent handles.
+void DrawTangentHandles(CCurveEntity& e, CDrawingDevice& dc, const CViewExtents& view)
+{
+    const CSplineData* s = e.Spline();
+    if (!s || !s->hasEndTangents || s->fitPoints.GetSize() == 0)
+        return;
+    e.BuildHandlePoints(nullptr);
+    if (e.points.GetSize() != 2)
+        return;
+    const CPointArray& fit = s->fitPoints;
+    const CPenPoint* ends[2] = { fit[0], fit[fit.GetSize() - 1] };
+    for (int k = 0; k < 2; ++k) {
+        dc.MoveTo(view.WorldToDeviceX(ends[k]->x), view.WorldToDeviceY(ends[k]->y));
+        dc.LineTo(view.WorldToDeviceX(e.points[k]->x), view.WorldToDeviceY(e.points[k]->y));
+    }
+}
+
+}  // namespace
+
 void DrawGrip(CDrawingDevice& dc, int x, int y)
 {
     const int g = DrawingSettings().m_nGripHalfSize;
@@ -456,6 +477,8 @@ void CCurveEntity::Draw(CRenderContext& rc)
         case 9:
         case 11:
             DrawPcurve(dc, view, GetCurve(0));
+            if (kind == 7 && (flags & kEntityTangentHandles))
+                DrawTangentHandles(*this, dc, view);
             break;
         case 10: {
             const CPointData* data = Point();
@@ -576,38 +599,33 @@ void CCurveEntity::DrawGrips(CRenderContext& rc)
         if (arrows[i]->pen)
             DrawDirectionArrows(dc, view.WorldToDeviceX(arrows[i]->x), view.WorldToDeviceY(arrows[i]->y),
                                 arrows[i]->tag * 0.001 + quarter);
+    // Shown squares of a list in one colour, numbered from 1 when grip numbers are on.
+    auto squares = [&](const CPointArray& list, COLORREF colour) {
+        dc.SelectPen(CDevicePen { PenStyle::Solid, 0, Rgb(colour) });
+        int number = 1;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            if (!list[i]->pen)
+                continue;
+            const int x = view.WorldToDeviceX(list[i]->x), y = view.WorldToDeviceY(list[i]->y);
+            DrawGrip(dc, x, y);
+            if (numbers) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%i", number);
+                const CDeviceFont font = dc.SelectFont(rc.m_OldFont);
+                dc.TextOut(x + 10, y, text);
+                dc.SelectFont(font);
+            }
+            ++number;
+        }
+    };
     CPointArray grips;
     GetGripPoints(grips, true);
-    dc.SelectPen(CDevicePen { PenStyle::Solid, 0, Rgb(DrawingSettings().m_crGrip) });
-    int number = 1;
-    for (int i = 0; i < grips.GetSize(); ++i) {
-        if (!grips[i]->pen)
-            continue;
-        const int x = view.WorldToDeviceX(grips[i]->x), y = view.WorldToDeviceY(grips[i]->y);
-        DrawGrip(dc, x, y);
-        if (numbers) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%i", number);
-            const CDeviceFont font = dc.SelectFont(rc.m_OldFont);
-            dc.TextOut(x + 10, y, text);
-            dc.SelectFont(font);
-        }
-        ++number;
-    }
+    squares(grips, DrawingSettings().m_crGrip);
     BuildHandlePoints(&rc);
-    dc.SelectPen(CDevicePen { PenStyle::Solid, 0, Rgb(DrawingSettings().m_crControlGrip) });
-    for (int i = 0; i < points.GetSize(); ++i)
-        if (points[i]->pen)
-            DrawGrip(dc, view.WorldToDeviceX(points[i]->x), view.WorldToDeviceY(points[i]->y));
+    squares(points, DrawingSettings().m_crControlGrip);
     dc.SelectPen(CDevicePen { PenStyle::Solid, 0, ink });
-    if (kind == 7 && Spline() && Spline()->hasEndTangents && points.GetSize() == 2 && Spline()->fitPoints.GetSize() > 0) {
-        const CPointArray& fit = Spline()->fitPoints;
-        const CPenPoint* ends[2] = { fit[0], fit[fit.GetSize() - 1] };
-        for (int k = 0; k < 2; ++k) {
-            dc.MoveTo(view.WorldToDeviceX(ends[k]->x), view.WorldToDeviceY(ends[k]->y));
-            dc.LineTo(view.WorldToDeviceX(points[k]->x), view.WorldToDeviceY(points[k]->y));
-        }
-    }
+    if (kind == 7)
+        DrawTangentHandles(*this, dc, view);
     if (kind == 10 && grips.GetSize() > 0 && points.GetSize() > 0) {
         dc.MoveTo(view.WorldToDeviceX(grips[0]->x), view.WorldToDeviceY(grips[0]->y));
         dc.LineTo(view.WorldToDeviceX(points[0]->x), view.WorldToDeviceY(points[0]->y));

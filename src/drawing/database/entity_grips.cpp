@@ -74,6 +74,44 @@ bool EllipseAxes(const CCurveEntity& e, CEllipseAxes& out)
     return true;
 }
 
+// Where the outline of a four-corner shape leaves each corner: its points on the corner's x
+// side and y side at the setbacks the outline is built with (clipped to the side lengths). A
+// corner is sharp when both lie on it, so that the outline runs through the corner itself.
+struct CCornerMarks {
+    CKPoint onX[4], onY[4];
+    bool sharp[4];
+};
+
+bool CornerMarksOf(const CCornerShapeData* d, CCornerMarks& m)
+{
+    if (!d || d->corners.GetSize() != 4)
+        return false;
+    static constexpr int xSide[4] = { 1, 0, 3, 2 }, ySide[4] = { 3, 2, 1, 0 };
+    const auto at = [&](int k) { return CKPoint { d->corners[k]->x, d->corners[k]->y }; };
+    const auto along = [](CKPoint from, CKPoint to, double distance) {
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        return length < 1e-7 ? from
+                             : CKPoint { from.x + (to.x - from.x) * distance / length, from.y + (to.y - from.y) * distance / length };
+    };
+    for (int k = 0; k < 4; ++k) {
+        const CKPoint p = at(k), nx = at(xSide[k]), ny = at(ySide[k]);
+        const double sx = std::min(d->setbacks[k], std::max(std::fabs(nx.x - p.x) / 2.0 - 1.0, 0.0));
+        const double sy = std::min(d->setbacks[4 + k], std::max(std::fabs(ny.y - p.y) / 2.0 - 1.0, 0.0));
+        m.onX[k] = along(p, nx, sx);
+        m.onY[k] = along(p, ny, sy);
+        m.sharp[k] = sx < 1e-7 && sy < 1e-7;
+    }
+    return true;
+}
+
+// The middle of the straight part of side `side` (0: P0-P1, 1: P1-P2, 2: P2-P3, 3: P3-P0).
+CKPoint SideMiddle(const CCornerMarks& m, int side)
+{
+    const int a = side, b = (side + 1) % 4;
+    const CKPoint p = side % 2 == 0 ? m.onX[a] : m.onY[a], q = side % 2 == 0 ? m.onX[b] : m.onY[b];
+    return { (p.x + q.x) * 0.5, (p.y + q.y) * 0.5 };
+}
+
 }  // namespace
 
 int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
@@ -135,11 +173,25 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
             list.Add(c.x, c.y, 1);
         break;
     }
-    case 11:
-        if (const CCornerShapeData* d = CornerShape())
-            for (int i = 0; i < d->corners.GetSize(); ++i)
-                list.Add(d->corners[i]->x, d->corners[i]->y, 1);
+    case 11: {
+        // The corners, shown where the outline runs through them; then the middles of the last
+        // two sides (the handles hold those of the first two).
+        const CCornerShapeData* d = CornerShape();
+        CCornerMarks m;
+        if (!CornerMarksOf(d, m)) {
+            if (d)
+                for (int i = 0; i < d->corners.GetSize(); ++i)
+                    list.Add(d->corners[i]->x, d->corners[i]->y, 1);
+            break;
+        }
+        for (int k = 0; k < 4; ++k)
+            list.Add(d->corners[k]->x, d->corners[k]->y, m.sharp[k] ? 1 : 0);
+        for (int side : { 2, 3 }) {
+            const CKPoint c = SideMiddle(m, side);
+            list.Add(c.x, c.y, 1);
+        }
         break;
+    }
     case 12: {
         CKPoint s {};
         if (CurveGetStart(curve, s))
@@ -194,7 +246,7 @@ int CCurveEntity::GetArcMidGrips(CPointArray& list, bool clear)
 
 void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
 {
-    if (!curve || !points.IsEmpty())
+    if (!points.IsEmpty() || (!curve && !(kind == 11 && GetCurve(0))))
         return;
     switch (kind) {
     case 1:
@@ -255,10 +307,20 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
         break;
     }
     case 11: {
-        CSegmentArray segments;
-        GetSegments(segments, true, GetCurve(0));
-        for (int i = 0; i < segments.GetSize() && i < 2; ++i)
-            points.Add(segments[i]->midX, segments[i]->midY, 1);
+        // Each corner's points on its x side (the corner handle) and its y side (the side
+        // handle), shown where the corner is blended or cut; then the middles of the first sides.
+        CCornerMarks m;
+        if (!CornerMarksOf(CornerShape(), m))
+            break;
+        for (int k = 0; k < 4; ++k) {
+            const std::uint8_t shown = m.sharp[k] ? 0 : 1;
+            points.Add(m.onX[k].x, m.onX[k].y, shown);
+            points.Add(m.onY[k].x, m.onY[k].y, shown);
+        }
+        for (int side : { 0, 1 }) {
+            const CKPoint c = SideMiddle(m, side);
+            points.Add(c.x, c.y, 1);
+        }
         break;
     }
     case 12:

@@ -115,6 +115,8 @@ int CRenderContext::Begin()
     m_nBlockWeight = 0;
     m_bInBlock = 0;
     if (m_pDC) {
+        if (auto* cairo = dynamic_cast<CCairoDevice*>(m_pDC); cairo && m_bDirectThinLines)
+            cairo->SetDirectThinLines(true);
         m_nSavedDC = m_pDC->SaveDC();
         if (m_pClipRect)
             m_pDC->IntersectClipRect(m_pClipRect->left, m_pClipRect->top, m_pClipRect->right, m_pClipRect->bottom);
@@ -134,6 +136,8 @@ void CRenderContext::End()
             m_pDC->SelectFont(m_OldFont);
         if (m_nSavedDC)
             m_pDC->RestoreDC(m_nSavedDC);
+        if (auto* cairo = dynamic_cast<CCairoDevice*>(m_pDC); cairo && m_bDirectThinLines)
+            cairo->SetDirectThinLines(false);
     }
     m_nSavedDC = 0;
     InvalidatePen();

@@ -98,6 +98,11 @@ public:
     double m_dWeightZoom = 1.0;
     int m_bPrinting = 0;
     int m_bPlotting = 0;
+    // On an image device of our own, one-pixel solid antialiased lines go straight into the
+    // pixels between Begin and End (cairo's stroker costs several times more on drawings of
+    // thousands of entities; the ink is the same within a percent). End gives the device back
+    // with them off, as it is made.
+    int m_bDirectThinLines = 1;
     int m_bBegun = 0;
 
     // ---- pen, brushes and font in use ----

@@ -117,15 +117,17 @@ struct Fixture {
         style(d.NewEntity(), 1)->SetPoint(60, 50, 1, 1, 6.0, "Anello", 0.0);
         style(d.NewEntity(), 5)->SetPoint(50, 55, 1, 0, 2.0, "Anello", 0.5);
         style(d.NewEntity(), 6)->SetPoint(50, 45, 1, 1, 4.0, "Manca", 0.0);
-        // Selected with grips: the arc and the polyline.
+        // Selected with grips: the arc, the polyline and the blended four-corner shape.
         d.GetAt(3)->SetSelected(true, 1);
         d.GetAt(5)->SetSelected(true, 1);
+        shape->SetSelected(true, 1);
     }
 
     // The picture at 4 pixels a unit, world (0, 0) at the bottom-left of a 400 x 300 image.
-    CDeviceImage Render(COLORREF background, bool antialias, bool markers, bool dots)
+    CDeviceImage Render(COLORREF background, bool antialias, bool markers, bool dots, bool directLines = true)
     {
         ImageCanvas c(400, 300, 4.0, -0.5, 75.0, background, antialias);
+        c.rc.m_bDirectThinLines = directLines ? 1 : 0;
         CViewExtents clip(-0.5, 75.0, 99.5, 0.0);
         c.rc.m_pClip = &clip;
         c.rc.m_pSymbols = &symbols;
@@ -196,8 +198,10 @@ int Differing(const CDeviceImage& a, const CDeviceImage& b, int level)
     return n;
 }
 
-// With antialiasing on, edge pixels may blend differently from one cairo build to the next:
-// at most this share of the pixels may differ by more than a quarter of the channel range.
+// With antialiasing on, edge pixels may blend differently from one cairo build to the next, and
+// the thin solid lines go straight into the pixels rather than through cairo's stroker that
+// made the expected picture (the same ink within a percent, an end pixel apart): at most this
+// share of the pixels may differ by more than a quarter of the channel range.
 constexpr double kAntialiasTolerance = 0.002;
 
 TEST(RenderedPictures, TheFixtureDrawingMatchesItsExpectedPictures)
@@ -214,7 +218,8 @@ TEST(RenderedPictures, TheFixtureDrawingMatchesItsExpectedPictures)
         { "fixture_white_antialias.png", 0xFFFFFF, true, true, false },
     };
     for (const Case& c : cases) {
-        const CDeviceImage image = f.Render(c.background, c.antialias, c.markers, c.dots);
+        // The expected pictures are cairo's own strokes.
+        const CDeviceImage image = f.Render(c.background, c.antialias, c.markers, c.dots, !WriteExpected());
         const fs::path file = ExpectedDir() / c.name;
         if (WriteExpected()) {
             fs::create_directories(ExpectedDir());

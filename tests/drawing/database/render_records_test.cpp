@@ -8,6 +8,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -159,6 +161,60 @@ TEST(DrawRecords, AOnePixelLineInAThinPenSetsOnePixel)
     l2.Draw(longer.rc, nullptr);
     longer.rc.End();
     EXPECT_GE(longer.Inked(), 20);
+}
+
+// Antialiased, thin solid lines go straight into the image's pixels with the ink of cairo's
+// stroke, and End gives the device back drawing through cairo again.
+TEST(RenderContext, ThinAntialiasedLinesKeepCairosInk)
+{
+    CVGXCurves d;
+    d.NewEntity()->SetLine(3.3, -4.1, 187.6, -121.9, 1);
+    d.NewEntity()->SetLine(10.5, -140.2, 60.7, -9.9, 1);
+    d.NewEntity()->SetArcEntity(120.0, -75.0, 48.3, 0.3, 4.1, 1);
+    d.NewEntity()->SetCircle(60.0, -100.0, 21.7);
+    const auto ink = [](CCairoDevice& dc) {
+        double total = 0.0;
+        for (std::uint32_t p : dc.Snapshot().pixels)
+            for (int shift : { 0, 8, 16 })
+                total += 255 - static_cast<int>(p >> shift & 0xFF);
+        return total;
+    };
+    double inks[2] = {};
+    CDeviceImage images[2];
+    for (int direct : { 0, 1 }) {
+        ImageCanvas c(200, 150, 1.0, 0.0, 0.0, 0xFFFFFF, true);
+        c.rc.m_bDirectThinLines = direct;
+        c.rc.Begin();
+        for (int i = 0; i < d.GetSize(); ++i)
+            d.GetAt(i)->Draw(c.rc);
+        c.rc.End();
+        c.dc->Flush();
+        inks[direct] = ink(*c.dc);
+        images[direct] = c.dc->Snapshot();
+        if (direct) {
+            // After End the device strokes through cairo: the same pixels as a fresh device.
+            ImageCanvas fresh(200, 150, 1.0, 0.0, 0.0, 0xFFFFFF, true);
+            for (CCairoDevice* dc : { c.dc.get(), fresh.dc.get() }) {
+                dc->FillSolidRect(CDeviceRect { 0, 0, 200, 150 }, CDeviceColor { 255, 255, 255 });
+                dc->SelectPen(CDevicePen { PenStyle::Solid, 0, CDeviceColor { 0, 0, 0 } });
+                const CDevicePointD line[] = { { 5.3, 7.9 }, { 190.2, 131.4 } };
+                dc->Polyline(std::span<const CDevicePointD>(line));
+                dc->Flush();
+            }
+            EXPECT_EQ(c.dc->Snapshot().pixels, fresh.dc->Snapshot().pixels);
+        }
+    }
+    ASSERT_GT(inks[0], 0.0);
+    EXPECT_NE(images[0].pixels, images[1].pixels) << "the lines went through cairo both times";
+    EXPECT_NEAR(inks[1] / inks[0], 1.0, 0.01);
+    int off = 0;
+    for (std::size_t i = 0; i < images[0].pixels.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            if (std::abs(int(images[0].pixels[i] >> shift & 0xFF) - int(images[1].pixels[i] >> shift & 0xFF)) > 64) {
+                ++off;
+                break;
+            }
+    EXPECT_LE(off, 4);
 }
 
 TEST(DrawRecords, DashesWalkAndShortPatternsDrawSolid)
@@ -777,6 +833,85 @@ TEST(EntityDrawing, EntitiesWithGripsAreCollectedInDrawingOrder)
     d.Draw(print.rc);
     EXPECT_TRUE(print.rc.m_aCollected.empty()) << "no grips on paper";
     print.rc.End();
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Corners 0 and 2 blended (setbacks 5 and 5, 5 and 3), corners 1 and 3 sharp: a sharp corner is
+// a shown grip, a blended one shows its two setback points as handles instead.
+TEST(EntityGrips, AFourCornerShapeShowsItsCornersByType)
+{
+    CVGXCurves d;
+    CCornerShapeRecord r;
+    for (auto [x, y] : std::array<std::pair<double, double>, 4> { { { 0, 0 }, { 40, 0 }, { 40, 20 }, { 0, 20 } } })
+        r.corners.Add(x, y, 1);
+    const double setbacks[8] = { 5, 0, 5, 0, 5, 0, 3, 0 };
+    std::copy(std::begin(setbacks), std::end(setbacks), r.setbacks);
+    CCurveEntity* e = d.NewEntity();
+    e->SetCornerShape(r);
+    struct Expected {
+        double x, y;
+        int pen;
+    };
+    const auto check = [](const CPointArray& got, std::initializer_list<Expected> want, const char* what) {
+        ASSERT_EQ(got.GetSize(), static_cast<int>(want.size())) << what;
+        int i = 0;
+        for (const Expected& w : want) {
+            EXPECT_NEAR(got[i]->x, w.x, 1e-9) << what << " " << i;
+            EXPECT_NEAR(got[i]->y, w.y, 1e-9) << what << " " << i;
+            EXPECT_EQ(got[i]->pen, w.pen) << what << " " << i;
+            ++i;
+        }
+    };
+    CPointArray grips;
+    ASSERT_EQ(e->GetGripPoints(grips, true), 1);
+    // The corners; then the middles of the straight parts of sides P2-P3 and P3-P0.
+    check(grips, { { 0, 0, 0 }, { 40, 0, 1 }, { 40, 20, 0 }, { 0, 20, 1 }, { 17.5, 20, 1 }, { 0, 12.5, 1 } }, "grips");
+    e->BuildHandlePoints(nullptr);
+    check(e->points,
+          { { 5, 0, 1 }, { 0, 5, 1 }, { 40, 0, 0 }, { 40, 0, 0 }, { 35, 20, 1 }, { 40, 17, 1 }, { 0, 20, 0 }, { 0, 20, 0 },
+            { 22.5, 0, 1 }, { 40, 8.5, 1 } },
+          "handles");
+
+    // Setbacks longer than half a side less one are cut back as the outline is: 20 wide, 9.
+    CCornerShapeRecord wide = r;
+    wide.corners[1]->x = wide.corners[2]->x = 20;
+    for (double& s : wide.setbacks)
+        s = 15;
+    CCurveEntity* w = d.NewEntity();
+    w->SetCornerShape(wide);
+    w->BuildHandlePoints(nullptr);
+    ASSERT_EQ(w->points.GetSize(), 10);
+    EXPECT_NEAR(w->points[0]->x, 9, 1e-9);
+    EXPECT_NEAR(w->points[1]->y, 9, 1e-9);
+}
+
+// A spline with end tangents draws the lines to its tangent handles while its flag is set.
+TEST(EntityDrawing, TangentHandlesAreDrawnWhileTheirFlagIsSet)
+{
+    CVGXCurves d;
+    CPointArray fit;
+    fit.Add(10, -10, 1);
+    fit.Add(30, -20, 1);
+    fit.Add(50, -10, 1);
+    CCurveEntity* e = d.NewEntity();
+    ASSERT_EQ(e->SetSplineWithEnds(&fit, 10, 0, 10, 0), 1);
+    for (bool shown : { false, true }) {
+        e->SetShowTangentHandles(shown);
+        ImageCanvas c(70, 40, 1.0);
+        c.rc.Begin();
+        e->Draw(c.rc);
+        c.rc.End();
+        c.dc->Flush();
+        // Left of the first fit point and right of the last: only the handle lines.
+        const CDeviceColor ink = shown ? CDeviceColor { 0, 0, 0 } : CDeviceColor { 255, 255, 255 };
+        EXPECT_EQ(c.dc->GetPixel(4, 10), ink) << shown;
+        EXPECT_EQ(c.dc->GetPixel(56, 10), ink) << shown;
+    }
 }
 
 }  // namespace
