@@ -63,6 +63,8 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
         return new CPannelloProf(sheet, kind);
     case WizardPage::Sheeting:
         return new CPannelloCop(sheet, kind);
+    case WizardPage::TemplateType:
+        return new CPannelloTipoDima_Pol(sheet);
     case WizardPage::TemplatePlacement:
         return new CPannelloDimDima_Pol(sheet);
     case WizardPage::TemplateRamps:
