@@ -9,6 +9,7 @@
 #include "panels/panel_settings.h"
 
 #include "platform/process.h"
+#include "platform/string_table.h"
 #include "shared/ui/static_anteprima.h"
 #include "shared/section/archive_fixture.h"
 #include "shared/settings/unita_misura.h"
@@ -27,6 +28,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -213,6 +215,14 @@ TEST_F(TemplatePages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAre
     // Out of the machine: warned, then asked; No keeps the page.
     Type(page, 1660, "-5");
     EXPECT_TRUE(page->m_bPlacementError);
+    // The machine preview lists the warning under the wire's lead-in shift.
+    std::vector<std::string> labels;
+    for (int i = 0; i < m_panel.PlanformDrawing.m_labels.GetSize(); ++i)
+        labels.push_back(m_panel.PlanformDrawing.m_labels.GetAt(i)->m_strText);
+    char dx[64];
+    std::snprintf(dx, sizeof dx, "Dx = %.3f mm", m_panel.PlacementShift + m_panel.m_InOutLen);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), dx), labels.end()) << dx;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), LoadString(62952)), labels.end());
     m_reporter.QueueAnswer(Answer::Ok);
     m_reporter.QueueAnswer(Answer::No);
     EXPECT_FALSE(page->OnWizardNext());
