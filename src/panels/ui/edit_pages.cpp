@@ -39,6 +39,15 @@ wxTextCtrl* Edit(wxWindow* parent, int id, int width = 70)
     return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
 }
 
+// A framed group at least as wide as its title: a frame narrower than its title would clip it.
+wxStaticBoxSizer* Group(wxWindow* parent, const char* title)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, U8(title));
+    wxStaticBox* frame = box->GetStaticBox();
+    box->SetMinSize(wxSize(frame->GetTextExtent(frame->GetLabel()).x + 2 * frame->FromDIP(16), -1));
+    return box;
+}
+
 // A number that is not one reads as 0.
 int IntOf(const wxTextCtrl* ctrl)
 {
@@ -392,7 +401,7 @@ void CPannelloSpar::BuildControls()
         { 1581, 1572, 1311, 1573, 1302, 1574, 1576, 1578 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(5, 2, 4);
         m_sizeLabel[e] = Text(b, "Dimensioni :", ids[e][0]);
@@ -889,7 +898,7 @@ void CPannelloAllegg::BuildControls()
     const int ids[2][2] = { { 1582, 1583 }, { 1584, 1585 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_startCtrl[e] = Edit(b, ids[e][0]);
@@ -1193,7 +1202,7 @@ void CPannelloBE::BuildControls()
         { 1539, 1543, 1544, 1545, 1546, 1547, 1548, 1305 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_widthLabel[e] = Text(b, LoadString(62805), ids[e][0]);
@@ -1415,7 +1424,7 @@ void CPannelloBU::BuildControls()
     const int widthIds[2][2] = { { 1544, 1547 }, { 1545, 1546 } };
     const int ellipticIds[2] = { 1548, 1549 };
     for (int s = 0; s < 2; ++s) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[s]));
+        auto* box = Group(this, groups[s]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_apply[s] = new wxCheckBox(b, applyIds[s], U8("Applica con spessore :"));
