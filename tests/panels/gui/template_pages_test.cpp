@@ -223,6 +223,14 @@ TEST_F(TemplatePages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAre
     std::snprintf(dx, sizeof dx, "Dx = %.3f mm", m_panel.PlacementShift + m_panel.m_InOutLen);
     EXPECT_NE(std::find(labels.begin(), labels.end(), dx), labels.end()) << dx;
     EXPECT_NE(std::find(labels.begin(), labels.end(), LoadString(62952)), labels.end());
+    // Fitted to the drawing, the preview shows every line of it.
+    const CViewExtents& e = m_panel.PlanformDrawing.m_contours.m_extents;
+    for (int i = 0; i < m_panel.PlanformDrawing.m_labels.GetSize(); ++i) {
+        const CContourPoint& at = m_panel.PlanformDrawing.m_labels.GetAt(i)->m_anchor;
+        EXPECT_GE(at.x, std::min(e.left, e.right));
+        EXPECT_LE(at.y, std::max(e.top, e.bottom));
+        EXPECT_GE(at.y, std::min(e.top, e.bottom));
+    }
     m_reporter.QueueAnswer(Answer::Ok);
     m_reporter.QueueAnswer(Answer::No);
     EXPECT_FALSE(page->OnWizardNext());
