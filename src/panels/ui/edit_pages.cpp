@@ -873,7 +873,7 @@ void CPannelloAllegg::BuildControls()
     m_shape = new wxChoice(this, 1553, wxDefaultPosition, wxDefaultSize, shapes);
     row1->Add(m_shape, 0);
     row1->Add(Text(this, " Spessore bordo :"), 0, wxALIGN_CENTRE_VERTICAL);
-    m_rimCtrl = Edit(this, 1003, 50);
+    m_rimCtrl = Edit(this, 1003, 60);
     m_rim.Attach(m_rimCtrl);
     row1->Add(m_rimCtrl, 0);
     row1->Add(Text(this, "%"), 0, wxALIGN_CENTRE_VERTICAL);
@@ -1428,14 +1428,14 @@ void CPannelloBU::BuildControls()
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_apply[s] = new wxCheckBox(b, applyIds[s], U8("Applica con spessore :"));
-        m_thicknessCtrl[s] = Edit(b, thickIds[s], 50);
+        m_thicknessCtrl[s] = Edit(b, thickIds[s], 60);
         m_thickness[s].Attach(m_thicknessCtrl[s]);
         grid->Add(m_apply[s], 0, wxALIGN_CENTRE_VERTICAL);
         grid->Add(m_thicknessCtrl[s]);
         grid->Add(Text(b, unit), 0, wxALIGN_CENTRE_VERTICAL);
         const char* wl[2] = { "Larghezza alla radice :", "Larghezza all'estremita' :" };
         for (int e = 0; e < 2; ++e) {
-            m_sheetWidthCtrl[s][e] = Edit(b, widthIds[s][e], 50);
+            m_sheetWidthCtrl[s][e] = Edit(b, widthIds[s][e], 60);
             m_sheetWidth[s][e].Attach(m_sheetWidthCtrl[s][e]);
             grid->Add(Text(b, wl[e]), 0, wxALIGN_CENTRE_VERTICAL);
             grid->Add(m_sheetWidthCtrl[s][e]);
