@@ -1,8 +1,8 @@
 // links: velmora_panels_ui velmora_test_support
 //
 // The pages of the three panel wizards becoming active, as the user reaches them with Next: each
-// page's stage drawn from the base copies and its first paint, in a wizard of 1600 x 1000 under
-// the display, on two sections of 1000 points each (interpolation off, so the previews carry all
+// page's stage drawn from the base copies the page before left and its first paint, in a wizard
+// of 1600 x 1000 under the display (the only one open), on two sections of 1000 points each (interpolation off, so the previews carry all
 // of them) in a real archive. The peer: the same preview control alone on a bare frame of the
 // same size repainting the root rib, the paint the pages cannot avoid.
 #include "panels/ui/panel_wizard.h"
@@ -87,6 +87,11 @@ Wizard& WizardOf(PanelKind kind)
     std::unique_ptr<Wizard>& w = g_made[static_cast<int>(kind)];
     if (w)
         return *w;
+    // One wizard open at a time: every open one is served at each pass of the event loop, which
+    // would be timed with the page.
+    for (auto& other : g_made)
+        other.reset();
+    wxTheApp->ProcessPendingEvents();
     bench::PanelArchive& a = TheArchive();
     w = std::make_unique<Wizard>();
     if (kind == PanelKind::Ribbed)
@@ -110,6 +115,31 @@ Wizard& WizardOf(PanelKind kind)
     return *w;
 }
 
+// The three displayed drawings as a page left them.
+struct Drawings {
+    CSheetItem planform, rib[2];
+    void Take(const CPannelloBase& p)
+    {
+        planform.CopyFrom(p.PlanformDrawing);
+        rib[0].CopyFrom(p.RibDrawing[0]);
+        rib[1].CopyFrom(p.RibDrawing[1]);
+    }
+    void Give(CPannelloBase& p) const
+    {
+        p.PlanformDrawing.CopyFrom(planform);
+        p.RibDrawing[0].CopyFrom(rib[0]);
+        p.RibDrawing[1].CopyFrom(rib[1]);
+    }
+};
+
+// The wizard on page `index` as the user finds it after a step back: every stage up to it rebuilt.
+void RebuiltUpTo(Wizard& w, int index)
+{
+    w.panel->m_nPreviewMode = -1;
+    w.wizard->SetActivePage(index);
+    wxTheApp->ProcessPendingEvents();
+}
+
 void BM_WizardPageActivation(benchmark::State& state)
 {
     const auto kind = static_cast<PanelKind>(state.range(0));
@@ -119,21 +149,37 @@ void BM_WizardPageActivation(benchmark::State& state)
         state.SkipWithError("no archive or no such page");
         return;
     }
+    // Each activation starts from the drawings the page before leaves, as Next finds them: a page
+    // activated again on its own stage would take that stage into its base copies and draw it
+    // once more at every round, measuring a drawing that grows without end.
+    Drawings before;
+    if (page > 0)
+        RebuiltUpTo(w, page - 1);
+    before.Take(*w.panel);
     for (auto _ : state) {
-        // Reached with Next from the page before.
+        state.PauseTiming();
+        before.Give(*w.panel);
+        state.ResumeTiming();
         w.panel->m_nPreviewMode = 1;
         w.wizard->SetActivePage(page);
         PaintPreview(w.wizard->ActivePage());
         wxTheApp->ProcessPendingEvents();
     }
+    state.counters["contours"] = w.panel->PlanformDrawing.m_contours.GetSize() + w.panel->RibDrawing[0].m_contours.GetSize()
+        + w.panel->RibDrawing[1].m_contours.GetSize();
     state.SetLabel(StrFormat("%s page %d (%d points a section)", kind == PanelKind::Ribbed ? "ribbed"
             : kind == PanelKind::Foam                                                       ? "foam"
                                                                                             : "cnc",
         page + 1, w.panel->SectionOutline[0].GetSize()));
 }
 BENCHMARK(BM_WizardPageActivation)
-    // Every page a wizard has (the longest has 11); the pages past a kind's count are skipped.
-    ->ArgsProduct({ { 0, 1, 2 }, benchmark::CreateDenseRange(0, 10, 1) })
+    // Every page a wizard has (the longest has 11), a kind's pages together; the pages past a
+    // kind's count are skipped.
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int kind = 0; kind < 3; ++kind)
+            for (int page = 0; page <= 10; ++page)
+                b->Args({ kind, page });
+    })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
@@ -147,6 +193,8 @@ void BM_PeerPreviewRepaint(benchmark::State& state)
         new CStaticAnteprima(g_peer, 1490, wxDefaultPosition, size);
         g_peer->Show();
     }
+    // The root rib as the section page shows it.
+    RebuiltUpTo(w, 2);
     auto* preview = static_cast<CStaticAnteprima*>(g_peer->FindWindow(1490));
     preview->SetSize(size);
     preview->m_pItem = &w.panel->RibDrawing[0];

@@ -29,7 +29,11 @@
 //                                   and runs the listed commands of its menus, traces its rows
 //                                   ("velmora-panel-archive rows=<a>|<b> selected=<name>") and ends.
 //   VELMORA_TEST_WIZARD_STEPS=..    every panel wizard the archive opens plays these steps
-//                                   ("<control id>=<text>;next;...;finish", see ParseWizardScript).
+//                                   ("<control id>=<text>;next;...;finish", see ParseWizardScript)
+//                                   on its active page, each through the control's own change
+//                                   event: a text typed, a check box 0/1, a radio button chosen,
+//                                   a list's entry (text or index), a button pressed (any value),
+//                                   a row list's rows selected ("1000=2,0").
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);

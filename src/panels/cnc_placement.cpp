@@ -58,6 +58,26 @@ void AddLabel(CSheetItem& target, const std::string& text, double x, double y, i
     target.m_labels.AddCopy(CTextLabel(std::move(params)));
 }
 
+// The drawing's extents grown over its labels (their text about 0.62 of its height a character),
+// so that a preview fitted to the drawing shows the labels whole.
+void WidenOverLabels(CSheetItem& target)
+{
+    CViewExtents& e = target.m_contours.m_extents;
+    if (e.IsZero())
+        return;
+    const bool up = e.top >= e.bottom;
+    for (int i = 0; i < target.m_labels.GetSize(); ++i) {
+        const CTextLabel& l = *target.m_labels.GetAt(i);
+        const double h = l.m_dHeight;
+        const double x0 = l.m_anchor.x, x1 = x0 + 0.62 * h * static_cast<double>(l.m_strText.size());
+        const double y0 = l.m_anchor.y - h, y1 = l.m_anchor.y + h;
+        e.left = std::min(e.left, x0);
+        e.right = std::max(e.right, x1);
+        e.top = up ? std::max(e.top, y1) : std::min(e.top, y0);
+        e.bottom = up ? std::min(e.bottom, y0) : std::max(e.bottom, y1);
+    }
+}
+
 // The two wire lines from carriage to carriage and the machine's travel.
 void AddWireLinesAndArea(CSheetItem& target, const CPoint3D le[2], const CPoint3D te[2], double D, double maxX)
 {
@@ -249,6 +269,7 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
         Warnings.push_back(LoadString(warnings[k]));
         label(Warnings.back(), H - 1.5 * h * static_cast<double>(k), kMachineColor);
     }
+    WidenOverLabels(target);
     if (messages) {
         messages->clear();
         for (const std::string& w : Warnings)
@@ -326,6 +347,7 @@ bool CPannello_Pol_Cnc::BuildMachinePreview(CSheetItem* item, std::string* text)
         if (text)
             *text += LoadString(id) + "\n\r";
     }
+    WidenOverLabels(target);
     return warnings.empty();
 }
 

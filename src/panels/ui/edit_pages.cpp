@@ -39,6 +39,15 @@ wxTextCtrl* Edit(wxWindow* parent, int id, int width = 70)
     return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
 }
 
+// A framed group at least as wide as its title: a frame narrower than its title would clip it.
+wxStaticBoxSizer* Group(wxWindow* parent, const char* title)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, U8(title));
+    wxStaticBox* frame = box->GetStaticBox();
+    box->SetMinSize(wxSize(frame->GetTextExtent(frame->GetLabel()).x + 2 * frame->FromDIP(16), -1));
+    return box;
+}
+
 // A number that is not one reads as 0.
 int IntOf(const wxTextCtrl* ctrl)
 {
@@ -392,7 +401,7 @@ void CPannelloSpar::BuildControls()
         { 1581, 1572, 1311, 1573, 1302, 1574, 1576, 1578 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(5, 2, 4);
         m_sizeLabel[e] = Text(b, "Dimensioni :", ids[e][0]);
@@ -864,7 +873,7 @@ void CPannelloAllegg::BuildControls()
     m_shape = new wxChoice(this, 1553, wxDefaultPosition, wxDefaultSize, shapes);
     row1->Add(m_shape, 0);
     row1->Add(Text(this, " Spessore bordo :"), 0, wxALIGN_CENTRE_VERTICAL);
-    m_rimCtrl = Edit(this, 1003, 50);
+    m_rimCtrl = Edit(this, 1003, 60);
     m_rim.Attach(m_rimCtrl);
     row1->Add(m_rimCtrl, 0);
     row1->Add(Text(this, "%"), 0, wxALIGN_CENTRE_VERTICAL);
@@ -889,7 +898,7 @@ void CPannelloAllegg::BuildControls()
     const int ids[2][2] = { { 1582, 1583 }, { 1584, 1585 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_startCtrl[e] = Edit(b, ids[e][0]);
@@ -1193,7 +1202,7 @@ void CPannelloBE::BuildControls()
         { 1539, 1543, 1544, 1545, 1546, 1547, 1548, 1305 } };
     auto* ends = new wxBoxSizer(wxHORIZONTAL);
     for (int e = 0; e < 2; ++e) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[e]));
+        auto* box = Group(this, groups[e]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_widthLabel[e] = Text(b, LoadString(62805), ids[e][0]);
@@ -1415,18 +1424,18 @@ void CPannelloBU::BuildControls()
     const int widthIds[2][2] = { { 1544, 1547 }, { 1545, 1546 } };
     const int ellipticIds[2] = { 1548, 1549 };
     for (int s = 0; s < 2; ++s) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, U8(groups[s]));
+        auto* box = Group(this, groups[s]);
         wxWindow* b = box->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 2, 4);
         m_apply[s] = new wxCheckBox(b, applyIds[s], U8("Applica con spessore :"));
-        m_thicknessCtrl[s] = Edit(b, thickIds[s], 50);
+        m_thicknessCtrl[s] = Edit(b, thickIds[s], 60);
         m_thickness[s].Attach(m_thicknessCtrl[s]);
         grid->Add(m_apply[s], 0, wxALIGN_CENTRE_VERTICAL);
         grid->Add(m_thicknessCtrl[s]);
         grid->Add(Text(b, unit), 0, wxALIGN_CENTRE_VERTICAL);
         const char* wl[2] = { "Larghezza alla radice :", "Larghezza all'estremita' :" };
         for (int e = 0; e < 2; ++e) {
-            m_sheetWidthCtrl[s][e] = Edit(b, widthIds[s][e], 50);
+            m_sheetWidthCtrl[s][e] = Edit(b, widthIds[s][e], 60);
             m_sheetWidth[s][e].Attach(m_sheetWidthCtrl[s][e]);
             grid->Add(Text(b, wl[e]), 0, wxALIGN_CENTRE_VERTICAL);
             grid->Add(m_sheetWidthCtrl[s][e]);

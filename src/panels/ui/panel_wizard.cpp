@@ -14,6 +14,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/font.h>
+#include <wx/listctrl.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -63,6 +64,8 @@ CPanelWizardPage* MakePage(CPanelWizard& sheet, PanelKind kind, WizardPage page)
         return new CPannelloProf(sheet, kind);
     case WizardPage::Sheeting:
         return new CPannelloCop(sheet, kind);
+    case WizardPage::TemplateType:
+        return new CPannelloTipoDima_Pol(sheet);
     case WizardPage::TemplatePlacement:
         return new CPannelloDimDima_Pol(sheet);
     case WizardPage::TemplateRamps:
@@ -90,7 +93,9 @@ std::vector<CWizardStep>& TestSteps()
     return steps;
 }
 
-// A control set as the user sets it: the value, then the notification its page listens to.
+// A control set as the user sets it: the value, then the notification its page listens to, so
+// the page's own handlers run. Typed text raises the text's change event; a button is pressed
+// whatever the value; a row list takes the comma-separated rows to select.
 void SetControl(wxWindow* page, int id, const std::string& value)
 {
     wxWindow* w = page->FindWindow(id);
@@ -98,10 +103,24 @@ void SetControl(wxWindow* page, int id, const std::string& value)
     wxCommandEvent e(wxEVT_NULL, id);
     e.SetEventObject(w);
     if (auto* edit = wxDynamicCast(w, wxTextCtrl)) {
-        edit->ChangeValue(text);
+        edit->SetValue(text);
         return;
     }
-    if (auto* list = wxDynamicCast(w, wxChoice)) {
+    if (auto* rows = wxDynamicCast(w, wxListCtrl)) {
+        for (long i = 0; i < rows->GetItemCount(); ++i)
+            rows->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        for (const wxString& row : wxSplit(text, ',')) {
+            long r = -1;
+            if (row.ToLong(&r) && r >= 0 && r < rows->GetItemCount())
+                rows->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+        return;
+    }
+    if (auto* button = wxDynamicCast(w, wxButton)) {
+        if (!button->IsEnabled())
+            return;
+        e.SetEventType(wxEVT_BUTTON);
+    } else if (auto* list = wxDynamicCast(w, wxChoice)) {
         long index = -1;
         const int found = list->FindString(text);
         list->SetSelection(found != wxNOT_FOUND ? found : (text.ToLong(&index) ? static_cast<int>(index) : wxNOT_FOUND));

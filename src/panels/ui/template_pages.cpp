@@ -6,6 +6,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -15,6 +17,8 @@
 #include <wx/utils.h>
 
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -298,6 +302,194 @@ bool CPannelloDimDima3_Pol::OnSetActive()
     SaveTemplateBases(p);
     --m_nGuard;
     Update();
+    return CPanelWizardPage::OnSetActive();
+}
+
+// ---- template type ------------------------------------------------------------------------------
+
+namespace {
+
+// A cambered section of 15 % thickness across `chord` pixels from `x0`, its chord line at `y0`:
+// the upper (upper true) or the lower surface, leading edge first.
+std::vector<wxPoint> SectionSurface(int x0, int y0, int chord, bool upper)
+{
+    std::vector<wxPoint> points;
+    for (int i = 0; i <= 40; ++i) {
+        const double t = static_cast<double>(i) / 40.0;
+        const double x = t * t; // closer at the nose, where the outline turns
+        const double half = 0.75
+            * (0.2969 * std::sqrt(x) - 0.126 * x - 0.3516 * x * x + 0.2843 * x * x * x - 0.1015 * x * x * x * x);
+        const double camber = x < 0.4 ? 0.125 * (0.8 * x - x * x) : 0.0555 * (0.2 + 0.8 * x - x * x);
+        const double y = camber + (upper ? half : -half);
+        points.emplace_back(x0 + static_cast<int>(std::lround(x * chord)), y0 - static_cast<int>(std::lround(y * chord)));
+    }
+    return points;
+}
+
+// The points moved by dy pixels.
+std::vector<wxPoint> Shifted(std::vector<wxPoint> points, int dy)
+{
+    for (wxPoint& q : points)
+        q.y += dy;
+    return points;
+}
+
+// A template plate between a surface and a straight base at `baseY`.
+void DrawPlate(wxDC& dc, const std::vector<wxPoint>& surface, int baseY)
+{
+    std::vector<wxPoint> plate(surface);
+    plate.emplace_back(surface.back().x, baseY);
+    plate.emplace_back(surface.front().x, baseY);
+    dc.SetPen(wxPen(wxColour(0, 0, 120), 1));
+    dc.SetBrush(wxBrush(wxColour(170, 190, 225)));
+    dc.DrawPolygon(static_cast<int>(plate.size()), plate.data());
+}
+
+// The section the wire cuts, dashed.
+void DrawSection(wxDC& dc, int x0, int y0, int chord)
+{
+    dc.SetPen(wxPen(wxColour(150, 90, 0), 1, wxPENSTYLE_SHORT_DASH));
+    for (bool upper : { true, false }) {
+        const std::vector<wxPoint> s = SectionSurface(x0, y0, chord, upper);
+        dc.DrawLines(static_cast<int>(s.size()), s.data());
+    }
+}
+
+// The table or beam a template rests on: a bar with hatching on its far side.
+void DrawBase(wxDC& dc, int x0, int x1, int y, int away)
+{
+    dc.SetPen(wxPen(wxColour(60, 60, 60), 2));
+    dc.DrawLine(x0, y, x1, y);
+    dc.SetPen(wxPen(wxColour(120, 120, 120), 1));
+    for (int x = x0; x < x1; x += 8)
+        dc.DrawLine(x, y, x + 6, y + away * 6);
+}
+
+void DrawCaption(wxDC& dc, const char* text, int x, int y)
+{
+    dc.SetTextForeground(wxColour(0, 0, 0));
+    dc.DrawText(U8(text), x, y);
+}
+
+// The two ways of laying the templates, as small side views across the chord: type 0 both plates
+// standing on the base below, side by side; type 1 the upper plate hanging from a base above the
+// block and the lower one standing on the base below it.
+wxWindow* TemplateTypePicture(wxWindow* parent, int id, int type)
+{
+    auto* p = new wxPanel(parent, id, wxDefaultPosition, wxSize(320, 170), wxBORDER_SIMPLE);
+    p->SetBackgroundColour(*wxWHITE);
+    p->Bind(wxEVT_PAINT, [p, type](wxPaintEvent&) {
+        wxPaintDC dc(p);
+        wxFont font = p->GetFont();
+        font.SetPointSize(std::max(6, font.GetPointSize() - 2));
+        dc.SetFont(font);
+        if (type == 0) {
+            const int base = 140;
+            // Each plate's upper edge is its surface; the other surface dashed shows which.
+            DrawPlate(dc, SectionSurface(12, 80, 140, true), base);
+            DrawSection(dc, 12, 80, 140);
+            DrawPlate(dc, SectionSurface(168, 80, 140, false), base);
+            DrawSection(dc, 168, 80, 140);
+            DrawBase(dc, 4, 316, base, 1);
+            DrawCaption(dc, "dima superiore", 30, 150);
+            DrawCaption(dc, "dima inferiore", 190, 150);
+        } else {
+            const int top = 20, bottom = 142, chordY = 84;
+            const int x0 = 50, chord = 220;
+            // The foam block between the two bases, the plates apart from the section it holds.
+            dc.SetPen(wxPen(wxColour(150, 130, 40), 1));
+            dc.SetBrush(wxBrush(wxColour(250, 242, 200)));
+            dc.DrawRectangle(x0 - 30, top + 30, chord + 60, bottom - top - 60);
+            DrawPlate(dc, Shifted(SectionSurface(x0, chordY, chord, true), -14), top);
+            DrawPlate(dc, Shifted(SectionSurface(x0, chordY, chord, false), 14), bottom);
+            DrawSection(dc, x0, chordY, chord);
+            DrawBase(dc, 4, 316, top, -1);
+            DrawBase(dc, 4, 316, bottom, 1);
+            DrawCaption(dc, "dima superiore", 120, 2);
+            DrawCaption(dc, "dima inferiore", 120, 152);
+        }
+    });
+    return p;
+}
+
+} // namespace
+
+CPannelloTipoDima_Pol::CPannelloTipoDima_Pol(CPanelWizard& sheet) : CPanelWizardPage(sheet, WizardPage::TemplateType)
+{
+}
+
+CPannello_Pol& CPannelloTipoDima_Pol::Foam() { return static_cast<CPannello_Pol&>(Panel()); }
+
+void CPannelloTipoDima_Pol::BuildControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* upper = new wxBoxSizer(wxHORIZONTAL);
+    auto* choice = new wxBoxSizer(wxVERTICAL);
+    m_type[0] = new wxRadioButton(this, 1650, U8("1) Entrambe con base di appoggio inferiore"), wxDefaultPosition,
+        wxDefaultSize, wxRB_GROUP);
+    m_type[1] = new wxRadioButton(this, 1651, U8("2) Base di appoggio sopra e sotto"));
+    choice->Add(m_type[0], 0, wxALL, 4);
+    auto* second = new wxBoxSizer(wxHORIZONTAL);
+    second->Add(m_type[1], 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
+    m_warning = new wxStaticText(this, 1703, U8("<- Opzione sconsigliata causa angoli incidenza non nulli !"));
+    m_warning->SetForegroundColour(wxColour(200, 0, 0));
+    second->Add(m_warning, 0, wxALIGN_CENTRE_VERTICAL);
+    choice->Add(second, 0, wxALL, 4);
+    for (int t = 0; t < 2; ++t) {
+        m_picture[t] = TemplateTypePicture(this, 1654 + t, t);
+        choice->Add(m_picture[t], 0, wxALL, 4);
+    }
+    upper->Add(choice, 0, wxALL, 4);
+    m_advice = new wxTextCtrl(this, 1021, wxString(), wxDefaultPosition, wxSize(320, 170),
+        wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    upper->Add(m_advice, 1, wxEXPAND | wxALL, 4);
+    top->Add(upper, 0, wxEXPAND);
+    m_view.Create(this, top, true);
+    for (wxRadioButton* r : m_type)
+        r->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+            if (m_nGuard == 0)
+                ReadType();
+        });
+    for (int i = 0; i < 3; ++i)
+        m_view.m_select[i]->Bind(
+            wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_view.SetDrawingSelector(Panel(), m_view.ReadSelector()); });
+    SetSizer(top);
+}
+
+void CPannelloTipoDima_Pol::OnInitDialog()
+{
+    m_advice->ChangeValue(U8(TemplateAdviceText()));
+}
+
+void CPannelloTipoDima_Pol::ReadType()
+{
+    Foam().DimaTipo = m_type[1]->GetValue() ? 1 : 0;
+    UpdatePictures();
+}
+
+void CPannelloTipoDima_Pol::UpdatePictures()
+{
+    const int type = Foam().DimaTipo == 1 ? 1 : 0;
+    m_picture[0]->Show(type == 0);
+    m_picture[1]->Show(type == 1);
+    m_warning->Show(IncidenceWarningShown(Foam()));
+    Layout();
+}
+
+bool CPannelloTipoDima_Pol::OnSetActive()
+{
+    CPannello_Pol& p = Foam();
+    {
+        ++m_nGuard;
+        wxBusyCursor busy;
+        m_view.SetDrawingSelector(p, m_view.m_nSelector);
+        m_type[p.DimaTipo == 1 ? 1 : 0]->SetValue(true);
+        // The hole stage, rebuilt after a step back, carries the planform's spar lines with it.
+        p.ActivatePreviewPage([&p] { p.PreviewLighteningHoles(-1); });
+        --m_nGuard;
+        ReadType();
+    }
+    m_view.Redraw();
     return CPanelWizardPage::OnSetActive();
 }
 

@@ -76,6 +76,30 @@ public:
     int m_nGuard = 0;
 };
 
+// How the printed templates are laid against the foam block: both on a base below it, or one
+// base above and one below; the second is advised against when the panel has incidence. The
+// previews show the lightening-hole stage as it was left.
+class CPannelloTipoDima_Pol : public CPanelWizardPage {
+public:
+    explicit CPannelloTipoDima_Pol(CPanelWizard& sheet);
+
+    void BuildControls() override;
+    void OnInitDialog() override;
+    bool OnSetActive() override;
+
+    CPannello_Pol& Foam();
+    // The chosen type into the panel, its picture shown and the incidence warning.
+    void ReadType();
+    void UpdatePictures();
+
+    wxRadioButton* m_type[2] = { nullptr, nullptr }; // 1650, 1651
+    wxWindow* m_picture[2] = { nullptr, nullptr }; // 1654, 1655
+    wxWindow* m_warning = nullptr; // 1703
+    wxTextCtrl* m_advice = nullptr; // 1021
+    CWizardPreview m_view;
+    int m_nGuard = 0;
+};
+
 // Where the templates stand against the foam block: its thickness, the panel's height in it, the
 // templates' distances from it (held within half the span) and the nose templates; the block
 // drawn under the sections turned by their incidence.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace velmora::test {
 namespace {
 
@@ -36,12 +38,12 @@ protected:
     }
 
     ProgramResult Start(const std::string& archiveCommands, const std::string& wizardSteps = "",
-                        const std::string& dialogSteps = "")
+                        const std::string& dialogSteps = "", const std::string& answers = "")
     {
         ProgramRun run;
         run.program = bin / "velmora";
         run.args = {"-nologo"};
-        run.env = {{"VELMORA_TEST_ANSWERS", ""},
+        run.env = {{"VELMORA_TEST_ANSWERS", answers},
                    {"VELMORA_AUTOCLOSE_MS", "4000"},
                    {"VELMORA_TEST_COMMANDS", "33061"},
                    {"VELMORA_TEST_PANEL_COMMANDS", archiveCommands},
@@ -67,6 +69,18 @@ protected:
         EXPECT_TRUE(p.Save(-1, -1, &db));
         CloseDatabase(&db);
         return p.m_name;
+    }
+
+    // The panel the wizard saved under that name, read back as the archive reads it.
+    template <class Panel>
+    std::unique_ptr<Panel> Saved(const std::string& name, const std::string& err)
+    {
+        ScopedProgramFolder scope(bin);
+        auto back = std::make_unique<Panel>();
+        back->SetPanelsFolder(work.string() + "/");
+        back->m_strNome = name;
+        EXPECT_TRUE(back->LoadPan()) << err;
+        return back;
     }
 
     TempDir dir;
@@ -138,6 +152,96 @@ TEST_F(PanelArchiveProgram, ANewRibbedPanelWalkedThroughEveryPageIsSaved)
     EXPECT_EQ(back.Formati[0].Dx, 900.0);
     ASSERT_EQ(back.RibStations.GetSize(), back.NumCentine);
     EXPECT_GE(back.NumCentine, 2);
+}
+
+// The pages edited as the user edits them, through their controls: the leading edge placed by
+// hand, the trailing edge's angle past its limit applied, three spars added and the first two
+// removed at once, the holes made automatic, one rear tab sized.
+TEST_F(PanelArchiveProgram, TheRibbedWizardSavesWhatItsPagesWereSetTo)
+{
+    const std::string section = AddSection();
+    const ProgramResult r = Start("33083",
+        "1002=Modificato;1494=280;next;next;next;next;"
+        "1533=1;1530=1;1536=12;1538=6;1540=7;next;"
+        "1538=1;1519=30;1524=85;1026=1;next;"
+        "1579=1;1579=1;1579=1;1002=Principale;1557=8;1000=0,1;1004=1;next;"
+        "1117=1;next;"
+        "1305=1;1598=15;next;"
+        "1601=1;1602=900;1603=700;finish");
+    EXPECT_NE(r.err.find("selected=Modificato"), std::string::npos) << r.err;
+    const auto back = Saved<CPannello>("Modificato", r.err);
+    EXPECT_EQ(back->BETipo, 1);
+    EXPECT_EQ(back->BEPosizionamentoManuale, 1);
+    EXPECT_EQ(back->BEWidth[0], 12.0);
+    EXPECT_EQ(back->BEHeight[0], 6.0);
+    EXPECT_EQ(back->BEXPos[0], 7.0);
+    EXPECT_EQ(back->BUTipo, 1);
+    EXPECT_EQ(back->BUTLarghezza[0], 30.0);
+    EXPECT_EQ(back->BUTAngolo, 70.0);
+    ASSERT_EQ(back->Spars.GetSize(), 1);
+    EXPECT_EQ(back->Spars[0].m_strNome, "Principale");
+    EXPECT_EQ(back->Spars[0].m_dWidth[0], 8.0);
+    EXPECT_EQ(back->Alleggerimenti.Automatico, 1);
+    EXPECT_GE(back->Alleggerimenti.GetSize(), 1);
+    EXPECT_EQ(back->TabTipo, 1);
+    EXPECT_EQ(back->TabWidthPost, 15.0);
+}
+
+// A spar and a hole on the foam core, the second template type, a thicker block and the cutting
+// station markers.
+TEST_F(PanelArchiveProgram, TheFoamWizardSavesWhatItsPagesWereSetTo)
+{
+    const std::string section = AddSection();
+    const ProgramResult r = Start("33100",
+        "1002=Schiuma;1494=280;next;1513=" + section + ";1527=" + section + ";next;next;"
+        "1579=1;1557=10;next;"
+        "1579=1;next;"
+        "1651=1;next;"
+        "1233=70;next;next;"
+        "1670=1;1671=5;next;next;"
+        "1601=1;1602=900;1603=700;finish");
+    EXPECT_NE(r.err.find("selected=Schiuma"), std::string::npos) << r.err;
+    const auto back = Saved<CPannello_Pol>("Schiuma", r.err);
+    EXPECT_EQ(back->DimaTipo, 1);
+    ASSERT_EQ(back->Spars.GetSize(), 1);
+    EXPECT_EQ(back->Spars[0].m_dWidth[0], 10.0);
+    EXPECT_EQ(back->Alleggerimenti.GetSize(), 1);
+    EXPECT_EQ(back->DimaT, 70.0);
+    EXPECT_EQ(back->ApplicaMarcatori, 1);
+    EXPECT_EQ(back->NumMarcatori, 5);
+}
+
+// The CNC block first typed 5 mm outside the machine of the settings file: Next warns with the
+// placement's lines and No keeps the page; placed inside, the other carriage's distance follows.
+// The kerf typed negative is kept as its size, the trailing-edge cut as typed.
+TEST_F(PanelArchiveProgram, TheCncWizardWarnsOfAPlacementOutsideTheMachineAndSavesWhatWasSet)
+{
+    const std::string section = AddSection();
+    WriteFileBytes(bin / "velmora.INI", ReadFileBytes(bin / "velmora.INI") + "[ImpostazioniCnc4Assi]\r\nLunghezza=1200\r\n");
+    const ProgramResult r = Start("33125",
+        "1002=Macchina;1492=800;1494=280;next;1513=" + section + ";1527=" + section + ";next;"
+        "1784=1;1785=-0.8;1026=1;next;"
+        "1579=1;1557=6;next;next;"
+        "1660=-5;next;1660=150;next;"
+        "1116=1;1771=25;next;"
+        "1601=1;1602=900;1603=700;finish",
+        "", "ok,no");
+    EXPECT_NE(r.err.find("selected=Macchina"), std::string::npos) << r.err;
+    // Once warned and kept, then placed inside: no second warning.
+    const size_t warned = r.err.find("velmora-message 0 error: " + std::string("Pannello posizionato fuori area valida"));
+    ASSERT_NE(warned, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("velmora-message 0 ", warned + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velmora-message 62958", warned), std::string::npos) << r.err;
+    const auto back = Saved<CPannello_Pol_Cnc>("Macchina", r.err);
+    EXPECT_EQ(back->ModoKerf, 1);
+    EXPECT_EQ(back->m_Kerf0, 0.8);
+    ASSERT_EQ(back->Spars.GetSize(), 1);
+    EXPECT_EQ(back->Spars[0].m_dWidth[0], 6.0);
+    EXPECT_EQ(back->DistanzaCarrelli, 1200.0);
+    EXPECT_EQ(back->DimaD[0], 150.0);
+    EXPECT_DOUBLE_EQ(back->DimaD[1], 250.0);
+    EXPECT_EQ(back->TagliaTE, 1);
+    EXPECT_EQ(back->WidthTE[0], 25.0);
 }
 
 TEST_F(PanelArchiveProgram, TheMouldCommandOpensTheMouldDialogOnThePanelsSections)

@@ -285,6 +285,7 @@ TEST_F(PanelWizard, EachWizardWalkedThroughItsPagesSavesWhatTheModelSaves)
             Check(sections, 1515, v.interpolateTip != 0);
         if (kind == PanelKind::Ribbed)
             Check(sections, 1033, v.chordLine != 0);
+        Photograph("panel-wizard-" + std::string(shot[int(kind)]) + "-sections.png");
         // The pages between the sections and the last one keep their defaults.
         const auto look = [&](CPanelWizardPage& page) {
             if (page.Page() == WizardPage::Sections)

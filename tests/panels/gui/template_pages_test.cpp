@@ -9,6 +9,8 @@
 #include "panels/panel_settings.h"
 
 #include "platform/process.h"
+#include "platform/string_table.h"
+#include "shared/ui/static_anteprima.h"
 #include "shared/section/archive_fixture.h"
 #include "shared/settings/unita_misura.h"
 #include "../../shared/ui/wx_test_app.h"
@@ -26,6 +28,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -140,6 +143,53 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
+TEST_F(TemplatePages, TheTypePageShowsThePictureOfTheChosenTypeAndWarnsOfIncidence)
+{
+    m_foam.Incidenza0 = 0.005;
+    m_foam.Incidenza1 = -0.009;
+    auto* page = Show<CPannelloTipoDima_Pol>(m_foamWizard.get());
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1650)->GetValue());
+    EXPECT_TRUE(page->FindWindow(1654)->IsShown());
+    EXPECT_FALSE(page->FindWindow(1655)->IsShown());
+    EXPECT_FALSE(page->FindWindow(1703)->IsShown());
+    const wxString advice = Ctrl<wxTextCtrl>(page, 1021)->GetValue();
+    EXPECT_TRUE(advice.StartsWith("I miei consigli:\r\n")) << advice;
+    Photograph("foam-template-type-0.png");
+
+    Radio(page, 1651);
+    EXPECT_EQ(m_foam.DimaTipo, 1);
+    EXPECT_FALSE(page->FindWindow(1654)->IsShown());
+    EXPECT_TRUE(page->FindWindow(1655)->IsShown());
+    m_foam.Incidenza1 = -0.01;
+    EXPECT_TRUE(page->OnSetActive());
+    EXPECT_TRUE(page->FindWindow(1703)->IsShown());
+    EXPECT_TRUE(Ctrl<wxRadioButton>(page, 1651)->GetValue());
+    Photograph("foam-template-type-1.png");
+    Radio(page, 1650);
+    EXPECT_EQ(m_foam.DimaTipo, 0);
+
+    // Another drawing refits the view; the same one again keeps the user's zoom.
+    auto* preview = Ctrl<CStaticAnteprima>(page, 1490);
+    Radio(page, 1511);
+    EXPECT_EQ(preview->m_pItem, &m_foam.RibDrawing[0]);
+    preview->m_bFit = false;
+    Radio(page, 1511);
+    EXPECT_FALSE(preview->m_bFit);
+    Radio(page, 1510);
+    EXPECT_EQ(preview->m_pItem, &m_foam.PlanformDrawing);
+
+    // Back from the placement page: its templates beside the planform are gone again, the
+    // hole stage rebuilt before it became the base.
+    const int stage = m_foam.PlanformDrawing.m_contours.GetSize();
+    m_foam.DrawPlanformTemplates(nullptr);
+    ASSERT_GT(m_foam.PlanformDrawing.m_contours.GetSize(), stage);
+    m_foam.m_nPreviewMode = -1;
+    EXPECT_TRUE(page->OnSetActive());
+    EXPECT_EQ(m_foam.m_nPreviewMode, 0);
+    EXPECT_EQ(m_foam.PlanformDrawing.m_contours.GetSize(), stage);
+    EXPECT_EQ(m_foam.PlanformBase.m_contours.GetSize(), stage);
+}
+
 TEST_F(TemplatePages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAreTyped)
 {
     ASSERT_LT(m_panel.DimaD[0], 0.0);
@@ -165,6 +215,22 @@ TEST_F(TemplatePages, ThePlacementPageCouplesTheDistancesToTheCarriagesAsTheyAre
     // Out of the machine: warned, then asked; No keeps the page.
     Type(page, 1660, "-5");
     EXPECT_TRUE(page->m_bPlacementError);
+    // The machine preview lists the warning under the wire's lead-in shift.
+    std::vector<std::string> labels;
+    for (int i = 0; i < m_panel.PlanformDrawing.m_labels.GetSize(); ++i)
+        labels.push_back(m_panel.PlanformDrawing.m_labels.GetAt(i)->m_strText);
+    char dx[64];
+    std::snprintf(dx, sizeof dx, "Dx = %.3f mm", m_panel.PlacementShift + m_panel.m_InOutLen);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), dx), labels.end()) << dx;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), LoadString(62952)), labels.end());
+    // Fitted to the drawing, the preview shows every line of it.
+    const CViewExtents& e = m_panel.PlanformDrawing.m_contours.m_extents;
+    for (int i = 0; i < m_panel.PlanformDrawing.m_labels.GetSize(); ++i) {
+        const CContourPoint& at = m_panel.PlanformDrawing.m_labels.GetAt(i)->m_anchor;
+        EXPECT_GE(at.x, std::min(e.left, e.right));
+        EXPECT_LE(at.y, std::max(e.top, e.bottom));
+        EXPECT_GE(at.y, std::min(e.top, e.bottom));
+    }
     m_reporter.QueueAnswer(Answer::Ok);
     m_reporter.QueueAnswer(Answer::No);
     EXPECT_FALSE(page->OnWizardNext());
