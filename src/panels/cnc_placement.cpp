@@ -16,7 +16,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kRed = 0xFF0000;
+constexpr int kBlue = 0xFF0000; // colours are 0x00BBGGRR
 constexpr int kMachineColor = 255;
 constexpr double kFitTolerance = 0.005;
 // The wire runs straight from point to point: an arc is divided so that no chord stands off it
@@ -81,8 +81,8 @@ void WidenOverLabels(CSheetItem& target)
 // The two wire lines from carriage to carriage and the machine's travel.
 void AddWireLinesAndArea(CSheetItem& target, const CPoint3D le[2], const CPoint3D te[2], double D, double maxX)
 {
-    AddPath(target, { { le[0].x, le[0].y }, { le[1].x, le[1].y } }, kRed);
-    AddPath(target, { { te[0].x, te[0].y }, { te[1].x, te[1].y } }, kRed);
+    AddPath(target, { { le[0].x, le[0].y }, { le[1].x, le[1].y } }, kBlue);
+    AddPath(target, { { te[0].x, te[0].y }, { te[1].x, te[1].y } }, kBlue);
     AddPath(target, { { 0.0, 0.0 }, { 0.0, maxX }, { D, maxX }, { D, 0.0 }, { 0.0, 0.0 } }, kMachineColor);
 }
 
@@ -256,12 +256,12 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
     auto label = [&](const std::string& text, double y, int color) { AddLabel(target, text, column, y, color, h); };
     const CDialUnitaMisura units;
     const CDialUnitaMisura& unit = g_pUnitaMisura ? *g_pUnitaMisura : units;
-    label(LoadString(62953), h + 3.6 * h, kRed);
-    label(FormatString(62954, unit.FormatFromMm(GetBlockWidth()).c_str()), h + 2.4 * h, kRed);
-    label(FormatString(62955, unit.FormatFromMm(GetBlockHeight()).c_str()), h + 1.2 * h, kRed);
+    label(LoadString(62953), h + 3.6 * h, kBlue);
+    label(FormatString(62954, unit.FormatFromMm(GetBlockWidth()).c_str()), h + 2.4 * h, kBlue);
+    label(FormatString(62955, unit.FormatFromMm(GetBlockHeight()).c_str()), h + 1.2 * h, kBlue);
     char dx[96];
     std::snprintf(dx, sizeof dx, "Dx = %.3f %s", unit.FromMm(yF), unit.GetUnitAbbrev().c_str());
-    label(dx, h, kRed);
+    label(dx, h, kBlue);
 
     const std::vector<int> warnings = PlacementWarnings(D, LunghezzaST);
     Warnings.clear();
@@ -332,11 +332,11 @@ bool CPannello_Pol_Cnc::BuildMachinePreview(CSheetItem* item, std::string* text)
     auto label = [&](const std::string& words, int color) { AddLabel(target, words, column, y, color, h); };
     const CDialUnitaMisura units;
     const CDialUnitaMisura& unit = g_pUnitaMisura ? *g_pUnitaMisura : units;
-    label(LoadString(62953), kRed);
+    label(LoadString(62953), kBlue);
     y -= 1.2 * h;
     char dx[96];
     std::snprintf(dx, sizeof dx, "Dx = %.3f %s", unit.FromMm(PlacementShift + m_InOutLen), unit.GetUnitAbbrev().c_str());
-    label(dx, kRed);
+    label(dx, kBlue);
 
     const std::vector<int> warnings = PlacementWarnings(D, Lunghezza);
     if (text)

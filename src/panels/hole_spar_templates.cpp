@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kRed = 0xFF0000;
+constexpr int kBlue = 0xFF0000; // colours are 0x00BBGGRR
 constexpr int kOutlineDisplay = 2;
 
 bool IsEllipticSpar(const CSpar& spar)
@@ -84,7 +84,7 @@ void CPannello_Pol::SetTemplateLabel(int e, CSheetItem& item, LabelAt at)
     const CViewExtents& x = item.m_contours.m_extents;
     CTextLabelParams params;
     params.text = text;
-    params.color = kRed;
+    params.color = kBlue;
     params.height = 7.0;
     params.alignment = 2;
     const double y = at == LabelAt::BelowChord ? 8.0 - DimaH[e] : at == LabelAt::BelowTop ? x.top - 1.0 : x.bottom + 8.0;

@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kRed = 0xFF0000;
+constexpr int kBlue = 0xFF0000; // colours are 0x00BBGGRR
 constexpr int kPlanformTemplateColor = 0x800000;
 constexpr int kOutlineDisplay = 2;
 constexpr double kRampReach = 10000.0;
@@ -41,7 +41,7 @@ void AddLabel(CSheetItem& item, std::string text, double x, double y, double hei
     CTextLabelParams params;
     params.text = std::move(text);
     params.anchor = CContourPoint(x, y);
-    params.color = kRed;
+    params.color = kBlue;
     params.height = height;
     params.alignment = 2;
     item.m_labels.AddCopy(CTextLabel(std::move(params)));
@@ -80,7 +80,7 @@ void CPannelloSchiuma::DrawTemplateBlock(CSheetItem& item, const CContour& proto
 void CPannelloSchiuma::DrawEdgeCutLines(CSheetItem& item, const CContour& prototype, int e)
 {
     for (int i = item.m_contours.GetSize() - 1; i >= 0; --i)
-        if (item.m_contours.GetAt(i)->m_nColor == kRed)
+        if (item.m_contours.GetAt(i)->m_nColor == kBlue)
             item.m_contours.RemoveAt(i);
     if (item.m_contours.GetSize() < 3)
         return;
@@ -140,7 +140,7 @@ void CPannello_Pol::PreviewOneTemplate(int e, CSheetItem* upperItem, CSheetItem*
     U.m_contours.RecalcExtents();
     W.m_contours.RecalcExtents();
     CContour prototype;
-    prototype.m_nColor = kRed;
+    prototype.m_nColor = kBlue;
     prototype.m_dWidth = 0.0;
     prototype.m_nPenStyle = 2;
     for (int end : { 0, 1 })
@@ -248,7 +248,7 @@ void CPannello_Pol::AddTemplateMarks(int e, CSheetItem* upperItem, CSheetItem* l
     if (ApplicaMarcatori && DimaTipo != 2 && N > 1) {
         auto tick = [&](CSheetItem& item, int i, double x, double y1, double y2) {
             CContour* c = item.m_contours.GetAt(item.m_contours.AddNew());
-            c->m_nColor = kRed;
+            c->m_nColor = kBlue;
             c->m_nMarker2 = 1;
             c->AddPoint(x, y1);
             c->AddPoint(x, y2);
