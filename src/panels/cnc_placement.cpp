@@ -267,7 +267,7 @@ int CPannello_Pol_Cnc::DrawBlockDimensions(CSheetItem* item, std::string* messag
     Warnings.clear();
     for (size_t k = 0; k < warnings.size(); ++k) {
         Warnings.push_back(LoadString(warnings[k]));
-        label(Warnings.back(), H - 1.5 * h * static_cast<double>(k), kMachineColor);
+        label(Warnings.back(), h - 1.5 * h * static_cast<double>(k + 1), kMachineColor);
     }
     WidenOverLabels(target);
     if (messages) {
