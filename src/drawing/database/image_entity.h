@@ -27,7 +27,7 @@ namespace velmora {
 
 class CRenderContext;
 
-// "The picture %s cannot be read: only its outline is drawn."
+// The picture (its path) cannot be read: only its outline is drawn.
 inline constexpr int kMsgPictureNotReadable = 64040;
 
 class CImageEntityData : public CKindData {
