@@ -91,6 +91,23 @@ std::string EncodedPicture(int width, int height, std::uint32_t rgb, int type)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A square picture entity of the given size centred on (20, 20), embedding the bytes; whether
+// they decode.
+bool SquarePicture(CVGXCurves& d, const char* path, const std::string& bytes, double size)
+{
+    CCurveEntity* e = d.NewEntity();
+    e->kind = 16;
+    e->color = 7;
+    auto data = std::make_unique<CImageEntityData>();
+    data->filePath = path;
+    const bool decoded = data->SetEmbeddedBytes(bytes);
+    data->x = data->y = 20.0;
+    data->width = data->height = size;
+    e->kindData = std::move(data);
+    e->RegenerateRectangle();
+    return decoded;
+}
+
 int CountColour(const CDeviceImage& image, std::uint32_t rgb)
 {
     int n = 0;
@@ -192,16 +209,8 @@ TEST(PictureEntity, TenPixelsOnScreenDrawTheOutlineAndAZeroWidthGetsTenTolerance
     };
     for (const Case c : { Case { 10.0, false }, Case { 12.0, true } }) {
         CVGXCurves d;
-        CCurveEntity* e = d.NewEntity();
-        e->kind = 16;
-        e->color = 7;
-        auto data = std::make_unique<CImageEntityData>();
-        data->filePath = "rosso.png";
-        ASSERT_TRUE(data->SetEmbeddedBytes(EncodedPicture(4, 4, 0xFF0000, kRasterPng)));
-        data->x = data->y = 20.0;
-        data->width = data->height = c.size;
-        e->kindData = std::move(data);
-        e->RegenerateRectangle();
+        ASSERT_TRUE(SquarePicture(d, "rosso.png", EncodedPicture(4, 4, 0xFF0000, kRasterPng), c.size));
+        CCurveEntity* e = d.GetAt(0);
         ImageCanvas canvas(40, 40, 1.0, 0.0, 40.0);
         canvas.rc.Begin();
         e->Draw(canvas.rc);
@@ -254,16 +263,7 @@ TEST(PictureEntity, APictureThatDoesNotDecodeIsReportedAndTheOutlineDrawn)
     };
     for (const Case& c : cases) {
         CVGXCurves d;
-        CCurveEntity* e = d.NewEntity();
-        e->kind = 16;
-        e->color = 7;
-        auto data = std::make_unique<CImageEntityData>();
-        data->filePath = c.path;
-        data->x = data->y = 20.0;
-        data->width = data->height = 30.0;
-        EXPECT_FALSE(data->SetEmbeddedBytes(c.bytes));
-        e->kindData = std::move(data);
-        e->RegenerateRectangle();
+        EXPECT_FALSE(SquarePicture(d, c.path, c.bytes, 30.0));
         RecordingReporter reporter;
         CVGXCurves back;
         const std::string saved = SaveBytes(d);
@@ -285,16 +285,8 @@ TEST(PictureEntity, APictureThatDoesNotDecodeIsReportedAndTheOutlineDrawn)
 TEST(PictureEntity, ASelectedPictureShowsThePictureTheMarkAndTheOutline)
 {
     CVGXCurves d;
-    CCurveEntity* e = d.NewEntity();
-    e->kind = 16;
-    e->color = 7;
-    auto data = std::make_unique<CImageEntityData>();
-    data->filePath = "bianco.bmp";
-    ASSERT_TRUE(data->SetEmbeddedBytes(EncodedPicture(8, 8, 0xFFFFFF, kRasterBmp)));
-    data->x = data->y = 20.0;
-    data->width = data->height = 30.0;
-    e->kindData = std::move(data);
-    e->RegenerateRectangle();
+    ASSERT_TRUE(SquarePicture(d, "bianco.bmp", EncodedPicture(8, 8, 0xFFFFFF, kRasterBmp), 30.0));
+    CCurveEntity* e = d.GetAt(0);
     e->flags |= kEntitySelected;
     ImageCanvas canvas(40, 40, 1.0, 0.0, 40.0, 0x808080);
     canvas.rc.Begin();
@@ -309,7 +301,11 @@ TEST(PictureEntity, ASelectedPictureShowsThePictureTheMarkAndTheOutline)
     EXPECT_EQ(at(20, 20), at(21, 21));
     EXPECT_EQ(std::min(at(20, 20), at(21, 20)), 0x000000u);
     EXPECT_EQ(std::max(at(20, 20), at(21, 20)), 0x9F9F9Fu);
-    // Outside the box the background stays.
+    // The outline over it (dotted, as selected entities are), and outside the box the background.
+    int edge = 0;
+    for (int y = 6; y < 34; ++y)
+        edge += at(5, y) == 0x000000u && at(6, y) != 0x000000u;
+    EXPECT_GE(edge, 9);
     EXPECT_EQ(at(2, 2), 0x808080u);
 }
 
