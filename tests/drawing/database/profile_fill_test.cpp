@@ -1,6 +1,7 @@
 // Closed profiles filled and hatched on an image device: a profile with two holes drawn solid,
-// translucent, with two line families, a dashed family and a symbol lattice against the expected
-// pictures kept in tests/data/drawing_fill; the alpha of a translucent fill, the grid of a device
+// translucent, with two line families, a dashed family, a symbol lattice and a family that
+// carries symbols against the expected pictures kept in tests/data/drawing_fill; the alpha of a
+// translucent fill, the clamped transparency of a file, the print area, the grid of a device
 // without palette, the smallest line spacing, the retried and the skipped hatch lines, and the
 // tiles of a large symbol.
 #include "database_test_support.h"
@@ -150,6 +151,17 @@ TEST(ProfileFill, FillsAndHatchesMatchTheirExpectedPicturesAndLeaveTheHolesEmpty
               element->color = 1;
               h.profile->SetHatchPattern(h.AddPattern(std::move(p)));
           } },
+        { "family_symbols.png",
+          [](HoledProfile& h) {
+              auto p = Pattern("Perle");
+              CStyleLineRow* row = AddFamily(*p, 0.5235987755982988, 15.0);
+              auto placement = std::make_unique<CSymbolPlacement>();
+              placement->pSymbol = MakeSymbol("Perla");
+              placement->dSize = 4.0;
+              placement->dRepeat = 12.0;
+              row->lineStyle->m_aSymbols.push_back(std::move(placement));
+              h.profile->SetHatchPattern(h.AddPattern(std::move(p)));
+          } },
     };
     for (const Case& c : cases) {
         HoledProfile h;
@@ -195,6 +207,22 @@ TEST(ProfileFill, ATransparencyAboveAHundredFromAFileReadsAsAHundred)
     ASSERT_NE(read.profile->Profile(), nullptr);
     EXPECT_EQ(read.profile->Profile()->transparency, 100);
     EXPECT_EQ(PixelAt(read.Render(0x000000), DevX(50), DevY(90)), 0xFFFFFFu);
+}
+
+TEST(ProfileFill, WhenPrintingTheFillStaysInsideThePrintArea)
+{
+    HoledProfile h;
+    ImageCanvas c(kSize, kSize, 2.0, -10.0, 110.0);
+    c.rc.Begin();
+    c.rc.m_crOverride = 0x000000;
+    const CDeviceRect area { 0, 0, 120, kSize };
+    c.rc.m_bPrinting = 1;
+    c.rc.m_pClipRect = &area;
+    h.profile->DrawProfileFill(c.rc);
+    c.rc.End();
+    const CDeviceImage image = c.dc->Snapshot();
+    EXPECT_EQ(PixelAt(image, DevX(20), DevY(90)), 0x000000u);
+    EXPECT_EQ(PixelAt(image, DevX(80), DevY(90)), 0xFFFFFFu);
 }
 
 TEST(ProfileFill, WithoutAPaletteTheFillIsAGreyGridEveryThirtyPixels)
