@@ -3,6 +3,7 @@
 #include "drawing/database/drawing_database.h"
 
 #include "drawing/database/block_table.h"
+#include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/style_table.h"
 #include "drawing/database/text_dim_style.h"
@@ -146,6 +147,7 @@ void RegisterDrawingDatabase()
         ops.writePayload = WriteText;
         ops.readPayload = ReadText;
     }
+    RegisterBoxKinds();
 }
 
 }  // namespace velmora

@@ -504,6 +504,7 @@ void CCurveEntity::Draw(CRenderContext& rc)
             break;
         }
         case 12: {
+            DrawProfileFill(rc);
             selectPen();
             if (PatternedStyle(style)) {
                 rc.m_crLocked = rc.ResolveColor(*this);
@@ -516,6 +517,12 @@ void CCurveEntity::Draw(CRenderContext& rc)
             }
             break;
         }
+        case 15:
+            DrawTextBoxEntity(rc);
+            break;
+        case 16:
+            DrawImageEntity(rc);
+            break;
         default:
             // The kinds drawn by routines of their own draw their outline meanwhile.
             if (curve && curve->type == kCurvePcurve)

@@ -12,6 +12,7 @@
 #include "kernel/curves/ellipse_axes.h"
 #include "platform/reporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -162,6 +163,8 @@ int ReadProfile(CCurveEntity& e, CRecordStream& s)
     s.ReadUInt8(p->filled);
     s.ReadDouble(p->patternScale);
     s.ReadDouble(p->patternAngle);
+    // A percentage: more than 100 would give the fill a negative alpha.
+    p->transparency = std::min<std::uint8_t>(p->transparency, 100);
     if (s.Failed() || !e.ReadPcurveBlock(s))
         return 0;
     std::int32_t n = 0;

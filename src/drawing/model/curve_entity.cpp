@@ -1,6 +1,7 @@
 // Lifecycle, selection, kind mask, extents and the closed test of a curve entity.
 #include "drawing/model/curve_entity.h"
 
+#include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
 #include "drawing/model/kind_operations.h"
 #include "drawing/model/vgx_curves.h"
@@ -69,6 +70,8 @@ void CCurveEntity::FreeDisplayCurve()
 void CCurveEntity::FreeCachedObjects()
 {
     drawRecords.reset();
+    if (CProfileData* p = Profile())
+        p->hatchRecords.reset();
 }
 
 void CCurveEntity::Invalidate()

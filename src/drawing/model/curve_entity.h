@@ -36,6 +36,10 @@ class CRenderContext;
 class CSymbol;
 class CLineStyle;
 class CDrawingDevice;
+class CStyleRecord;
+class CStyleLineRow;
+class CStyleSymbolRow;
+struct CDeviceImage;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -429,6 +433,37 @@ public:
     int AddStyleSymbols(CRenderContext& context, const CLineStyle* style);
     void AddStyleSymbolsAlongCurve(CRenderContext& context, const CLineStyle* style, const kernel::CKCurve* c,
                                    int placement, CSymbol* symbol, double start, double repeat, double unit);
+
+    // ---- profile fills and hatches (drawing database) ----
+    // Before the outline of a closed profile: its solid, translucent or hatched fill, clipped to
+    // the outline minus its holes.
+    int DrawProfileFill(CRenderContext& context);
+    void DrawSolidFill(CRenderContext& context, bool nested);
+    void SetClipToProfile(CRenderContext& context);
+    void DrawHatch(CRenderContext& context);
+    // The clipped lines of one line family, appended to the profile's hatch records.
+    void GenerateHatchLines(CRenderContext& context, const CStyleRecord& pattern, const CStyleLineRow& family);
+    void DrawHatchSymbols(CRenderContext& context, const CStyleRecord& pattern, const CStyleLineRow& family);
+    void DrawPatternSymbols(CRenderContext& context, const CStyleRecord& pattern, const CStyleSymbolRow& element);
+    // The lattice point of a family nearest the centre of the extents.
+    CPenPoint HatchOrigin(double period, double spacing, double originX, double originY, double shift, double angle);
+    // A keyed picture drawn at the device point of (x, y) less the offset; tiles of at most
+    // 3000 units for large ones. The number of blits.
+    int BlitSymbol(CRenderContext& context, double x, double y, const CDeviceImage& image, int offsetX, int offsetY,
+                   int sourceWidth, int sourceHeight, int width, int height, std::uint32_t keyColour);
+
+    // ---- pictures and formatted text boxes (drawing database) ----
+    void RegenerateRectangle();
+    int DrawImageEntity(CRenderContext& context);
+    // The picture stretched into the device rectangle; 0 without a picture.
+    int BlitImage(CDrawingDevice& dc, int left, int top, int right, int bottom);
+    static void TransparentBlit(CDrawingDevice& dc, const CDeviceImage& bitmap, int x, int y, int width, int height,
+                                std::uint32_t transparent);
+    void RegenerateRectangle2();
+    int DrawTextBoxEntity(CRenderContext& context);
+    int UpdateTextBoxMetafile(CRenderContext& context);
+    // The checkered selection mark over a device rectangle; a negative colour is grey.
+    void DrawSelectionHatch(CRenderContext& context, int left, int top, int right, int bottom, int colour);
 
 private:
     void DrawUnbounded(CRenderContext& context);

@@ -21,8 +21,10 @@ constexpr double kDefaultFontPoints = 12.0;
 // Size at which font metrics are taken once and then scaled (the metrics are unhinted, so
 // linear in the size).
 constexpr double kMetricsEm = 1000.0;
-// Far outside any target: the outer edge of a clip that cuts a hole.
-constexpr double kFarAway = 1.0e7;
+// Far outside any target (beyond the box that geometry is cut to) yet inside cairo's fixed-point
+// range of 2^23: the outer edge of a clip that cuts a hole. Beyond that range the edge wraps,
+// and a second hole cut from the same clip takes away the wrong region.
+constexpr double kFarAway = 4.0e6;
 // Pending LineTo segments stroked at once; bounds the path kept between flushes.
 constexpr std::size_t kMaxPendingOps = 8192;
 // Character heights, in device units, at which texts are laid out: FreeType fails on glyphs far
@@ -1966,6 +1968,20 @@ void CCairoDevice::FillRectAlpha(const CDeviceRect& rect, CDeviceColor color, in
     d.Emit(p);
     SetSource(m_cr, color, std::min(alpha, 255) / 255.0);
     cairo_fill(m_cr);
+}
+
+void CCairoDevice::PatInvertRect(const CDeviceRect& rect, const CDeviceBrush& brush)
+{
+    Impl& d = *m_impl;
+    d.FlushPending();
+    const DevicePath p = d.RegionPath(rect);
+    if (p.empty())
+        return;
+    d.Prepare();
+    d.Emit(p);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_DIFFERENCE);
+    d.FillCurrent(brush, false);
 }
 
 void CCairoDevice::SetPixel(int x, int y, CDeviceColor color)

@@ -121,6 +121,7 @@ public:
     void FillRect(const CDeviceRect& rect, const CDeviceBrush& brush) override;
     void FillSolidRect(const CDeviceRect& rect, CDeviceColor color) override;
     void FillRectAlpha(const CDeviceRect& rect, CDeviceColor color, int alpha) override;
+    void PatInvertRect(const CDeviceRect& rect, const CDeviceBrush& brush) override;
     void SetPixel(int x, int y, CDeviceColor color) override;
     bool FloodFill(int x, int y, CDeviceColor boundary) override;
     void DrawImage(const CDeviceImage& image, const CDeviceRect& dest) override;

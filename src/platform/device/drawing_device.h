@@ -311,6 +311,9 @@ public:
     virtual void FillSolidRect(const CDeviceRect& rect, CDeviceColor color) = 0;
     // A translucent fill: alpha 0 leaves the target, 255 covers it.
     virtual void FillRectAlpha(const CDeviceRect& rect, CDeviceColor color, int alpha) = 0;
+    // The brush's cells combined with the target by difference: a white cell inverts the pixels
+    // under it (twice restores them), a black one leaves them. The marks of selected boxes.
+    virtual void PatInvertRect(const CDeviceRect& rect, const CDeviceBrush& brush) = 0;
     virtual void SetPixel(int x, int y, CDeviceColor color) = 0;
     // Fills with the brush the pixels reached from (x, y), going up, down, left and right,
     // without crossing a pixel of the boundary colour. False when the seed pixel has that colour
