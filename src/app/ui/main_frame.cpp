@@ -42,19 +42,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     SetStatusText(W(LoadString(kIdleMessage)), 0);
     UseDocumentMenu(false);
 
+    // The bars draw their own grippers (their style): a pane asking for one has the layout
+    // manager lay the bar out a second time to add it.
     m_mainBar = BuildClassicBar(this, 0);
     ShowToolPrompts(m_mainBar);
-    m_mgr.AddPane(m_mainBar, wxAuiPaneInfo().Name(kBarNames[0]).ToolbarPane().Top().Row(0));
-    for (int bar = 1; bar <= 6; ++bar) {
-        wxAuiToolBar* tb = bar <= 3 ? BuildClassicBar(this, bar) : BuildFlatBar(this, bar);
-        wxAuiPaneInfo info = wxAuiPaneInfo().Name(kBarNames[bar]).ToolbarPane().Top().Row(1).Hide();
-        if (bar <= 3)
-            info.Caption(W(LoadString(bar == 1 ? 62645 : bar == 2 ? 62646 : 62655)));
-        m_mgr.AddPane(tb, info);
-        m_kindBars[static_cast<size_t>(bar - 1)] = tb;
-        ShowToolPrompts(tb);
-        tb->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnDropDown, this);
-    }
+    m_mgr.AddPane(m_mainBar, wxAuiPaneInfo().Name(kBarNames[0]).ToolbarPane().Gripper(false).Top().Row(0));
     // The layout manager took the MDI client as its centre pane ("mdiclient"); the background
     // shares the centre with it, one of the two shown.
     m_mgr.GetPane(GetClientWindow()).Hide();
@@ -82,6 +74,27 @@ CMainFrame::~CMainFrame()
     // The program's end: the main loop stops when the request is handled, after any job that
     // pumps messages meanwhile has stopped.
     PostQuitRequest(0);
+}
+
+wxAuiToolBar* CMainFrame::KindBar(int bar)
+{
+    wxAuiToolBar*& made = m_kindBars[static_cast<size_t>(bar - 1)];
+    if (made)
+        return made;
+    made = bar <= 3 ? BuildClassicBar(this, bar) : BuildFlatBar(this, bar);
+    wxAuiPaneInfo info = wxAuiPaneInfo().Name(kBarNames[bar]).ToolbarPane().Gripper(false).Top().Row(1).Hide();
+    if (bar <= 3)
+        info.Caption(W(LoadString(bar == 1 ? 62645 : bar == 2 ? 62646 : 62655)));
+    m_mgr.AddPane(made, info);
+    ShowToolPrompts(made);
+    made->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnDropDown, this);
+    return made;
+}
+
+void CMainFrame::MakeAllKindBars()
+{
+    for (int bar = 1; bar <= 6; ++bar)
+        KindBar(bar);
 }
 
 void CMainFrame::ShowToolPrompts(wxAuiToolBar* bar)
@@ -129,8 +142,10 @@ void CMainFrame::ShowKindToolbars(const std::array<int, 6>& flags)
 {
     bool changed = false;
     for (size_t i = 0; i < 6; ++i) {
-        wxAuiPaneInfo& pane = m_mgr.GetPane(m_kindBars[i]);
         bool show = flags[i] != 0;
+        if (!show && !m_kindBars[i])
+            continue;  // not made yet: hidden
+        wxAuiPaneInfo& pane = m_mgr.GetPane(KindBar(static_cast<int>(i) + 1));
         if (pane.IsShown() != show) {
             pane.Show(show);
             changed = true;
@@ -142,7 +157,7 @@ void CMainFrame::ShowKindToolbars(const std::array<int, 6>& flags)
 
 bool CMainFrame::IsKindBarShown(int bar) const
 {
-    if (bar < 1 || bar > 6)
+    if (bar < 1 || bar > 6 || !m_kindBars[static_cast<size_t>(bar - 1)])
         return false;
     return const_cast<wxAuiManager&>(m_mgr).GetPane(m_kindBars[static_cast<size_t>(bar - 1)]).IsShown();
 }
@@ -169,6 +184,8 @@ void CMainFrame::ToggleStatusBar()
 
 void CMainFrame::SaveBarState(IAppProfile& profile)
 {
+    // The layout names every bar, as a later restore expects, shown in this run or not.
+    MakeAllKindBars();
     profile.WriteString(kBarStateSection, "Layout", m_mgr.SavePerspective().utf8_string());
     profile.WriteInt(kBarStateSection, "StatusBar", GetStatusBar()->IsShown() ? 1 : 0);
 }
@@ -178,8 +195,10 @@ void CMainFrame::RestoreBarState(IAppProfile& profile)
     if (profile.GetInt("VelmoraToolBar", "Bars", 0) == 0)
         return;
     std::string layout = profile.GetString(kBarStateSection, "Layout", "");
-    if (!layout.empty())
+    if (!layout.empty()) {
+        MakeAllKindBars();  // a pane missing from the manager would not take its saved place
         m_mgr.LoadPerspective(W(layout), true);
+    }
     GetStatusBar()->Show(profile.GetInt(kBarStateSection, "StatusBar", 1) != 0);
 }
 

@@ -38,12 +38,16 @@ private:
     void OnDropDown(wxAuiToolBarEvent& event);
     void OnIdleIndicators(wxIdleEvent& event);
     void ShowToolPrompts(wxAuiToolBar* bar);
+    // The kind bars (1-6) are made when first shown, or when the layout is saved or restored:
+    // the first window shows none of them.
+    wxAuiToolBar* KindBar(int bar);
+    void MakeAllKindBars();
     // Shows the workspace background while no document window is open, the MDI client otherwise.
     void UpdateWorkspace();
 
     wxAuiManager m_mgr;
     wxAuiToolBar* m_mainBar = nullptr;
-    std::array<wxAuiToolBar*, 6> m_kindBars{};
+    std::array<wxAuiToolBar*, 6> m_kindBars{};  // null until made
     CMdiBackground* m_background = nullptr;
     int m_documentMenu = -1;
     wxLongLong m_lastIndicators = 0;

@@ -445,9 +445,19 @@ void CVelmoraApp::LanguageSettled(int code, bool catalogLoaded)
     // The toolkit's texts follow the texts the program shows: the chosen language when its
     // catalog is there, the built-in Italian otherwise.
     ToolkitLocale lang = ToolkitLocaleOf(LanguageInUse(code, catalogLoaded));
-    ToolkitLanguageResult r = UseToolkitLanguage(lang.iso, lang.region);
-    Trace("velmora-toolkit-language " + lang.iso + (r.catalog ? " catalog" : " no-catalog") + " LC_MESSAGES=" +
-          r.locale);
+    m_toolkitLanguage = lang.iso;
+    m_toolkitMessagesLocale = UseToolkitLanguage(lang.iso, lang.region);
+    m_toolkitTextsPending = true;
+}
+
+void CVelmoraApp::LoadToolkitTexts()
+{
+    if (!m_toolkitTextsPending)
+        return;
+    m_toolkitTextsPending = false;
+    const bool catalog = LoadToolkitCatalog();
+    Trace("velmora-toolkit-language " + m_toolkitLanguage + (catalog ? " catalog" : " no-catalog") +
+          " LC_MESSAGES=" + m_toolkitMessagesLocale);
 }
 
 bool CVelmoraApp::CreateMainFrame()
@@ -507,6 +517,7 @@ bool CVelmoraApp::RunDatabaseConversion()
 {
     if (!m_startup)
         return false;
+    LoadToolkitTexts();
     CDialConversioneDb dialog(m_frame, m_startup->Values().ArchivePath, [] { CloseArchiveDatabase(); });
     dialog.ShowModal();
     return dialog.m_nSuccess != 0;
@@ -561,6 +572,7 @@ void CVelmoraApp::UpdateToolbars()
 void CVelmoraApp::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
+    LoadToolkitTexts();
     if (m_started)
         UpdateToolbars();
 }

@@ -38,6 +38,10 @@ public:
     bool OnInit() override;
     int OnExit() override;
     int FilterEvent(wxEvent& event) override;
+    // The windows read left to right, as the toolkit finds for its locale, which stays the "C"
+    // one here (the program's texts come from its own tables); asking it builds the toolkit's
+    // whole table of languages as the first window is made.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 
     // IStartupHost
     void LanguageSettled(int code, bool catalogLoaded) override;
@@ -91,6 +95,9 @@ private:
     void OnPanelArchive();
     void OnPendingTool(int id);
     void StartTestHooks();
+    // The toolkit's catalog of the language settled at start, read once: at the first idle time
+    // after the main window is up, or before a dialog that comes sooner.
+    void LoadToolkitTexts();
     std::filesystem::path TipsPath() const;
     void OpenTestWindows(const std::string& list);
     // The commands of VELMORA_TEST_COMMANDS, one after the other.
@@ -122,6 +129,9 @@ private:
     bool m_showSplash = true;
     bool m_started = false;
     bool m_startupTasksDone = false;
+    bool m_toolkitTextsPending = false;
+    std::string m_toolkitLanguage;       // the iso code set in LanguageSettled
+    std::string m_toolkitMessagesLocale;
 };
 
 // The running application object (null when the running application is not Velmora's).

@@ -1,6 +1,7 @@
 #include "app/ui/wx_reporter.h"
 
 #include "platform/text_format.h"
+#include "platform/ui/toolkit_language.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -27,6 +28,8 @@ Answer CMessageBoxReporter::Report(const Message& m)
     case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
     case MessageButtons::RetryCancel: style |= wxOK | wxCANCEL; break;
     }
+    // A message of the start-up can come before the toolkit's texts were read.
+    LoadToolkitCatalog();
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxMessageDialog dlg(parent, wxString::FromUTF8(m.text), "Velmora", style);
     if (m.buttons == MessageButtons::RetryCancel)

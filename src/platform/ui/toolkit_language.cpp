@@ -8,19 +8,24 @@
 
 namespace velmora {
 
-ToolkitLanguageResult UseToolkitLanguage(const std::string& iso, const std::string& region)
+namespace {
+bool g_catalogPending = false;
+bool g_catalogLoaded = false;
+}  // namespace
+
+std::string UseToolkitLanguage(const std::string& iso, const std::string& region)
 {
-    ToolkitLanguageResult result;
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);  // owns it; replaces any earlier one
+    g_catalogLoaded = false;
+    g_catalogPending = false;
     if (iso.empty() || iso == "en") {
         // The toolkits' texts are English in their sources.
         translations->SetLanguage(wxLANGUAGE_ENGLISH);
-        result.locale = std::setlocale(LC_MESSAGES, "C");
-        return result;
+        return std::setlocale(LC_MESSAGES, "C");
     }
     translations->SetLanguage(wxString::FromUTF8(iso));
-    result.catalog = translations->AddStdCatalog();
+    g_catalogPending = true;
     // The desktop libraries (the print and file dialogs) translate through the C library's
     // messages locale, which exists only where the system has generated it.
     const std::string base = iso + "_" + region;
@@ -33,8 +38,17 @@ ToolkitLanguageResult UseToolkitLanguage(const std::string& iso, const std::stri
     // A user's LANGUAGE list would win over the messages locale in the C library's lookup.
     if (set && std::getenv("LANGUAGE"))
         setenv("LANGUAGE", iso.c_str(), 1);
-    result.locale = set ? set : "C";
-    return result;
+    return set ? set : "C";
+}
+
+bool LoadToolkitCatalog()
+{
+    if (g_catalogPending) {
+        g_catalogPending = false;
+        wxTranslations* translations = wxTranslations::Get();
+        g_catalogLoaded = translations && translations->AddStdCatalog();
+    }
+    return g_catalogLoaded;
 }
 
 }  // namespace velmora

@@ -1,9 +1,11 @@
 // The main window's bars in-process: every tool has a drawn image at every size, greyed when
-// disabled, and the status bar shows the prompt of the highlighted menu item or tool.
+// disabled, the status bar shows the prompt of the highlighted menu item or tool, and the bar
+// layout is saved and restored whole.
 #include "app/core/command_table.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/tool_icons.h"
+#include "../memory_profile.h"
 #include "platform/string_table.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -52,6 +55,12 @@ protected:
     }
     void TearDown() override
     {
+        DestroyFrame();
+        SetToolIconFolder({});
+    }
+
+    void DestroyFrame()
+    {
         if (frame) {
             wxWeakRef<wxWindow> alive(frame);
             frame->Destroy();
@@ -60,8 +69,8 @@ protected:
                 wxTheApp->ProcessIdle();
             }
         }
+        frame = nullptr;
         manager.reset();
-        SetToolIconFolder({});
     }
 
     CMainFrame* MakeFrame()
@@ -154,6 +163,46 @@ TEST_F(MainFrameBars, StatusBarShowsThePromptOfTheHighlightedItemOrTool)
     leave.SetEventObject(bar);
     bar->ProcessWindowEvent(leave);
     EXPECT_EQ(Prompt(), "Pronto");
+}
+
+// The pane entry of one bar in a saved layout ("name=<bar>;...").
+std::string PaneEntry(const std::string& layout, const std::string& bar)
+{
+    const size_t at = layout.find("name=" + bar + ";");
+    return at == std::string::npos ? std::string() : layout.substr(at, layout.find('|', at) - at);
+}
+
+TEST_F(MainFrameBars, KindBarsNeverShownAreSavedAndTakeTheirRestoredPlaceWhenFirstShown)
+{
+    // The kind bars are made when first shown; the saved layout still names all seven bars.
+    MakeFrame();
+    EXPECT_FALSE(frame->IsKindBarShown(5));
+    test::MemoryProfile saved;
+    frame->SaveBarState(saved);
+    std::string layout = saved.values["VelmoraToolBarV2.27c/Layout"];
+    for (const char* bar : {"Principale", "Centine", "Polari", "Cp", "Tavole", "Dxf", "Raster"})
+        EXPECT_NE(PaneEntry(layout, bar), "") << bar << " in " << layout;
+    const std::string dxf = PaneEntry(layout, "Dxf");
+    ASSERT_NE(dxf.find(";row=1;"), std::string::npos) << dxf;
+    EXPECT_NE(dxf.find(";bestw="), std::string::npos) << dxf;
+    EXPECT_EQ(dxf.find(";bestw=-1;"), std::string::npos) << dxf;  // measured, as a made bar is
+    // The user had moved the DXF bar to a row of its own: a new window restores it there, and
+    // the bar, made only now, stands there once its document shows it.
+    std::string moved = dxf;
+    moved.replace(moved.find(";row=1;"), 7, ";row=3;");
+    layout.replace(layout.find(dxf), dxf.size(), moved);
+    saved.values["VelmoraToolBarV2.27c/Layout"] = layout;
+    saved.values["VelmoraToolBar/Bars"] = "1";
+    DestroyFrame();
+    MakeFrame();
+    frame->RestoreBarState(saved);
+    frame->ShowKindToolbars({0, 0, 0, 0, 1, 0});
+    EXPECT_TRUE(frame->IsKindBarShown(5));
+    EXPECT_FALSE(frame->IsKindBarShown(4));
+    test::MemoryProfile again;
+    frame->SaveBarState(again);
+    const std::string restored = PaneEntry(again.values["VelmoraToolBarV2.27c/Layout"], "Dxf");
+    EXPECT_NE(restored.find(";row=3;"), std::string::npos) << restored;
 }
 
 }  // namespace
