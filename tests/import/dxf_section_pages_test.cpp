@@ -132,7 +132,7 @@ TEST_F(DxfSectionPages, NextWantsAPolylineOrEightSingleLinesAndChainsThem)
     const CContour& chain = *pages.outline.m_contours[0];
     EXPECT_EQ(chain.GetSize(), 9) << "8 edges, the shared points once";
     for (int i = 1; i < chain.GetSize(); ++i)
-        EXPECT_NEAR(chain[i]->DistanceTo(*chain[i - 1]), corners[0].first > 0 ? 2 * 40 * std::sin(kPi / 8) : 0, 1e-9);
+        EXPECT_NEAR(chain[i]->DistanceTo(*chain[i - 1]), 2 * 40 * std::sin(kPi / 8), 1e-9) << "an octagon's side";
 
     // Joining turns the consecutive lines into one polyline.
     pages.JoinLines();
@@ -248,6 +248,25 @@ TEST_F(DxfSectionPages, AnOutlineOfThousandsOfPointsIsThinnedThenRepanelledOnIts
         const double u = (pages.working[i]->x - 40) / 40, v = (pages.working[i]->y - 10) / 10;
         EXPECT_NEAR(u * u + v * v, 1.0, 2e-3) << i;
     }
+}
+
+TEST_F(DxfSectionPages, PanellingThatDoesNotConvergeKeepsItsNodesAndTheStatusSaysSo)
+{
+    // A star of 200 alternating points, which PANGEN's Newton iteration cannot settle.
+    std::vector<std::pair<double, double>> star;
+    for (int i = 0; i <= 200; ++i) {
+        const double t = 2 * kPi * i / 200, r = (i % 2) ? 1.0 : 0.3;
+        star.emplace_back(0.5 + r * std::cos(t) * 0.5, r * std::sin(t) * 0.1);
+    }
+    ToPage3(star);
+    pages.fields.repanel = true;
+    pages.fields.panels = 160;
+    pages.UpdatePage3();
+    EXPECT_EQ(pages.repanelNote, kMsgDxfRepanelNotConverged);
+    EXPECT_EQ(pages.working.GetSize(), 160) << "the result is kept";
+    ASSERT_FALSE(reporter.Messages().empty());
+    EXPECT_EQ(reporter.Messages().back().kind, MessageKind::Warning);
+    EXPECT_NE(pages.status.find(LoadString(kMsgDxfRepanelNotConverged)), std::string::npos) << pages.status;
 }
 
 TEST_F(DxfSectionPages, FinishNamesTheMissingFieldAndWritesTheDatWhole)
