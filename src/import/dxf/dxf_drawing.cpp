@@ -28,6 +28,11 @@ int CDxfDrawing::Draw(CDrawingDevice& dc, const DxfCancel& cancel) const
     return DxfDrawingPaint(m_drawing.get(), dc, cancel);
 }
 
+int CDxfDrawing::ToContours(CContourList& list, const DxfCancel& cancel) const
+{
+    return DxfToContours(m_drawing.get(), list, cancel);
+}
+
 int CDxfDrawing::SetViewport(int x, int y, int width, int height)
 {
     return DxfDrawingSetViewport(m_drawing.get(), x, y, width, height);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drawing/model/view_extents.h"
+#include "import/dxf/dxf_contours.h"
 #include "import/dxf/dxf_reader.h"
 #include "import/dxf/dxf_render.h"
 
@@ -23,6 +24,8 @@ public:
     int Load(const std::filesystem::path& path, const DxfProgress& progress = {});
     // Paints the drawing in its view; 0 without a store.
     int Draw(CDrawingDevice& dc, const DxfCancel& cancel = {}) const;
+    // Appends the drawing's lines, arcs, polylines and splines as contours; 0 without a store.
+    int ToContours(CContourList& list, const DxfCancel& cancel = {}) const;
 
     // 0 without a store.
     int SetViewport(int x, int y, int width, int height);
