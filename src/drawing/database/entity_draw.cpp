@@ -493,6 +493,13 @@ void CCurveEntity::Draw(CRenderContext& rc)
             }
             break;
         }
+        case 13:
+        case 26:
+            DrawText(rc);
+            break;
+        case 14:
+            DrawTextOnPath(&rc);
+            break;
         default:
             // The kinds drawn by routines of their own draw their outline meanwhile.
             if (curve && curve->type == kCurvePcurve)
