@@ -237,8 +237,8 @@ fs::path ExpectedDir()
     return TestDataDir() / "drawing_text";
 }
 
-// Draws the drawing, each text's insertion point marked by a red cross, and compares the picture
-// with its expected one (hard edges: every pixel must agree).
+// Draws the drawing, each text's insertion point marked by a red cross (texts along a path have
+// none), and compares the picture with its expected one (hard edges: every pixel must agree).
 void ExpectPicture(CVGXCurves& d, ImageCanvas& c, const char* name)
 {
     c.rc.Begin();
@@ -246,7 +246,7 @@ void ExpectPicture(CVGXCurves& d, ImageCanvas& c, const char* name)
     c.rc.End();
     c.dc->SelectPen(CDevicePen { PenStyle::Solid, 0, CDeviceColor { 230, 0, 0 } });
     for (int i = 0; i < d.GetSize(); ++i)
-        if (const CTextData* t = TextDataOf(*d.GetAt(i))) {
+        if (const CTextData* t = TextDataOf(*d.GetAt(i)); t && d.GetAt(i)->kind == 13) {
             const int x = c.view.WorldToDeviceX(t->insertX), y = c.view.WorldToDeviceY(t->insertY);
             c.dc->MoveTo(x - 4, y);
             c.dc->LineTo(x + 5, y);
@@ -312,6 +312,35 @@ TEST(TextPictures, TurnedMirroredSlantedStretchedUnderlinedSpacedAndSelectedText
     add("Centro %%u%%c12%%u", 150, 8, 0.0, 3, Face("Arial"));
     ImageCanvas c(800, 400, 4.0, 0.0, 100.0);
     ExpectPicture(d, c, "text_shapes.png");
+}
+
+TEST(TextPictures, TextsAlongACircleAndAPolylineStandAcrossTheirPaths)
+{
+    CVGXCurves d;
+    CCurveEntity circle;
+    circle.SetCircle(50, 50, 30);
+    circle.kind = 5;
+    CCurveEntity wave;
+    wave.BeginPolyline(110, 20);
+    wave.LineTo(140, 60);
+    wave.LineTo(170, 30);
+    wave.LineTo(195, 80);
+    const struct {
+        CCurveEntity* path;
+        const char* text;
+        int justification;
+    } texts[] = {
+        { &circle, "Sinistra sul cerchio %%d", 2 }, { &circle, "in mezzo", 4 },
+        { &wave, "Distribuito sulla spezzata", 6 }, { &wave, "destra", 5 },
+    };
+    for (const auto& t : texts) {
+        d.NewEntity()->MakeTextOnPath(t.text, 4.0, t.justification, Face("Arial"), *t.path);
+        CCurveEntity* shown = d.NewEntity();
+        shown->SetCurve(kernel::CurveCopy(d.GetAt(d.GetSize() - 2)->curve), false, 6);
+        shown->color = 8;
+    }
+    ImageCanvas c(800, 400, 4.0, 0.0, 100.0);
+    ExpectPicture(d, c, "text_on_path.png");
 }
 
 TEST(TextDrawing, SmallTextsShowTheirOutlineAndFontsBeyondTenThousandPixelsAreLeftOut)
