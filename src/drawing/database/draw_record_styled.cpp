@@ -10,6 +10,7 @@
 #include "drawing/database/render_context.h"
 #include "drawing/model/draw_record_list.h"
 #include "drawing/model/drawing_settings.h"
+#include "shared/files/cp1252.h"
 
 #include <cmath>
 #include <functional>
@@ -621,7 +622,15 @@ int CDrawRecordList::Replay(CRenderContext& context, const CDrawRecord& r, CCurv
     default: {
         if (r.kind < 8 || r.kind == kRecUnset)
             return 1;
-        const std::string glyph(1, static_cast<char>(r.kind));
+        const std::string glyph = Cp1252ToUtf8(std::string(1, static_cast<char>(r.kind)));
+        if (context.m_pTextTransformStyle) {
+            // The glyphs of a text along a path: in the font and colour the text selected, turned
+            // by the record's angle with the style's shape.
+            context.SetTextTransform(r.x1 + ox, r.y1 + oy, r.value);
+            dc.TextOut(0, 0, glyph);
+            context.ResetTransform();
+            return 1;
+        }
         CDeviceFont font = dc.GetFont();
         const CDeviceFont old = font;
         font.height = -std::abs(view.WorldToDeviceLengthY(r.value));

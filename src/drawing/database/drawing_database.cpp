@@ -74,34 +74,6 @@ int FindOrAddStyleOf(CVGXCurves& target, const CStyleTable* source, int index)
     return record ? target.FindOrAddStyle(*record) : -1;
 }
 
-int WriteText(const CCurveEntity& e, CRecordStream& s)
-{
-    // A text made without its data is written with the defaults, as a new text holds them.
-    const CTextData defaults;
-    const CTextData* t = TextDataOf(e);
-    if (!t)
-        t = &defaults;
-    s.WriteCountedString(t->text);
-    for (double v : { t->insertX, t->insertY, t->alignX, t->alignY, t->rotation, t->width })
-        s.WriteDouble(v);
-    s.WriteInt32(t->justification);
-    t->style.Write(s, true);
-    return s.Failed() ? 0 : 1;
-}
-
-int ReadText(CCurveEntity& e, CRecordStream& s, CVGXCurves&, bool)
-{
-    auto t = std::make_unique<CTextData>();
-    s.ReadCountedString(t->text);
-    for (double* v : { &t->insertX, &t->insertY, &t->alignX, &t->alignY, &t->rotation, &t->width })
-        s.ReadDouble(*v);
-    s.ReadInt32(t->justification);
-    if (s.Failed() || !t->style.Read(s, true))
-        return 0;
-    e.kindData = std::move(t);
-    return 1;
-}
-
 }  // namespace
 
 CTextData* TextDataOf(const CCurveEntity& entity)
@@ -142,11 +114,6 @@ void RegisterDrawingDatabase()
     tables.copyLineStyles = CopyLineStyles;
     tables.findOrAddLineStyle = FindOrAddLineStyleOf;
     tables.findOrAddStyle = FindOrAddStyleOf;
-    for (int kind : { 13, 14 }) {
-        CKindOperations& ops = KindOperations(kind);
-        ops.writePayload = WriteText;
-        ops.readPayload = ReadText;
-    }
     RegisterBoxKinds();
 }
 

@@ -517,6 +517,13 @@ void CCurveEntity::Draw(CRenderContext& rc)
             }
             break;
         }
+        case 13:
+        case 26:
+            DrawText(rc);
+            break;
+        case 14:
+            DrawTextOnPath(&rc);
+            break;
         case 15:
             DrawTextBoxEntity(rc);
             break;

@@ -383,6 +383,8 @@ int CCurveEntity::WriteRecord(CRecordStream& s) const
     case 12:
         WriteProfile(*this, s);
         break;
+    case 13: case 14:
+        return WriteTextPayload(*this, s);
     case 24:
         break;
     default:
@@ -560,6 +562,8 @@ int CCurveEntity::ReadRecord(CRecordStream& s, CVGXCurves& drawing, bool resolve
     }
     case 12:
         return ReadProfile(*this, s);
+    case 13: case 14:
+        return ReadTextPayload(*this, s);
     case 24:
         break;
     default:

@@ -174,8 +174,10 @@ public:
     double m_dRotCentreY = 0.0;
     const CDeviceRect* m_pClipRect = nullptr;
     int m_nSavedDC = 0;
-    int m_nValueA = 6;
-    int m_nValueB = 1;
+    // Texts lower on the device than this many pixels, and every text while text drawing is off,
+    // are drawn as their outline.
+    int m_nMinTextHeight = 6;
+    int m_bDrawText = 1;
     int m_bShowSelectMarkers = 0;
     int m_bShowInsertMarkers = 0;
     int m_bShowExtraPoints = 0;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -40,6 +41,8 @@ class CStyleRecord;
 class CStyleLineRow;
 class CStyleSymbolRow;
 struct CDeviceImage;
+class CTextStyle;
+struct CTextMetrics;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -393,6 +396,32 @@ public:
     // ---- area and orientation of a pcurve ----
     static double CurveArea(const kernel::CKCurve* c, bool absolute);
     static bool IsCounterClockwise(const kernel::CKCurve* c);
+
+    // ---- texts and texts along a path (drawing database) ----
+    // A text (kind 13) of the text (Windows-1252 bytes, codes replaced) at the insertion point;
+    // a height below 1e-7 takes the default text height.
+    void MakeText(const std::string& text, const CPenPoint& insertion, double rotation, double width, double height,
+                  int justification, const CTextStyle& style);
+    static std::string ReplaceTextCodes(std::string_view text);
+    // The outline and the alignment point from the text's fields, refitted first.
+    void RebuildTextOutline();
+    // Refits width, height or width factor by the justification, measuring at height h0.
+    int FitText(double h0, CTextMetrics* metrics);
+    CTextStyle* GetTextStyleRecord() const;
+    void DrawText(CRenderContext& context);
+    void SetupTextTransform(CRenderContext& context);
+    void SetTextAlignment(CRenderContext& context);
+    // Clips to the text path begun before drawing and fills the extents with a checkerboard.
+    void HighlightText(CRenderContext& context, int savedState);
+    bool HitTestByPixels(double x, double y, double tolerance);
+    // A text along the path entity's curve (kind 14); the underline code is dropped.
+    void MakeTextOnPath(const std::string& text, double height, int justification, const CTextStyle& style,
+                        CCurveEntity& path);
+    int SetPathFromEntity(CCurveEntity& source);
+    int FitTextToPath(double h0, CTextMetrics* metrics);
+    void ComputePathTextOffset();
+    int DrawTextOnPath(CRenderContext* context);
+    void SetPathTextAlignment(CRenderContext& context);
 
     // ---- output to draw records: the curve copied, rotated by (c, n) about (rx, ry), scaled
     // by s about the origin, moved by (dx, dy); the entity is not changed ----

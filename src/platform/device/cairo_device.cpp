@@ -1260,7 +1260,6 @@ struct CCairoDevice::Impl {
 
     struct PlacedText {
         cairo_matrix_t toDevice; // layout units to device units
-        cairo_matrix_t plain; // the same without the font's stretch
         double unit = 1.0; // logical units per layout unit
         double stretch = 1.0; // along the baseline, from the font's width
         TextBox box; // layout units
@@ -1289,8 +1288,6 @@ struct CCairoDevice::Impl {
         pt.unit = em / size;
         pt.stretch = Stretch(em);
         cairo_matrix_t scale;
-        cairo_matrix_init_scale(&scale, pt.unit, pt.unit);
-        pt.plain = Multiply(scale, textToDevice);
         cairo_matrix_init_scale(&scale, pt.unit * pt.stretch, pt.unit);
         pt.toDevice = Multiply(scale, textToDevice);
         pt.box = Layout(text, size, pt.unit * pt.stretch);
@@ -1322,10 +1319,11 @@ struct CCairoDevice::Impl {
 
     void SetTextMatrix(const PlacedText& pt)
     {
-        // Pango measures under the matrix it is given: it gets the glyphs unstretched, so that
-        // the layout keeps the advances it was measured with, and cairo draws them stretched.
-        const cairo_matrix_t plain = Multiply(pt.plain, base);
-        cairo_set_matrix(cr, &plain);
+        // Pango measures under the matrix it is given, and Place measured the layout before:
+        // it gets the target's own matrix alone, never a world transformation that stretches
+        // or turns, so that the layout keeps the advances it was measured with (and the next
+        // measure finds them again); cairo draws the glyphs stretched and turned.
+        cairo_set_matrix(cr, &base);
         pango_cairo_update_layout(cr, layout);
         const cairo_matrix_t m = Multiply(pt.toDevice, base);
         cairo_set_matrix(cr, &m);

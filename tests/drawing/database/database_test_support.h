@@ -203,21 +203,17 @@ inline void FillEveryKind(CVGXCurves& d)
     profile->AddHole(hole, true, false, false);
     profile->SetHatchPattern(0);
     profile->SetFillColor(200);
-    for (int k : { 13, 14 }) {
-        CCurveEntity* text = d.NewEntity();
-        text->BeginPolyline(0, 0);
-        text->LineTo(20, 0);
-        text->LineTo(20, 5);
-        text->kind = static_cast<std::int16_t>(k);
-        auto data = std::make_unique<CTextData>();
-        data->text = "Centina \xB0 \xB1 n.3";
-        data->insertX = 1.25;
-        data->rotation = 0.1;
-        data->justification = 4;
-        data->style.m_strName = "Titoli";
-        data->style.m_fHeight = 3.5f;
-        text->kindData = std::move(data);
-    }
+    // Texts as the program makes them: a middle-justified text and a text along a polyline.
+    CTextStyle titles("Titoli");
+    titles.m_fOblique = 0.2f;
+    CPenPoint at;
+    at.x = 1.25;
+    d.NewEntity()->MakeText("Centina %%d %%p n.3", at, 0.1, 0.0, 3.5, 4, titles);
+    CCurveEntity path;
+    path.BeginPolyline(0, 0);
+    path.LineTo(20, 0);
+    path.LineTo(20, 5);
+    d.NewEntity()->MakeTextOnPath("Centina \xB0 \xB1 n.3", 3.5, 4, titles, path);
     d.NewEntity()->kind = 24;
     // Header values of every kind of field.
     for (int i = 0; i < d.GetSize(); ++i) {

@@ -98,22 +98,14 @@ inline void AddDxfEntity(CVGXCurves& d, const DxfDrawingData& data, const DxfEnt
         break;
     }
     case kDxfText: case kDxfMText: {
+        // Texts are made as the program makes them: their outline follows their font.
         const DxfTextData& t = heap.texts[at];
-        const double h0 = t.height > 0 ? t.height : 2.5;
-        const double w = h0 * 0.6 * static_cast<double>(t.text.size() + 1);
-        e->SetRectangle(t.insertion.x, t.insertion.y, w, h0, 0, 0);
-        e->kind = 13;
-        auto data = std::make_unique<CTextData>();
-        data->text = t.text;
-        data->insertX = t.insertion.x;
-        data->insertY = t.insertion.y;
-        data->alignX = t.second.x;
-        data->alignY = t.second.y;
-        data->rotation = t.rotation;
-        data->width = t.widthFactor;
-        data->justification = t.alignment;
-        data->style.m_fHeight = static_cast<float>(h0);
-        e->kindData = std::move(data);
+        CTextStyle style;
+        style.m_fWidthFactor = t.widthFactor > 0 ? static_cast<float>(t.widthFactor) : 1.0f;
+        CPenPoint insertion;
+        insertion.x = t.insertion.x;
+        insertion.y = t.insertion.y;
+        e->MakeText(t.text, insertion, t.rotation * M_PI / 180.0, 0.0, t.height, 2, style);
         break;
     }
     case kDxfSolid: {

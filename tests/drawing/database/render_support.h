@@ -8,9 +8,13 @@
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/vgx_curves.h"
 #include "platform/device/cairo_device.h"
+#include "expected_pictures.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
