@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,15 @@ struct DxfPaint {
     // The device pen's position and the device rectangle a line is cut to.
     CDevicePointD devicePen {};
     double cutLeft = -1e9, cutTop = -1e9, cutRight = 1e9, cutBottom = 1e9;
+    // Painting one band of the device's rows: top-level entities whose ink surely stays outside
+    // the rows [bandTop, bandBottom) are skipped (when bandCull is set).
+    bool bandCull = false;
+    double bandTop = -1e9, bandBottom = 1e9;
+    // The caller has culled the top-level entities already.
+    bool preCulled = false;
+    // Held round every text when bands paint at once: cairo's font caches deadlock when two
+    // threads lay out glyphs together.
+    std::mutex* textLock = nullptr;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
@@ -140,7 +150,12 @@ struct DxfPaint {
     CDevicePointD WorldToDevice(double x, double y) const;
 };
 
-int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {});
+// On an image device a large drawing is painted in horizontal bands on several threads (`threads`
+// of them, 0: as many as the machine has, for drawings large enough to gain by it), with the
+// pixels of one thread; the cancel callback is still asked on the calling thread alone, before
+// each top-level entity, and the paint stops after that entity in every band.
+int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {},
+                    int threads = 0);
 int DxfDrawingDrawAll(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {});
 int DxfDrawingDrawAll(DxfPaint& paint);
 // One entity; blockColour is the resolved colour index of the insert around it (-1 at top level).
