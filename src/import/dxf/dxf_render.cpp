@@ -5,6 +5,7 @@
 #include "platform/device/cairo_device.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -617,30 +618,46 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
     if (!BandCullable(heap, h))
         return 2;
     const double k = v.scale * v.zoom;
+    if (h.kind == kDxfText) {
+        // A line of text: its glyphs lie within its length along the baseline (the culling
+        // box's reach) and within 3.5 heights across it (an em is 1.5 heights, a line 1.15 em,
+        // the alignment moves it by at most one line) of its anchor.
+        const auto& e = heap.texts.at(static_cast<std::size_t>(h.dataIndex));
+        double height = e.height;
+        if (!(height > 0.0))
+            if (const auto* style = DxfRecordById(d.textStyles, e.styleId))
+                height = style->fixedHeight;
+        const double along = (static_cast<double>(e.text.size()) + 2.0) * height * 1.5 * std::max(1.0, e.widthFactor);
+        const double turn = e.rotation * kPi / 180.0;
+        const double reach = std::fabs(std::sin(turn)) * along + std::fabs(std::cos(turn)) * 3.5 * height;
+        if (Finite(reach) && Finite(turn)) {
+            double top = e.insertion.y + reach, bottom = e.insertion.y - reach;
+            if (DxfTextAnchorsOnSecond(e.alignment)) {
+                top = std::max(top, e.second.y + reach);
+                bottom = std::min(bottom, e.second.y - reach);
+            }
+            high = v.deviceBottom - Trunc((top - v.viewBottom) * k) - 4.0;
+            low = v.deviceBottom - Trunc((bottom - v.viewBottom) * k) + 4.0;
+            return 1;
+        }
+    }
     high = v.deviceBottom - Trunc((r.top - v.viewBottom) * k) - kBandMargin;
     low = v.deviceBottom - Trunc((r.bottom - v.viewBottom) * k) + kBandMargin;
     return 1;
 }
 
-// The top-level entities of `paint`'s drawing painted on band devices, band i on thread
-// i % threads; the cancel callback asked here, before each entity, on the calling thread.
-void DrawAllInBands(DxfPaint& paint, const std::vector<CDrawingDevice*>& bands, int threads)
+// The top-level entities of `paint`'s drawing painted on `count` band devices of the image,
+// band i on thread i % threads, and then their texts on the image from this thread (cairo's
+// font caches deadlock when two threads lay out glyphs at once): a banded paint draws the texts
+// of a chunk of entities over its other entities. The cancel callback is asked here, before
+// each entity, on the calling thread.
+void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads)
 {
     const DxfDrawingData& d = paint.drawing;
     const auto& records = d.top.records;
     std::vector<DxfPaint> paints;
-    paints.reserve(bands.size());
     const double height = paint.dc.GetCaps().size.cy;
     const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
-    std::mutex texts;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        DxfPaint& p = paints.emplace_back(d, *bands[i]);
-        p.textLock = &texts;
-        p.preCulled = true;
-        p.bandCull = cull;
-        p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
-        p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
-    }
     const auto workers = static_cast<std::size_t>(threads);
     std::vector<std::exception_ptr> failures(workers);
     // Each thread's rows of the entities of a chunk (kind from CullRows, high, low).
@@ -648,8 +665,9 @@ void DrawAllInBands(DxfPaint& paint, const std::vector<CDrawingDevice*>& bands, 
         int kind;
         double high, low;
     };
-    std::vector<std::vector<Rows>> rows(workers);
+    std::vector<Rows> rows;
     const DxfMatrix identity;
+    paint.part = DxfPaint::Part::Texts;
     std::size_t begin = 0;
     bool stop = false;
     while (begin < records.size() && !stop) {
@@ -663,21 +681,48 @@ void DrawAllInBands(DxfPaint& paint, const std::vector<CDrawingDevice*>& bands, 
                     break;
                 }
         }
+        const std::vector<CDrawingDevice*> bands = image.BeginBands(count, threads);
+        if (paints.empty()) {
+            paints.reserve(bands.size());
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                DxfPaint& p = paints.emplace_back(d, *bands[i]);
+                p.part = DxfPaint::Part::Geometry;
+                p.preCulled = true;
+                p.bandCull = cull;
+                p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
+                p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
+            }
+        }
+        for (DxfPaint& p : paints) {
+            // The band devices start again from the image's pen.
+            p.penColour = -1;
+            p.penWidth = -1;
+        }
+        rows.resize(end - begin);
+        // Every thread culls its share of the chunk, then paints its bands.
+        std::barrier culled(static_cast<std::ptrdiff_t>(workers));
         std::vector<std::thread> pool;
         pool.reserve(workers);
         for (std::size_t t = 0; t < workers; ++t)
             pool.emplace_back([&, t] {
                 try {
-                    auto& mine = rows[t];
-                    mine.resize(end - begin);
-                    for (std::size_t i = begin; i < end; ++i) {
-                        Rows& r = mine[i - begin];
-                        r.kind = CullRows(paint, d.top, records[i], r.high, r.low);
+                    const std::size_t n = end - begin;
+                    for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
+                        Rows& r = rows[k];
+                        r.kind = 2;
+                        r.kind = CullRows(paint, d.top, records[begin + k], r.high, r.low);
                     }
-                    for (std::size_t b = t; b < bands.size(); b += workers) {
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+                culled.arrive_and_wait();
+                if (failures[t])
+                    return;
+                try {
+                    for (std::size_t b = t; b < paints.size(); b += workers) {
                         DxfPaint& p = paints[b];
                         for (std::size_t i = begin; i < end; ++i) {
-                            const Rows& r = mine[i - begin];
+                            const Rows& r = rows[i - begin];
                             if (r.kind == 0 || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
                                 continue;
                             DxfDrawingRender(p, d.top, records[i], identity, -1);
@@ -689,9 +734,12 @@ void DrawAllInBands(DxfPaint& paint, const std::vector<CDrawingDevice*>& bands, 
             });
         for (auto& w : pool)
             w.join();
+        image.EndBands();
         for (auto& f : failures)
             if (f)
                 std::rethrow_exception(f);
+        for (std::size_t i = begin; i < end; ++i)
+            DxfDrawingRender(paint, d.top, records[i], identity, -1);
         begin = end;
     }
 }
@@ -718,22 +766,16 @@ int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const Dxf
     none.style = BrushStyle::Null;
     dc.SelectBrush(none);
     const int workers = drawing->view.drawable ? ThreadCount(*drawing, dc, threads) : 1;
-    auto* image = dynamic_cast<CCairoDevice*>(&dc);
     const int height = std::max(1, dc.GetCaps().size.cy);
-    const int count = std::max(workers, (height + kBandRows - 1) / kBandRows);
-    const std::vector<CDrawingDevice*> bands = workers > 1 ? image->BeginBands(count, workers) : std::vector<CDrawingDevice*> {};
-    if (bands.size() > 1) {
+    const int count = std::min(height, std::max(workers, (height + kBandRows - 1) / kBandRows));
+    if (workers > 1 && count > 1) {
         try {
-            DrawAllInBands(paint, bands, std::min(workers, static_cast<int>(bands.size())));
+            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count));
         } catch (...) {
-            image->EndBands();
             dc.RestoreDC(saved);
             throw;
         }
-        image->EndBands();
     } else {
-        if (!bands.empty())
-            image->EndBands();
         DxfDrawingDrawAll(paint);
     }
     dc.RestoreDC(saved);
@@ -1095,16 +1137,17 @@ void DxfDrawingRender(DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntit
     const DxfDrawingData& d = paint.drawing;
     if (h.erased || h.paperSpace)
         return;
+    const bool text = h.kind == kDxfText || h.kind == kDxfMText;
+    if ((paint.part == DxfPaint::Part::Geometry && text)
+        || (paint.part == DxfPaint::Part::Texts && !text && h.kind != kDxfInsert && h.kind != kDxfDimension))
+        return;
     if (blockColour < 0 && paint.path.Depth() == 0 && !paint.preCulled) {
         double high = 0.0, low = 0.0;
         if (CullRows(paint, heap, h, high, low) == 0)
             return;
     }
     const auto i = static_cast<std::size_t>(h.dataIndex);
-    if (h.kind == kDxfText || h.kind == kDxfMText) {
-        std::unique_lock<std::mutex> lock;
-        if (paint.textLock)
-            lock = std::unique_lock<std::mutex>(*paint.textLock);
+    if (text) {
         if (h.kind == kDxfText)
             DxfDrawText(paint, h, heap.texts.at(i), m, blockColour);
         else

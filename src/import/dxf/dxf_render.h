@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,9 +136,10 @@ struct DxfPaint {
     double bandTop = -1e9, bandBottom = 1e9;
     // The caller has culled the top-level entities already.
     bool preCulled = false;
-    // Held round every text when bands paint at once: cairo's font caches deadlock when two
-    // threads lay out glyphs together.
-    std::mutex* textLock = nullptr;
+    // What this paint draws: a banded paint draws the geometry in its bands and the texts
+    // (inside inserts too) after them.
+    enum class Part { All, Geometry, Texts };
+    Part part = Part::All;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
@@ -150,10 +150,14 @@ struct DxfPaint {
     CDevicePointD WorldToDevice(double x, double y) const;
 };
 
-// On an image device a large drawing is painted in horizontal bands on several threads (`threads`
-// of them, 0: as many as the machine has, for drawings large enough to gain by it), with the
-// pixels of one thread; the cancel callback is still asked on the calling thread alone, before
-// each top-level entity, and the paint stops after that entity in every band.
+// On an image device drawing thin lines straight into its pixels, a large drawing is painted in
+// horizontal bands on several threads (`threads` of them, 0: as many as the machine has, for
+// drawings large enough to gain by it; 1: one thread, no bands). The bands paint the geometry,
+// and then the calling thread the texts over it (all of them at once, or those of each chunk of
+// entities when there is a cancel callback): a pixel differs from a one-thread paint only where
+// a text and a later entity's ink meet. Whatever the number of threads, the bands give the same
+// pixels. The cancel callback is asked on the calling thread alone, before each top-level
+// entity, and the paint stops after that entity in every band.
 int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {},
                     int threads = 0);
 int DxfDrawingDrawAll(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {});
