@@ -1,11 +1,14 @@
 // links: velmora_import_dxf
 //
 // DXF painting: the generated file of 100,000 entities (import_dxf_bench_file.h) painted on a
-// 2000 x 2000 image device fitted to its extents, beside its DxfLoadDrawing time in the same run;
-// a view showing 1 % of it (a tenth of each side, the clip window on the view), which culling
-// makes cheap; and the heap allocations of one full paint per entity (texts lay out their
-// glyphs, nothing else should allocate). bench/import_dxf_librecad_time.sh times
-// `librecad dxf2pdf` on the same file for the record.
+// 2000 x 2000 image device fitted to its extents, beside its DxfLoadDrawing time in the same run,
+// with the processor time of its threads; a view showing 1 % of it (a tenth of each side, the
+// clip window on the view); the heap allocations of one full paint per entity (texts lay out
+// their glyphs, nothing else should allocate); and the grid of local parts of the same size,
+// whole and at 1 %, where culling leaves the small view a small share of the work (the random
+// file's long lines cross the middle of the view whatever the culling).
+// VELMORA_DXF_BENCH_THREADS=1 paints on one thread. bench/import_dxf_librecad_time.sh times
+// `librecad dxf2pdf` on the random file for the record.
 #include "import/dxf/dxf_reader.h"
 #include "import/dxf/dxf_render.h"
 #include "import_dxf_bench_file.h"

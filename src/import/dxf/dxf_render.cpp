@@ -583,8 +583,6 @@ CDevicePointD DxfPaint::ToDevice(const DxfMatrix& m, double x, double y) const
 
 namespace {
 
-
-
 bool BandCullable(const DxfEntityHeap& heap, const DxfEntityHeader& h);
 
 int ThreadCount(const DxfDrawingData& d, CDrawingDevice& dc, int threads)
@@ -618,29 +616,6 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
     if (!BandCullable(heap, h))
         return 2;
     const double k = v.scale * v.zoom;
-    if (h.kind == kDxfText) {
-        // A line of text: its glyphs lie within its length along the baseline (the culling
-        // box's reach) and within 3.5 heights across it (an em is 1.5 heights, a line 1.15 em,
-        // the alignment moves it by at most one line) of its anchor.
-        const auto& e = heap.texts.at(static_cast<std::size_t>(h.dataIndex));
-        double height = e.height;
-        if (!(height > 0.0))
-            if (const auto* style = DxfRecordById(d.textStyles, e.styleId))
-                height = style->fixedHeight;
-        const double along = (static_cast<double>(e.text.size()) + 2.0) * height * 1.5 * std::max(1.0, e.widthFactor);
-        const double turn = e.rotation * kPi / 180.0;
-        const double reach = std::fabs(std::sin(turn)) * along + std::fabs(std::cos(turn)) * 3.5 * height;
-        if (Finite(reach) && Finite(turn)) {
-            double top = e.insertion.y + reach, bottom = e.insertion.y - reach;
-            if (DxfTextAnchorsOnSecond(e.alignment)) {
-                top = std::max(top, e.second.y + reach);
-                bottom = std::min(bottom, e.second.y - reach);
-            }
-            high = v.deviceBottom - Trunc((top - v.viewBottom) * k) - 4.0;
-            low = v.deviceBottom - Trunc((bottom - v.viewBottom) * k) + 4.0;
-            return 1;
-        }
-    }
     high = v.deviceBottom - Trunc((r.top - v.viewBottom) * k) - kBandMargin;
     low = v.deviceBottom - Trunc((r.bottom - v.viewBottom) * k) + kBandMargin;
     return 1;
@@ -660,7 +635,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
     const auto workers = static_cast<std::size_t>(threads);
     std::vector<std::exception_ptr> failures(workers);
-    // Each thread's rows of the entities of a chunk (kind from CullRows, high, low).
+    // The rows of the entities of a chunk (kind from CullRows, high, low).
     struct Rows {
         int kind;
         double high, low;
@@ -1109,7 +1084,8 @@ void DrawSpline(DxfPaint& paint, const DxfSplineData& s, const DxfLineTypeRecord
 }
 
 // Whether an entity's culling box surely holds its ink: not so for the arrowhead of a leader,
-// the overshoot of a spline through fit points, or the pens inside a block.
+// the overshoot of a spline through fit points, or the pens inside a block (texts are not
+// painted in bands).
 bool BandCullable(const DxfEntityHeap& heap, const DxfEntityHeader& h)
 {
     switch (h.kind) {
@@ -1119,8 +1095,6 @@ bool BandCullable(const DxfEntityHeap& heap, const DxfEntityHeader& h)
     case kDxfSolid:
     case kDxfPolyline:
     case kDxfPoint:
-    case kDxfText:
-    case kDxfMText:
         return true;
     case kDxfSpline:
         return !heap.splines.at(static_cast<std::size_t>(h.dataIndex)).controlPoints.empty();

@@ -68,7 +68,7 @@ public:
     void SetDirectThinLines(bool on);
     cairo_t* Cairo() const { return m_cr; }
 
-    bool DirectThinLines() const;
+    bool DirectThinLines() const; // as set by SetDirectThinLines (false on other devices)
 
     // Image devices: `count` devices (at most one per row) each drawing on one horizontal band
     // of this image, top to bottom, starting from this device's state (mapping, pen, brush,
@@ -77,7 +77,8 @@ public:
     // j leave the same remainder divided by `threads`: one thread draws all the bands of one
     // remainder. Drawn the same way, the bands give the pixels this device would. They belong
     // to this device and are kept for the next call, their fonts loaded; nothing may draw on
-    // this device between BeginBands and EndBands. Empty for other devices.
+    // this device between BeginBands and EndBands. Empty for other devices. Texts on bands of
+    // two threads at once can deadlock in cairo's glyph caches: draw them one thread at a time.
     std::vector<CDrawingDevice*> BeginBands(int count, int threads);
     void EndBands();
 
