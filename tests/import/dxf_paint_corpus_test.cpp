@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -270,6 +272,140 @@ TEST(DxfPaintCorpus, ExtentsEqualEzdxf)
         EXPECT_NEAR(e.right, r, tol) << name;
         EXPECT_NEAR(e.top, t, tol) << name;
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The pixels of one paint, on an image device drawing thin lines straight into its pixels (as
+// a DXF window's bitmap does), painted on `threads` threads.
+std::vector<std::uint32_t> PaintPixels(DxfDrawingData& drawing, int width, int height, int threads,
+                                       double zoomBy = 1.0, const DxfCancel& cancel = {})
+{
+    auto device = CCairoDevice::CreateImage(width, height);
+    device->SetDirectThinLines(true);
+    DxfDrawingSetViewport(&drawing, 0, 0, width, height);
+    DxfDrawingZoomTo(&drawing, nullptr);
+    if (zoomBy != 1.0) {
+        DxfViewState v = drawing.view;
+        v.zoom *= zoomBy;
+        DxfDrawingSetView(&drawing, v);
+    }
+    EXPECT_EQ(DxfDrawingPaint(&drawing, *device, cancel, threads), 1);
+    return device->Snapshot().pixels;
+}
+
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+std::size_t Inked(const std::vector<std::uint32_t>& a)
+{
+    return static_cast<std::size_t>(std::count_if(a.begin(), a.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }));
+}
+
+TEST(DxfPaintCorpus, BandsPaintTheSamePixelsOnAnyNumberOfThreads)
+{
+    // Texts, fills, splines, inserts and dimensions cross the band edges (every 100 rows here),
+    // whole and zoomed in. Against one thread the texts come over later entities' ink.
+    for (const auto& file : AsciiCorpus()) {
+        auto drawing = DxfDrawingCreate();
+        DxfLoadDrawing(*drawing, 0, file);
+        for (double zoom : { 1.0, 3.0 }) {
+            const auto one = PaintPixels(*drawing, 600, 400, 1, zoom);
+            const auto two = PaintPixels(*drawing, 600, 400, 2, zoom);
+            const auto four = PaintPixels(*drawing, 600, 400, 4, zoom);
+            EXPECT_EQ(Differing(two, four), 0u) << file << " zoom " << zoom;
+            EXPECT_LE(Differing(one, four), Inked(one) / 50) << file << " zoom " << zoom;
+        }
+    }
+}
+
+// Random long lines, bulged closed polylines, circles and (unless told) texts in every colour:
+// every band crosses hundreds of them.
+std::string CrowdedDrawing(int entities, bool texts = true)
+{
+    std::ostringstream f;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    f << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < entities; ++i) {
+        const int colour = 1 + i % 9;
+        switch (i % 4) {
+        case 0:
+            f << "0\nLINE\n8\n0\n62\n" << colour << "\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n11\n" << u(rng)
+              << "\n21\n" << u(rng) << "\n";
+            break;
+        case 1:
+            f << "0\nCIRCLE\n8\n0\n62\n" << colour << "\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n40\n"
+              << 0.5 + u(rng) / 10 << "\n";
+            break;
+        case 2:
+            f << "0\nPOLYLINE\n8\n0\n62\n" << colour << "\n66\n1\n70\n1\n";
+            for (int v = 0; v < 5; ++v)
+                f << "0\nVERTEX\n8\n0\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n42\n" << (v % 2 ? 0.4 : 0.0) << "\n";
+            f << "0\nSEQEND\n";
+            break;
+        default:
+            if (!texts) {
+                f << "0\nLINE\n8\n0\n62\n" << colour << "\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n11\n"
+                  << u(rng) << "\n21\n" << u(rng) << "\n";
+                break;
+            }
+            f << "0\nTEXT\n8\n0\n62\n" << colour << "\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n40\n2.5\n1\nRib "
+              << i << "\n50\n" << u(rng) * 3.6 << "\n";
+            break;
+        }
+    }
+    f << "0\nENDSEC\n0\nEOF\n";
+    return f.str();
+}
+
+TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
+{
+    const std::string text = CrowdedDrawing(6000, false);
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    const auto one = PaintPixels(*drawing, 800, 700, 1);
+    EXPECT_GT(Inked(one), 100000u);
+    EXPECT_EQ(Differing(one, PaintPixels(*drawing, 800, 700, 6)), 0u);
+    // Zoomed in, lines far longer than the view.
+    EXPECT_EQ(Differing(PaintPixels(*drawing, 800, 700, 1, 4.0), PaintPixels(*drawing, 800, 700, 3, 4.0)), 0u);
+}
+
+TEST(DxfPaintCorpus, BandsStopAfterTheEntityTheCancelWasAskedBefore)
+{
+    const std::string text = CrowdedDrawing(6000);
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    ASSERT_EQ(drawing->top.Count(), 6000);
+    const auto all = PaintPixels(*drawing, 800, 700, 2);
+    EXPECT_EQ(Differing(all, PaintPixels(*drawing, 800, 700, 6)), 0u);
+    // Stopped after the 4500th entity, beyond the first chunks the bands paint at a time; the
+    // callback is asked once per entity drawn, on this thread.
+    const auto caller = std::this_thread::get_id();
+    const auto stopAt = [caller](int* asked, bool* elsewhere) {
+        return [=] {
+            *elsewhere = *elsewhere || std::this_thread::get_id() != caller;
+            return ++*asked == 4500;
+        };
+    };
+    int askedOne = 0, askedBands = 0;
+    bool elsewhere = false;
+    const auto one = PaintPixels(*drawing, 800, 700, 2, 1.0, stopAt(&askedOne, &elsewhere));
+    const auto bands = PaintPixels(*drawing, 800, 700, 6, 1.0, stopAt(&askedBands, &elsewhere));
+    EXPECT_EQ(askedOne, 4500);
+    EXPECT_EQ(askedBands, 4500);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(Differing(one, bands), 0u);
+    EXPECT_GT(Inked(all), Inked(one));
 }
 
 }  // namespace

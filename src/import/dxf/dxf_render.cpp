@@ -2,10 +2,14 @@
 
 #include "drawing/model/curve_entity.h"
 #include "kernel/curves/forwarders.h"
+#include "platform/device/cairo_device.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace velmora {
 
@@ -17,10 +21,20 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kHuge = 1e12;
 // A dash walk draws at most this many pieces per segment, then the rest solid.
 constexpr int kMaxDashPieces = 200000;
+// Below this many top-level entities one thread paints: the bands' setup would cost more.
+constexpr std::size_t kBandedPaintEntities = 4096;
+// With a cancel callback the bands paint this many entities at a time, asked beforehand.
+constexpr std::size_t kBandChunk = 2048;
+// Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
+constexpr double kBandMargin = 64.0;
+// Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
+// work of the entities that cross them.
+constexpr int kBandRows = 128;
 
 bool Finite(double v) { return DxfUsable(v); }
 bool Finite(const DxfPoint3& p) { return Finite(p.x) && Finite(p.y); }
-double Trunc(double v) { return DxfTrunc(v); }
+// DxfTrunc, inline: every point of a paint passes here.
+inline double Trunc(double v) { return std::isfinite(v) ? std::trunc(std::clamp(v, -1e9, 1e9)) : 0.0; }
 int TruncInt(double v) { return static_cast<int>(DxfTrunc(v)); }
 
 const DxfLayerRecord* LayerById(const DxfDrawingData& d, int id) { return DxfRecordById(d.layers, id); }
@@ -191,6 +205,17 @@ int ExtentsOf(const DxfDrawingData& d, const DxfEntityHeap& heap, const DxfEntit
         for (std::size_t k = first; k + 1 < v.size(); ++k) {
             const auto& a = FileVertex(v, k);
             const auto& b = FileVertex(v, k + 1);
+            if (!exactArcs) {
+                // For culling: an arc keeps within its bulge's sagitta (|bulge| x half the
+                // chord) of the chord's box, whatever its size; no arc worked out.
+                if (std::trunc(a.bulge * 10000.0) != 0.0 && Finite(a.bulge)) {
+                    const double sagitta = std::fabs(a.bulge) * 0.5 * std::hypot(b.x - a.x, b.y - a.y);
+                    r.Add(std::min(a.x, b.x) - sagitta, std::min(a.y, b.y) - sagitta);
+                    r.Add(std::max(a.x, b.x) + sagitta, std::max(a.y, b.y) + sagitta);
+                }
+                r.Add(b.x, b.y);
+                continue;
+            }
             BulgeArc arc;
             if (BulgeSegment(a.x, a.y, b.x, b.y, a.bulge, arc)) {
                 const double rho = std::fabs(arc.rho);
@@ -509,6 +534,10 @@ void DxfPaint::LineTo(CDevicePointD p)
 {
     const CDevicePointD a = devicePen;
     devicePen = p;
+    if (bandCull && (std::max(a.y, p.y) + kBandMargin < bandTop || std::min(a.y, p.y) - kBandMargin > bandBottom)) {
+        dc.MoveTo(p); // no ink in this band
+        return;
+    }
     const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
         && std::max(a.y, p.y) <= cutBottom;
     if (inside) {
@@ -552,7 +581,147 @@ CDevicePointD DxfPaint::ToDevice(const DxfMatrix& m, double x, double y) const
     return WorldToDevice(wx, wy);
 }
 
-int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel)
+namespace {
+
+bool BandCullable(const DxfEntityHeap& heap, const DxfEntityHeader& h);
+
+int ThreadCount(const DxfDrawingData& d, CDrawingDevice& dc, int threads)
+{
+    if (threads == 0) {
+        if (d.top.records.size() < kBandedPaintEntities)
+            return 1;
+        threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    }
+    const auto* image = dynamic_cast<CCairoDevice*>(&dc);
+    // Thin lines through cairo would join differently where bands cut their batches.
+    if (threads <= 1 || !image || !image->DirectThinLines())
+        return 1;
+    return threads;
+}
+
+// The device rows an entity's ink may reach, from `high` to `low`: 0 when the view's culling
+// hides it, 1 for rows, 2 when it may reach any row.
+int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHeader& h, double& high, double& low)
+{
+    const DxfDrawingData& d = paint.drawing;
+    const DxfViewState& v = d.view;
+    if (h.erased || h.paperSpace)
+        return 0;
+    DxfRect r;
+    DxfInsertPath path;
+    if (!ExtentsOf(d, heap, h, r, path, false) || r.Empty())
+        return 2;
+    if (r.right < v.clipLeft || r.left > v.clipRight || r.top < v.clipBottom || r.bottom > v.clipTop)
+        return 0;
+    if (!BandCullable(heap, h))
+        return 2;
+    const double k = v.scale * v.zoom;
+    high = v.deviceBottom - Trunc((r.top - v.viewBottom) * k) - kBandMargin;
+    low = v.deviceBottom - Trunc((r.bottom - v.viewBottom) * k) + kBandMargin;
+    return 1;
+}
+
+// The top-level entities of `paint`'s drawing painted on `count` band devices of the image,
+// band i on thread i % threads, and then their texts on the image from this thread (cairo's
+// font caches deadlock when two threads lay out glyphs at once): a banded paint draws the texts
+// of a chunk of entities over its other entities. The cancel callback is asked here, before
+// each entity, on the calling thread.
+void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads)
+{
+    const DxfDrawingData& d = paint.drawing;
+    const auto& records = d.top.records;
+    std::vector<DxfPaint> paints;
+    const double height = paint.dc.GetCaps().size.cy;
+    const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
+    const auto workers = static_cast<std::size_t>(threads);
+    std::vector<std::exception_ptr> failures(workers);
+    // The rows of the entities of a chunk (kind from CullRows, high, low).
+    struct Rows {
+        int kind;
+        double high, low;
+    };
+    std::vector<Rows> rows;
+    const DxfMatrix identity;
+    paint.part = DxfPaint::Part::Texts;
+    std::size_t begin = 0;
+    bool stop = false;
+    while (begin < records.size() && !stop) {
+        std::size_t end = records.size();
+        if (paint.cancel) {
+            end = std::min(records.size(), begin + kBandChunk);
+            for (std::size_t i = begin; i < end; ++i)
+                if (paint.cancel()) {
+                    end = i + 1;
+                    stop = true;
+                    break;
+                }
+        }
+        const std::vector<CDrawingDevice*> bands = image.BeginBands(count, threads);
+        if (paints.empty()) {
+            paints.reserve(bands.size());
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                DxfPaint& p = paints.emplace_back(d, *bands[i]);
+                p.part = DxfPaint::Part::Geometry;
+                p.preCulled = true;
+                p.bandCull = cull;
+                p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
+                p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
+            }
+        }
+        for (DxfPaint& p : paints) {
+            // The band devices start again from the image's pen.
+            p.penColour = -1;
+            p.penWidth = -1;
+        }
+        rows.resize(end - begin);
+        // Every thread culls its share of the chunk, then paints its bands.
+        std::barrier culled(static_cast<std::ptrdiff_t>(workers));
+        std::vector<std::thread> pool;
+        pool.reserve(workers);
+        for (std::size_t t = 0; t < workers; ++t)
+            pool.emplace_back([&, t] {
+                try {
+                    const std::size_t n = end - begin;
+                    for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
+                        Rows& r = rows[k];
+                        r.kind = 2;
+                        r.kind = CullRows(paint, d.top, records[begin + k], r.high, r.low);
+                    }
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+                culled.arrive_and_wait();
+                if (failures[t])
+                    return;
+                try {
+                    for (std::size_t b = t; b < paints.size(); b += workers) {
+                        DxfPaint& p = paints[b];
+                        for (std::size_t i = begin; i < end; ++i) {
+                            const Rows& r = rows[i - begin];
+                            if (r.kind == 0 || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
+                                continue;
+                            DxfDrawingRender(p, d.top, records[i], identity, -1);
+                        }
+                    }
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        for (auto& w : pool)
+            w.join();
+        image.EndBands();
+        for (auto& f : failures)
+            if (f)
+                std::rethrow_exception(f);
+        for (std::size_t i = begin; i < end; ++i)
+            DxfDrawingRender(paint, d.top, records[i], identity, -1);
+        begin = end;
+    }
+}
+
+}  // namespace
+
+int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel, int threads)
 {
     if (!drawing)
         return 0;
@@ -571,7 +740,19 @@ int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const Dxf
     CDeviceBrush none;
     none.style = BrushStyle::Null;
     dc.SelectBrush(none);
-    DxfDrawingDrawAll(paint);
+    const int workers = drawing->view.drawable ? ThreadCount(*drawing, dc, threads) : 1;
+    const int height = std::max(1, dc.GetCaps().size.cy);
+    const int count = std::min(height, std::max(workers, (height + kBandRows - 1) / kBandRows));
+    if (workers > 1 && count > 1) {
+        try {
+            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count));
+        } catch (...) {
+            dc.RestoreDC(saved);
+            throw;
+        }
+    } else {
+        DxfDrawingDrawAll(paint);
+    }
     dc.RestoreDC(saved);
     return 1;
 }
@@ -797,6 +978,21 @@ void DxfDrawEllipseArc(DxfPaint& paint, double cx, double cy, double a, double b
 
 namespace {
 
+// Whether a box of the entity's own coordinates lies, ink and all, outside the rows of the
+// paint's band.
+bool OutsideBand(const DxfPaint& paint, const DxfRect& box, const DxfMatrix& m)
+{
+    double high = 1e300, low = -1e300;
+    const double xs[2] = { box.left, box.right }, ys[2] = { box.bottom, box.top };
+    for (double x : xs)
+        for (double y : ys) {
+            const double row = paint.ToDevice(m, x, y).y;
+            high = std::min(high, row);
+            low = std::max(low, row);
+        }
+    return low + kBandMargin < paint.bandTop || high - kBandMargin > paint.bandBottom;
+}
+
 void DrawPolyline(DxfPaint& paint, const DxfPolylineData& p, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
 {
     const auto& v = p.vertices;
@@ -815,6 +1011,19 @@ void DrawPolyline(DxfPaint& paint, const DxfPolylineData& p, const DxfLineTypeRe
             DxfRect sq;
             sq.Add(arc.cx - arc.rho, arc.cy - arc.rho);
             sq.Add(arc.cx + arc.rho, arc.cy + arc.rho);
+            // The arc keeps within its bulge's sagitta (|bulge| x half the chord) of the
+            // chord's box, whichever its size.
+            DxfRect reach;
+            const double sagitta = std::fabs(a.bulge) * 0.5 * std::hypot(b.x - a.x, b.y - a.y);
+            reach.Add(std::min(a.x, b.x) - sagitta, std::min(a.y, b.y) - sagitta);
+            reach.Add(std::max(a.x, b.x) + sagitta, std::max(a.y, b.y) + sagitta);
+            if (paint.bandCull && !paint.dashing && OutsideBand(paint, reach, m)) {
+                // Its whole circle misses the band: only the pen moves on.
+                paint.MoveTo(paint.ToDevice(m, b.x, b.y));
+                paint.curX = b.x;
+                paint.curY = b.y;
+                continue;
+            }
             DxfDrawBulgeArc(paint, sq, a.x, a.y, b.x, b.y, a.bulge > 0.0, lt, k, m);
         } else {
             DxfDrawLineTypeTo(paint, lt, b.x, b.y, k, m, false);
@@ -874,30 +1083,49 @@ void DrawSpline(DxfPaint& paint, const DxfSplineData& s, const DxfLineTypeRecord
         DxfDrawLineTypeTo(paint, lt, xs[i], ys[i], k, m, false);
 }
 
+// Whether an entity's culling box surely holds its ink: not so for the arrowhead of a leader,
+// the overshoot of a spline through fit points, or the pens inside a block (texts are not
+// painted in bands).
+bool BandCullable(const DxfEntityHeap& heap, const DxfEntityHeader& h)
+{
+    switch (h.kind) {
+    case kDxfLine:
+    case kDxfCircle:
+    case kDxfArc:
+    case kDxfSolid:
+    case kDxfPolyline:
+    case kDxfPoint:
+        return true;
+    case kDxfSpline:
+        return !heap.splines.at(static_cast<std::size_t>(h.dataIndex)).controlPoints.empty();
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void DxfDrawingRender(DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHeader& h, const DxfMatrix& m,
                       int blockColour)
 {
     const DxfDrawingData& d = paint.drawing;
-    const DxfViewState& v = d.view;
     if (h.erased || h.paperSpace)
         return;
-    if (blockColour < 0 && paint.path.Depth() == 0) {
-        DxfRect r;
-        DxfInsertPath path;
-        if (ExtentsOf(d, heap, h, r, path, false) && !r.Empty()) {
-            if (r.right < v.clipLeft || r.left > v.clipRight || r.top < v.clipBottom || r.bottom > v.clipTop)
-                return;
-        }
+    const bool text = h.kind == kDxfText || h.kind == kDxfMText;
+    if ((paint.part == DxfPaint::Part::Geometry && text)
+        || (paint.part == DxfPaint::Part::Texts && !text && h.kind != kDxfInsert && h.kind != kDxfDimension))
+        return;
+    if (blockColour < 0 && paint.path.Depth() == 0 && !paint.preCulled) {
+        double high = 0.0, low = 0.0;
+        if (CullRows(paint, heap, h, high, low) == 0)
+            return;
     }
     const auto i = static_cast<std::size_t>(h.dataIndex);
-    if (h.kind == kDxfText) {
-        DxfDrawText(paint, h, heap.texts.at(i), m, blockColour);
-        return;
-    }
-    if (h.kind == kDxfMText) {
-        DxfDrawMText(paint, h, heap.texts.at(i), m, blockColour);
+    if (text) {
+        if (h.kind == kDxfText)
+            DxfDrawText(paint, h, heap.texts.at(i), m, blockColour);
+        else
+            DxfDrawMText(paint, h, heap.texts.at(i), m, blockColour);
         return;
     }
     int colour = 0;

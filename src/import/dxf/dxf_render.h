@@ -130,6 +130,16 @@ struct DxfPaint {
     // The device pen's position and the device rectangle a line is cut to.
     CDevicePointD devicePen {};
     double cutLeft = -1e9, cutTop = -1e9, cutRight = 1e9, cutBottom = 1e9;
+    // Painting one band of the device's rows: top-level entities whose ink surely stays outside
+    // the rows [bandTop, bandBottom) are skipped (when bandCull is set).
+    bool bandCull = false;
+    double bandTop = -1e9, bandBottom = 1e9;
+    // The caller has culled the top-level entities already.
+    bool preCulled = false;
+    // What this paint draws: a banded paint draws the geometry in its bands and the texts
+    // (inside inserts too) after them.
+    enum class Part { All, Geometry, Texts };
+    Part part = Part::All;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
@@ -140,7 +150,16 @@ struct DxfPaint {
     CDevicePointD WorldToDevice(double x, double y) const;
 };
 
-int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {});
+// On an image device drawing thin lines straight into its pixels, a large drawing is painted in
+// horizontal bands on several threads (`threads` of them, 0: as many as the machine has, for
+// drawings large enough to gain by it; 1: one thread, no bands). The bands paint the geometry,
+// and then the calling thread the texts over it (all of them at once, or those of each chunk of
+// entities when there is a cancel callback): a pixel differs from a one-thread paint only where
+// a text and a later entity's ink meet. Whatever the number of threads, the bands give the same
+// pixels. The cancel callback is asked on the calling thread alone, before each top-level
+// entity, and the paint stops after that entity in every band.
+int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {},
+                    int threads = 0);
 int DxfDrawingDrawAll(const DxfDrawingData* drawing, CDrawingDevice& dc, const DxfCancel& cancel = {});
 int DxfDrawingDrawAll(DxfPaint& paint);
 // One entity; blockColour is the resolved colour index of the insert around it (-1 at top level).

@@ -437,12 +437,13 @@ struct CCairoDevice::Impl {
     bool pathReady = false;
     DevicePath path;
 
+    PangoFontMap* ownFonts = nullptr; // a band device's fonts, used by one thread at a time
     PangoContext* pango = nullptr; // follows the context's matrix for drawing
     PangoContext* metricsPango = nullptr; // never transformed
     PangoLayout* layout = nullptr;
     std::map<std::string, EmMetrics> metricsCache;
 
-    Impl(cairo_t* c, CDeviceSize sz, double dx, double dy, bool r, bool p)
+    Impl(cairo_t* c, CDeviceSize sz, double dx, double dy, bool r, bool p, PangoFontMap* fonts = nullptr)
         : cr(c)
         , size(sz)
         , dpiX(dx)
@@ -453,7 +454,9 @@ struct CCairoDevice::Impl {
         cairo_get_matrix(cr, &base);
         cairo_save(cr); // the owner's state, given back at the end
         cairo_save(cr); // our base state, to which clipping resets
-        PangoFontMap* map = pango_cairo_font_map_get_default();
+        if (fonts)
+            ownFonts = PANGO_FONT_MAP(g_object_ref(fonts));
+        PangoFontMap* map = ownFonts ? ownFonts : pango_cairo_font_map_get_default();
         pango = pango_font_map_create_context(map);
         metricsPango = pango_font_map_create_context(map);
         SetFontOptions();
@@ -466,6 +469,8 @@ struct CCairoDevice::Impl {
         g_object_unref(layout);
         g_object_unref(pango);
         g_object_unref(metricsPango);
+        if (ownFonts)
+            g_object_unref(ownFonts);
         cairo_restore(cr);
         cairo_restore(cr);
     }
@@ -724,15 +729,20 @@ struct CCairoDevice::Impl {
         if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
             || cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24)
             return false;
+        // A band's surface holds the rows from `firstRow` on (its device offset).
+        double offsetX = 0.0, offsetY = 0.0;
+        cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+        const int firstRow = -static_cast<int>(offsetY);
         cl = std::max(cl, 0);
-        ct = std::max(ct, 0);
+        ct = std::max(ct, firstRow);
         cr_ = std::min(cr_, cairo_image_surface_get_width(target));
-        cb = std::min(cb, cairo_image_surface_get_height(target));
+        cb = std::min(cb, firstRow + cairo_image_surface_get_height(target));
         if (cl >= cr_ || ct >= cb)
             return true;
         cairo_surface_flush(target);
-        unsigned char* data = cairo_image_surface_get_data(target);
         const int stride = cairo_image_surface_get_stride(target);
+        unsigned char* const data = cairo_image_surface_get_data(target);
+        const std::ptrdiff_t rowsBefore = std::ptrdiff_t(firstRow) * stride;
         const std::uint32_t colour = (std::uint32_t(s.pen.color.r) << 16) | (std::uint32_t(s.pen.color.g) << 8)
             | std::uint32_t(s.pen.color.b);
         // Whole numbers below and above, for values held within the target's reach.
@@ -780,28 +790,76 @@ struct CCairoDevice::Impl {
             } else if (na + half <= minorLo || na - half >= minorHi) {
                 return;
             }
-            double centre = na + (first + 0.5 - ma) * slope;
-            // Each column meets at most three pixels of the band (2 x half lies in [1, 1.42]),
-            // blended without a branch on their coverage.
+            // Each column meets at most three pixels of the band (2 x half lies in [1, 1.42]).
             const std::ptrdiff_t majorStep = swap ? stride : 4, minorStep = swap ? 4 : stride;
             const double width = 2.0 * half;
-            for (int c = first; c <= last; ++c, centre += slope) {
-                const double lo = centre - half;
+            // Any column: its share of the band's ends, pixels outside the minor range left alone.
+            const auto anyColumn = [&](int c) {
+                const double lo = na + (c + 0.5 - ma) * slope - half;
                 const int r0 = static_cast<int>(lo + 16.0) - 16; // floor: lo stays above -16 here
                 const double f = lo - r0;
                 const double share = std::clamp(std::min(c + 1.0, to) - std::max(double(c), from), 0.0, 1.0);
                 const double cover[3] = { share * std::min(width, 1.0 - f),
                     share * std::clamp(f + width - 1.0, 0.0, 1.0), share * std::max(0.0, f + width - 2.0) };
-                unsigned char* column = data + c * majorStep;
+                const std::ptrdiff_t column = c * majorStep - rowsBefore;
                 const int rows = cover[2] > 0.0 ? 3 : 2;
                 for (int k = 0; k < rows; ++k) {
                     const int row = r0 + k;
-                    const bool in = row >= minorLo && row < minorHi;
-                    auto* px = reinterpret_cast<std::uint32_t*>(column + (in ? row : minorLo) * minorStep);
-                    const std::uint32_t alpha = in ? static_cast<std::uint32_t>(cover[k] * 256.0 + 0.5) : 0u;
-                    *px = Blend(*px, colour, alpha);
+                    if (row < minorLo || row >= minorHi)
+                        continue;
+                    auto* px = reinterpret_cast<std::uint32_t*>(data + column + row * minorStep);
+                    *px = Blend(*px, colour, static_cast<std::uint32_t>(cover[k] * 256.0 + 0.5));
+                }
+            };
+            // The columns the band covers whole along the major axis, stepped in fixed point
+            // (2^-32 of a pixel: no drift over any image), coverage in 256ths. The steps count
+            // from the segment's own first column, so that a column gets the same ink whatever
+            // the clip (a band of the image) that starts the walk elsewhere.
+            const int innerFirst = std::max(first, ceilInt(from));
+            const int innerLast = std::min(last, floorInt(to) - 1);
+            if (innerFirst > innerLast) {
+                for (int c = first; c <= last; ++c)
+                    anyColumn(c);
+                return;
+            }
+            for (int c = first; c < innerFirst; ++c)
+                anyColumn(c);
+            constexpr double kOne = 4294967296.0; // 2^32
+            const int anchor = ceilInt(from);
+            const std::int64_t step = std::llround(slope * kOne);
+            std::int64_t lo = std::llround((na + (anchor + 0.5 - ma) * slope - half) * kOne)
+                + static_cast<std::int64_t>(innerFirst - anchor) * step;
+            const int w = static_cast<int>(width * 256.0 + 0.5);
+            const int highest = minorHi - 3;
+            const std::uint32_t ink = colour; // held in a register, not read back past the stores
+            std::ptrdiff_t column = innerFirst * majorStep - rowsBefore;
+            for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += majorStep) {
+                const int r0 = static_cast<int>(lo >> 32);
+                const int f = static_cast<int>((lo >> 24) & 0xFF);
+                const auto a0 = static_cast<std::uint32_t>(std::min(w, 256 - f));
+                const auto a1 = static_cast<std::uint32_t>(std::clamp(f + w - 256, 0, 256));
+                const auto a2 = static_cast<std::uint32_t>(std::max(0, f + w - 512));
+                if (r0 < minorLo || r0 > highest) [[unlikely]] {
+                    // Near the edge of the clip: the pixels inside it alone.
+                    const std::uint32_t alphas[3] = { a0, a1, a2 };
+                    for (int k = 0; k < 3; ++k)
+                        if (r0 + k >= minorLo && r0 + k < minorHi && alphas[k]) {
+                            auto* p = reinterpret_cast<std::uint32_t*>(data + column + (r0 + k) * minorStep);
+                            *p = Blend(*p, ink, alphas[k]);
+                        }
+                    continue;
+                }
+                auto* p0 = reinterpret_cast<std::uint32_t*>(data + column + r0 * minorStep);
+                auto* p1 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 1) * minorStep);
+                *p0 = Blend(*p0, ink, a0);
+                *p1 = Blend(*p1, ink, a1);
+                if (a2) {
+                    auto* p2 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 2) * minorStep);
+                    *p2 = Blend(*p2, ink, a2);
                 }
             }
+            for (int c = innerLast + 1; c <= last; ++c)
+                anyColumn(c);
         };
         hairlines.clear();
         const auto add = [&](CDevicePointD a, CDevicePointD b) {
@@ -1363,6 +1421,7 @@ CCairoDevice::CCairoDevice(Kind kind, cairo_surface_t* surface, CDeviceSize size
 
 CCairoDevice::~CCairoDevice()
 {
+    m_bands.clear(); // they draw on this device's pixels
     m_impl->FlushPending();
     m_impl.reset();
     cairo_destroy(m_cr);
@@ -1523,6 +1582,75 @@ CDeviceImage CCairoDevice::Snapshot()
                 = 0xFF000000u | (row[x] & 0xFFFFFFu);
     }
     return image;
+}
+
+bool CCairoDevice::DirectThinLines() const
+{
+    return m_impl->directThinLines;
+}
+
+std::vector<CDrawingDevice*> CCairoDevice::BeginBands(int count, int threads)
+{
+    std::vector<CDrawingDevice*> out;
+    Impl& d = *m_impl;
+    if (m_kind != Kind::Image || !m_surface || count < 1)
+        return out;
+    d.FlushPending();
+    cairo_surface_flush(m_surface);
+    const int width = cairo_image_surface_get_width(m_surface);
+    const int height = cairo_image_surface_get_height(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    count = std::min(count, height);
+    threads = std::clamp(threads, 1, count);
+    if (static_cast<int>(m_bands.size()) != count || m_bandThreads != threads) {
+        m_bands.clear();
+        m_bandThreads = threads;
+        std::vector<PangoFontMap*> fonts;
+        for (int i = 0; i < threads; ++i)
+            fonts.push_back(pango_cairo_font_map_new());
+        for (int i = 0; i < count; ++i) {
+            const int top = static_cast<int>(static_cast<long>(height) * i / count);
+            const int bottom = static_cast<int>(static_cast<long>(height) * (i + 1) / count);
+            cairo_surface_t* band = cairo_image_surface_create_for_data(
+                data + static_cast<std::ptrdiff_t>(top) * stride, CAIRO_FORMAT_RGB24, width, bottom - top, stride);
+            // Drawn in this image's coordinates.
+            cairo_surface_set_device_offset(band, 0.0, -top);
+            std::unique_ptr<CCairoDevice> device(
+                new CCairoDevice(Kind::Image, band, d.size, d.dpiX, d.dpiY, {}, {}));
+            device->m_impl = std::make_unique<Impl>(
+                device->m_cr, d.size, d.dpiX, d.dpiY, true, false, fonts[static_cast<std::size_t>(i % threads)]);
+            m_bands.push_back(std::move(device));
+        }
+        for (PangoFontMap* f : fonts)
+            g_object_unref(f);
+    }
+    for (int i = 0; i < count; ++i) {
+        Impl& b = *m_bands[static_cast<std::size_t>(i)]->m_impl;
+        const int top = static_cast<int>(static_cast<long>(height) * i / count);
+        const int bottom = static_cast<int>(static_cast<long>(height) * (i + 1) / count);
+        b.s = d.s;
+        b.saved.clear();
+        b.antialias = d.antialias;
+        b.directThinLines = d.directThinLines;
+        b.SetFontOptions();
+        ClipStep step;
+        Impl::AddRect(step.path, 0, top, width, bottom);
+        b.s.clip.push_back(std::move(step));
+        b.ApplyClip();
+        out.push_back(m_bands[static_cast<std::size_t>(i)].get());
+    }
+    return out;
+}
+
+void CCairoDevice::EndBands()
+{
+    for (auto& band : m_bands) {
+        band->m_impl->FlushPending();
+        cairo_surface_flush(band->m_surface);
+    }
+    if (m_surface)
+        cairo_surface_mark_dirty(m_surface);
 }
 
 void CCairoDevice::SetDirectThinLines(bool on)
@@ -1818,8 +1946,13 @@ CDevicePointD CCairoDevice::MoveTo(CDevicePointD p)
 void CCairoDevice::LineTo(CDevicePointD p)
 {
     Impl& d = *m_impl;
-    const CDevicePointD from = d.ToDevice(d.s.currentPosition);
-    const CDevicePointD to = d.ToDevice(p);
+    // One mapping for both ends: drawings send this call millions of times.
+    const cairo_matrix_t m = d.LogicalToDevice();
+    const auto map = [&m](CDevicePointD q) {
+        return CDevicePointD { m.xx * q.x + m.xy * q.y + m.x0, m.yx * q.x + m.yy * q.y + m.y0 };
+    };
+    const CDevicePointD from = map(d.s.currentPosition);
+    const CDevicePointD to = map(p);
     DevicePath& target = d.inPath ? d.path : d.pending;
     bool joined = false;
     if (!target.empty()) {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -66,6 +67,20 @@ public:
     // long lines; the ink is cairo's within a percent, an end pixel may differ.
     void SetDirectThinLines(bool on);
     cairo_t* Cairo() const { return m_cr; }
+
+    bool DirectThinLines() const; // as set by SetDirectThinLines (false on other devices)
+
+    // Image devices: `count` devices (at most one per row) each drawing on one horizontal band
+    // of this image, top to bottom, starting from this device's state (mapping, pen, brush,
+    // font, colours, antialiasing, clip) with the band added to the clip, so that one picture
+    // can be painted band by band on several threads. Bands i and j share their fonts when i and
+    // j leave the same remainder divided by `threads`: one thread draws all the bands of one
+    // remainder. Drawn the same way, the bands give the pixels this device would. They belong
+    // to this device and are kept for the next call, their fonts loaded; nothing may draw on
+    // this device between BeginBands and EndBands. Empty for other devices. Texts on bands of
+    // two threads at once can deadlock in cairo's glyph caches: draw them one thread at a time.
+    std::vector<CDrawingDevice*> BeginBands(int count, int threads);
+    void EndBands();
 
     // CDrawingDevice
     using CDrawingDevice::DPtoLP;
@@ -155,6 +170,8 @@ private:
     std::filesystem::path m_temporary;
     bool m_finished = false;
     std::unique_ptr<Impl> m_impl;
+    std::vector<std::unique_ptr<CCairoDevice>> m_bands;
+    int m_bandThreads = 0;
 };
 
 } // namespace velmora

@@ -137,6 +137,57 @@ TEST(CairoDevice, ThinLinesOnAnImageMatchCairosOwnStroke)
     EXPECT_LT(worst, 100);
 }
 
+// The same picture drawn whole and band by band (each band device drawing all of it, as the
+// threads of a banded paint do): the pixels agree exactly, texts, fills and antialiased lines
+// across the band edges included, and the bands start from the device's clip and pen.
+TEST(CairoDevice, BandsGiveThePixelsOfTheWholeDevice)
+{
+    constexpr int kWidth = 300, kHeight = 230;
+    const auto picture = [](CDrawingDevice& d) {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> u(-30.0, 330.0);
+        for (int i = 0; i < 80; ++i) {
+            d.SelectPen({ PenStyle::Solid, 0, { std::uint8_t(i * 3), 0, std::uint8_t(200 - i) } });
+            d.MoveTo(CDevicePointD { u(rng), u(rng) });
+            d.LineTo(CDevicePointD { u(rng), u(rng) });
+        }
+        d.SelectBrush({ BrushStyle::Solid, { 0, 160, 0 } });
+        d.Polygon(std::vector<CDevicePoint> { { 40, 30 }, { 250, 44 }, { 120, 190 } });
+        CDeviceFont font;
+        font.height = -23;
+        font.escapement = 300;
+        d.SelectFont(font);
+        d.SetBkMode(BackgroundMode::Transparent);
+        d.TextOut(30, 120, "Rib 12 - spar cut");
+        d.SetPixel(150, 46, { 255, 0, 0 });
+    };
+    std::vector<std::uint32_t> whole, banded;
+    for (int bands : { 0, 5 }) {
+        auto d = CCairoDevice::CreateImage(kWidth, kHeight);
+        d->SetDirectThinLines(true);
+        d->IntersectClipRect(4, 3, kWidth - 7, kHeight - 2);
+        d->SelectPen({ PenStyle::Solid, 0, { 0, 0, 0 } });
+        if (bands == 0) {
+            picture(*d);
+        } else {
+            const std::vector<CDrawingDevice*> parts = d->BeginBands(bands, 2);
+            ASSERT_EQ(parts.size(), 5u);
+            for (CDrawingDevice* part : parts)
+                picture(*part);
+            d->EndBands();
+        }
+        (bands == 0 ? whole : banded) = d->Snapshot().pixels;
+    }
+    ASSERT_EQ(whole.size(), banded.size());
+    int differing = 0, inked = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        differing += whole[i] != banded[i];
+        inked += (whole[i] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GT(inked, 8000);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(CairoDevice, LineInLoMetricLandsWhereTheMappingSays)
 {
     // 127 dpi: one logical unit (0.1 mm) is 127 / 254 = 0.5 pixel, y upwards. (100, -200) maps to
