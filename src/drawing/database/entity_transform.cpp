@@ -62,8 +62,6 @@ private:
     std::unique_ptr<CEntityExtra> m_extra;
 };
 
-kernel::CKLine* LineOf(CKCurve* c) { return static_cast<kernel::CKLine*>(c->geometry); }
-
 CTransform2D RotationAbout(double cx, double cy, double angle)
 {
     CTransform2D t;
@@ -104,14 +102,6 @@ struct CEllipseValues {
 bool EllipseValues(const CKCurve* c, CEllipseValues& out)
 {
     return c && kernel::CurveEllipseData(c, &out.centre, &out.a, &out.b, &out.rotation);
-}
-
-// The point of an ellipse at its own (parametric) angle.
-CKPoint EllipsePoint(const CEllipseValues& v, double t)
-{
-    const double c = std::cos(v.rotation), s = std::sin(v.rotation);
-    const double x = v.a * std::cos(t), y = v.b * std::sin(t);
-    return { v.centre.x + x * c - y * s, v.centre.y + x * s + y * c };
 }
 
 void ReportDegenerate() { ReportMessage(MessageKind::Error, MessageButtons::Ok, kMsgDegenerateTransform); }
@@ -253,12 +243,9 @@ void TransformLine(CCurveEntity& e, const CTransform2D& t)
 {
     if (!e.curve || e.curve->type != kernel::kCurveLine)
         return;
-    kernel::CKLine* l = LineOf(e.curve);
-    double x1 = l->start.x, y1 = l->start.y, x2 = l->end.x, y2 = l->end.y;
-    t.TransformPoint(x1, y1);
-    t.TransformPoint(x2, y2);
-    CKeepRecord keep(e);
-    e.SetLine(x1, y1, x2, y2, e.kind);
+    // The line record moved in place is the line SetLine would build from the moved points.
+    t.TransformCurve(e.curve);
+    e.storedDefinition.reset();
 }
 
 void TransformLabel(CCurveEntity& e, const CTransform2D& t)
@@ -297,52 +284,56 @@ void CornerShapeToPolyline(CCurveEntity& e)
     e.kind = 6;
 }
 
-// The elliptical arc rebuilt on the transformed ellipse from its transformed end points; the ends
-// swap when the transformation reverses the orientation, so that the arc still runs
-// counter-clockwise over the same points.
+// The image of an ellipse (centre, semi-axes, rotation) and of an arc of it between the
+// parametric angles t0 < t1, worked out from the singular values of the linear part: the image
+// of c + A (cos u, sin u) is c' + R(beta) diag(s1, s2) (cos(u + gamma), sin(u + gamma)), so that
+// no curve has to be made and measured. With s2 < 0 the image runs the other way round: the
+// angles are negated and exchanged, and the arc still runs counter-clockwise over the same points.
+CEllipticalArcRecord MapEllipse(const CTransform2D& t, const CEllipseValues& v, double t0, double t1)
+{
+    const double co = std::cos(v.rotation), si = std::sin(v.rotation);
+    // A = L R(rotation) diag(a, b).
+    const double p = (t.m[0] * co + t.m[1] * si) * v.a, q = (-t.m[0] * si + t.m[1] * co) * v.b;
+    const double r = (t.m[3] * co + t.m[4] * si) * v.a, s = (-t.m[3] * si + t.m[4] * co) * v.b;
+    const double E = (p + s) / 2, F = (p - s) / 2, G = (r + q) / 2, H = (r - q) / 2;
+    const double Q = std::hypot(E, H), R = std::hypot(F, G);
+    const double a1 = std::atan2(G, F), a2 = std::atan2(H, E);
+    const double beta = (a2 + a1) / 2, gamma = (a2 - a1) / 2;
+    CEllipticalArcRecord out;
+    out.cx = v.centre.x;
+    out.cy = v.centre.y;
+    t.TransformPoint(out.cx, out.cy);
+    out.a = Q + R;
+    out.b = std::fabs(Q - R);
+    out.rotation = beta;
+    if (Q - R >= 0) {
+        out.startAngle = t0 + gamma;
+        out.endAngle = t1 + gamma;
+    } else {
+        out.startAngle = -(t1 + gamma);
+        out.endAngle = -(t0 + gamma);
+    }
+    out.startIsParametric = out.endIsParametric = true;
+    return out;
+}
+
 void RebuildEllipticalArc(CCurveEntity& e, const CTransform2D& t)
 {
     const CEllipticalArcData* d = e.EllipticalArc();
     CEllipseValues v;
     if (!d || !EllipseValues(e.curve, v))
         return;
-    CKPoint p0 = EllipsePoint(v, d->startAngle), p1 = EllipsePoint(v, d->endAngle);
-    t.TransformPoint(p0.x, p0.y);
-    t.TransformPoint(p1.x, p1.y);
-    CKCurve* full = kernel::CurveEllipseNew(v.centre, v.a, v.b, v.rotation);
-    CEllipseValues w;
-    const bool ok = t.TransformCurve(full) && EllipseValues(full, w);
-    kernel::CurveFree(full);
-    if (!ok)
-        return;
-    CEllipticalArcRecord r;
-    r.cx = w.centre.x;
-    r.cy = w.centre.y;
-    r.a = w.a;
-    r.b = w.b;
-    r.rotation = w.rotation;
-    // Polar angles of the end points about the new centre, relative to the new axis.
-    double s = std::atan2(p0.y - w.centre.y, p0.x - w.centre.x) - w.rotation;
-    double en = std::atan2(p1.y - w.centre.y, p1.x - w.centre.x) - w.rotation;
-    if (t.Determinant() < 0)
-        std::swap(s, en);
-    r.startAngle = s;
-    r.endAngle = en;
+    const CEllipticalArcRecord r = MapEllipse(t, v, d->startAngle, d->endAngle);
     CKeepRecord keep(e);
     e.SetEllipticalArc(r);
 }
 
-// The ellipse of a circle or an ellipse curve under the transformation, as kind 8.
+// The ellipse of a circle or an ellipse under the transformation, as kind 8.
 void RebuildEllipse(CCurveEntity& e, const CTransform2D& t, const CEllipseValues& v)
 {
-    CKCurve* full = kernel::CurveEllipseNew(v.centre, v.a, v.b, v.rotation);
-    CEllipseValues w;
-    const bool ok = t.TransformCurve(full) && EllipseValues(full, w);
-    kernel::CurveFree(full);
-    if (!ok)
-        return;
+    const CEllipticalArcRecord r = MapEllipse(t, v, 0.0, 0.0);
     CKeepRecord keep(e);
-    e.SetEllipse(w.centre.x, w.centre.y, w.a, w.b, w.rotation);
+    e.SetEllipse(r.cx, r.cy, r.a, r.b, r.rotation);
 }
 
 // The arc of a kind-4 entity as the elliptical arc it becomes under a general transformation.
@@ -351,31 +342,13 @@ void ArcToEllipticalArc(CCurveEntity& e, const CTransform2D& t)
     CSegment s;
     if (!e.GetSegment(s, 0, false) || !s.arcFlag)
         return;
-    CKPoint c { s.centreX, s.centreY };
-    CKPoint p0 { s.startX, s.startY }, p1 { s.endX, s.endY };
-    CKCurve* full = kernel::CurveEllipseNew(c, s.radius, s.radius, 0.0);
-    CEllipseValues w;
-    const bool ok = t.TransformCurve(full) && EllipseValues(full, w);
-    kernel::CurveFree(full);
-    if (!ok)
-        return;
-    t.TransformPoint(p0.x, p0.y);
-    t.TransformPoint(p1.x, p1.y);
-    double a0 = std::atan2(p0.y - w.centre.y, p0.x - w.centre.x) - w.rotation;
-    double a1 = std::atan2(p1.y - w.centre.y, p1.x - w.centre.x) - w.rotation;
-    int direction = s.sweep < 0 ? -1 : 1;
-    if (t.Determinant() < 0)
-        direction = -direction;
-    if (direction <= 0)
-        std::swap(a0, a1);
-    CEllipticalArcRecord r;
-    r.cx = w.centre.x;
-    r.cy = w.centre.y;
-    r.a = w.a;
-    r.b = w.b;
-    r.rotation = w.rotation;
-    r.startAngle = a0;
-    r.endAngle = WrapAngleIntoRange(a1, a0, a0 + kTwoPi);
+    CEllipseValues v;
+    v.centre = CKPoint { s.centreX, s.centreY };
+    v.a = v.b = s.radius;
+    // On a circle the parametric angle is the polar one; a clockwise arc runs counter-clockwise
+    // from its end.
+    const double t0 = s.sweep < 0 ? s.startAngle + s.sweep : s.startAngle;
+    const CEllipticalArcRecord r = MapEllipse(t, v, t0, t0 + std::fabs(s.sweep));
     CKeepRecord keep(e);
     e.kind = 9;
     e.SetEllipticalArc(r);
