@@ -4,6 +4,7 @@
 
 #include "drawing/database/block_table.h"
 #include "drawing/database/line_style.h"
+#include "drawing/database/print_sheet.h"
 #include "drawing/database/style_table.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/database/text_entity.h"
@@ -146,6 +147,7 @@ void RegisterDrawingDatabase()
         ops.writePayload = WriteText;
         ops.readPayload = ReadText;
     }
+    RegisterPrintSheetKind();
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 // Rebuilding a kind through its builder would reset the entity's record (style, flags, mark,
 // extra record): CKeepRecord carries them over the rebuild.
 #include "drawing/database/database_messages.h"
+#include "drawing/database/print_sheet.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/drawing_settings.h"
@@ -554,6 +555,13 @@ void CCurveEntity::Translate(double dx, double dy)
                     m->Translate(dx, dy);
             p->labelPoint.x += dx;
             p->labelPoint.y += dy;
+        }
+        break;
+    case 28:
+        if (CPrintSheetData* d = GetPrintSheetData(); d && d->fit == 0) {
+            d->centre.x += dx;
+            d->centre.y += dy;
+            RebuildPrintSheet(nullptr, nullptr);
         }
         break;
     default:

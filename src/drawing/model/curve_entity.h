@@ -36,6 +36,7 @@ class CRenderContext;
 class CSymbol;
 class CLineStyle;
 class CDrawingDevice;
+class CPrintSheetData;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -477,6 +478,16 @@ public:
     // so); the segment index and the nearest point through the outputs given.
     int HitTest(double x, double y, double t, bool probe, int* outIndex, CPenPoint* outPoint);
     void SetAuxFlag(bool on);
+
+    // ---- print sheets (kind 28, drawing database) ----
+    CPrintSheetData* GetPrintSheetData() const;
+    int IsActivePrintSheet() const;
+    // The sheet rectangle made again: fitted around the host drawing, or of its paper size about
+    // its centre. The host is needed for a fitted sheet; the context may be null.
+    void RebuildPrintSheet(CVGXCurves* host, CRenderContext* context);
+    // Rebuilds a fitted sheet, or one without an outline.
+    void UpdatePrintSheet(CVGXCurves* host, CRenderContext* context);
+    int DrawPrintSheet(CRenderContext& context);
 
 private:
     void DrawUnbounded(CRenderContext& context);

@@ -175,6 +175,10 @@ public:
                              CPenPoint* outPoint);
     int SelectAll(bool select, int gripMode);
     void LimitGrips(int maximum);
+    // Makes the sheet of that entity id the only active one.
+    void SetActivePrintSheet(std::int32_t sheetId);
+    // Rebuilds every sheet and keeps exactly one active (the first active, else the first).
+    void UpdatePrintSheets(CRenderContext& context);
 
     // ---- fields ----
     std::int32_t lastId = 0;
