@@ -60,6 +60,14 @@ void CVGXCurves::MirrorAll(const CPenPoint& a, const CPenPoint& b)
             GetAt(i)->Mirror(a, b);
 }
 
+void CVGXCurves::OutputToRecords(CDrawRecordList& list, double dx, double dy, double s, double c, double n,
+                                 double rx, double ry)
+{
+    for (int i = 0; i < GetSize(); ++i)
+        if (GetAt(i)->mark <= 0)
+            GetAt(i)->OutputToRecords(list, dx, dy, s, c, n, rx, ry);
+}
+
 void CVGXCurves::ApplyMatrixAll(const CTransform2D& t)
 {
     if (t.IsIdentity())

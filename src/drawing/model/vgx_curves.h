@@ -170,6 +170,9 @@ public:
     void ScaleXYAll(const CPenPoint& centre, double sx, double sy);
     void MirrorAll(const CPenPoint& a, const CPenPoint& b);
     void ApplyMatrixAll(const CTransform2D& t);
+    // Every unmarked entity's output to draw records, with the same arguments.
+    void OutputToRecords(CDrawRecordList& list, double dx, double dy, double s, double c, double n, double rx,
+                         double ry);
     // The first pickable entity hit at (x, y); null (and grips limited to 10) when none.
     CCurveEntity* PickEntity(double x, double y, double tolerance, bool selectedOnly, void* hitList,
                              CPenPoint* outPoint);
