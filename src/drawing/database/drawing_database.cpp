@@ -5,6 +5,7 @@
 #include "drawing/database/block_table.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
+#include "drawing/database/print_sheet.h"
 #include "drawing/database/style_table.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/database/text_entity.h"
@@ -115,6 +116,7 @@ void RegisterDrawingDatabase()
     tables.findOrAddLineStyle = FindOrAddLineStyleOf;
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
+    RegisterPrintSheetKind();
 }
 
 }  // namespace velmora

@@ -530,6 +530,9 @@ void CCurveEntity::Draw(CRenderContext& rc)
         case 16:
             DrawImageEntity(rc);
             break;
+        case 28:
+            DrawPrintSheet(rc);
+            break;
         default:
             // The kinds drawn by routines of their own draw their outline meanwhile.
             if (curve && curve->type == kCurvePcurve)
@@ -1053,6 +1056,8 @@ void CVGXCurves::DrawHighlighted(CRenderContext& rc)
         return;
     for (CCurveEntity* e : m_entities)
         if (e->id == rc.m_nHighlightId) {
+            if (e->kind == 28)
+                e->UpdatePrintSheet(this, &rc);
             rc.m_bHighlightPass = 1;
             e->Draw(rc);
             return;

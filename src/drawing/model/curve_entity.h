@@ -43,6 +43,7 @@ class CStyleSymbolRow;
 struct CDeviceImage;
 class CTextStyle;
 struct CTextMetrics;
+class CPrintSheetData;
 
 // Flags.
 inline constexpr std::int16_t kEntitySelected = 0x01;
@@ -183,6 +184,20 @@ void IntersectCurves(const kernel::CKCurve* c1, const kernel::CKCurve* c2, CPoin
 // 1 and the centre of the circle through three points; 0 when none.
 int CircleThroughPoints(const kernel::CKPoint& p1, const kernel::CKPoint& p2, const kernel::CKPoint& p3,
                         kernel::CKPoint& centre);
+
+// Point helpers of the transformations.
+void MirrorPointAboutLine(const CPenPoint& a, const CPenPoint& b, CPenPoint& p);
+void ScalePointXY(const CPenPoint& centre, double sx, double sy, double& x, double& y);
+double ScaleDirection(double sx, double sy, double angle);
+// The vector of `length` along `angle` scaled: its new angle and length.
+void ScaleVector(double sx, double sy, double& angle, double& length);
+void ScalePoint(const CPenPoint& centre, double f, double& x, double& y);
+double SquaredDistance(double x1, double y1, double x2, double y2);
+// 1 and (x1, y1) stored as the new nearest when inside the box and nearer than `best`.
+int TakeIfNearer(double boxSize, double x1, double y1, double x2, double y2, double& best, double& outX,
+                 double& outY);
+// 1 when the angle lies strictly inside the arc from start through sweep.
+int AngleInSweep(double start, double sweep, double angle);
 
 // The point settings PlacePointsAlong takes from its point style (a new rendering context's).
 struct CPointStyle {
@@ -493,6 +508,49 @@ public:
     int UpdateTextBoxMetafile(CRenderContext& context);
     // The checkered selection mark over a device rectangle; a negative colour is grey.
     void DrawSelectionHatch(CRenderContext& context, int left, int top, int right, int bottom, int colour);
+    // ---- transformations (drawing database) ----
+    // Each rebuilds the kind from its transformed defining values, transforms the extra record
+    // with the entity, drops the caches and sets the changed flag. The integers and the owner are
+    // handed on to nested rotations.
+    void RotateAbout(double cx, double cy, int a1, int a2, int a3, CVGXCurves* owner, double angle);
+    void RotatePoint(double cx, double cy, double angle, CPenPoint& p) const;
+    void RotatePointPair(double cx, double cy, double angle, double& x, double& y) const;
+    static void AddAngle(double angle, double& target) { target += angle; }
+    static void RotateVector(double angle, double& vx, double& vy);
+    void RotateCurve(double cx, double cy, double angle, kernel::CKCurve* c = nullptr);
+    // Nothing when A and B lie closer than the drawing tolerance.
+    void Mirror(CPenPoint a, CPenPoint b);
+    static void MirrorPoint(const CPenPoint& a, const CPenPoint& b, double& x, double& y);
+    static void MirrorAngle(const CPenPoint& a, const CPenPoint& b, double& angle);
+    static void MirrorVector(const CPenPoint& a, const CPenPoint& b, double& vx, double& vy);
+    void MirrorCurve(const CPenPoint& a, const CPenPoint& b, kernel::CKCurve* c = nullptr);
+    void Translate(double dx, double dy);
+    // 1 done; 0 for a singular matrix (reported, the entity unchanged). `snapshot` is the undo
+    // snapshot the entity is recorded in first (not used yet).
+    int ApplyMatrix(const CTransform2D& t, CVGXCurves* drawing, void* snapshot, int n);
+    // 1 done; 0 for a zero factor (reported, the entity unchanged).
+    int ScaleXY(const CPenPoint& centre, double sx, double sy, CVGXCurves* drawing, void* snapshot, int n);
+    int ScaleAbout(const CPenPoint& centre, double f);
+    int ApplyMatrixToPolyline(const CTransform2D& t, CVGXCurves* drawing, void* snapshot, int n,
+                              kernel::CKCurve* c = nullptr);
+    int ScaleXYPolyline(const CPenPoint& centre, double sx, double sy, CVGXCurves* drawing, void* snapshot, int n);
+    void ScaleCurve(const CPenPoint& centre, double f, kernel::CKCurve* c = nullptr);
+
+    // ---- hit test and pick helpers (drawing database) ----
+    // 1 when (x, y) lies on the entity within t (or inside a closed outline where the kind says
+    // so); the segment index and the nearest point through the outputs given.
+    int HitTest(double x, double y, double t, bool probe, int* outIndex, CPenPoint* outPoint);
+    void SetAuxFlag(bool on);
+
+    // ---- print sheets (kind 28, drawing database) ----
+    CPrintSheetData* GetPrintSheetData() const;
+    int IsActivePrintSheet() const;
+    // The sheet rectangle made again: fitted around the host drawing, or of its paper size about
+    // its centre. The host is needed for a fitted sheet; the context may be null.
+    void RebuildPrintSheet(CVGXCurves* host, CRenderContext* context);
+    // Rebuilds a fitted sheet, or one without an outline.
+    void UpdatePrintSheet(CVGXCurves* host, CRenderContext* context);
+    int DrawPrintSheet(CRenderContext& context);
 
 private:
     void DrawUnbounded(CRenderContext& context);

@@ -163,6 +163,26 @@ public:
         CVGXCurves& m_drawing;
     };
 
+    // ---- entity loops and picking (drawing database) ----
+    void TranslateAll(double dx, double dy);
+    void RotateAll(const CPenPoint& centre, double angle);
+    void ScaleAll(const CPenPoint& centre, double factor);
+    void ScaleXYAll(const CPenPoint& centre, double sx, double sy);
+    void MirrorAll(const CPenPoint& a, const CPenPoint& b);
+    void ApplyMatrixAll(const CTransform2D& t);
+    // Every unmarked entity's output to draw records, with the same arguments.
+    void OutputToRecords(CDrawRecordList& list, double dx, double dy, double s, double c, double n, double rx,
+                         double ry);
+    // The first pickable entity hit at (x, y); null (and grips limited to 10) when none.
+    CCurveEntity* PickEntity(double x, double y, double tolerance, bool selectedOnly, void* hitList,
+                             CPenPoint* outPoint);
+    int SelectAll(bool select, int gripMode);
+    void LimitGrips(int maximum);
+    // Makes the sheet of that entity id the only active one.
+    void SetActivePrintSheet(std::int32_t sheetId);
+    // Rebuilds every sheet and keeps exactly one active (the first active, else the first).
+    void UpdatePrintSheets(CRenderContext& context);
+
     // ---- fields ----
     std::int32_t lastId = 0;
     CViewExtents extents;
@@ -180,6 +200,8 @@ public:
     std::int32_t sharedTables = 0;
     std::int32_t notOwner = 0;
     std::int32_t collectLimit = 0;
+    // The kinds that picking and selecting take (CCurveEntity::MatchesKindMask).
+    std::uint32_t kindMask = 0xFFFFFFFFu;
     CLayerTable* layers = nullptr;
     CLineStyleTable* lineStyles = nullptr;
     CStyleTable* styles = nullptr;

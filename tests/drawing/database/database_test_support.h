@@ -4,6 +4,7 @@
 
 #include "drawing/database/drawing_database.h"
 #include "drawing/database/line_style.h"
+#include "drawing/database/print_sheet.h"
 #include "drawing/database/style_table.h"
 #include "drawing/database/symbol.h"
 #include "drawing/database/text_dim_style.h"
@@ -215,6 +216,21 @@ inline void FillEveryKind(CVGXCurves& d)
     path.LineTo(20, 5);
     d.NewEntity()->MakeTextOnPath("Centina \xB0 \xB1 n.3", 3.5, 4, titles, path);
     d.NewEntity()->kind = 24;
+    {
+        CCurveEntity* sheet = d.NewEntity();
+        sheet->kind = 28;
+        auto data = std::make_unique<CPrintSheetData>();
+        data->text1 = "A4 \xE8";
+        data->active = 1;
+        data->paperWidth = 297.0;
+        data->paperHeight = 210.0;
+        data->rotation = -0.0;
+        data->value2 = std::numeric_limits<double>::denorm_min();
+        for (std::size_t i = 0; i < data->printerSettings.size(); ++i)
+            data->printerSettings[i] = static_cast<std::uint8_t>(255 - i);
+        sheet->kindData = std::move(data);
+        sheet->RebuildPrintSheet(nullptr, nullptr);
+    }
     // Header values of every kind of field.
     for (int i = 0; i < d.GetSize(); ++i) {
         CCurveEntity* e = d.GetAt(i);

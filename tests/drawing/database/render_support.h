@@ -87,4 +87,54 @@ inline double RecordedLineLength(const CDrawRecordList& list)
     return total;
 }
 
+// Set VELMORA_WRITE_EXPECTED=1 to write the expected pictures anew.
+inline bool WriteExpected()
+{
+    const char* v = std::getenv("VELMORA_WRITE_EXPECTED");
+    return v && *v == '1';
+}
+
+inline void SavePng(const CDeviceImage& image, const std::filesystem::path& file)
+{
+    auto dc = CCairoDevice::CreateImage(image.width, image.height);
+    dc->DrawImage(image, CDeviceRect { 0, 0, image.width, image.height });
+    ASSERT_TRUE(dc->WritePng(file));
+}
+
+inline CDeviceImage LoadPng(const std::filesystem::path& file)
+{
+    CDeviceImage image;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        image.width = cairo_image_surface_get_width(s);
+        image.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.pixels[static_cast<std::size_t>(y) * image.width + x]
+                    = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] | 0xFF000000u;
+    }
+    cairo_surface_destroy(s);
+    return image;
+}
+
+// Pixels whose channels differ by more than `level`.
+inline int Differing(const CDeviceImage& a, const CDeviceImage& b, int level)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift : { 0, 8, 16 }) {
+            const int ca = static_cast<int>(a.pixels[i] >> shift & 0xFF), cb = static_cast<int>(b.pixels[i] >> shift & 0xFF);
+            if (std::abs(ca - cb) > level) {
+                ++n;
+                break;
+            }
+        }
+    return n;
+}
+
 }  // namespace velmora::test
