@@ -37,6 +37,7 @@
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
 #include "cnc/gcode_settings.h"
+#include "import/raster/ui/gif_codec.h"
 #include "cnc/ui/gcode_dialogs.h"
 #include "cnc/ui/rib_print_dialogs.h"
 #include "cnc/ui/rib_view_commands.h"
@@ -179,6 +180,9 @@ bool CVelmoraApp::OnInit()
     // The polar set-ups pick sections in the archive and end in a polar window.
     InstallPolarRunWindows();
     InstallCpRunWindows();
+    // Pictures of every type the raster windows open, GIF included, from the start.
+    InstallGifCodec();
+    InstallDxfLoadWindows();
     SetCpWindowOpener([this](const CGenerazioneCp& job, const CDialDistribuzioneCp& setup) {
         Trace("velmora-cp-runs " + std::to_string(job.m_runs));
         FillCpRequest(job, setup, GlobalDocumentRequest());
@@ -514,9 +518,10 @@ bool CVelmoraApp::RunDatabaseConversion()
 
 void CVelmoraApp::OpenRequestedDocument()
 {
-    if (m_docManager)
-        m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
-    if (wxView* view = m_docManager ? m_docManager->GetCurrentView() : nullptr)
+    // A refused window leaves the window that was active as it was.
+    if (!m_docManager || !m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW))
+        return;
+    if (wxView* view = m_docManager->GetCurrentView())
         if (auto* v = dynamic_cast<CVelmoraView*>(view); v && v->GetDocument())
             v->OnInitialUpdate();
 }
@@ -534,6 +539,7 @@ CommandContext CVelmoraApp::CurrentContext() const
         c.cpGraphKind = view->State().CpGraphKind;
         c.cpForward = view->Animation().forward;
         c.cpBackward = view->Animation().backward;
+        c.twoColourRaster = view->Content()->Raster && view->Content()->Raster->IsTwoColour();
         if (c.kind == 11)
             for (size_t i = 0; i < c.cpAvailable.size(); ++i)
                 c.cpAvailable[i] = CpGraphAvailable(*view->Content(), kCpPageDeltaStar + static_cast<int>(i));
@@ -662,13 +668,24 @@ void CVelmoraApp::OnHelp()
 
 void CVelmoraApp::OnOpenDxf()
 {
-    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
-    if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
+    std::string path;
+    // The window tests name the file in place of the chooser.
+    if (const char* chosen = m_testMode ? std::getenv("VELMORA_TEST_OPEN_FILE") : nullptr) {
+        path = chosen;
+    } else {
+        wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
+        if (dlg.ShowModal() != wxID_OK)
+            return;
+        // The name in the system's bytes, which the file is read by (not always UTF-8).
+        path = std::string(dlg.GetPath().fn_str());
+    }
+    if (path.empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();
     r.Kind = 20;
-    r.FileName = dlg.GetPath().utf8_string();
+    r.FileName = path;
     OpenRequestedDocument();
+    Trace("velmora-open 20 views=" + std::to_string(OpenViewCount));
 }
 
 void CVelmoraApp::OnOpenRaster()

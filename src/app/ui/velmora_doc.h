@@ -12,6 +12,9 @@
 
 namespace velmora {
 
+// The progress window of the DXF loads (and, once it is there, their parameters dialog).
+void InstallDxfLoadWindows();
+
 class CVelmoraDoc : public wxDocument {
 public:
     CVelmoraDoc() = default;
