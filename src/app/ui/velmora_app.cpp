@@ -38,6 +38,7 @@
 #include "app/ui/wx_reporter.h"
 #include "cnc/gcode_settings.h"
 #include "import/raster/ui/gif_codec.h"
+#include "import/dxf/ui/dial_ottimizza_dxf.h"
 #include "cnc/ui/gcode_dialogs.h"
 #include "cnc/ui/rib_print_dialogs.h"
 #include "cnc/ui/rib_view_commands.h"
@@ -257,6 +258,9 @@ void CVelmoraApp::StartTestHooks()
         wxTheApp->CallAfter([this, list = std::string(open ? open : ""), cmds = std::string(commands ? commands : "")] {
             // Once the workspace has its size, as a user's first command would find it.
             m_testOpen.Bind(wxEVT_TIMER, [this, list, cmds](wxTimerEvent&) {
+                // The windows' own dialogs (a DXF window's parameters) are answered too.
+                m_dialogWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTestDialogs(); });
+                m_dialogWatch.Start(50);
                 if (!list.empty())
                     OpenTestWindows(list);
                 if (!cmds.empty())
@@ -327,8 +331,6 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
 
 void CVelmoraApp::RunTestCommands(const std::string& list)
 {
-    m_dialogWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTestDialogs(); });
-    m_dialogWatch.Start(50);
     std::stringstream ss(list);
     std::string item;
     while (std::getline(ss, item, ',')) {
@@ -352,7 +354,8 @@ bool CVelmoraApp::AnswerOwnDialog()
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal() && d->IsShown())
             shown = d;
-    if (!shown)
+    // A dialog already answered is still up until its button's event has run.
+    if (!shown || shown == m_answeredDialog.get())
         return false;
     const std::string step = m_dialogSteps.front();
     const size_t bar = step.find('|');
@@ -388,6 +391,7 @@ bool CVelmoraApp::AnswerOwnDialog()
     }
     Trace("velmora-dialog-answered " + shown->GetTitle().utf8_string() + " " + std::to_string(button));
     wxWeakRef<wxDialog> dialog(shown);
+    m_answeredDialog = shown;
     CallAfter([dialog, button] {
         if (!dialog)
             return;
@@ -808,6 +812,12 @@ bool CVelmoraApp::HandleCommand(int id)
     case 59392: m_frame->ToggleMainBar(); return true;
     case 59393: m_frame->ToggleStatusBar(); return true;
     case 33103: OnOpenDxf(); return true;
+    case 33102:
+        // Made at its first use: it reads its settings once, and keeps them for the whole run.
+        if (!m_dxfOptimisation)
+            m_dxfOptimisation = std::make_unique<CDialOttimizzaDxf>();
+        m_dxfOptimisation->DoModal(m_frame);
+        return true;
     case 33110: OnOpenRaster(); return true;
     case 62834: case 62842: case 62846: case 62883: case 62884: case 62907: return true;  // act through menus
     default: break;

@@ -8,6 +8,7 @@
 #include "shared/section/profilo.h"
 #include "shared/ui/file_chooser_title.h"
 #include "shared/ui/progress_dlg.h"
+#include "import/dxf/ui/dial_parametri_dxf.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -39,6 +40,11 @@ void InstallDxfLoadWindows()
     // One load at a time: the progress window disables the main window while it is up.
     static std::unique_ptr<CProgressDlg> progress;
     DxfLoadUi ui;
+    // Its answer does not matter: Cancel loads the drawing with the settings as they were.
+    ui.runParameters = [](DxfDisplaySettings& settings) {
+        CVelmoraApp* app = TheVelmoraApp();
+        CDialParametriDxf::DoModal(app ? app->MainFrame() : nullptr, settings);
+    };
     ui.beginProgress = []() -> DxfProgress {
         CVelmoraApp* app = TheVelmoraApp();
         progress = std::make_unique<CProgressDlg>();

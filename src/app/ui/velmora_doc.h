@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-// The progress window of the DXF loads (and, once it is there, their parameters dialog).
+// The parameters dialog and the progress window of the DXF loads.
 void InstallDxfLoadWindows();
 
 class CVelmoraDoc : public wxDocument {

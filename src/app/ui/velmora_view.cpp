@@ -25,6 +25,9 @@
 #include "platform/ui/wx_drawing_device.h"
 #include "render/panel_sheets.h"
 #include "render/picture_pages.h"
+#include "import/dxf/ui/dial_livelli_dxf.h"
+#include "import/dxf/ui/dial_parametri_dxf.h"
+#include "import/raster/ui/dial_parametri_raster.h"
 #include "import/raster/raster_settings.h"
 #include "render/section_pages.h"
 #include "shared/ui/dial_opzioni_apertura.h"
@@ -621,6 +624,29 @@ void CVelmoraView::CleanRaster(int level)
     Redraw();
 }
 
+void CVelmoraView::RunRasterProperties()
+{
+    CDocumentContent* c = Content();
+    if (!c || !c->Raster)
+        return;
+    CRasterDocument& r = *c->Raster;
+    RasterPictureFacts facts;
+    facts.width = r.Image.GetWidth();
+    facts.height = r.Image.GetHeight();
+    facts.storedDpi = r.Image.GetDpi();
+    facts.currentDpi = r.ScaleResolution;
+    CDialParametriRaster dialog(GetFrame(), r.Settings, facts);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // A resolution that cannot give a size keeps the picture's calibration.
+    if (const std::optional<double> dpi = dialog.ConfirmedResolution())
+        c->SetRasterScale(25.4 / *dpi);
+    if (CVelmoraApp* app = TheVelmoraApp())
+        app->Trace(StrFormat("velmora-raster-scale %.6f", r.Scale));
+    ComputePrintTiles();
+    Redraw();
+}
+
 void CVelmoraView::OnExportDxf()
 {
     auto* doc = dynamic_cast<CVelmoraDoc*>(GetDocument());
@@ -961,6 +987,18 @@ bool CVelmoraView::HandleCommand(int id)
         }
         return redrawIf(true);
     case 33116: case 33117: case 33118: case 33119: CleanRaster(RasterCleaningLevel(id)); return true;
+    case 33104:
+        if (CDocumentContent* c = Content(); c && c->Dxf && CDialParametriDxf::DoModal(GetFrame(), c->Dxf->Settings) == wxID_OK) {
+            ComputePrintTiles();
+            Redraw();
+        }
+        return true;
+    case 33105:
+        if (CDocumentContent* c = Content(); c && c->Dxf)
+            CDialLivelliDxf::DoModal(GetFrame(), c->Dxf->Drawing, [this] { Redraw(); });
+        Redraw();
+        return true;
+    case 33113: RunRasterProperties(); return true;
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;
     default: break;

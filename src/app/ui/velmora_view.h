@@ -72,6 +72,8 @@ public:
     PageSize PicturePrintExtents();
     // Cleans the raster window's two-colour picture (level 1 to 4), redrawing as it goes.
     void CleanRaster(int level);
+    // "Proprieta' Raster": the raster window's parameters; a confirmed resolution calibrates it.
+    void RunRasterProperties();
 
     // "&Esporta su file .DXF": the current page of a section window into a DXF or .dat file.
     void OnExportDxf();

@@ -52,6 +52,8 @@ struct Pgm {
     size_t start = 0;
 };
 
+constexpr const char* kDxfParameters = "Parametri file DXF visualizzato:";
+
 bool IsBinaryDxf(const fs::path& file)
 {
     return ReadFileBytes(file).rfind("AutoCAD Binary DXF", 0) == 0;
@@ -139,8 +141,13 @@ TEST_F(PictureWindow, EveryAsciiDxfOfTheCorpusOpensAsAWindowAndABinaryOneGivesIt
         open += (open.empty() ? "" : ",") + ("20:" + ascii[i].string());
     for (const fs::path& b : binary)
         open += ",20:" + b.string();
-    std::thread shot = Camera("dxf-corpus.png", 9000);
-    ProgramResult r = Start(open, "33103", {{"VELMORA_TEST_OPEN_FILE", ascii[0].string()}}, 12000);
+    // Every load asks its parameters first, binary files too.
+    std::string steps;
+    for (size_t i = 0; i < ascii.size() + binary.size(); ++i)
+        steps += (i ? "#" : "") + std::string(kDxfParameters);
+    std::thread shot = Camera("dxf-corpus.png", 11000);
+    ProgramResult r = Start(open, "33103",
+                            {{"VELMORA_TEST_OPEN_FILE", ascii[0].string()}, {"VELMORA_TEST_DIALOG_SET", steps}}, 14000);
     shot.join();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> shown = Lines(r.err, "velmora-dxf ");
@@ -161,12 +168,36 @@ TEST_F(PictureWindow, EveryAsciiDxfOfTheCorpusOpensAsAWindowAndABinaryOneGivesIt
     // Each window names its file; the one opened by the command comes last.
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().substr(0, shown.back().find(' ')), ascii[0].filename().string());
+    EXPECT_EQ(Lines(r.err, "velmora-dialog-answered ").size(), ascii.size() + binary.size());
     EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
+}
+
+TEST_F(PictureWindow, TheParametersComeBeforeTheDrawingAndCancelStillLoadsIt)
+{
+    const fs::path file = SharedTestDataDir() / "dxf" / "qcad" / "flange.dxf";
+    ProgramResult r = Start("20:" + file.string(), "",
+                            {{"VELMORA_TEST_DIALOG_SET", std::string(kDxfParameters) + "|1712=1|5101"}});
+    EXPECT_EQ(Lines(r.err, "velmora-dialog-answered "), std::vector<std::string>{std::string(kDxfParameters) + " 5101"});
+    ASSERT_EQ(Lines(r.err, "velmora-dxf ").size(), 1u) << r.err;
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetInt("DXF", "BiancoNero", -1), -1);  // nothing written
+    // Confirmed: black and white, dark background from the settings, both in the window.
+    WriteSettings("[DXF]\r\nSfondo=1\r\n");
+    std::thread shot = Camera("dxf-dark-bw.png", 2500);
+    r = Start("20:" + file.string(), "", {{"VELMORA_TEST_DIALOG_SET", std::string(kDxfParameters) + "|1712=1"}});
+    shot.join();
+    ASSERT_EQ(Lines(r.err, "velmora-dxf ").size(), 1u) << r.err;
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetInt("DXF", "BiancoNero", -1), 1);
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetInt("DXF", "Sfondo", -1), 1);
+    // Light and in colour by the window's buttons: the colour drawing of the same file.
+    std::thread light = Camera("dxf-light-colour.png", 2500);
+    r = Start("20:" + file.string(), "62893,62894", {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
+    light.join();
+    EXPECT_EQ(Lines(r.err, "velmora-command-done ").size(), 2u) << r.err;
 }
 
 TEST_F(PictureWindow, AMissingDxfGivesTheLoadErrorAndNoWindow)
 {
-    ProgramResult r = Start("20:" + (dir / "nowhere.dxf").string(), "");
+    ProgramResult r = Start("20:" + (dir / "nowhere.dxf").string(), "", {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
     const std::vector<std::string> messages = Lines(r.err, "velmora-message ");
     ASSERT_EQ(messages.size(), 2u) << r.err;
     EXPECT_EQ(messages[0].substr(0, 6), "63908 ");
@@ -184,7 +215,8 @@ TEST_F(PictureWindow, ADrawingPrintsAtItsScaleCentredOnOnePage)
     const fs::path pdf = dir / "projection.pdf";
     const fs::path file = SharedTestDataDir() / "dxf" / "qcad" / "projection.dxf";
     ProgramResult r = Start("20:" + file.string(), "57607",
-                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"}});
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"},
+                             {"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
     ASSERT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
     ASSERT_EQ(Lines(r.err, "velmora-dxf ").size(), 1u);
     EXPECT_EQ(Lines(r.err, "velmora-dxf ")[0], "projection.dxf entities=97 extents=-17.0000,-9.0000,58.0854,31.5001");
@@ -238,7 +270,8 @@ TEST_F(PictureWindow, ADrawingLargerThanThePaperPrintsTheTilesWithMarksAndCaptio
     const fs::path pdf = dir / "tiles.pdf";
     const fs::path file = SharedTestDataDir() / "dxf" / "qcad" / "projection.dxf";
     ProgramResult r = Start("20:" + file.string(), "57607",
-                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"}});
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A4"},
+                             {"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
     ASSERT_NE(r.err.find("velmora-printed ok pages=8"), std::string::npos) << r.err;
     EXPECT_NE(PdfText(pdf, 6).find("Tav. N. 1 di 1: Pag. N. 6 di 8 - B2"), std::string::npos) << PdfText(pdf, 6);
     // The top-left cross of a tile: 5 mm in from the corner, 5 mm half size.
@@ -248,6 +281,70 @@ TEST_F(PictureWindow, ADrawingLargerThanThePaperPrintsTheTilesWithMarksAndCaptio
         for (int y = 48; y < 53; ++y)
             dark += page.Ink(x, y) ? 1 : 0;
     EXPECT_GT(dark, 10);
+}
+
+// A picture made by ImageMagick, black, at `dpi`.
+fs::path MagickPicture(const fs::path& file, const std::string& size, int dpi, const std::vector<std::string>& more = {})
+{
+    ProgramRun run;
+    run.program = "/usr/local/bin/convert";
+    run.args = {"-size", size, "xc:black", "-units", "PixelsPerInch", "-density", std::to_string(dpi)};
+    run.args.insert(run.args.end(), more.begin(), more.end());
+    run.args.push_back(file.string());
+    EXPECT_EQ(RunProgram(run).exitCode, 0);
+    return file;
+}
+
+// The ink's width in pixels on the page's middle row of the picture.
+int InkWidth(const Pgm& page, int row)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < page.w; ++x)
+        if (page.Ink(x, row)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(PictureWindow, APictureOfThreeHundredDpiPrintsAtItsSizeAndItsCalibrationIsKept)
+{
+    const fs::path picture = MagickPicture(dir / "scan.png", "3000x300", 300);
+    const fs::path pdf = dir / "scan.pdf";
+    std::thread shot = Camera("raster-window.png", 2500);
+    ProgramResult r = Start("21:" + picture.string(), "57607",
+                            {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A3L"}});
+    shot.join();
+    EXPECT_EQ(Lines(r.err, "velmora-raster "), std::vector<std::string>{"3000x300 scan.png"}) << r.err;
+    ASSERT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
+    const Pgm page = Rasterise(pdf, 1);
+    EXPECT_NEAR(InkWidth(page, 127), 2540, 3);  // 254 mm
+    // "Proprieta' Raster" at 254 dpi: 0.1 mm a pixel, stored for the file and used by the next open.
+    r = Start("21:" + picture.string(), "33113",
+              {{"VELMORA_TEST_DIALOG_SET", "Parametri file Raster visualizzato:|1734=254"}});
+    EXPECT_EQ(Lines(r.err, "velmora-raster-scale "), std::vector<std::string>{"0.100000"}) << r.err;
+    EXPECT_EQ(CIniFile(bin / "velmora.INI").GetString("CalibrazioniRaster", picture.string(), ""), "0.1000");
+    r = Start("21:" + picture.string(), "57607",
+              {{"VELMORA_TEST_PRINT_PDF", pdf.string()}, {"VELMORA_TEST_PRINT_PAPER", "A3L"}});
+    ASSERT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
+    EXPECT_NEAR(InkWidth(Rasterise(pdf, 1), 150), 3000, 3);  // 300 mm
+}
+
+TEST_F(PictureWindow, ATwoColourPictureCleansAndAGreyOneOffersNoCleaning)
+{
+    // A white picture with three isolated black dots, in two colours.
+    const fs::path dots = MagickPicture(dir / "dots.bmp", "200x100", 100,
+                                        {"-fill", "white", "-draw", "rectangle 0,0 199,99", "-fill", "black", "-draw",
+                                         "point 50,50", "-draw", "point 100,50", "-draw", "point 150,50", "-type",
+                                         "Bilevel"});
+    ProgramResult r = Start("21:" + dots.string(), "33116");
+    EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33116"}) << r.err;
+    EXPECT_EQ(Lines(r.err, "velmora-raster-cleaned "), std::vector<std::string>{"1 3"}) << r.err;
+    const fs::path grey = MagickPicture(dir / "grey.png", "50x50", 100, {"-fill", "gray50", "-draw", "point 5,5"});
+    r = Start("21:" + grey.string(), "33119");
+    EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33119 disabled"}) << r.err;
+    EXPECT_TRUE(Lines(r.err, "velmora-raster-cleaned ").empty());
 }
 
 }  // namespace
