@@ -223,7 +223,7 @@ void DrawDxfDrawing(CDrawingDevice& dev, CDrawingFrame& frame, CDxfDocument* doc
     if (o.printing)
         DrawPrintMarks(dev, 20, o.tiling, o.page, log);
     else
-        DrawScreenGrid(dev, frame, o, s.grid != 0, log);
+        DrawScreenGrid(dev, frame, o, s.grid != 0 || o.tiling.showTiles, log);
 }
 
 // ---- raster --------------------------------------------------------------------------------
@@ -361,7 +361,7 @@ void DrawRaster(CDrawingDevice& dev, CDrawingFrame& frame, const CRasterDocument
         log->device = CSheetRect{il, it, ir, ib};
     }
     dev.DrawImage(pixels, CDeviceRect{cl + o.originX, ct + o.originY, cr + o.originX, cb + o.originY});
-    DrawScreenGrid(dev, frame, o, doc->Settings.grid != 0, log);
+    DrawScreenGrid(dev, frame, o, doc->Settings.grid != 0 || o.tiling.showTiles, log);
 }
 
 // ---- cleaning ------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // Screen: a DXF drawing is fitted into the scroll area (same scale both ways, centred, 10 device
 // units of margin) and drawn in device pixels; a picture is drawn into the drawing area at the
 // frame's scale, exactly at its own size when that area is within 3 pixels of it. Both put the
-// grey grid of the print tiles over the page when their "Griglia" is set.
+// grey grid of the print tiles over the page when their "Griglia" is set or the tiling shows its
+// tiles.
 //
 // Printer (device units 0.1 mm, y downwards from the printable area's top-left corner): printed
 // page p shows one paper-sized window of the drawing at the print scale 1 : N ("Scala"; a DXF

@@ -212,6 +212,26 @@ TEST_F(DxfDrawingOnImage, TheDrawingFillsTheWindowAndHidingEveryLayerDrawsNothin
     EXPECT_EQ(doc.Drawing.Data(), data);
 }
 
+TEST_F(DxfDrawingOnImage, TheGridShowsThePaperSheetsOfThePrint)
+{
+    // At 1 : 0.1 the 750.9 x 405 mm print needs 4 x 2 sheets of A4 portrait: 3 + 1 lines.
+    doc.Settings.printScale = 0.1;
+    doc.Settings.grid = 1;
+    options.tiling = Paper(210, 297, 10);
+    const PageSize printed = DxfPrintExtents(doc, options.tiling);
+    frame.SetPage(printed);
+    frame.SetupDrawingArea(20, options.scrollWidth, options.scrollHeight, false);
+    PanelDrawLog log;
+    DrawDxfDrawing(*image, frame, &doc, options, {}, &log);
+    EXPECT_EQ(log.gridLines, 4);
+    ASSERT_EQ(log.texts.size(), 8u);
+    EXPECT_EQ(log.texts.back().text, "Pag. N. 8 di 8 - D2");
+    doc.Settings.grid = 0;
+    PanelDrawLog none;
+    DrawDxfDrawing(*image, frame, &doc, options, {}, &none);
+    EXPECT_EQ(none.gridLines, 0);
+}
+
 TEST_F(DxfDrawingOnImage, BackgroundAndBlackAndWhiteAndTheWindowWithoutADocument)
 {
     doc.Settings.background = 1;
