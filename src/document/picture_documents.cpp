@@ -40,8 +40,6 @@ bool LoadDxfDocument(CDxfDocument& doc, const std::filesystem::path& file)
 {
     doc.Settings.Load(CIniFile());
     const DxfLoadUi& ui = LoadUi();
-    if (ui.runParameters)
-        ui.runParameters(doc.Settings);
     if (!doc.Drawing.Create() && !doc.Drawing.Data())
         return false;
     DxfProgress progress;

@@ -1,6 +1,6 @@
 // The documents of the DXF and raster windows: a loaded DXF drawing with its display settings, and
-// a picture with its calibration. The window layer shows the parameters dialog and the progress
-// window of a DXF load through the hooks it installs here.
+// a picture with its calibration. The window layer shows the progress window of a DXF load
+// through the hooks it installs here.
 #pragma once
 
 #include "drawing/model/view_extents.h"
@@ -47,10 +47,9 @@ struct CRasterDocument {
     bool IsTwoColour() const { return Image.IsValid() && Image.GetNumColors() == 2; }
 };
 
-// What the window layer does around a DXF load.
+// What the window layer does around a DXF load (its parameters dialog runs before the window is
+// made, and the load reads what that dialog left in the settings file).
 struct DxfLoadUi {
-    // Runs the parameters dialog on the document's settings; its answer does not stop the load.
-    std::function<void(DxfDisplaySettings&)> runParameters;
     // Shows the progress window and gives the reader's progress report; null for none.
     std::function<DxfProgress()> beginProgress;
     std::function<void()> endProgress;

@@ -522,6 +522,13 @@ bool CVelmoraApp::RunDatabaseConversion()
 
 void CVelmoraApp::OpenRequestedDocument()
 {
+    if (GlobalDocumentRequest().Kind == 20) {
+        // The drawing's display parameters come first, before its window is made (a dialog run
+        // while a window is being made and then refused would leave the workspace's layout with a
+        // window gone). Its answer does not matter: Cancel loads the drawing with the settings as
+        // they were, OK with those it wrote.
+        RunDxfParameters(m_frame);
+    }
     // A refused window leaves the window that was active as it was.
     if (!m_docManager || !m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW))
         return;

@@ -35,16 +35,18 @@ wxString Filter(int id)
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVelmoraDoc, wxDocument);
 
+void RunDxfParameters(wxWindow* parent)
+{
+    DxfDisplaySettings settings;
+    settings.Load(CIniFile());
+    CDialParametriDxf::DoModal(parent, settings);
+}
+
 void InstallDxfLoadWindows()
 {
     // One load at a time: the progress window disables the main window while it is up.
     static std::unique_ptr<CProgressDlg> progress;
     DxfLoadUi ui;
-    // Its answer does not matter: Cancel loads the drawing with the settings as they were.
-    ui.runParameters = [](DxfDisplaySettings& settings) {
-        CVelmoraApp* app = TheVelmoraApp();
-        CDialParametriDxf::DoModal(app ? app->MainFrame() : nullptr, settings);
-    };
     ui.beginProgress = []() -> DxfProgress {
         CVelmoraApp* app = TheVelmoraApp();
         progress = std::make_unique<CProgressDlg>();

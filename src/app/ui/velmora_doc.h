@@ -12,8 +12,11 @@
 
 namespace velmora {
 
-// The parameters dialog and the progress window of the DXF loads.
+// The progress window of the DXF loads.
 void InstallDxfLoadWindows();
+// The displayed-DXF parameters dialog over the settings file's section "DXF", as a DXF window
+// opens.
+void RunDxfParameters(wxWindow* parent);
 
 class CVelmoraDoc : public wxDocument {
 public:

@@ -341,8 +341,11 @@ TEST_F(PictureWindow, ATwoColourPictureCleansAndAGreyOneOffersNoCleaning)
     ProgramResult r = Start("21:" + dots.string(), "33116");
     EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33116"}) << r.err;
     EXPECT_EQ(Lines(r.err, "velmora-raster-cleaned "), std::vector<std::string>{"1 3"}) << r.err;
+    // A grey picture after a GIF (read from the start, not only in the import dialog).
+    const fs::path gif = MagickPicture(dir / "pic.gif", "40x30", 100, {"-fill", "red", "-draw", "point 5,5"});
     const fs::path grey = MagickPicture(dir / "grey.png", "50x50", 100, {"-fill", "gray50", "-draw", "point 5,5"});
-    r = Start("21:" + grey.string(), "33119");
+    r = Start("21:" + gif.string() + ",21:" + grey.string(), "33119");
+    EXPECT_EQ(Lines(r.err, "velmora-raster "), (std::vector<std::string>{"40x30 pic.gif", "50x50 grey.png"})) << r.err;
     EXPECT_EQ(Lines(r.err, "velmora-command "), std::vector<std::string>{"33119 disabled"}) << r.err;
     EXPECT_TRUE(Lines(r.err, "velmora-raster-cleaned ").empty());
 }
