@@ -21,6 +21,7 @@
 //                                   "#": "<title>|<id>=<value>;...|<button id>" fills the
 //                                   controls of the next dialog of that title (text, check box
 //                                   0/1, list index) and presses the button (OK when omitted).
+//   VELMORA_TEST_OPEN_FILE=<path>   "Apri DXF" opens that file in place of asking for one.
 //   VELMORA_TEST_PRINT_PAPER=<p>    the paper of a print: "A3", "A4" or "Letter", "L" after it for
 //                                   landscape.
 //   VELMORA_TEST_PANEL_STOP=1       the progress window of a panel sheet build has its STOP

@@ -4,13 +4,13 @@
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 #include "platform/text_format.h"
+#include "shared/settings/ini_file.h"
 
 #include <filesystem>
 
 namespace velmora {
 
 namespace {
-constexpr int kMsgDxfLoadError = 62877;
 
 std::string PanelTitle(const CDocumentRequest& r)
 {
@@ -121,19 +121,31 @@ void CDocumentContent::SelectSheet(int index)
 bool CDocumentContent::LoadDxf()
 {
     m_title = m_request.FileName;
-    // The DXF reader is not part of the program yet: every file is one it cannot load.
-    ReportError(kMsgDxfLoadError);
-    return false;
+    Dxf = std::make_shared<CDxfDocument>();
+    if (!LoadDxfDocument(*Dxf, std::filesystem::path(m_request.FileName)))
+        return false;
+    CurrentPageIndex = 0;
+    PageCount = 1;
+    return true;
 }
 
 bool CDocumentContent::LoadRaster()
 {
-    // The image itself is read by the window layer; a file that cannot be read leaves an empty
-    // window, as the raster loader always opens its window.
+    // A picture that cannot be read still opens its window, with nothing to draw.
     m_title = m_request.FileName;
+    Raster = std::make_shared<CRasterDocument>();
+    LoadRasterDocument(*Raster, std::filesystem::path(m_request.FileName), CIniFile());
     CurrentPageIndex = 0;
     PageCount = 1;
     return true;
+}
+
+bool CDocumentContent::SetRasterScale(double millimetresPerPixel)
+{
+    if (!Raster)
+        return false;
+    CIniFile ini;
+    return Raster->SetScale(millimetresPerPixel, ini);
 }
 
 }  // namespace velmora

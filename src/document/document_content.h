@@ -10,6 +10,7 @@
 #include "document/cp_document.h"
 #include "document/document_request.h"
 #include "document/panel_documents.h"
+#include "document/picture_documents.h"
 #include "document/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
@@ -95,6 +96,14 @@ public:
     // Kind 22 from the root and tip paths of this panel's own cut-path generation: the two
     // sheets in the panel's cut-path list; false (after a message) when a path is empty.
     bool LoadCutPathSheetsFrom(const CHotWirePath paths[2]);
+
+    // ---- DXF and raster documents (kinds 20, 21) ----------------------------------------------
+    // Shared by copies of the content like the panel: loaded once at the open.
+    std::shared_ptr<CDxfDocument> Dxf;
+    std::shared_ptr<CRasterDocument> Raster;
+    // A new calibration of the raster document (millimetres per pixel), stored for its file;
+    // false (nothing changed) when there is no picture document or the size is not positive.
+    bool SetRasterScale(double millimetresPerPixel);
 
     bool LoadRib();
     bool LoadInterpolatedRib();

@@ -70,6 +70,12 @@ CDeviceFont Arial(int height)
     return f;
 }
 
+// Centred, its top 4.5 mm above the paper's lower edge.
+CDevicePoint UsualTileCaptionPlace(const CSheetRect& device)
+{
+    return {(device.right - device.left) / 2, device.bottom + kMarkCaptionRaise};
+}
+
 }  // namespace
 
 PrintTile GetPrintTile(int page, const PanelTiling& t)
@@ -196,7 +202,7 @@ CDevicePoint CPanelSheets::CaptionPlace(const CSheetRect& device, const CViewExt
 {
     const PanelTiling& t = m_opt.tiling;
     // The usual place: centred, its top 4.5 mm above the paper's lower edge.
-    const CDevicePoint usual{(device.right - device.left) / 2, device.bottom + kMarkCaptionRaise};
+    const CDevicePoint usual = UsualTileCaptionPlace(device);
     // Keep clear of the corner crosses and a millimetre of any part line.
     const int cross = Trunc(std::max(t.overlapX, t.overlapY) * kHalfOverlapUnits);
     const int ox = Trunc(t.overlapX * kHalfOverlapUnits) + cross, oy = Trunc(t.overlapY * kHalfOverlapUnits) + cross;
@@ -272,52 +278,51 @@ void CPanelSheets::Text(int x, int y, const std::string& text)
     m_dev.TextOut(x, y, text);
 }
 
-void CPanelSheets::DrawCross(int x, int y, int half)
+void DrawTileCross(CDrawingDevice& dev, int x, int y, int half, PanelDrawLog* log)
 {
-    if (m_log)
-        m_log->crosses.push_back({x, y});
-    m_dev.MoveTo(x - half, y);
-    m_dev.LineTo(x + half, y);
-    m_dev.MoveTo(x, y - half);
-    m_dev.LineTo(x, y + half);
+    if (log)
+        log->crosses.push_back({x, y});
+    dev.MoveTo(x - half, y);
+    dev.LineTo(x + half, y);
+    dev.MoveTo(x, y - half);
+    dev.LineTo(x, y + half);
 }
 
-void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile, const CViewExtents& world)
+void DrawTileMarks(CDrawingDevice& dev, const CSheetRect& device, const PanelTiling& t, const std::string& caption,
+                   const TileCaptionPlacer& place, PanelDrawLog* log)
 {
-    const PanelTiling& t = m_opt.tiling;
-    const CDevicePen oldPen = m_dev.SelectPen({PenStyle::Dot, 0, kBlack});
+    const CDevicePen oldPen = dev.SelectPen({PenStyle::Dot, 0, kBlack});
     const int ox = Trunc(t.overlapX * kHalfOverlapUnits), oy = Trunc(t.overlapY * kHalfOverlapUnits);
     const int c = Trunc(std::max(t.overlapX, t.overlapY) * kHalfOverlapUnits);
     // Device y grows upwards here: the bottom is the negative paper height.
-    DrawCross(device.left + ox, device.bottom + oy, c);
-    DrawCross(device.right - ox, device.bottom + oy, c);
-    DrawCross(device.left + ox, device.top - oy, c);
-    DrawCross(device.right - ox, device.top - oy, c);
+    DrawTileCross(dev, device.left + ox, device.bottom + oy, c, log);
+    DrawTileCross(dev, device.right - ox, device.bottom + oy, c, log);
+    DrawTileCross(dev, device.left + ox, device.top - oy, c, log);
+    DrawTileCross(dev, device.right - ox, device.top - oy, c, log);
 
-    const CDeviceFont oldFont = m_dev.SelectFont(Arial(kMarkCaptionHeight));
-    const CDeviceColor oldColor = m_dev.SetTextColor(kBlack);
-    const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
-    const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Center, TextVAlign::Top, false});
-    const int pageCount = std::max(t.across, 1) * std::max(t.down, 1);
-    const std::string caption = TileCaption(m_opt.kind, m_opt.page, pageCount, tile, m_opt.sheetIndex, m_opt.sheetCount);
-    const CDeviceSize extent = m_dev.GetTextExtent(caption);
-    const CDevicePoint at = CaptionPlace(device, world, extent);
-    if (m_log)
-        m_log->captionBox = CSheetRect{at.x - extent.cx / 2, at.y, at.x + extent.cx / 2, at.y - extent.cy};
-    Text(at.x, at.y, caption);
-    m_dev.SetTextAlign(oldAlign);
-    m_dev.SetBkMode(oldMode);
-    m_dev.SetTextColor(oldColor);
-    m_dev.SelectFont(oldFont);
-    m_dev.SelectPen(oldPen);
+    const CDeviceFont oldFont = dev.SelectFont(Arial(kMarkCaptionHeight));
+    const CDeviceColor oldColor = dev.SetTextColor(kBlack);
+    const BackgroundMode oldMode = dev.SetBkMode(BackgroundMode::Transparent);
+    const CTextAlign oldAlign = dev.SetTextAlign({TextHAlign::Center, TextVAlign::Top, false});
+    const CDeviceSize extent = dev.GetTextExtent(caption);
+    const CDevicePoint at = place ? place(extent) : UsualTileCaptionPlace(device);
+    if (log) {
+        log->captionBox = CSheetRect{at.x - extent.cx / 2, at.y, at.x + extent.cx / 2, at.y - extent.cy};
+        log->texts.push_back({at.x, at.y, caption});
+    }
+    dev.TextOut(at.x, at.y, caption);
+    dev.SetTextAlign(oldAlign);
+    dev.SetBkMode(oldMode);
+    dev.SetTextColor(oldColor);
+    dev.SelectFont(oldFont);
+    dev.SelectPen(oldPen);
 }
 
-void CPanelSheets::DrawTileGrid()
+void DrawTileGrid(CDrawingDevice& dev, const CDrawingFrame& frame, const PanelTiling& t, PanelDrawLog* log)
 {
-    const PanelTiling& t = m_opt.tiling;
-    if (!t.showTiles || m_opt.printing)
+    if (!t.showTiles)
         return;
-    const PageSize page = m_frame.Page();
+    const PageSize page = frame.Page();
     const TileGrid grid = ComputePrintTiles(page.width, page.height, t.paperWidth, t.paperHeight, t.overlapX, t.overlapY);
     if (!grid.ok)
         return;  // no printable length on a sheet: no tiles to show
@@ -325,12 +330,12 @@ void CPanelSheets::DrawTileGrid()
     tiles.across = grid.across;
     tiles.down = grid.down;
     const double stepX = t.paperWidth - t.overlapX, stepY = t.paperHeight - t.overlapY;
-    const CDevicePen oldPen = m_dev.SelectPen({PenStyle::Dot, 0, kGridGrey});
-    auto line = [this](double x0, double y0, double x1, double y1) {
-        if (m_log)
-            ++m_log->gridLines;
-        m_dev.MoveTo(m_frame.ToDeviceX(x0), m_frame.ToDeviceY(y0));
-        m_dev.LineTo(m_frame.ToDeviceX(x1), m_frame.ToDeviceY(y1));
+    const CDevicePen oldPen = dev.SelectPen({PenStyle::Dot, 0, kGridGrey});
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        if (log)
+            ++log->gridLines;
+        dev.MoveTo(frame.ToDeviceX(x0), frame.ToDeviceY(y0));
+        dev.LineTo(frame.ToDeviceX(x1), frame.ToDeviceY(y1));
     };
     for (int i = 1; i < grid.across; ++i) {
         const double x = stepX * i + t.overlapX / 2;
@@ -341,11 +346,11 @@ void CPanelSheets::DrawTileGrid()
         line(0, y, stepX * grid.across + t.overlapX / 2, y);
     }
     if (grid.across <= 10 && grid.down <= 10) {
-        const int height = std::max(Trunc(std::fabs(m_frame.ScaleY()) * 4), 12);
-        const CDeviceFont oldFont = m_dev.SelectFont(Arial(-height));
-        const CDeviceColor oldColor = m_dev.SetTextColor(kGridTextGrey);
-        const BackgroundMode oldMode = m_dev.SetBkMode(BackgroundMode::Transparent);
-        const CTextAlign oldAlign = m_dev.SetTextAlign({TextHAlign::Left, TextVAlign::Top, false});
+        const int height = std::max(Trunc(std::fabs(frame.ScaleY()) * 4), 12);
+        const CDeviceFont oldFont = dev.SelectFont(Arial(-height));
+        const CDeviceColor oldColor = dev.SetTextColor(kGridTextGrey);
+        const BackgroundMode oldMode = dev.SetBkMode(BackgroundMode::Transparent);
+        const CTextAlign oldAlign = dev.SetTextAlign({TextHAlign::Left, TextVAlign::Top, false});
         const int total = grid.across * grid.down;
         for (int k = 1; k <= total; ++k) {
             const PrintTile tile = GetPrintTile(k, tiles);
@@ -354,15 +359,38 @@ void CPanelSheets::DrawTileGrid()
                 x += t.overlapX / 2;
             if (tile.row > 0)
                 y += t.overlapY / 2;
-            Text(m_frame.ToDeviceX(x - t.overlapX / 3), m_frame.ToDeviceY(y - t.overlapY / 3),
-                 PageCaption(k, total, tile));
+            const int dx = frame.ToDeviceX(x - t.overlapX / 3), dy = frame.ToDeviceY(y - t.overlapY / 3);
+            const std::string text = PageCaption(k, total, tile);
+            if (log)
+                log->texts.push_back({dx, dy, text});
+            dev.TextOut(dx, dy, text);
         }
-        m_dev.SetTextAlign(oldAlign);
-        m_dev.SetBkMode(oldMode);
-        m_dev.SetTextColor(oldColor);
-        m_dev.SelectFont(oldFont);
+        dev.SetTextAlign(oldAlign);
+        dev.SetBkMode(oldMode);
+        dev.SetTextColor(oldColor);
+        dev.SelectFont(oldFont);
     }
-    m_dev.SelectPen(oldPen);
+    dev.SelectPen(oldPen);
+}
+
+void CPanelSheets::DrawCross(int x, int y, int half)
+{
+    DrawTileCross(m_dev, x, y, half, m_log);
+}
+
+void CPanelSheets::DrawTileMarks(const CSheetRect& device, const PrintTile& tile, const CViewExtents& world)
+{
+    const PanelTiling& t = m_opt.tiling;
+    const int pageCount = std::max(t.across, 1) * std::max(t.down, 1);
+    const std::string caption = TileCaption(m_opt.kind, m_opt.page, pageCount, tile, m_opt.sheetIndex, m_opt.sheetCount);
+    velmora::DrawTileMarks(m_dev, device, t, caption,
+                           [&](CDeviceSize text) { return CaptionPlace(device, world, text); }, m_log);
+}
+
+void CPanelSheets::DrawTileGrid()
+{
+    if (!m_opt.printing)
+        velmora::DrawTileGrid(m_dev, m_frame, m_opt.tiling, m_log);
 }
 
 void CPanelSheets::DrawSheetCaption()

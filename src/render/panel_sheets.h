@@ -18,6 +18,7 @@
 #include "drawing/model/sheet_page.h"
 #include "platform/device/drawing_device.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,22 @@ CViewExtents TileWindow(const CViewExtents& displayed, const PanelTiling& tiling
 // The caption of a printed tile: "Tav. N. s di n: " (every kind but the ribbed planform), then
 // "Pag. N. p di P - A2".
 std::string TileCaption(int kind, int page, int pageCount, const PrintTile& tile, int sheetIndex, int sheetCount);
+
+// The marks every tiled window (panels, DXF drawings, pictures) puts on its prints and its screen.
+//
+// A printed tile of a print of more than one page (device rectangle in printer units, y upwards):
+// four dotted crosses half the overlap in from its corners and the caption, in a 4 mm Arial cell
+// whose top centre `place` chooses from the text's size (null: centred, 4.5 mm above the paper's
+// lower edge).
+using TileCaptionPlacer = std::function<CDevicePoint(CDeviceSize)>;
+void DrawTileMarks(CDrawingDevice& dev, const CSheetRect& device, const PanelTiling& tiling, const std::string& caption,
+                   const TileCaptionPlacer& place = {}, PanelDrawLog* log = nullptr);
+// A horizontal and a vertical stroke of half length `half` through the point.
+void DrawTileCross(CDrawingDevice& dev, int x, int y, int half, PanelDrawLog* log = nullptr);
+// Screen, when the tiling shows its tiles: the grey grid of the paper sheets over the frame's page
+// (millimetres at the print scale, origin at its top-left corner), with the tiles' names while
+// there are at most 10 each way.
+void DrawTileGrid(CDrawingDevice& dev, const CDrawingFrame& frame, const PanelTiling& tiling, PanelDrawLog* log = nullptr);
 
 class CPanelSheets {
 public:

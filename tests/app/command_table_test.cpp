@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EnableRules,
     ::testing::Values(
         EnableCase{"ArchiveOpensItsDialog", 32771, Ctx(0), true},
-        EnableCase{"OpenDxfWaitsForItsReader", 33103, Ctx(0), false},
+        EnableCase{"OpenDxfWithoutDocument", 33103, Ctx(0), true},
+        EnableCase{"BackgroundInDxf", 62893, Ctx(20), true},
+        EnableCase{"BlackAndWhiteNotInRaster", 62894, Ctx(21), false},
+        EnableCase{"DatExportGreyedInDxf", 33109, Ctx(20), false},
         EnableCase{"UnitsWithoutDocument", 32975, Ctx(0), true},
         EnableCase{"UnitsInADocument", 32975, Ctx(13), true},
         EnableCase{"XFoilSettingsWithoutDocument", 32797, Ctx(0), true},
@@ -160,6 +163,18 @@ TEST(CommandTable, CurrentLanguageIsGreyed)
     EXPECT_TRUE(IsCommandEnabled(32888, c));
     c.languageCode = 0;
     EXPECT_FALSE(IsCommandEnabled(32888, c));
+}
+
+TEST(CommandTable, CleaningIsOfferedForATwoColourPictureOnly)
+{
+    CommandContext c = Ctx(21);
+    for (int id = 33116; id <= 33119; ++id)
+        EXPECT_FALSE(IsCommandEnabled(id, c)) << id;
+    c.twoColourRaster = true;
+    for (int id = 33116; id <= 33119; ++id)
+        EXPECT_TRUE(IsCommandEnabled(id, c)) << id;
+    c.kind = 20;
+    EXPECT_FALSE(IsCommandEnabled(33117, c));
 }
 
 TEST(CommandTable, CpQuantitiesEnableTheirGraphs)

@@ -97,13 +97,18 @@ TEST(DocumentContent, PanelAndDxfLoadersRefuseWithTheirMessage)
     EXPECT_FALSE(panel.Load());
     EXPECT_EQ(panel.Title(), "Ala1 - Centine");
     r.Kind = 20;
-    r.FileName = "/tmp/x.dxf";
+    r.FileName = "/nowhere/x.dxf";
     CDocumentContent dxf(r);
     EXPECT_FALSE(dxf.Load());
-    EXPECT_EQ(rec.Ids(), (std::vector<int>{63056, 62877}));
+    // The reader's own message first.
+    EXPECT_EQ(rec.Ids(), (std::vector<int>{63056, 63908, 62877}));
+    // A picture that cannot be read still opens, with nothing to draw.
     r.Kind = 21;
     CDocumentContent raster(r);
     EXPECT_TRUE(raster.Load());
+    ASSERT_TRUE(raster.Raster);
+    EXPECT_FALSE(raster.Raster->Image.IsValid());
+    EXPECT_FALSE(raster.SetRasterScale(0.0));
 }
 
 TEST(DocumentKind, ToolbarOfEachKind)

@@ -156,6 +156,20 @@ ProgramResult RunProgram(const ProgramRun& run)
     return r;
 }
 
+std::thread ScreenshotAfter(const std::filesystem::path& shot, int ms)
+{
+    return std::thread([shot, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ProgramRun grab;
+        grab.program = "/usr/bin/import";
+        grab.args = {"-window", "root", shot.string()};
+        RunProgram(grab);
+        if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"); keep && std::filesystem::exists(shot))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    });
+}
+
 void InstallVelmora(const std::filesystem::path& bin)
 {
     namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ ProgramResult RunProgram(const ProgramRun& run);
 // the build supplies beside it (string tables, tips, archive schema, icons, XFoil scripts and the
 // preload library), never the work files a run may have left in the build's folder.
 void InstallVelmora(const std::filesystem::path& bin);
+
+// Takes a screenshot of the whole screen into `shot` after `ms` (join the thread), copied into the
+// folder VELMORA_KEEP_SCREENSHOTS names when it is set.
+std::thread ScreenshotAfter(const std::filesystem::path& shot, int ms);
 
 // Fails the current test when there is no display to open windows on.
 void RequireDisplay();

@@ -54,8 +54,8 @@ const std::vector<CommandInfo> kCommands = {
     {32975, "", R::Always, 0, 0},
     {33099, "", R::Always, 0, 0},
     {33123, "", R::Always, 0, 0},
-    {33102, "", R::Pending, 0, 0},
-    {33103, "", R::Pending, 0, 0},  // until the DXF reader is part of the program
+    {33102, "", R::Always, 0, 0},
+    {33103, "", R::Always, 0, 0},
     {33110, "", R::Always, 0, 0},
     // View: window and zoom.
     {32859, "Ctrl+H", R::Document, 0, 0},
@@ -134,13 +134,17 @@ const std::vector<CommandInfo> kCommands = {
     {62883, "", R::Always, 0, 0},
     {62884, "", R::Always, 0, 0},
     {62907, "", R::Always, 0, 0},
-    {62893, "", R::Pending, K(20), 0},
-    {62894, "", R::Pending, K(20), 0},
-    {33104, "", R::Pending, K(20), 0},
-    {33105, "", R::Pending, K(20), 0},
+    {62893, "", R::Kinds, K(20), 0},
+    {62894, "", R::Kinds, K(20), 0},
+    {33104, "", R::Kinds, K(20), 0},
+    {33105, "", R::Kinds, K(20), 0},
     {33126, "", R::Pending, K(20), 0},
     {33111, "", R::Pending, K(21), 0},
-    {33113, "", R::Pending, K(21), 0},
+    {33113, "", R::Kinds, K(21), 0},
+    {33116, "", R::TwoColourRaster, K(21), 0},
+    {33117, "", R::TwoColourRaster, K(21), 0},
+    {33118, "", R::TwoColourRaster, K(21), 0},
+    {33119, "", R::TwoColourRaster, K(21), 0},
 };
 
 const std::unordered_map<int, size_t>& Index()
@@ -198,6 +202,7 @@ bool IsCommandEnabled(int id, const CommandContext& c)
     case R::PageForward: return c.kind != 0 && c.page < c.pageCount;
     case R::FacingRight: return InKinds(info->kinds, c.kind) && c.ribFacesRight != 0;
     case R::FacingLeft: return InKinds(info->kinds, c.kind) && c.ribFacesRight == 0;
+    case R::TwoColourRaster: return InKinds(info->kinds, c.kind) && c.twoColourRaster;
     case R::CpAnimation:
         if (c.kind != 11)
             return false;
@@ -264,7 +269,13 @@ std::string MenuTitle(int titleId)
 std::vector<MenuEntry> MainMenu(bool doc)
 {
     std::vector<MenuEntry> bar;
-    bar.push_back(Sub(1, {Cmd(33103), Cmd(33110), Sep(), Cmd(57665)}));
+    std::vector<MenuEntry> file = {Cmd(33103), Cmd(33110)};
+    if (doc) {
+        file.insert(file.end(), {Sep(), Sub(18, {Cmd(33104), Cmd(33105), Cmd(33126), Cmd(33109)}),
+                                 Sub(19, {Cmd(33111), Cmd(33113), Sub(20, {Cmd(33116), Cmd(33117), Cmd(33118), Cmd(33119)})})});
+    }
+    file.insert(file.end(), {Sep(), Cmd(57665)});
+    bar.push_back(Sub(1, std::move(file)));
     std::vector<MenuEntry> velmora = {Cmd(32771), Cmd(32878), Cmd(32793)};
     if (doc) {
         velmora.insert(velmora.end(), {Sep(), Cmd(32976), Cmd(32977), Cmd(32978), Sep(), Cmd(32814), Cmd(32815),

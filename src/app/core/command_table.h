@@ -39,6 +39,7 @@ enum class EnableRule {
     FacingRight,    // section kinds while the rib faces right
     FacingLeft,     // section kinds while the rib faces left
     CpGraph,        // Cp window, not the current graph `param`, its quantity available
+    TwoColourRaster,  // raster window whose picture has exactly two colours
     CpAnimation,    // Cp window: `param` 1 forward, 2 backward, 3 pause, 4 back a frame, 5 on a
                     // frame, 6 first, 7 last, 8 and 9 speed
 };
@@ -62,6 +63,7 @@ struct CommandContext {
     // Cp quantities present in the results: delta*, theta, H, Ue, Cf, Cd, N, Ct, Rt.
     std::array<bool, 9> cpAvailable{};
     int cpForward = 0, cpBackward = 0;  // the animation's direction
+    bool twoColourRaster = false;       // a raster window's picture of two palette colours
 };
 
 const std::vector<CommandInfo>& CommandTable();

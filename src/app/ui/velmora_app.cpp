@@ -37,6 +37,8 @@
 #include "app/ui/velmora_view.h"
 #include "app/ui/wx_reporter.h"
 #include "cnc/gcode_settings.h"
+#include "import/raster/ui/gif_codec.h"
+#include "import/dxf/ui/dial_ottimizza_dxf.h"
 #include "cnc/ui/gcode_dialogs.h"
 #include "cnc/ui/rib_print_dialogs.h"
 #include "cnc/ui/rib_view_commands.h"
@@ -179,6 +181,9 @@ bool CVelmoraApp::OnInit()
     // The polar set-ups pick sections in the archive and end in a polar window.
     InstallPolarRunWindows();
     InstallCpRunWindows();
+    // Pictures of every type the raster windows open, GIF included, from the start.
+    InstallGifCodec();
+    InstallDxfLoadWindows();
     SetCpWindowOpener([this](const CGenerazioneCp& job, const CDialDistribuzioneCp& setup) {
         Trace("velmora-cp-runs " + std::to_string(job.m_runs));
         FillCpRequest(job, setup, GlobalDocumentRequest());
@@ -253,6 +258,9 @@ void CVelmoraApp::StartTestHooks()
         wxTheApp->CallAfter([this, list = std::string(open ? open : ""), cmds = std::string(commands ? commands : "")] {
             // Once the workspace has its size, as a user's first command would find it.
             m_testOpen.Bind(wxEVT_TIMER, [this, list, cmds](wxTimerEvent&) {
+                // The windows' own dialogs (a DXF window's parameters) are answered too.
+                m_dialogWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTestDialogs(); });
+                m_dialogWatch.Start(50);
                 if (!list.empty())
                     OpenTestWindows(list);
                 if (!cmds.empty())
@@ -323,8 +331,6 @@ void CVelmoraApp::OpenTestWindows(const std::string& list)
 
 void CVelmoraApp::RunTestCommands(const std::string& list)
 {
-    m_dialogWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTestDialogs(); });
-    m_dialogWatch.Start(50);
     std::stringstream ss(list);
     std::string item;
     while (std::getline(ss, item, ',')) {
@@ -348,7 +354,8 @@ bool CVelmoraApp::AnswerOwnDialog()
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal() && d->IsShown())
             shown = d;
-    if (!shown)
+    // A dialog already answered is still up until its button's event has run.
+    if (!shown || shown == m_answeredDialog.get())
         return false;
     const std::string step = m_dialogSteps.front();
     const size_t bar = step.find('|');
@@ -384,6 +391,7 @@ bool CVelmoraApp::AnswerOwnDialog()
     }
     Trace("velmora-dialog-answered " + shown->GetTitle().utf8_string() + " " + std::to_string(button));
     wxWeakRef<wxDialog> dialog(shown);
+    m_answeredDialog = shown;
     CallAfter([dialog, button] {
         if (!dialog)
             return;
@@ -525,9 +533,17 @@ bool CVelmoraApp::RunDatabaseConversion()
 
 void CVelmoraApp::OpenRequestedDocument()
 {
-    if (m_docManager)
-        m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
-    if (wxView* view = m_docManager ? m_docManager->GetCurrentView() : nullptr)
+    if (GlobalDocumentRequest().Kind == 20) {
+        // The drawing's display parameters come first, before its window is made (a dialog run
+        // while a window is being made and then refused would leave the workspace's layout with a
+        // window gone). Its answer does not matter: Cancel loads the drawing with the settings as
+        // they were, OK with those it wrote.
+        RunDxfParameters(m_frame);
+    }
+    // A refused window leaves the window that was active as it was.
+    if (!m_docManager || !m_docManager->CreateDocument(wxEmptyString, wxDOC_NEW))
+        return;
+    if (wxView* view = m_docManager->GetCurrentView())
         if (auto* v = dynamic_cast<CVelmoraView*>(view); v && v->GetDocument())
             v->OnInitialUpdate();
 }
@@ -545,6 +561,7 @@ CommandContext CVelmoraApp::CurrentContext() const
         c.cpGraphKind = view->State().CpGraphKind;
         c.cpForward = view->Animation().forward;
         c.cpBackward = view->Animation().backward;
+        c.twoColourRaster = view->Content()->Raster && view->Content()->Raster->IsTwoColour();
         if (c.kind == 11)
             for (size_t i = 0; i < c.cpAvailable.size(); ++i)
                 c.cpAvailable[i] = CpGraphAvailable(*view->Content(), kCpPageDeltaStar + static_cast<int>(i));
@@ -674,13 +691,24 @@ void CVelmoraApp::OnHelp()
 
 void CVelmoraApp::OnOpenDxf()
 {
-    wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
-    if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
+    std::string path;
+    // The window tests name the file in place of the chooser.
+    if (const char* chosen = m_testMode ? std::getenv("VELMORA_TEST_OPEN_FILE") : nullptr) {
+        path = chosen;
+    } else {
+        wxFileDialog dlg(m_frame, FileChooserTitle(false), wxEmptyString, "*.dxf", Filter(62875), wxFD_OPEN);
+        if (dlg.ShowModal() != wxID_OK)
+            return;
+        // The name in the system's bytes, which the file is read by (not always UTF-8).
+        path = std::string(dlg.GetPath().fn_str());
+    }
+    if (path.empty())
         return;
     CDocumentRequest& r = GlobalDocumentRequest();
     r.Kind = 20;
-    r.FileName = dlg.GetPath().utf8_string();
+    r.FileName = path;
     OpenRequestedDocument();
+    Trace("velmora-open 20 views=" + std::to_string(OpenViewCount));
 }
 
 void CVelmoraApp::OnOpenRaster()
@@ -803,6 +831,12 @@ bool CVelmoraApp::HandleCommand(int id)
     case 59392: m_frame->ToggleMainBar(); return true;
     case 59393: m_frame->ToggleStatusBar(); return true;
     case 33103: OnOpenDxf(); return true;
+    case 33102:
+        // Made at its first use: it reads its settings once, and keeps them for the whole run.
+        if (!m_dxfOptimisation)
+            m_dxfOptimisation = std::make_unique<CDialOttimizzaDxf>();
+        m_dxfOptimisation->DoModal(m_frame);
+        return true;
     case 33110: OnOpenRaster(); return true;
     case 62834: case 62842: case 62846: case 62883: case 62884: case 62907: return true;  // act through menus
     default: break;

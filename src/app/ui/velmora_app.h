@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/timer.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -29,6 +30,7 @@ namespace velmora {
 class CAppProfile;
 class CSplashWindow;
 class CSheetLayoutUiScope;
+class CDialOttimizzaDxf;
 
 class CVelmoraApp : public wxApp, public IStartupHost {
 public:
@@ -109,6 +111,8 @@ private:
     std::unique_ptr<CVelmoraStartup> m_startup;
     std::unique_ptr<Reporter> m_reporter;
     std::unique_ptr<CSheetLayoutUiScope> m_sheetLayoutUi;
+    // The export optimisation of the panels' DXF files ("Impostazioni > Esportazione DXF").
+    std::unique_ptr<CDialOttimizzaDxf> m_dxfOptimisation;
     wxDocManager* m_docManager = nullptr;
     // Cleared when the frame is deleted: the program goes on handling events until the quit
     // request the frame posts has been handled.
@@ -118,6 +122,7 @@ private:
     wxTimer m_autoClose;
     wxTimer m_testOpen;
     wxTimer m_dialogWatch;
+    wxWeakRef<wxDialog> m_answeredDialog;  // the test step's dialog, answered once
     int m_dialogCancelMs = 300;
     int m_dialogShownMs = 0;
     // The scripted answers of the program's own dialogs (VELMORA_TEST_DIALOG_SET), in turn.

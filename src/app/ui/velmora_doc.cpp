@@ -7,11 +7,14 @@
 #include "platform/string_table.h"
 #include "shared/section/profilo.h"
 #include "shared/ui/file_chooser_title.h"
+#include "shared/ui/progress_dlg.h"
+#include "import/dxf/ui/dial_parametri_dxf.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace velmora {
 
@@ -31,6 +34,39 @@ wxString Filter(int id)
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVelmoraDoc, wxDocument);
+
+void RunDxfParameters(wxWindow* parent)
+{
+    DxfDisplaySettings settings;
+    settings.Load(CIniFile());
+    CDialParametriDxf::DoModal(parent, settings);
+}
+
+void InstallDxfLoadWindows()
+{
+    // One load at a time: the progress window disables the main window while it is up.
+    static std::unique_ptr<CProgressDlg> progress;
+    DxfLoadUi ui;
+    ui.beginProgress = []() -> DxfProgress {
+        CVelmoraApp* app = TheVelmoraApp();
+        progress = std::make_unique<CProgressDlg>();
+        if (!progress->Create(app ? app->MainFrame() : nullptr)) {
+            progress.reset();
+            return {};
+        }
+        progress->SetRange(0, 100);
+        return [](int percent) {
+            if (progress)
+                progress->SetPos(percent);
+        };
+    };
+    ui.endProgress = [] {
+        if (progress)
+            progress->DestroyWindow();
+        progress.reset();
+    };
+    SetDxfLoadUi(std::move(ui));
+}
 
 bool CVelmoraDoc::OnNewDocument()
 {

@@ -12,6 +12,12 @@
 
 namespace velmora {
 
+// The progress window of the DXF loads.
+void InstallDxfLoadWindows();
+// The displayed-DXF parameters dialog over the settings file's section "DXF", as a DXF window
+// opens.
+void RunDxfParameters(wxWindow* parent);
+
 class CVelmoraDoc : public wxDocument {
 public:
     CVelmoraDoc() = default;

@@ -24,6 +24,11 @@
 #include "platform/reporter.h"
 #include "platform/ui/wx_drawing_device.h"
 #include "render/panel_sheets.h"
+#include "render/picture_pages.h"
+#include "import/dxf/ui/dial_livelli_dxf.h"
+#include "import/dxf/ui/dial_parametri_dxf.h"
+#include "import/raster/ui/dial_parametri_raster.h"
+#include "import/raster/raster_settings.h"
 #include "render/section_pages.h"
 #include "shared/ui/dial_opzioni_apertura.h"
 #include "platform/string_table.h"
@@ -187,26 +192,13 @@ void CVelmoraView::OnInitialUpdate()
     int kind = Kind();
     bool only = app && app->OpenViewCount <= 1;
     WindowMetrics m = MetricsOf(app ? app->MainFrame() : nullptr);
-    if (kind == 21) {
-        m_image = wxImage();
-        if (CDocumentContent* c = Content()) {
-            wxLogNull quiet;  // an unreadable picture gives an empty window, as the loader says
-            // The name holds the system's bytes, which need not be UTF-8: the file is read by
-            // them, never through a decoded copy of the name.
-            std::ifstream in(std::filesystem::path(c->Request().FileName), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            wxMemoryInputStream stream(bytes.data(), bytes.size());
-            if (!bytes.empty())
-                m_image.LoadFile(stream);
-        }
-        if (app)
-            app->Trace("velmora-raster " + std::to_string(m_image.IsOk() ? m_image.GetWidth() : 0) + "x" +
-                       std::to_string(m_image.IsOk() ? m_image.GetHeight() : 0) + " " +
-                       GetDocument()->GetTitle().utf8_string());
-        double ratio = m_image.IsOk() && m_image.GetHeight() > 0
-                           ? static_cast<double>(m_image.GetWidth()) / m_image.GetHeight()
-                           : 1.0;
+    if (kind == 20 || kind == 21) {
+        // The drawing's or picture's own shape, as large as the window holds it.
+        const PageSize printed = PicturePrintExtents();
+        const double ratio = printed.height > 0 ? printed.width / printed.height : 0.0;
         m_state.FitToExtents(ratio, only, m);
+        if (app && Content())
+            app->Trace(PictureTrace());
     } else if (IsPanelKind(kind)) {
         SetSheetLineWidth(CIniFile().GetDouble("PreparaStampa", "SpessoreLinea", kDefaultSheetLineWidthMm));
         // The sheet's own shape, as large as the window holds it, so that the page's x and y
@@ -293,11 +285,8 @@ void CVelmoraView::ComputePageExtents()
 {
     PageSize paper = GetPrinterPaperSize();
     PageSize fitted{kGraphPageWidthMm, kGraphPageHeightMm};
-    if (Kind() == 21 && m_image.IsOk()) {
-        // Fitted to the paper less 11 mm, at the larger of the two ratios.
-        double f = std::max(m_image.GetWidth() / (paper.width - 11), m_image.GetHeight() / (paper.height - 11));
-        fitted = {m_image.GetWidth() / f, m_image.GetHeight() / f};
-    }
+    if (Kind() == 20 || Kind() == 21)
+        fitted = PicturePrintExtents();
     PageSize current = m_draw.Page();
     if (IsPanelKind(Kind())) {
         // The extents of the panel's drawing: the page shown (every page of a kind has the
@@ -408,13 +397,8 @@ void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
     m_tileOffsetX = m_tileOffsetY = 0;
     ComputePageExtents();
     if (printing) {
-        if (IsPanelKind(Kind())) {
-            m_printedPage = page;  // the panel drawing finds its own tile
-        } else if (IsTiledKind(Kind()) && m_tiles.ok && page >= 1) {
-            PageSize paper = GetPrinterPaperSize();
-            int col = (page - 1) % m_tiles.across, row = (page - 1) / m_tiles.across;
-            m_tileOffsetX = col * (paper.width - m_overlapX);
-            m_tileOffsetY = row * (paper.height - m_overlapY);
+        if (IsTiledKind(Kind())) {
+            m_printedPage = page;  // the panel, DXF and raster drawings find their own tile
         } else if (page >= 1) {
             m_state.DrawingPage = page;
         }
@@ -500,20 +484,9 @@ void CVelmoraView::DrawPanelPages(wxDC& dc)
     options.page = std::max(m_printedPage, 1);
     options.sheetIndex = c->CurrentPageIndex;
     options.sheetCount = c->PageCount;
-    PanelTiling& t = options.tiling;
-    const PageSize paper = GetPrinterPaperSize();
-    TakeDrawingMargins();
-    t.paperWidth = paper.width;
-    t.paperHeight = paper.height;
-    t.overlapX = m_overlapX;
-    t.overlapY = m_overlapY;
-    t.across = m_tiles.ok ? m_tiles.across : 1;
-    t.down = m_tiles.ok ? m_tiles.down : 1;
+    options.tiling = CurrentTiling();
+    const PanelTiling& t = options.tiling;
     CVelmoraApp* app = TheVelmoraApp();
-    t.landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
-    auto* tilingDoc = dynamic_cast<CVelmoraDoc*>(GetDocument());
-    t.continuous = tilingDoc && tilingDoc->Tiling().FoglioContinuo != 0;
-    t.showTiles = m_state.ShowPrintGrid != 0;
     // Screen: one page; the sheets are paged by the sheet commands.
     m_state.DrawingPageCount = 1;
     m_state.DrawingPage = 1;
@@ -533,6 +506,145 @@ void CVelmoraView::DrawPanelPages(wxDC& dc)
     case 16: sheets.DrawFoamPlanform(); break;
     default: sheets.DrawPanelSheets(); break;
     }
+}
+
+PanelTiling CVelmoraView::CurrentTiling()
+{
+    PanelTiling t;
+    const PageSize paper = GetPrinterPaperSize();
+    TakeDrawingMargins();
+    t.paperWidth = paper.width;
+    t.paperHeight = paper.height;
+    t.overlapX = m_overlapX;
+    t.overlapY = m_overlapY;
+    t.across = m_tiles.ok ? m_tiles.across : 1;
+    t.down = m_tiles.ok ? m_tiles.down : 1;
+    CVelmoraApp* app = TheVelmoraApp();
+    t.landscape = app && app->PrintData().GetOrientation() == wxLANDSCAPE;
+    auto* tilingDoc = dynamic_cast<CVelmoraDoc*>(GetDocument());
+    t.continuous = tilingDoc && tilingDoc->Tiling().FoglioContinuo != 0;
+    t.showTiles = m_state.ShowPrintGrid != 0;
+    return t;
+}
+
+PageSize CVelmoraView::PicturePrintExtents()
+{
+    const CDocumentContent* c = Content();
+    if (!c)
+        return {};
+    if (c->Kind() == 20 && c->Dxf)
+        return DxfPrintExtents(*c->Dxf, CurrentTiling());
+    if (c->Kind() == 21 && c->Raster)
+        return RasterPrintExtents(*c->Raster, CurrentTiling());
+    return {};
+}
+
+std::string CVelmoraView::PictureTrace()
+{
+    const CDocumentContent* c = Content();
+    const std::string name = GetDocument() ? GetDocument()->GetTitle().utf8_string() : std::string();
+    if (c && c->Raster) {
+        const CRasterImage& image = c->Raster->Image;
+        return StrFormat("velmora-raster %dx%d %s", image.GetWidth(), image.GetHeight(), name.c_str());
+    }
+    if (c && c->Dxf) {
+        const CViewExtents& e = c->Dxf->Extents;
+        const DxfDrawingData* data = c->Dxf->Drawing.Data();
+        return StrFormat("velmora-dxf %s entities=%d extents=%.4f,%.4f,%.4f,%.4f", name.c_str(),
+                         data ? static_cast<int>(data->top.Count()) : 0, e.left, e.bottom, e.right, e.top);
+    }
+    return "velmora-picture none";
+}
+
+void CVelmoraView::DrawPicturePages(wxDC& dc)
+{
+    CDocumentContent* c = Content();
+    if (!c)
+        return;
+    const int kind = c->Kind();
+    PictureDrawOptions o;
+    o.printing = m_printing;
+    o.page = std::max(m_printedPage, 1);
+    o.tiling = CurrentTiling();
+    // The renderer polls Escape, which asks the display: once in a few thousand entities.
+    int polls = 0;
+    const DxfCancel cancel = [&polls] { return ++polls % 4096 == 0 && wxGetKeyState(WXK_ESCAPE); };
+    if (m_printing) {
+        // Printer units with y downwards from the printable area's corner, as the pictures and
+        // the DXF renderer count.
+        dc.SetAxisOrientation(true, false);
+        if (std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc)) {
+            if (kind == 20)
+                DrawDxfDrawing(*device, m_draw, c->Dxf.get(), o, cancel);
+            else
+                DrawRaster(*device, m_draw, c->Raster.get(), o);
+        }
+        dc.SetAxisOrientation(true, true);
+        return;
+    }
+    const wxSize client = m_canvas ? m_canvas->GetClientSize() : wxSize(0, 0);
+    const wxPoint start = m_canvas ? m_canvas->CalcUnscrolledPosition(wxPoint(0, 0)) : wxPoint(0, 0);
+    o.scrollWidth = m_state.PageWidth;
+    o.scrollHeight = m_state.PageHeight;
+    o.visibleLeft = start.x;
+    o.visibleTop = start.y;
+    o.visibleWidth = client.x;
+    o.visibleHeight = client.y;
+    if (kind == 21) {
+        if (std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc))
+            DrawRaster(*device, m_draw, c->Raster.get(), o);
+        return;
+    }
+    // The drawing goes into a picture of the part of the scroll area that shows, where thin
+    // lines are drawn straight into the pixels, then onto the window in one piece.
+    const int w = std::min(client.x, m_state.PageWidth - start.x), h = std::min(client.y, m_state.PageHeight - start.y);
+    std::unique_ptr<CCairoDevice> image = w > 0 && h > 0 ? CCairoDevice::CreateImage(w, h) : nullptr;
+    if (!image)
+        return;
+    image->SetDirectThinLines(true);
+    o.originX = -start.x;
+    o.originY = -start.y;
+    DrawDxfDrawing(*image, m_draw, c->Dxf.get(), o, cancel);
+    image->Flush();
+    const CDeviceImage pixels = image->Snapshot();
+    image.reset();
+    if (std::unique_ptr<CCairoDevice> device = CreateDrawingDevice(dc))
+        device->DrawImage(pixels, CDeviceRect{start.x, start.y, start.x + w, start.y + h});
+}
+
+void CVelmoraView::CleanRaster(int level)
+{
+    CDocumentContent* c = Content();
+    if (!c || !c->Raster || !c->Raster->IsTwoColour())
+        return;
+    wxBusyCursor wait;
+    const long cleaned = velmora::CleanRaster(c->Raster->Image, level, [this] { Redraw(); });
+    if (CVelmoraApp* app = TheVelmoraApp())
+        app->Trace("velmora-raster-cleaned " + std::to_string(level) + " " + std::to_string(cleaned));
+    Redraw();
+}
+
+void CVelmoraView::RunRasterProperties()
+{
+    CDocumentContent* c = Content();
+    if (!c || !c->Raster)
+        return;
+    CRasterDocument& r = *c->Raster;
+    RasterPictureFacts facts;
+    facts.width = r.Image.GetWidth();
+    facts.height = r.Image.GetHeight();
+    facts.storedDpi = r.Image.GetDpi();
+    facts.currentDpi = r.ScaleResolution;
+    CDialParametriRaster dialog(GetFrame(), r.Settings, facts);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // A resolution that cannot give a size keeps the picture's calibration.
+    if (const std::optional<double> dpi = dialog.ConfirmedResolution())
+        c->SetRasterScale(25.4 / *dpi);
+    if (CVelmoraApp* app = TheVelmoraApp())
+        app->Trace(StrFormat("velmora-raster-scale %.6f", r.Scale));
+    ComputePrintTiles();
+    Redraw();
 }
 
 void CVelmoraView::OnExportDxf()
@@ -689,30 +801,12 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         DrawPanelPages(dc);
         return;
     }
-    if (kind == 21 && m_image.IsOk()) {
-        int x0 = ToDeviceX(0), y0 = ToDeviceY(0), x1 = ToDeviceX(page.width), y1 = ToDeviceY(page.height);
-        int w = std::abs(x1 - x0), h = std::abs(y1 - y0);
-        if (w > 0 && h > 0) {
-            wxBitmap bmp(m_image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
-            if (m_printing) {
-                // The printer mapping points y up, which a printer's bitmap drawing does not
-                // follow (a flipped blit prints nothing): the picture goes in with the y axis
-                // turned down again, at the same scale, its top left corner where it was.
-                dc.SetAxisOrientation(true, false);
-                dc.DrawBitmap(bmp, x0, -y0);
-                dc.SetAxisOrientation(true, true);
-            } else {
-                dc.DrawBitmap(bmp, x0, y0);
-            }
-        }
-    }
-    // Page title and page number: what the window holds until its drawing routine arrives. A
-    // raster page is its picture: a title would cover it.
-    CDocumentContent* c = Content();
-    if (kind == 21 && m_image.IsOk()) {
-        DrawFooter(dc);
+    if (kind == 20 || kind == 21) {
+        DrawPicturePages(dc);
         return;
     }
+    // Page title and page number: what the window holds until its drawing routine arrives.
+    CDocumentContent* c = Content();
     int height = std::max(1, m_draw.LengthToDeviceY(4.0));
     wxFont font(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
     dc.SetFont(font);
@@ -885,6 +979,26 @@ bool CVelmoraView::HandleCommand(int id)
             }
         }
         return true;
+    case 62893:
+    case 62894:
+        if (CDocumentContent* c = Content(); c && c->Dxf) {
+            int& flag = id == 62893 ? c->Dxf->Settings.background : c->Dxf->Settings.blackAndWhite;
+            flag = !flag;
+        }
+        return redrawIf(true);
+    case 33116: case 33117: case 33118: case 33119: CleanRaster(RasterCleaningLevel(id)); return true;
+    case 33104:
+        if (CDocumentContent* c = Content(); c && c->Dxf && CDialParametriDxf::DoModal(GetFrame(), c->Dxf->Settings) == wxID_OK) {
+            ComputePrintTiles();
+            Redraw();
+        }
+        return true;
+    case 33105:
+        if (CDocumentContent* c = Content(); c && c->Dxf)
+            CDialLivelliDxf::DoModal(GetFrame(), c->Dxf->Drawing, [this] { Redraw(); });
+        Redraw();
+        return true;
+    case 33113: RunRasterProperties(); return true;
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;
     default: break;

@@ -7,10 +7,10 @@
 #include "document/drawing_frame.h"
 #include "document/print_tiles.h"
 #include "document/view_state.h"
+#include "render/panel_sheets.h"
 
 #include <wx/docview.h>
 #include <string>
-#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -66,6 +66,14 @@ public:
     void PreparePrintJob();
 
     const TileGrid& Tiles() const { return m_tiles; }
+    // The paper, overlaps and tiles of this window's prints.
+    PanelTiling CurrentTiling();
+    // Kinds 20 and 21: the printed size (mm) of the drawing or the visible picture.
+    PageSize PicturePrintExtents();
+    // Cleans the raster window's two-colour picture (level 1 to 4), redrawing as it goes.
+    void CleanRaster(int level);
+    // "Proprieta' Raster": the raster window's parameters; a confirmed resolution calibrates it.
+    void RunRasterProperties();
 
     // "&Esporta su file .DXF": the current page of a section window into a DXF or .dat file.
     void OnExportDxf();
@@ -80,6 +88,10 @@ private:
     void DrawCpPages(wxDC& dc);
     // Kinds 12-19 and 22: the planform or the current sheet, a tile of it when printing.
     void DrawPanelPages(wxDC& dc);
+    // Kinds 20 and 21, a tile of them when printing.
+    void DrawPicturePages(wxDC& dc);
+    // What the window tests read of a DXF or raster window once it is sized.
+    std::string PictureTrace();
     bool HandleCpAnimation(int id);
     void RestartAnimationTimer();
     void ShowMissingPointsHint();
@@ -100,7 +112,6 @@ private:
     bool m_printing = false;
     int m_printedPage = 0;
     std::string m_panelTrace;  // the last "velmora-panel-page" line traced  // the printed page of the current draw (0 on the screen)
-    wxImage m_image;
     CCpAnimation m_animation;
     wxTimer m_animationTimer;  // stopped when the window closes
     wxWeakRef<wxFrame> m_preview;

@@ -97,21 +97,7 @@ protected:
         return r;
     }
 
-    // A screenshot of the whole screen after `ms`, kept when VELMORA_KEEP_SCREENSHOTS names a
-    // folder.
-    std::thread Camera(const std::string& name, int ms)
-    {
-        return std::thread([this, name, ms] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            const fs::path shot = dir / name;
-            ProgramRun grab;
-            grab.program = "/usr/bin/import";
-            grab.args = {"-window", "root", shot.string()};
-            RunProgram(grab);
-            if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"); keep && fs::exists(shot))
-                fs::copy_file(shot, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-        });
-    }
+    std::thread Camera(const std::string& name, int ms) { return ScreenshotAfter(dir / name, ms); }
 
     TempDir dir;
     fs::path bin = dir / "bin";
