@@ -17,7 +17,7 @@ COttimizzaDxfDialog::COttimizzaDxfDialog(wxWindow* parent, DxfExportOptimisation
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Massimo errore ammesso =")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         row->Add(edit.Create(this, id, wxString(), wxDefaultPosition, wxSize(90, -1)), 0);
-        row->Add(new wxStaticText(this, unitId, UnitAbbreviation()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+        row->Add(new wxStaticText(this, unitId, DisplayUnitAbbreviation()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
         return row;
     };
     m_kinds[0] = new wxRadioButton(this, kIdEveryVertex, wxString::FromUTF8("Scrivi polilinee con massima precisione (tutti i vertici)"),

@@ -29,7 +29,7 @@ CDialParametriDxf::CDialParametriDxf(wxWindow* parent, DxfDisplaySettings& setti
     auto* unitRow = new wxBoxSizer(wxHORIZONTAL);
     unitRow->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Unita' di misura =")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     unitRow->Add(m_unit.Create(this, kIdUnit, wxString(), wxDefaultPosition, wxSize(90, -1)), 0);
-    unitRow->Add(new wxStaticText(this, kIdUnitLabel, UnitAbbreviation()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    unitRow->Add(new wxStaticText(this, kIdUnitLabel, DisplayUnitAbbreviation()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     top->Add(unitRow, 0, wxALL, 10);
 
     auto* checks = new wxBoxSizer(wxVERTICAL);

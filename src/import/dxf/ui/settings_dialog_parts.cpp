@@ -52,7 +52,7 @@ void CPrintSettingsRows::UpdateScale()
     m_scale.GetCtrl()->Enable(!m_fullSize->GetValue());
 }
 
-wxString UnitAbbreviation()
+wxString DisplayUnitAbbreviation()
 {
     return wxString::FromUTF8(g_pUnitaMisura ? g_pUnitaMisura->GetUnitAbbrev() : std::string("mm"));
 }

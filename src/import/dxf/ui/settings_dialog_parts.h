@@ -38,7 +38,7 @@ private:
 };
 
 // The global unit's abbreviation ("mm" or "in"), for the labels beside length edits.
-wxString UnitAbbreviation();
+wxString DisplayUnitAbbreviation();
 
 // Tells the user that the settings file refused the values (they still hold for this run).
 void ReportSettingsNotWritten(const CIniFile& ini);
