@@ -2,6 +2,7 @@
 // renderer's insert walk, chord counts and spline evaluation; ezdxf's flattening as the oracle.
 #include "import/dxf/dxf_contours.h"
 #include "import/dxf/dxf_drawing.h"
+#include "import_scripts.h"
 #include "support/recording_reporter.h"
 #include "support/test_paths.h"
 
@@ -242,16 +243,7 @@ TEST_F(DxfContours, HiddenLayersOtherKindsDamagedAndCancelledEntitiesGiveNothing
 
 std::string RunPython(const std::string& args)
 {
-    const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + VELMORA_SOURCE_DIR
-        + "/tests/import/ezdxf_construction_flatten.py' " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return test::RunImportScript("ezdxf_construction_flatten.py", args);
 }
 
 double DistanceToPolyline(double px, double py, const std::vector<std::pair<double, double>>& line)

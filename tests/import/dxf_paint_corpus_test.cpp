@@ -4,6 +4,7 @@
 #include "dxf_recording_device.h"
 #include "import/dxf/dxf_reader.h"
 #include "import/dxf/dxf_render.h"
+#include "import_scripts.h"
 #include "platform/device/cairo_device.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -62,16 +63,7 @@ TEST(DxfPaintCorpus, EveryAsciiFilePaintsToAPng)
 
 std::string RunPython(const std::string& script, const std::string& args)
 {
-    const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + VELMORA_SOURCE_DIR + "/tests/import/" + script
-        + "' " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return test::RunImportScript(script, args);
 }
 
 struct Pt {

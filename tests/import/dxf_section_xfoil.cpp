@@ -2,6 +2,7 @@
 // thickness and camber it prints equal those of the drawn curve within 0.1 % of the chord.
 #include "import/dxf/dxf_drawing.h"
 #include "import/dxf/dxf_section_pages.h"
+#include "import_scripts.h"
 #include "support/program_runner.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -41,16 +42,7 @@ Shape LoadInXFoil(const fs::path& dat, const fs::path& folder)
 
 std::string RunScript(const std::string& args)
 {
-    const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + VELMORA_SOURCE_DIR
-        + "/tests/import/ezdxf_section_files.py' " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return test::RunImportScript("ezdxf_section_files.py", args, true);
 }
 
 // Opens the drawing, converts it, picks its one polyline or spline, turns it when asked and
