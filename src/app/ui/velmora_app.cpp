@@ -586,6 +586,17 @@ void CVelmoraApp::UpdateToolbars()
     m_frame->UseDocumentMenu(view != nullptr);
 }
 
+void CVelmoraApp::RequestToolbarUpdate()
+{
+    if (m_toolbarUpdatePending)
+        return;
+    m_toolbarUpdatePending = true;
+    CallAfter([this] {
+        m_toolbarUpdatePending = false;
+        UpdateToolbars();
+    });
+}
+
 void CVelmoraApp::OnIdle(wxIdleEvent& event)
 {
     event.Skip();

@@ -56,6 +56,9 @@ public:
     // Opens one window for the global document request.
     void OpenRequestedDocument();
     void UpdateToolbars();
+    // The same once the current event is over: a paint may come inside the workspace's layout,
+    // and laying the bars out again there frees the sizers that layout is walking.
+    void RequestToolbarUpdate();
     // The application's and the main frame's commands; false for ids they do not handle.
     bool HandleCommand(int id);
     CommandContext CurrentContext() const;
@@ -133,6 +136,7 @@ private:
     bool m_restartForLanguage = false;
     bool m_showSplash = true;
     bool m_started = false;
+    bool m_toolbarUpdatePending = false;
     bool m_startupTasksDone = false;
     bool m_toolkitTextsPending = false;
     std::string m_toolkitLanguage;       // the iso code set in LanguageSettled

@@ -390,7 +390,7 @@ void CVelmoraView::OnDraw(wxDC* dc)
 void CVelmoraView::DrawDocument(wxDC& dc, bool printing, int page)
 {
     if (CVelmoraApp* app = TheVelmoraApp(); app && !printing)
-        app->UpdateToolbars();
+        app->RequestToolbarUpdate();
     m_dc = &dc;
     m_printing = printing;
     int savedPage = m_state.DrawingPage;

@@ -122,22 +122,22 @@ std::string TinyBmp()
 TEST_F(InstalledProgram, OpensWindowsOfSeveralKindsAndAsksBeforeEnding)
 {
     dir.Write("picture.bmp", TinyBmp());
-    // The DXF window's parameters are confirmed before its file is looked for; it opens first, as
-    // a user's modal dialog never runs inside the first paints of the windows opened before it.
+    // The DXF window's parameters are confirmed before its file is looked for; it opens after
+    // windows that are still being laid out, whose first paints then change the bars.
     extraEnv = {{"VELMORA_TEST_DIALOG_SET", "Parametri file DXF visualizzato:"}};
-    ProgramResult r = Start("yes", 2500, "20:/nowhere/a.dxf,1,3,6,11,13,21:" + (dir / "picture.bmp").string() + ",99",
+    ProgramResult r = Start("yes", 2500, "1,3,6,11,13,20:/nowhere/a.dxf,21:" + (dir / "picture.bmp").string() + ",99",
                             {"-nologo"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> opened = Lines(r.err, "velmora-open ");
-    // Kinds 20 (no such file) and 13 (no panel model) refuse their window with a message.
-    std::vector<std::string> expected = {"20 views=0", "1 views=1",  "3 views=2",  "6 views=3",
-                                         "11 views=4", "13 views=4", "21 views=5", "99 views=6"};
+    // Kinds 13 (no panel model) and 20 (no such file) refuse their window with a message.
+    std::vector<std::string> expected = {"1 views=1",  "3 views=2",  "6 views=3", "11 views=4",
+                                         "13 views=4", "20 views=4", "21 views=5", "99 views=6"};
     EXPECT_EQ(opened, expected) << r.err;
     std::vector<std::string> messages = Lines(r.err, "velmora-message ");
     ASSERT_EQ(messages.size(), 4u) << r.err;
-    EXPECT_EQ(messages[0], "63908 error: Impossibile aprire il file DXF: /nowhere/a.dxf");
-    EXPECT_EQ(messages[1], "62877 error: Errore nel caricamento del file DXF!");
-    EXPECT_EQ(messages[2].substr(0, 5), "63056");
+    EXPECT_EQ(messages[0].substr(0, 5), "63056");
+    EXPECT_EQ(messages[1], "63908 error: Impossibile aprire il file DXF: /nowhere/a.dxf");
+    EXPECT_EQ(messages[2], "62877 error: Errore nel caricamento del file DXF!");
     EXPECT_EQ(messages[3], "62925 question: Hai dei documenti aperti, sei sicuro di voler uscire?");
     EXPECT_TRUE(Lines(r.err, "velmora-tip ").empty());  // no splash, no start-up tasks
     EXPECT_TRUE(Lines(r.err, "velmora-assert").empty()) << r.err;
