@@ -126,7 +126,7 @@ const std::vector<CommandInfo> kCommands = {
     {33108, "", R::Kinds, kTiled & ~K(22), 0},
     {57607, "Ctrl+P", R::Document, 0, 0},
     {57609, "", R::Document, 0, 0},
-    {33109, "", R::Pending, K(20), 0},
+    {33109, "", R::Kinds, K(20), 0},
     // Buttons of the flat bars: the drop-down tools act through their menus.
     {62834, "", R::Always, 0, 0},
     {62842, "", R::Always, 0, 0},

@@ -20,7 +20,7 @@ void RunDxfParameters(wxWindow* parent);
 
 class CVelmoraDoc : public wxDocument {
 public:
-    CVelmoraDoc() = default;
+    CVelmoraDoc();
 
     bool OnNewDocument() override;
     bool IsModified() const override { return false; }
@@ -38,6 +38,11 @@ public:
     CDxfExport& Export() { return m_export; }
     // The tiling of this document's prints, from the settings when the document was made.
     CDialStampaAvanzata& Tiling() { return m_tiling; }
+
+    // "Esporta Profilo da DXF a .DAT" of a DXF window: the drawing's lines, arcs, polylines and
+    // splines as contours, handed to the DXF-to-section wizard, which writes the .dat file.
+    // Nothing happens in another kind of window or without a loaded drawing.
+    void ExportDxfSection();
 
 private:
     CDocumentContent m_content;  // copies the global request at construction

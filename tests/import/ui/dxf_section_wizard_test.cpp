@@ -8,6 +8,7 @@
 #include "support/test_paths.h"
 
 #include <wx/listctrl.h>
+#include <wx/statbmp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,10 @@ protected:
     void SetUp() override
     {
         SettingsDialogTest::SetUp();
+        // Page 2's picture of the section's orientation, as the program folder supplies it.
+        fs::create_directories(m_program / "icons");
+        fs::copy_file(OutputDir() / "icons" / "dxf-section-orientation.svg",
+                      m_program / "icons" / "dxf-section-orientation.svg");
         ASSERT_EQ(m_drawing.Create(), 1);
         ASSERT_EQ(m_drawing.Load(SharedTestDataDir() / "dxf" / "foamslicer" / "wing-left-panel4-V1_inside.DXF"), 1);
         m_drawing.SetViewport(0, 0, 1000, 700);
@@ -80,6 +85,13 @@ TEST_F(DxfSectionWizard, PickFlipRepanelAndWriteTheWingSection)
     ClickButton(m_wizard, wxID_FORWARD);
     ASSERT_EQ(Page(), m_wizard->m_page2);
     ClickButton(m_wizard->m_page2, 1721);  // the leading edge of this drawing is on the right
+    const wxStaticBitmap* picture = nullptr;
+    for (const wxWindow* w : m_wizard->m_page2->GetChildren())
+        if (!picture)
+            picture = wxDynamicCast(w, wxStaticBitmap);
+    ASSERT_NE(picture, nullptr) << "the orientation picture beside the help text";
+    EXPECT_TRUE(picture->GetBitmap().IsOk());
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(210, 96));
     Photograph("dxf_section_wizard_page2.png");
 
     ClickButton(m_wizard, wxID_FORWARD);

@@ -1,12 +1,16 @@
 // The DXF-to-section wizard's windows (see dial_da_drawing_a_profilo.h).
 #include "import/dxf/ui/dial_da_drawing_a_profilo.h"
 
+#include "platform/program_folder.h"
 #include "platform/reporter.h"
 #include "platform/string_table.h"
 
+#include <wx/bmpbndl.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/utils.h>
 
 namespace velmora {
@@ -24,10 +28,10 @@ wxString Lines(int id)
     return wxString::FromUTF8(LoadString(id));
 }
 
-wxStaticText* HelpText(wxWindow* parent, int id)
+wxStaticText* HelpText(wxWindow* parent, int id, int width = kPreviewSize.x)
 {
     auto* t = new wxStaticText(parent, 1021, Lines(id));
-    t->Wrap(kPreviewSize.x);
+    t->Wrap(width);
     return t;
 }
 
@@ -44,6 +48,22 @@ CStaticAnteprima* Preview(wxWindow* parent, CSheetItem* item)
     p->SetMinSize(kPreviewSize);
     p->m_pItem = item;
     return p;
+}
+
+// The section as page 2 asks for it: leading edge on the left, trailing edge on the right, the
+// upper surface on top, least x and y at the origin. A missing or damaged picture leaves the
+// page without it (the help text says the same).
+wxStaticBitmap* OrientationPicture(wxWindow* parent)
+{
+    const std::filesystem::path file = ProgramFolder() / "icons" / "dxf-section-orientation.svg";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return nullptr;
+    wxLogNull quiet;
+    const wxBitmapBundle picture = wxBitmapBundle::FromSVGFile(wxString::FromUTF8(file.string()), wxSize(210, 96));
+    if (!picture.IsOk())
+        return nullptr;
+    return new wxStaticBitmap(parent, wxID_ANY, picture);
 }
 
 void ShowItem(CStaticAnteprima* preview, CSheetItem* item)
@@ -166,7 +186,13 @@ CDialDaDrawingAProfiloPage2::CDialDaDrawingAProfiloPage2(CDialDaDrawingAProfilo*
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_preview = Preview(this, &m_sheet->m_pages.outline);
     top->Add(m_preview, 1, wxEXPAND | wxALL, 4);
-    top->Add(HelpText(this, kMsgDxfPage2Help), 0, wxALL, 4);
+    auto* help = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticBitmap* picture = OrientationPicture(this);
+    if (picture)
+        help->Add(picture, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    const int textWidth = kPreviewSize.x - (picture ? picture->GetBestSize().x + 16 : 0);
+    help->Add(HelpText(this, kMsgDxfPage2Help, textWidth), 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    top->Add(help, 0, wxEXPAND);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto redraw = [this] { m_preview->Redraw(); };
     Button(this, row, 1721, "Inverti orizzontalmente")->Bind(wxEVT_BUTTON, [this, redraw](wxCommandEvent&) {
