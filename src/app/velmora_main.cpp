@@ -34,7 +34,10 @@
 //                                   on its active page, each through the control's own change
 //                                   event: a text typed, a check box 0/1, a radio button chosen,
 //                                   a list's entry (text or index), a button pressed (any value),
-//                                   a row list's rows selected ("1000=2,0").
+//                                   a row list's rows selected ("1000=2,0"). The DXF-to-section
+//                                   wizard of "Esporta .DAT" plays them too ("1490=<contour>"
+//                                   Ctrl+clicks that contour in its preview) and traces each step
+//                                   ("velmora-dxf-wizard step=... page=...").
 #include "app/ui/velmora_app.h"
 
 wxIMPLEMENT_APP(velmora::CVelmoraApp);
