@@ -8,6 +8,7 @@
 #include "drawing/database/image_entity.h"
 #include "drawing/database/text_entity.h"
 
+#include <functional>
 #include <iostream>
 #include <numbers>
 
@@ -128,6 +129,21 @@ TEST(TextTransform, AShearedTextCarriesTheShearInItsSlantAndWidthFactor)
     EXPECT_FALSE(t.style.m_bUpsideDown);
 }
 
+// The box's outline corners are the given points, in any order (the outline may start at another
+// corner).
+void ExpectCorners(CCurveEntity& e, CPointArray& want)
+{
+    CPointArray corners;
+    e.GetGripPoints(corners, true);
+    ASSERT_EQ(corners.GetSize(), 4);
+    for (int i = 0; i < 4; ++i) {
+        double nearest = 1e9;
+        for (int k = 0; k < want.GetSize(); ++k)
+            nearest = std::min(nearest, std::hypot(corners[i]->x - want[k]->x, corners[i]->y - want[k]->y));
+        EXPECT_LT(nearest, 1e-9) << "corner " << i;
+    }
+}
+
 // A picture under a shear keeps its rectangle in its own transform: the outline's corners are the
 // sheared corners.
 TEST(TextTransform, APictureUnderAShearIsTheShearedRectangle)
@@ -152,20 +168,32 @@ TEST(TextTransform, APictureUnderAShearIsTheShearedRectangle)
         ASSERT_EQ(e.ApplyMatrix(shear, nullptr, nullptr, 1), 1);
         for (int i = 0; i < before.GetSize(); ++i)
             shear.TransformPoint(before[i]->x, before[i]->y);
-        CPointArray after;
-        e.GetGripPoints(after, true);
-        ASSERT_EQ(after.GetSize(), 4);
-        // The outline may start at another corner: each corner must be one of the images.
-        for (int i = 0; i < 4; ++i) {
-            double nearest = 1e9;
-            for (int k = 0; k < 4; ++k)
-                nearest = std::min(nearest, std::hypot(after[i]->x - before[k]->x, after[i]->y - before[k]->y));
-            EXPECT_LT(nearest, 1e-9) << "pass " << pass << ", corner " << i;
-        }
+        ExpectCorners(e, before);
     }
     // The first shear went into the own transform with the angle turned to the baseline's image;
     // the second, on a transform no longer plain, into the transform alone.
     EXPECT_NEAR(ImageDataOf(e)->angle, 0.0, 1e-12);
+
+    // The similarities on a box with an own transform turn, mirror and scale it once.
+    struct Step {
+        CTransform2D map;
+        std::function<void(CCurveEntity&)> apply;
+    };
+    CTransform2D turn, mirror, scale;
+    turn.RotateAbout(PenAt(1, 2), 0.7);
+    mirror.MirrorAbout(PenAt(0, 0), PenAt(1, 2));
+    scale.ScaleAbout(PenAt(3, -1), -0.5, -0.5);
+    const Step steps[] = {
+        { turn, [](CCurveEntity& x) { x.RotateAbout(1, 2, 0, 0, 0, nullptr, 0.7); } },
+        { mirror, [](CCurveEntity& x) { x.Mirror(PenAt(0, 0), PenAt(1, 2)); } },
+        { scale, [](CCurveEntity& x) { x.ScaleAbout(PenAt(3, -1), -0.5); } },
+    };
+    for (const Step& step : steps) {
+        step.apply(e);
+        for (int i = 0; i < before.GetSize(); ++i)
+            step.map.TransformPoint(before[i]->x, before[i]->y);
+        ExpectCorners(e, before);
+    }
 }
 
 TEST(TextTransform, ATextIsHitOnItsInkInsideItsOutlineOnly)
