@@ -1,11 +1,13 @@
 // links: velmora_drawing_database geos_c
 //
 // Transforming and picking in a drawing of 100,000 mixed entities (lines, line-only polylines of
-// five vertices, arcs, circles): ApplyMatrixAll with a 30-degree rotation (which turns circles
+// five vertices, arcs, circles; in the "texts" runs every n-th of them a text instead, n the
+// argument): ApplyMatrixAll with a 30-degree rotation (which turns circles
 // into ellipses and arcs into elliptical arcs) and MirrorAll, beside GEOS transforming the same
 // defining vertices (GEOSGeom_transformXY) in the same run; PickEntity among 100,000 lines beside
 // GEOS's brute-force distance from the point to every one of them.
 #include "drawing/database/drawing_database.h"
+#include "drawing/database/text_entity.h"
 #include "drawing/model/drawing_settings.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/tolerances.h"
@@ -32,15 +34,29 @@ void SetUp()
     RegisterDrawingDatabase();
 }
 
-// The mixed drawing and, beside it, the defining vertices of each entity as one line string.
-void Fill(CVGXCurves& d, std::vector<std::vector<double>>* vertices)
+// The mixed drawing and, beside it, the defining vertices of each entity as one line string (a
+// text's: its insertion point and the end of its baseline).
+void Fill(CVGXCurves& d, std::vector<std::vector<double>>* vertices, int textEvery = 0)
 {
+    CTextStyle style("Bench");
+    style.m_strFace = "Arial";
     std::mt19937 rng(61);
     std::uniform_real_distribution<double> u(-400.0, 400.0), r(1.0, 20.0);
     for (int i = 0; i < kEntities; ++i) {
         CCurveEntity* e = d.GetAt(d.AddEmptyEntity());
         const double x = u(rng), y = u(rng), s = r(rng);
         std::vector<double> v;
+        if (textEvery > 0 && i % textEvery == textEvery - 1) {
+            CPenPoint p;
+            p.x = x;
+            p.y = y;
+            e->MakeText("Centina 12", p, 0.2, 0.0, s / 4, 2, style);
+            const CTextData* t = TextDataOf(*e);
+            v = { x, y, x + t->width * std::cos(0.2), y + t->width * std::sin(0.2) };
+            if (vertices)
+                vertices->push_back(std::move(v));
+            continue;
+        }
         switch (i % 4) {
         case 0:
             e->SetLine(x, y, x + s, y + s / 2, 1);
@@ -104,10 +120,11 @@ void BM_ApplyMatrixAllRotate30(benchmark::State& state)
     SetUp();
     CTransform2D t;
     t.Rotate(M_PI / 6);
+    const int textEvery = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         CVGXCurves d;
-        Fill(d, nullptr);
+        Fill(d, nullptr, textEvery);
         state.ResumeTiming();
         d.ApplyMatrixAll(t);
         benchmark::DoNotOptimize(d.GetAt(kEntities - 1)->curve);
@@ -122,7 +139,7 @@ void BM_MirrorAll(benchmark::State& state)
 {
     SetUp();
     CVGXCurves d;
-    Fill(d, nullptr);
+    Fill(d, nullptr, static_cast<int>(state.range(0)));
     CPenPoint a, b;
     b.y = 1.0;
     for (auto _ : state) {
@@ -138,7 +155,7 @@ void BM_GeosTransformXY(benchmark::State& state)
     GEOSContextHandle_t h = GEOS_init_r();
     CVGXCurves d;
     std::vector<std::vector<double>> vertices;
-    Fill(d, &vertices);
+    Fill(d, &vertices, static_cast<int>(state.range(0)));
     GEOSGeometry* g = Collection(h, vertices);
     for (auto _ : state) {
         GEOSGeometry* out = GEOSGeom_transformXY_r(h, g, F, nullptr);
@@ -216,10 +233,11 @@ void BM_GeosBruteForceDistance(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApplyMatrixAllRotate30)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeosTransformXY<Rotate30>)->Name("BM_GeosTransformXY_Rotate30")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeosTransformXY<MirrorY>)->Name("BM_GeosTransformXY_MirrorY")->Unit(benchmark::kMillisecond);
+// Argument: 0 no texts; 100 a text every 100 entities.
+BENCHMARK(BM_ApplyMatrixAllRotate30)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeosTransformXY<Rotate30>)->Name("BM_GeosTransformXY_Rotate30")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorAll)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosTransformXY<MirrorY>)->Name("BM_GeosTransformXY_MirrorY")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickEntity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBruteForceDistance)->Unit(benchmark::kMillisecond);
 

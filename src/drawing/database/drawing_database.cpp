@@ -116,6 +116,7 @@ void RegisterDrawingDatabase()
     tables.findOrAddLineStyle = FindOrAddLineStyleOf;
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
+    RegisterTextKinds();
     RegisterPrintSheetKind();
 }
 

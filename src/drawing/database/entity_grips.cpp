@@ -1,7 +1,9 @@
 // The grips of a selected entity (its characteristic points, the direction marks of arcs, the
 // handles) and the start of a closed hot-wire path at the point nearest to where the wire
 // enters.
+#include "drawing/database/image_entity.h"
 #include "drawing/database/render_context.h"
+#include "drawing/database/text_box_entity.h"
 #include "drawing/database/text_entity.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
@@ -212,6 +214,15 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
         if (const CTextData* t = TextDataOf(*this))
             list.Add(t->insertX, t->insertY, 1);
         break;
+    case 15:
+    case 16: {
+        CSegmentArray segments;
+        GetSegments(segments, false, curve);
+        if (segments.GetSize() >= 4)
+            for (int i = 0; i < 4; ++i)
+                list.Add(segments[i]->startX, segments[i]->startY, 1);
+        break;
+    }
     case 4:
     case 6:
     case 14:
@@ -333,6 +344,31 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
         if (const CTextData* t = TextDataOf(*this))
             points.Add(t->insertX + t->width * std::cos(t->rotation), t->insertY + t->width * std::sin(t->rotation), 1);
         break;
+    case 15:
+    case 16: {
+        CSegmentArray segments;
+        GetSegments(segments, false, curve);
+        for (int i = 0; i < 4 && i < segments.GetSize(); ++i)
+            points.Add((segments[i]->startX + segments[i]->endX) * 0.5, (segments[i]->startY + segments[i]->endY) * 0.5,
+                       1);
+        double x = 0, y = 0, w = 0, angle = 0;
+        if (const CImageEntityData* d = ImageDataOf(*this)) {
+            x = d->x;
+            y = d->y;
+            w = d->width;
+            angle = d->angle;
+        } else if (const CTextBoxEntityData* b = TextBoxDataOf(*this)) {
+            x = b->x;
+            y = b->y;
+            w = b->width;
+            angle = b->angle;
+        } else {
+            break;
+        }
+        points.Add(x, y, 1);
+        points.Add(x + w / 3 * std::cos(angle), y + w / 3 * std::sin(angle), 1);
+        break;
+    }
     default:
         break;
     }

@@ -60,7 +60,16 @@ int CCurveEntity::HitTest(double x, double y, double t, bool probe, int* outInde
         foot = CKPoint { x, y };
         return true;
     };
-    if (!hit) {
+    // Texts are hit where they are drawn, whatever their outline or path says.
+    if (kind == 13 || kind == 14) {
+        CViewExtents box = GetExtents();
+        box.Inflate(t, t);
+        hit = box.ContainsPoint(x, y) && (kind == 14 || ContainsPoint(x, y)) && HitTestByPixels(x, y, t);
+        if (hit) {
+            index = 0;
+            foot = CKPoint { x, y };
+        }
+    } else if (!hit) {
         switch (kind) {
         case 12: {
             int before = GetSegmentCount(c);

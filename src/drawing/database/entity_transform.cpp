@@ -8,6 +8,7 @@
 // extra record): CKeepRecord carries them over the rebuild.
 #include "drawing/database/database_messages.h"
 #include "drawing/database/print_sheet.h"
+#include "drawing/database/text_entity.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/drawing_settings.h"
@@ -456,6 +457,12 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
         }
         TransformLabel(e, t);
         break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        TransformTextOrBoxSimilar(e, t);
+        break;
     case 28:
         break;
     case 1:
@@ -466,8 +473,8 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
             t.TransformCurve(e.curve);
         break;
     default:
-        // The text, image, annotation and reference kinds transform their own data; until their
-        // routines exist they are left as they are rather than half moved.
+        // The annotation and reference kinds transform their own data; until their routines
+        // exist they are left as they are rather than half moved.
         break;
     }
 }
@@ -556,6 +563,11 @@ void CCurveEntity::Translate(double dx, double dy)
             p->labelPoint.x += dx;
             p->labelPoint.y += dy;
         }
+        break;
+    case 13:
+    case 15:
+    case 16:
+        TranslateTextOrBox(*this, dx, dy);
         break;
     case 28:
         if (CPrintSheetData* d = GetPrintSheetData(); d && d->fit == 0) {
@@ -662,6 +674,12 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
         TransformLabel(e, t);
         break;
     }
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        TransformTextOrBoxGeneral(e, t, keepClass || axisScale);
+        break;
     default:
         break;
     }

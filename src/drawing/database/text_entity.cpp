@@ -458,6 +458,8 @@ bool CCurveEntity::HitTestByPixels(double x, double y, double tolerance)
     CVGXCurves alone;
     CCurveEntity* copy = alone.GetAt(alone.AddEntityCopy(*this, -998));
     copy->flags &= static_cast<std::int16_t>(~(kEntitySelected | kEntityGrips));
+    // A copy's record list starts empty: the glyphs of a text along a path are placed again.
+    copy->drawRecords.reset();
     CViewExtents view;
     view.SetMapping(0, 0, bw, bh, alone.GetExtents(false), true);
     CRenderContext rc;

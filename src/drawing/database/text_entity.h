@@ -14,6 +14,7 @@
 
 #include "drawing/database/text_dim_style.h"
 #include "drawing/model/curve_entity.h"
+#include "drawing/model/transform_2d.h"
 #include "platform/device/drawing_device.h"
 
 #include <cstdint>
@@ -59,6 +60,30 @@ void FitTextToWidth(double h0, CTextMetrics* metrics, const std::string& text, d
 // Draws the text (Windows-1252) in pieces between underline codes, each code toggling the
 // underline of what follows, from (x, y) with the device's alignment.
 void DrawTextWithUnderlines(CRenderContext& context, int x, int y, std::string_view text);
+
+// A text's style kept aside while the text it belongs to is rebuilt or converted.
+class CTextStyleCopy : public CTextStyle {
+public:
+    explicit CTextStyleCopy(const CTextStyle& style) : CTextStyle(style) {}
+    CTextStyleCopy(const CTextStyleCopy& other) = default;
+    ~CTextStyleCopy() override = default;
+};
+
+// ---- transformations of the text and box kinds (13 text, 14 text along a path, 15 text box,
+// 16 picture); the entity's common steps (extra record, caches, changed flag) stay with the
+// callers ----
+
+// A similarity (rotation, reflection, uniform scale of either sign): texts keep their shape and
+// stay readable under a reflection; boxes keep their size ratio.
+void TransformTextOrBoxSimilar(CCurveEntity& entity, const CTransform2D& t);
+// Any non-singular matrix. `boxSimilar`: the box keeps its rotation and only its sizes change
+// (an unrotated similarity, or a scale along the axes).
+void TransformTextOrBoxGeneral(CCurveEntity& entity, const CTransform2D& t, bool boxSimilar);
+void TranslateTextOrBox(CCurveEntity& entity, double dx, double dy);
+
+// The database's operations of the text kinds: a text along a path reaches a text height beyond
+// its path on every side.
+void RegisterTextKinds();
 
 // The payload of kinds 13 and 14 in the entity record after the header and the extra block:
 // the pcurve block (outline or path), the text, points, rotation, width, justification and the

@@ -4,6 +4,7 @@
 #include "drawing/database/render_context.h"
 #include "drawing/database/text_entity.h"
 #include "drawing/model/drawing_settings.h"
+#include "drawing/model/kind_operations.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_operations.h"
 
@@ -92,7 +93,26 @@ void PlaceGlyphs(CCurveEntity& e, const CTextData& t, CDrawRecordList& list)
     }
 }
 
+int PathTextExtents(CCurveEntity& e, CViewExtents& out)
+{
+    const CTextData* t = PathTextOf(e);
+    const CKCurve* c = e.curve;
+    if (!t || !c)
+        return 0;
+    const double h = std::isfinite(t->style.m_fHeight) ? std::fabs(t->style.m_fHeight) : 0.0;
+    out.left = c->box.xmin - h;
+    out.right = c->box.xmax + h;
+    out.bottom = c->box.ymin - h;
+    out.top = c->box.ymax + h;
+    return 1;
+}
+
 }  // namespace
+
+void RegisterTextKinds()
+{
+    KindOperations(14).extents = PathTextExtents;
+}
 
 int CCurveEntity::SetPathFromEntity(CCurveEntity& source)
 {

@@ -540,6 +540,9 @@ public:
     // 1 when (x, y) lies on the entity within t (or inside a closed outline where the kind says
     // so); the segment index and the nearest point through the outputs given.
     int HitTest(double x, double y, double t, bool probe, int* outIndex, CPenPoint* outPoint);
+    // 1 when the entity went into simpler entities of the target, 0 when it was converted in
+    // place or has no simpler form (drawing database).
+    int ExplodeInto(CVGXCurves& target, void* undo, int sizeHint);
     void SetAuxFlag(bool on);
 
     // ---- print sheets (kind 28, drawing database) ----

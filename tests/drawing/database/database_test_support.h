@@ -26,6 +26,14 @@
 
 namespace velmora::test {
 
+inline CPenPoint PenAt(double x, double y)
+{
+    CPenPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
 class DatabaseEnvironment : public ::testing::Environment {
 public:
     void SetUp() override

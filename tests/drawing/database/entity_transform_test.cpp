@@ -3,6 +3,9 @@
 // through GEOS (Hausdorff distance), never through the kernel's own transforms.
 #include "database_test_support.h"
 #include "drawing/database/database_messages.h"
+#include "drawing/database/image_entity.h"
+#include "drawing/database/text_box_entity.h"
+#include "drawing/database/text_entity.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/vgx_curves.h"
@@ -235,6 +238,49 @@ void MakeKind(CCurveEntity& e, int kind, std::mt19937& rng)
         ASSERT_EQ(e.AddHole(hole, true, false, false), 1);
         break;
     }
+    case 13: {
+        const int codes[] = { 2, 3, 5, 9, 12 };
+        CTextStyle style("Prova");
+        style.m_strFace = "Arial";
+        // Readable texts: a mirror turns a text that reads upside down round for good.
+        std::uniform_real_distribution<double> readable(-1.5, 1.5);
+        e.MakeText("Hg 13", Pen(x, y), readable(rng), 0.0, r(rng), codes[rng() % 5], style);
+        break;
+    }
+    case 14: {
+        CCurveEntity path;
+        path.BeginPolyline(x, y);
+        path.LineTo(x + 10, y);
+        path.ArcTo(x + 10, y + 5, 5, -M_PI / 2, M_PI / 2, 1, 0);
+        CTextStyle style("Prova");
+        style.m_strFace = "Arial";
+        e.MakeTextOnPath("lungo", 2.0, 2, style, path);
+        break;
+    }
+    case 15:
+    case 16: {
+        e.kind = static_cast<std::int16_t>(kind);
+        std::unique_ptr<CKindData> data;
+        auto fill = [&](auto& d) {
+            d.x = x;
+            d.y = y;
+            d.width = r(rng) * 2;
+            d.height = r(rng);
+            d.angle = a(rng);
+        };
+        if (kind == 16) {
+            auto d = std::make_unique<CImageEntityData>();
+            fill(*d);
+            e.kindData = std::move(d);
+            e.RegenerateRectangle();
+        } else {
+            auto d = std::make_unique<CTextBoxEntityData>();
+            fill(*d);
+            e.kindData = std::move(d);
+            e.RegenerateRectangle2();
+        }
+        break;
+    }
     default:
         break;
     }
@@ -437,7 +483,7 @@ TEST(EntityTransform, InverseOperationsGiveTheGeometryBack)
     std::uniform_real_distribution<double> u(-10.0, 10.0), ang(-3.0, 3.0);
     Geos geos;
     for (int round = 0; round < 4; ++round) {
-        for (int kind = 1; kind <= 12; ++kind) {
+        for (int kind = 1; kind <= 16; ++kind) {
             const double cx = u(rng), cy = u(rng), angle = ang(rng), dx = u(rng), dy = u(rng);
             const Affine m { 1.2, 0.4, u(rng), -0.3, 0.9, u(rng) };
             const double det = m.a * m.e - m.b * m.d;
@@ -467,7 +513,7 @@ TEST(EntityTransform, InverseOperationsGiveTheGeometryBack)
                 MakeKind(*e, kind, rng);
                 const auto before = Outline(*e);
                 op(*e, d);
-                EXPECT_LT(geos.Distance(before, Result(d)), DrawingTolerance()) << "kind " << kind;
+                EXPECT_LT(geos.Distance(before, Result(d)), DrawingTolerance()) << "kind " << kind << " operation " << (&op - pairs);
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace velmora::test {
 
@@ -62,6 +63,23 @@ inline int Differing(const CDeviceImage& a, const CDeviceImage& b, int level)
             }
         }
     return n;
+}
+
+// Compares the picture with the expected one kept in `file` (every pixel must agree), or writes
+// it there when asked to; a differing picture is kept in the temporary folder to be looked at.
+inline void ExpectPicture(const CDeviceImage& image, const std::filesystem::path& file)
+{
+    if (WriteExpected()) {
+        SavePng(image, file);
+        return;
+    }
+    const int differing = Differing(image, LoadPng(file), 0);
+    EXPECT_EQ(differing, 0) << file;
+    if (differing != 0) {
+        const std::filesystem::path got = std::filesystem::temp_directory_path() / ("got_" + file.filename().string());
+        SavePng(image, got);
+        std::cerr << "rendered picture kept in " << got << "\n";
+    }
 }
 
 }  // namespace velmora::test
