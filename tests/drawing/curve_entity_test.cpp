@@ -1,4 +1,5 @@
 #include "drawing/model/curve_entity.h"
+#include "drawing/model/draw_record_list.h"
 
 #include "drawing_test_support.h"
 #include "kernel/curves/curve.h"
@@ -87,6 +88,21 @@ TEST(CurveEntity, SetColorClampsAndCopyKeepsIdentity)
     EXPECT_EQ(dst.layer, 2);
     ASSERT_NE(dst.curve, nullptr);
     EXPECT_NE(dst.curve, src.curve);
+}
+
+TEST(CurveEntity, ACopyKeepsTheCachedDrawRecords)
+{
+    CCurveEntity src;
+    src.SetLine(0, 0, 10, 0, 1);
+    src.drawRecords = std::make_unique<CDrawRecordList>();
+    src.drawRecords->AddLine(0, 0, 4, 0, 1, false);
+    src.drawRecords->AddLine(6, 0, 10, 0, 1, false);
+    CCurveEntity dst;
+    dst.CopyFrom(src);
+    ASSERT_NE(dst.drawRecords, nullptr);
+    EXPECT_NE(dst.drawRecords.get(), src.drawRecords.get());
+    EXPECT_EQ(dst.drawRecords->GetCount(), src.drawRecords->GetCount());
+    EXPECT_GT(dst.drawRecords->GetCount(), 0);
 }
 
 TEST(CurveEntity, SelectionModes)

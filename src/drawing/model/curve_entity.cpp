@@ -117,8 +117,12 @@ CCurveEntity& CCurveEntity::CopyFrom(const CCurveEntity& source)
         curve = CurveCopy(source.curve);
     if (source.displayCurve)
         displayCurve = CurveCopy(source.displayCurve);
-    if (source.drawRecords)
+    if (source.drawRecords) {
+        // A copy draws at once: dashed lines and texts along a path build their records only
+        // when their geometry changes, so an empty list here would leave the copy blank.
         drawRecords = std::make_unique<CDrawRecordList>();
+        drawRecords->CopyFrom(*source.drawRecords);
+    }
     kind = source.kind;
     layer = source.layer;
     lineStyle = source.lineStyle;
