@@ -84,9 +84,11 @@ void DrawSectionEditorPage(CVelmoraView& view, CDrawingDevice& device, bool prin
     const CDrawingFrame& f = view.DrawingFrame();
     const wxPoint screen = canvas->ClientToScreen(wxPoint(0, 0));
     const wxPoint scroll = canvas->CalcUnscrolledPosition(wxPoint(0, 0));
+    const wxSize client = canvas->GetClientSize();
     static std::string last;
-    const std::string line = StrFormat("velmora-editor-frame %d %.6f %.6f %.3f %.3f %d %d %d %d", c->Kind(), f.ScaleX(),
-                                       f.ScaleY(), f.OffsetX(), f.OffsetY(), screen.x, screen.y, scroll.x, scroll.y);
+    const std::string line =
+        StrFormat("velmora-editor-frame %d %.6f %.6f %.3f %.3f %d %d %d %d %d %d", c->Kind(), f.ScaleX(), f.ScaleY(),
+                  f.OffsetX(), f.OffsetY(), screen.x, screen.y, scroll.x, scroll.y, client.x, client.y);
     if (line != last)
         app->Trace(line);
     last = line;

@@ -21,7 +21,9 @@ enum EditorMouseFlags : int {
 };
 
 // The page of a kind-8 or kind-9 window; under test the frame of each screen draw is traced
-// ("velmora-editor-frame ...") so that a mouse driver can find the points.
+// ("velmora-editor-frame <kind> <scale x> <scale y> <offset x> <offset y> <canvas screen x>
+// <canvas screen y> <scroll x> <scroll y> <client width> <client height>", when it changed) so
+// that a mouse driver can find the points.
 void DrawSectionEditorPage(CVelmoraView& view, CDrawingDevice& device, bool printing);
 
 // The handlers of one message; x and y are client pixels of the canvas.
