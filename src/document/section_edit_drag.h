@@ -16,6 +16,11 @@ struct CSectionEditDrag {
     CPenPoint before;
     CPenPoint after;
     CPenPoint last;
+    // Where the button went down (client pixels), and whether the cursor has left it since: a
+    // plain click moves no point.
+    int downX = 0;
+    int downY = 0;
+    bool moved = false;
     // Kind 9: the page y (mm) of the band the dragged point belongs to.
     double bandOriginY = 0.0;
 };

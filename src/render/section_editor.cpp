@@ -317,16 +317,20 @@ void CSectionEditor::BeginDragEditPoint(int, int x, int y)
     }
     drag.last = *same.GetAt(at.index);
     drag.bandOriginY = kPointOriginY;
+    drag.downX = x;
+    drag.downY = y;
 }
 
 bool CSectionEditor::DragEditPoint(int, int x, int y, std::string& status)
 {
     const CPenPoint p = ClientToEditPoint(x, y);
     status = StrFormat("x = %.2lf - y = %.2lf", p.x, p.y);
-    if (!m_doc.EditDrag.dragging)
+    CSectionEditDrag& drag = m_doc.EditDrag;
+    if (!drag.dragging)
         return false;
-    m_doc.EditDrag.last.x = p.x;
-    m_doc.EditDrag.last.y = p.y;
+    drag.moved = drag.moved || x != drag.downX || y != drag.downY;
+    drag.last.x = p.x;
+    drag.last.y = p.y;
     return true;
 }
 
@@ -336,8 +340,10 @@ bool CSectionEditor::EndDragEditPoint(int, int x, int y)
     if (!drag.dragging)
         return false;
     drag.dragging = false;
+    drag.moved = drag.moved || x != drag.downX || y != drag.downY;
     CPointArray* surface = List(drag.list);
-    if (!surface || drag.index < 0 || drag.index >= surface->GetSize())
+    // A click, the first half of a double click included, leaves the point where it is.
+    if (!drag.moved || !surface || drag.index < 0 || drag.index >= surface->GetSize())
         return true;
     const CPenPoint p = ClientToEditPoint(x, y);
     // The surface is not sorted again: a point dragged past its neighbour stays where it was put.
@@ -542,16 +548,20 @@ void CSectionEditor::BeginDragControlPoint(int, int x, int y)
         drag.hasAfter = true;
     }
     drag.last = *a.GetAt(at.index);
+    drag.downX = x;
+    drag.downY = y;
 }
 
 bool CSectionEditor::DragControlPoint(int, int x, int y, std::string& status)
 {
     const EditCursor c = ClientToControlPoint(x, y);
     status = StrFormat("x = %.2lf - y = %.2lf", c.point.x, c.point.y);
-    if (!m_doc.EditDrag.dragging)
+    CSectionEditDrag& drag = m_doc.EditDrag;
+    if (!drag.dragging)
         return false;
-    m_doc.EditDrag.last.x = c.point.x;
-    m_doc.EditDrag.last.y = c.point.y;
+    drag.moved = drag.moved || x != drag.downX || y != drag.downY;
+    drag.last.x = c.point.x;
+    drag.last.y = c.point.y;
     return true;
 }
 
@@ -561,8 +571,9 @@ bool CSectionEditor::EndDragControlPoint(int, int x, int y)
     if (!drag.dragging)
         return false;
     drag.dragging = false;
+    drag.moved = drag.moved || x != drag.downX || y != drag.downY;
     CPointArray* a = List(drag.list);
-    if (!a || drag.index < 0 || drag.index >= a->GetSize())
+    if (!drag.moved || !a || drag.index < 0 || drag.index >= a->GetSize())
         return true;
     const EditCursor c = ClientToControlPoint(x, y);
     a->GetAt(drag.index)->x = c.point.x;

@@ -254,6 +254,24 @@ TEST_F(SectionEditor, ADragPastANeighbourLeavesTheSurfaceUnsorted)
     // A button up without a drag does nothing.
     EXPECT_FALSE(editor.EndDragEditPoint(0, x, y));
 
+    // A click 3 pixels beside a point (as the first half of a double click) picks it but leaves
+    // it where it is, also after a move that comes back to where the button went down.
+    doc->EditModified = 0;
+    const CPenPoint before = *upper.GetAt(k - 3);
+    const int cx = Round(DevX(before.x)) + 3, cy = Round(DevY(45.0, before.y));
+    editor.BeginDragEditPoint(1, cx, cy);
+    ASSERT_TRUE(doc->EditDrag.dragging);
+    EXPECT_TRUE(editor.EndDragEditPoint(0, cx, cy));
+    EXPECT_DOUBLE_EQ(upper.GetAt(k - 3)->x, before.x);
+    EXPECT_DOUBLE_EQ(upper.GetAt(k - 3)->y, before.y);
+    EXPECT_EQ(doc->EditModified, 0);
+    editor.BeginDragEditPoint(1, cx, cy);
+    editor.DragEditPoint(1, cx + 20, cy, status);
+    editor.DragEditPoint(1, cx, cy, status);
+    editor.EndDragEditPoint(0, cx, cy);
+    EXPECT_DOUBLE_EQ(upper.GetAt(k - 3)->x, editor.ClientToEditPoint(cx, cy).x);
+    EXPECT_EQ(doc->EditModified, 1);
+
     // The first point's band reaches to the lower surface's first point, the last's to its last.
     editor.BeginDragEditPoint(1, Round(DevX(100.0)) + 2, Round(DevY(45.0, 0.0)));
     ASSERT_TRUE(doc->EditDrag.dragging);
