@@ -81,7 +81,7 @@ CPointArray* CSectionEditor::ControlList(int band) const
 {
     if (band == 1)
         return &m_doc.ShapePoints;
-    if (band == 2 || band == 3)
+    if (band == 2)
         return &m_doc.CamberPoints;
     return nullptr;
 }
@@ -467,7 +467,8 @@ EditCursor CSectionEditor::ClientToControlPoint(int x, int y) const
 EditPointRef CSectionEditor::FindNearestControlPoint(int x, int y) const
 {
     const EditCursor c = ClientToControlPoint(x, y);
-    const CPointArray* a = ControlList(c.band);
+    // Band 3 shows no control points: a click there picks none, whatever lies at its numbers.
+    const CPointArray* a = c.band == 3 ? nullptr : ControlList(c.band);
     double best = kNoDistance;
     int index = -1;
     for (int i = 0; a && i < a->GetSize(); ++i) {

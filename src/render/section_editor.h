@@ -71,6 +71,7 @@ public:
     bool InsertControlPoint(int flags, int x, int y);
     bool DeleteControlPoint(int flags, int x, int y);
     EditCursor ClientToControlPoint(int x, int y) const;
+    // None in band 3, which holds no control points.
     EditPointRef FindNearestControlPoint(int x, int y) const;
     // The list and the index a new control point goes before (index = size appends); list -1
     // for band 3, which holds no control points.

@@ -330,6 +330,15 @@ TEST_F(SectionEditor, ControlPointsAreInsertedByBandAndBand3RefusesThem)
     EXPECT_FALSE(editor.InsertControlPoint(0, x30, inBand3));
     EXPECT_EQ(camber.GetSize(), camberCount);
     EXPECT_EQ(doc->EditModified, 0);
+    // Nor does a camber point whose numbers fall under the cursor in band 3 get picked there.
+    const CPenPoint& k20 = *camber.GetAt(20);
+    const int bx = Round(DevX(k20.x)), by = Round(DevY(editor.BandOriginY(3), k20.y));
+    ASSERT_EQ(editor.ClientToControlPoint(bx, by).band, 3);
+    EXPECT_EQ(editor.FindNearestControlPoint(bx, by).list, -1);
+    EXPECT_FALSE(editor.DeleteControlPoint(0, bx, by));
+    editor.BeginDragControlPoint(1, bx, by);
+    EXPECT_FALSE(doc->EditDrag.dragging);
+    EXPECT_EQ(camber.GetSize(), camberCount);
 
     // Left of the first thickness point: the start; right of the last: the end.
     const int yBand1 = Round(DevY(40.0, 3.0));
