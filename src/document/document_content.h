@@ -11,6 +11,7 @@
 #include "document/document_request.h"
 #include "document/panel_documents.h"
 #include "document/picture_documents.h"
+#include "document/section_edit_drag.h"
 #include "document/polar_documents.h"
 #include "shared/geometry/point_array.h"
 #include "shared/section/profilo.h"
@@ -75,6 +76,10 @@ public:
     int EditSplitDone = 0;
     CPointArray ShapePoints;   // kind 9: half thickness along the chord
     CPointArray CamberPoints;  // kind 9: camber line
+    // Kind 9: the section is rebuilt from the two lists at the next drawing while set.
+    int EditRebuild = 0;
+    // Kinds 8 and 9: the point being dragged by the mouse.
+    CSectionEditDrag EditDrag;
 
     // ---- Wing-panel documents (kinds 12-19, 22) -------------------------------------------------
     // Shared by copies of the content, like the Cp data: built once at the open.

@@ -251,6 +251,7 @@ bool CDocumentContent::LoadEditSection()
     EditSection = CProfilo();
     LoadSection(m_request.SectionName, EditSection);
     EditModified = 0;
+    EditDrag = CSectionEditDrag();
     return true;
 }
 
@@ -262,6 +263,7 @@ bool CDocumentContent::LoadShapeCamber()
     if (SectionLoaded)
         EditSection.SplitThicknessCamber(ShapePoints, CamberPoints);
     EditSplitDone = 1;
+    EditRebuild = 1;
     return true;
 }
 

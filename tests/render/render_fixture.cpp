@@ -95,6 +95,11 @@ std::string RenderTest::DrawPdfText(CDocumentContent& doc, SectionPageOptions op
         pages.DrawSectionPages(options);
         EXPECT_TRUE(device->Finish());
     }
+    return PdfToText(pdf);
+}
+
+std::string PdfToText(const fs::path& pdf)
+{
     ProgramRun run;
     run.program = "/usr/bin/pdftotext";
     run.args = {"-layout", pdf.string(), "-"};

@@ -52,4 +52,7 @@ bool InkWidthOfPng(const std::filesystem::path& file, double& width);
 
 std::string ReadText(const std::filesystem::path& file);
 
+// The texts of a PDF file as pdftotext lays them out.
+std::string PdfToText(const std::filesystem::path& pdf);
+
 }  // namespace velmora::test

@@ -91,8 +91,8 @@ const std::vector<CommandInfo> kCommands = {
     {32867, "", R::Kinds, kSections, 0},
     {32868, "", R::Kinds, K(1) | K(2), 0},
     {32983, "", R::Kinds, kSections, 0},
-    {32971, "", R::Pending, K(8) | K(9), 0},
-    {32972, "Ctrl+S", R::Pending, K(8) | K(9), 0},
+    {32971, "", R::Kinds, K(8) | K(9), 0},
+    {32972, "Ctrl+S", R::Kinds, K(8) | K(9), 0},
     {32789, "", R::Kinds, K(1) | K(2) | K(10), 0},
     // View: polars and Cp results.
     {33037, "", R::Kinds, kPolars, 0},

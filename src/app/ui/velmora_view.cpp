@@ -6,6 +6,7 @@
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_builder.h"
+#include "app/ui/section_editor_mouse.h"
 #include "app/ui/velmora_app.h"
 #include "app/ui/velmora_doc.h"
 #include "app/ui/velmora_printout.h"
@@ -93,6 +94,11 @@ public:
             if (m_view)
                 m_view->OnDraw(&dc);
         });
+        for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
+            Bind(type, [this](wxMouseEvent& e) {
+                if (!m_view || !HandleSectionEditorMouse(*m_view, *this, e))
+                    e.Skip();
+            });
     }
     void Detach() { m_view = nullptr; }
 
@@ -805,6 +811,11 @@ void CVelmoraView::DrawKindPage(wxDC& dc)
         DrawPicturePages(dc);
         return;
     }
+    if (kind == 8 || kind == 9) {
+        if (PageDevice editor(dc, m_printing); editor.device)
+            DrawSectionEditorPage(*this, *editor.device, m_printing);
+        return;
+    }
     // Page title and page number: what the window holds until its drawing routine arrives.
     CDocumentContent* c = Content();
     int height = std::max(1, m_draw.LengthToDeviceY(4.0));
@@ -999,6 +1010,7 @@ bool CVelmoraView::HandleCommand(int id)
         Redraw();
         return true;
     case 33113: RunRasterProperties(); return true;
+    case 32971: case 32972: return RunSectionEditorCommand(*this, id);
     case 57607: Print(false); return true;
     case 57609: Print(true); return true;
     default: break;

@@ -42,6 +42,8 @@ public:
     CViewState& State() { return m_state; }
     const CCpAnimation& Animation() const { return m_animation; }
     CDocumentContent* Content() const;
+    // The page and transform of the last draw (the section editors' mouse works in it).
+    const CDrawingFrame& DrawingFrame() const { return m_draw; }
 
     // Drawing frame (page millimetres to device units) of the current draw.
     void ComputePageExtents();
