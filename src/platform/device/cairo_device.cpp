@@ -477,6 +477,7 @@ struct CCairoDevice::Impl {
 
     void SetFontOptions()
     {
+        laidOut.valid = false;
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -1249,10 +1250,41 @@ struct CCairoDevice::Impl {
         double height = 0.0;
     };
 
+    // What the layout holds: a text is measured and then drawn (or measured twice), and Pango
+    // shapes it again whenever it is set, the text's most expensive step. Dropped whenever the
+    // layout's context may have changed.
+    struct LaidOut {
+        bool valid = false;
+        std::string text;
+        std::string face;
+        int weight = 0;
+        bool italic = false, underline = false, strikeOut = false;
+        int charExtra = 0;
+        double size = 0.0, unit = 0.0;
+        TextBox box;
+    } laidOut;
+
+    bool SameLayout(std::string_view text, double size, double unit) const
+    {
+        const LaidOut& l = laidOut;
+        return l.valid && l.size == size && l.unit == unit && l.charExtra == s.charExtra && l.face == s.font.face
+            && l.weight == s.font.weight && l.italic == s.font.italic && l.underline == s.font.underline
+            && l.strikeOut == s.font.strikeOut && l.text == text;
+    }
+
+    void UpdateLayout()
+    {
+        laidOut.valid = false;
+        pango_cairo_update_layout(cr, layout);
+    }
+
     // Sets up the layout for a text in the selected font at a character height of `size` layout
     // units, `unit` logical units each; the box is in layout units.
     TextBox Layout(std::string_view text, double size, double unit)
     {
+        if (SameLayout(text, size, unit))
+            return laidOut.box;
+        laidOut.valid = false;
         PangoFontDescription* d = Description(s.font, size);
         pango_layout_set_font_description(layout, d);
         pango_font_description_free(d);
@@ -1288,6 +1320,17 @@ struct CCairoDevice::Impl {
         const EmMetrics e = Metrics(s.font);
         box.height
             = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * size);
+        laidOut.text.assign(text.data(), text.size());
+        laidOut.face = s.font.face;
+        laidOut.weight = s.font.weight;
+        laidOut.italic = s.font.italic;
+        laidOut.underline = s.font.underline;
+        laidOut.strikeOut = s.font.strikeOut;
+        laidOut.charExtra = s.charExtra;
+        laidOut.size = size;
+        laidOut.unit = unit;
+        laidOut.box = box;
+        laidOut.valid = true;
         return box;
     }
 
@@ -1382,7 +1425,7 @@ struct CCairoDevice::Impl {
         // or turns, so that the layout keeps the advances it was measured with (and the next
         // measure finds them again); cairo draws the glyphs stretched and turned.
         cairo_set_matrix(cr, &base);
-        pango_cairo_update_layout(cr, layout);
+        UpdateLayout();
         const cairo_matrix_t m = Multiply(pt.toDevice, base);
         cairo_set_matrix(cr, &m);
     }
@@ -2358,7 +2401,7 @@ CTextOutline CCairoDevice::GetTextOutline(double x, double y, std::string_view t
     const double em = kOutlineUnitsPerEm;
     d.Prepare();
     cairo_identity_matrix(m_cr);
-    pango_cairo_update_layout(m_cr, d.layout);
+    d.UpdateLayout();
     cairo_move_to(m_cr, pt.x, pt.y);
     pango_cairo_layout_path(m_cr, d.layout);
     DevicePath p;
