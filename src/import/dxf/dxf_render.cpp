@@ -27,8 +27,9 @@ constexpr std::size_t kBandedPaintEntities = 4096;
 // With a cancel callback the bands paint this many entities at a time, asked beforehand.
 constexpr std::size_t kBandChunk = 2048;
 // A banded paint works out the geometry of this many entities at a time before the bands play
-// it (a few MB of recorded calls).
-constexpr std::size_t kRecordSlice = 4096;
+// it (about 13 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
+// less at their barriers).
+constexpr std::size_t kRecordSlice = 16384;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
 // Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
@@ -535,7 +536,18 @@ void DxfPaint::MoveTo(CDevicePointD p)
         record->push_back({ DxfPaintOp::Kind::Move, 0, p.x, p.y });
         return;
     }
-    dc.MoveTo(p);
+    if (lazyPen)
+        penStale = true;
+    else
+        dc.MoveTo(p);
+}
+
+void DxfPaint::SyncPen()
+{
+    if (penStale) {
+        dc.MoveTo(devicePen);
+        penStale = false;
+    }
 }
 
 void DxfPaint::LineTo(CDevicePointD p)
@@ -548,15 +560,24 @@ void DxfPaint::LineTo(CDevicePointD p)
         return;
     }
     if (bandCull && (std::max(a.y, p.y) + kBandMargin < bandTop || std::min(a.y, p.y) - kBandMargin > bandBottom)) {
-        dc.MoveTo(p); // no ink in this band
+        // No ink in this band.
+        if (lazyPen)
+            penStale = true;
+        else
+            dc.MoveTo(p);
         return;
     }
     const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
         && std::max(a.y, p.y) <= cutBottom;
     if (inside) {
+        if (penStale) {
+            dc.MoveTo(a);
+            penStale = false;
+        }
         dc.LineTo(p);
         return;
     }
+    penStale = false;
     // Liang-Barsky.
     double t0 = 0.0, t1 = 1.0;
     const double dx = p.x - a.x, dy = p.y - a.y;
@@ -577,12 +598,16 @@ void DxfPaint::LineTo(CDevicePointD p)
         dc.MoveTo(CDevicePointD { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) });
         dc.LineTo(CDevicePointD { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) });
     }
-    dc.MoveTo(p);
+    if (lazyPen)
+        penStale = true;
+    else
+        dc.MoveTo(p);
 }
 
 void DxfPaint::SelectPen(int width, CDeviceColor colour)
 {
     const int ref = static_cast<int>(colour.ToColorRef());
+    SyncPen();
     if (record) {
         // Every pen, since the paints that play them keep pen caches of their own.
         record->push_back({ DxfPaintOp::Kind::Pen, colour.ToColorRef(), 0.0, static_cast<double>(width) });
@@ -598,6 +623,7 @@ void DxfPaint::SelectPen(int width, CDeviceColor colour)
 
 void DxfPaint::SetPixel(CDevicePointD p, CDeviceColor colour)
 {
+    SyncPen();
     if (record)
         record->push_back({ DxfPaintOp::Kind::Pixel, colour.ToColorRef(), p.x, p.y });
     else
@@ -606,6 +632,7 @@ void DxfPaint::SetPixel(CDevicePointD p, CDeviceColor colour)
 
 void DxfPaint::FillPolygon(const CDevicePointD* points, std::size_t count, CDeviceColor colour)
 {
+    SyncPen();
     if (record) {
         for (std::size_t i = 0; i < count; ++i)
             record->push_back({ DxfPaintOp::Kind::FillPoint, 0, points[i].x, points[i].y });
@@ -651,6 +678,7 @@ void DxfPaint::Play(const DxfPaintOp* first, const DxfPaintOp* last)
         }
         }
     }
+    SyncPen();
 }
 
 CDevicePointD DxfPaint::WorldToDevice(double x, double y) const
@@ -766,6 +794,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                 p.part = DxfPaint::Part::Geometry;
                 p.preCulled = true;
                 p.bandCull = cull;
+                p.lazyPen = true;
                 p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
                 p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
             }

@@ -151,6 +151,10 @@ struct DxfPaint {
     Part part = Part::All;
     // When set, the geometry goes here instead of to the device, every pen asked for.
     std::vector<DxfPaintOp>* record = nullptr;
+    // Playing on a band: the device's pen follows only where it draws next (most of the calls
+    // played on a band miss it); `penStale` while the device has not been moved to devicePen.
+    bool lazyPen = false;
+    bool penStale = false;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
@@ -162,6 +166,7 @@ struct DxfPaint {
     void FillPolygon(const CDevicePointD* points, std::size_t count, CDeviceColor colour);
     // Plays recorded calls on this paint's device as the entity's own drawing would make them.
     void Play(const DxfPaintOp* first, const DxfPaintOp* last);
+    void SyncPen();
     CDevicePointD ToDevice(const DxfMatrix& m, double x, double y) const;
     CDevicePointD WorldToDevice(double x, double y) const;
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <pango/pangocairo.h>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace velmora {
@@ -832,33 +833,44 @@ struct CCairoDevice::Impl {
                 + static_cast<std::int64_t>(innerFirst - anchor) * step;
             const int w = static_cast<int>(width * 256.0 + 0.5);
             const int highest = minorHi - 3;
-            const std::uint32_t ink = colour; // held in a register, not read back past the stores
-            std::ptrdiff_t column = innerFirst * majorStep - rowsBefore;
-            for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += majorStep) {
-                const int r0 = static_cast<int>(lo >> 32);
-                const int f = static_cast<int>((lo >> 24) & 0xFF);
-                const auto a0 = static_cast<std::uint32_t>(std::min(w, 256 - f));
-                const auto a1 = static_cast<std::uint32_t>(std::clamp(f + w - 256, 0, 256));
-                const auto a2 = static_cast<std::uint32_t>(std::max(0, f + w - 512));
-                if (r0 < minorLo || r0 > highest) [[unlikely]] {
-                    // Near the edge of the clip: the pixels inside it alone.
-                    const std::uint32_t alphas[3] = { a0, a1, a2 };
-                    for (int k = 0; k < 3; ++k)
-                        if (r0 + k >= minorLo && r0 + k < minorHi && alphas[k]) {
-                            auto* p = reinterpret_cast<std::uint32_t*>(data + column + (r0 + k) * minorStep);
-                            *p = Blend(*p, ink, alphas[k]);
-                        }
-                    continue;
+            // The steps along and across as constants of the loop where they are (one pixel is
+            // 4 bytes): steep lines step rows along, the others columns.
+            const auto columns = [&](auto steep) {
+                constexpr bool kSteep = decltype(steep)::value;
+                const std::ptrdiff_t along = kSteep ? stride : 4, across = kSteep ? 4 : stride;
+                const std::uint32_t ink = colour; // held in a register, not read back past the stores
+                std::ptrdiff_t column = innerFirst * along - rowsBefore;
+                for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += along) {
+                    const int r0 = static_cast<int>(lo >> 32);
+                    const int f = static_cast<int>((lo >> 24) & 0xFF);
+                    const auto a0 = static_cast<std::uint32_t>(std::min(w, 256 - f));
+                    const auto a1 = static_cast<std::uint32_t>(std::clamp(f + w - 256, 0, 256));
+                    const auto a2 = static_cast<std::uint32_t>(std::max(0, f + w - 512));
+                    const std::ptrdiff_t at = column + r0 * across;
+                    if (r0 < minorLo || r0 > highest) [[unlikely]] {
+                        // Near the edge of the clip: the pixels inside it alone.
+                        const std::uint32_t alphas[3] = { a0, a1, a2 };
+                        for (int k = 0; k < 3; ++k)
+                            if (r0 + k >= minorLo && r0 + k < minorHi && alphas[k]) {
+                                auto* p = reinterpret_cast<std::uint32_t*>(data + at + k * across);
+                                *p = Blend(*p, ink, alphas[k]);
+                            }
+                        continue;
+                    }
+                    auto* p0 = reinterpret_cast<std::uint32_t*>(data + at);
+                    auto* p1 = reinterpret_cast<std::uint32_t*>(data + at + across);
+                    *p0 = Blend(*p0, ink, a0);
+                    *p1 = Blend(*p1, ink, a1);
+                    if (a2) {
+                        auto* p2 = reinterpret_cast<std::uint32_t*>(data + at + 2 * across);
+                        *p2 = Blend(*p2, ink, a2);
+                    }
                 }
-                auto* p0 = reinterpret_cast<std::uint32_t*>(data + column + r0 * minorStep);
-                auto* p1 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 1) * minorStep);
-                *p0 = Blend(*p0, ink, a0);
-                *p1 = Blend(*p1, ink, a1);
-                if (a2) {
-                    auto* p2 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 2) * minorStep);
-                    *p2 = Blend(*p2, ink, a2);
-                }
-            }
+            };
+            if (swap)
+                columns(std::true_type {});
+            else
+                columns(std::false_type {});
             for (int c = innerLast + 1; c <= last; ++c)
                 anyColumn(c);
         };
