@@ -374,9 +374,9 @@ TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
 
 TEST(DxfPaintCorpus, BandsPaintThePixelsOfOneThreadOverManySlicesOfEntities)
 {
-    // More entities than the bands work out at a time: the later slices' geometry is played on
+    // More entities than the bands work out at a time (32768): the later slices' geometry is played on
     // pens and pixels that the earlier ones left.
-    const std::string text = CrowdedDrawing(40000, false);
+    const std::string text = CrowdedDrawing(70000, false);
     auto drawing = DxfDrawingCreate();
     ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
     const auto one = PaintPixels(*drawing, 500, 400, 1);

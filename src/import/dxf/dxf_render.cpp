@@ -27,9 +27,9 @@ constexpr std::size_t kBandedPaintEntities = 4096;
 // With a cancel callback the bands paint this many entities at a time, asked beforehand.
 constexpr std::size_t kBandChunk = 2048;
 // A banded paint works out the geometry of this many entities at a time before the bands play
-// it (about 13 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
+// it (about 25 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
 // less at their barriers).
-constexpr std::size_t kRecordSlice = 16384;
+constexpr std::size_t kRecordSlice = 32768;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
 // Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
