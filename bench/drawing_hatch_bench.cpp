@@ -4,7 +4,10 @@
 // apart (0 and 60 degrees), clipped against the profile into its hatch records; beside GEOS
 // clipping the same lines (same count, same extent) against the same polygon with holes. Also the
 // cached redraw of the records into an 800 x 800 image device beside the same lines drawn
-// straight on the device (the floor), and the records' memory.
+// straight on the device, and the records' memory. The floors of the redraw: cairo stroking the
+// same lines as one path on the same device (hard edges, as the redraw draws them), and the same
+// lines written straight into the pixels with antialiasing (the device's direct thin lines, as a
+// window's bitmap draws them), where the redraw itself is timed again.
 // Goals: generating under 10 ms and within 2 x GEOS; the cached redraw at least 10 x faster than
 // generating.
 #include "drawing/database/drawing_database.h"
@@ -17,9 +20,11 @@
 #include "platform/device/cairo_device.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <geos_c.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -180,6 +185,52 @@ void DrawFloor(Scene& s, const std::vector<CDevicePoint>& ends)
     s.dc->Flush();
 }
 
+// cairo alone: the same lines as one path, one stroke of a one-pixel pen, hard edges, between
+// pixel centres.
+void DrawCairoFloor(Scene& s, const std::vector<CDevicePoint>& ends)
+{
+    cairo_t* cr = s.dc->Cairo();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        cairo_move_to(cr, ends[i].x + 0.5, ends[i].y + 0.5);
+        cairo_line_to(cr, ends[i + 1].x + 0.5, ends[i + 1].y + 0.5);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(cairo_get_target(cr));
+}
+
+// Below any rasteriser: one plain store of the colour per pixel column of each line (the major
+// axis stepped in fixed point), no coverage, no blending, no clipping beyond the image.
+void StoreFloor(Scene& s, const std::vector<CDevicePoint>& ends)
+{
+    cairo_surface_t* target = cairo_get_target(s.dc->Cairo());
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const CDevicePoint a = ends[i], b = ends[i + 1];
+        const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (n == 0)
+            continue;
+        const std::int64_t dx = (std::int64_t(b.x - a.x) << 32) / n, dy = (std::int64_t(b.y - a.y) << 32) / n;
+        std::int64_t x = std::int64_t(a.x) << 32, y = std::int64_t(a.y) << 32;
+        for (int k = 0; k < n; ++k, x += dx, y += dy) {
+            const int px = static_cast<int>(x >> 32), py = static_cast<int>(y >> 32);
+            if (px >= 0 && px < w && py >= 0 && py < h)
+                reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(py) * stride)[px] = 0x202020u;
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
 void BM_HatchCachedRedrawBesideGenerating(benchmark::State& state)
 {
     Scene& s = TheScene();
@@ -190,7 +241,10 @@ void BM_HatchCachedRedrawBesideGenerating(benchmark::State& state)
         ends.push_back({ s.view.WorldToDeviceX(records.OriginX() + r.x1), s.view.WorldToDeviceY(records.OriginY() + r.y1) });
         ends.push_back({ s.view.WorldToDeviceX(records.OriginX() + r.x2), s.view.WorldToDeviceY(records.OriginY() + r.y2) });
     }
-    double redraw = 0.0, generate = 0.0, floor = 0.0;
+    double redraw = 0.0, generate = 0.0, floor = 0.0, cairoFloor = 0.0, direct = 0.0, directFloor = 0.0;
+    double inkPixels = 0.0, storeFloor = 0.0;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+        inkPixels += std::max(std::abs(ends[i + 1].x - ends[i].x), std::abs(ends[i + 1].y - ends[i].y));
     int runs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -205,16 +259,40 @@ void BM_HatchCachedRedrawBesideGenerating(benchmark::State& state)
         auto t3 = std::chrono::steady_clock::now();
         DrawFloor(s, ends);
         auto t4 = std::chrono::steady_clock::now();
+        DrawCairoFloor(s, ends);
+        auto t5 = std::chrono::steady_clock::now();
+        // As a window's bitmap draws: antialiased, thin lines straight into the pixels.
+        s.dc->SetAntialias(true);
+        s.profile->DrawHatch(s.rc);
+        s.dc->Flush();
+        auto t6 = std::chrono::steady_clock::now();
+        DrawFloor(s, ends);
+        auto t7 = std::chrono::steady_clock::now();
+        s.dc->SetAntialias(false);
+        StoreFloor(s, ends);
+        auto t8 = std::chrono::steady_clock::now();
+        storeFloor += Ms(t8 - t7);
         generate += Ms(t1 - t0);
         redraw += Ms(t3 - t2);
         floor += Ms(t4 - t3);
+        cairoFloor += Ms(t5 - t4);
+        direct += Ms(t6 - t5);
+        directFloor += Ms(t7 - t6);
         ++runs;
     }
     state.counters["generate_ms"] = generate / runs;
     state.counters["cached_redraw_ms"] = redraw / runs;
     state.counters["device_floor_ms"] = floor / runs;
+    state.counters["cairo_one_stroke_ms"] = cairoFloor / runs;
+    state.counters["direct_redraw_ms"] = direct / runs;
+    state.counters["direct_floor_ms"] = directFloor / runs;
     state.counters["generate_over_redraw"] = generate / redraw;
+    state.counters["generate_over_direct_redraw"] = generate / direct;
     state.counters["redraw_over_floor"] = redraw / floor;
+    state.counters["redraw_over_cairo"] = redraw / cairoFloor;
+    state.counters["ink_columns"] = inkPixels;
+    state.counters["store_floor_ms"] = storeFloor / runs;
+    state.counters["generate_over_store_floor"] = generate / storeFloor;
 }
 BENCHMARK(BM_HatchCachedRedrawBesideGenerating)->Unit(benchmark::kMillisecond);
 

@@ -372,6 +372,18 @@ TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
     EXPECT_EQ(Differing(PaintPixels(*drawing, 800, 700, 1, 4.0), PaintPixels(*drawing, 800, 700, 3, 4.0)), 0u);
 }
 
+TEST(DxfPaintCorpus, BandsPaintThePixelsOfOneThreadOverManySlicesOfEntities)
+{
+    // More entities than the bands work out at a time (32768): the later slices' geometry is played on
+    // pens and pixels that the earlier ones left.
+    const std::string text = CrowdedDrawing(70000, false);
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    const auto one = PaintPixels(*drawing, 500, 400, 1);
+    EXPECT_EQ(Differing(one, PaintPixels(*drawing, 500, 400, 5)), 0u);
+    EXPECT_EQ(Differing(PaintPixels(*drawing, 500, 400, 1, 3.0), PaintPixels(*drawing, 500, 400, 2, 3.0)), 0u);
+}
+
 TEST(DxfPaintCorpus, BandsStopAfterTheEntityTheCancelWasAskedBefore)
 {
     const std::string text = CrowdedDrawing(6000);

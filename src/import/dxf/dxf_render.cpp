@@ -5,6 +5,7 @@
 #include "platform/device/cairo_device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cmath>
 #include <exception>
@@ -25,6 +26,10 @@ constexpr int kMaxDashPieces = 200000;
 constexpr std::size_t kBandedPaintEntities = 4096;
 // With a cancel callback the bands paint this many entities at a time, asked beforehand.
 constexpr std::size_t kBandChunk = 2048;
+// A banded paint works out the geometry of this many entities at a time before the bands play
+// it (about 25 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
+// less at their barriers).
+constexpr std::size_t kRecordSlice = 32768;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
 // Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
@@ -526,24 +531,53 @@ DxfPaint::DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c)
 
 void DxfPaint::MoveTo(CDevicePointD p)
 {
-    dc.MoveTo(p);
     devicePen = p;
+    if (record) {
+        record->push_back({ DxfPaintOp::Kind::Move, 0, p.x, p.y });
+        return;
+    }
+    if (lazyPen)
+        penStale = true;
+    else
+        dc.MoveTo(p);
+}
+
+void DxfPaint::SyncPen()
+{
+    if (penStale) {
+        dc.MoveTo(devicePen);
+        penStale = false;
+    }
 }
 
 void DxfPaint::LineTo(CDevicePointD p)
 {
     const CDevicePointD a = devicePen;
     devicePen = p;
+    if (record) {
+        // Cut to the band and the device when played.
+        record->push_back({ DxfPaintOp::Kind::Line, 0, p.x, p.y });
+        return;
+    }
     if (bandCull && (std::max(a.y, p.y) + kBandMargin < bandTop || std::min(a.y, p.y) - kBandMargin > bandBottom)) {
-        dc.MoveTo(p); // no ink in this band
+        // No ink in this band.
+        if (lazyPen)
+            penStale = true;
+        else
+            dc.MoveTo(p);
         return;
     }
     const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
         && std::max(a.y, p.y) <= cutBottom;
     if (inside) {
+        if (penStale) {
+            dc.MoveTo(a);
+            penStale = false;
+        }
         dc.LineTo(p);
         return;
     }
+    penStale = false;
     // Liang-Barsky.
     double t0 = 0.0, t1 = 1.0;
     const double dx = p.x - a.x, dy = p.y - a.y;
@@ -564,7 +598,87 @@ void DxfPaint::LineTo(CDevicePointD p)
         dc.MoveTo(CDevicePointD { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) });
         dc.LineTo(CDevicePointD { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) });
     }
-    dc.MoveTo(p);
+    if (lazyPen)
+        penStale = true;
+    else
+        dc.MoveTo(p);
+}
+
+void DxfPaint::SelectPen(int width, CDeviceColor colour)
+{
+    const int ref = static_cast<int>(colour.ToColorRef());
+    SyncPen();
+    if (record) {
+        // Every pen, since the paints that play them keep pen caches of their own.
+        record->push_back({ DxfPaintOp::Kind::Pen, colour.ToColorRef(), 0.0, static_cast<double>(width) });
+    } else if (ref != penColour || width != penWidth) {
+        CDevicePen pen;
+        pen.width = width;
+        pen.color = colour;
+        dc.SelectPen(pen);
+    }
+    penColour = ref;
+    penWidth = width;
+}
+
+void DxfPaint::SetPixel(CDevicePointD p, CDeviceColor colour)
+{
+    SyncPen();
+    if (record)
+        record->push_back({ DxfPaintOp::Kind::Pixel, colour.ToColorRef(), p.x, p.y });
+    else
+        dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), colour);
+}
+
+void DxfPaint::FillPolygon(const CDevicePointD* points, std::size_t count, CDeviceColor colour)
+{
+    SyncPen();
+    if (record) {
+        for (std::size_t i = 0; i < count; ++i)
+            record->push_back({ DxfPaintOp::Kind::FillPoint, 0, points[i].x, points[i].y });
+        record->push_back({ DxfPaintOp::Kind::Fill, colour.ToColorRef(), static_cast<double>(count), 0.0 });
+        return;
+    }
+    CDeviceBrush brush;
+    brush.style = BrushStyle::Solid;
+    brush.color = colour;
+    const CDeviceBrush old = dc.SelectBrush(brush);
+    dc.Polygon(std::span<const CDevicePointD>(points, count));
+    dc.SelectBrush(old);
+}
+
+void DxfPaint::Play(const DxfPaintOp* first, const DxfPaintOp* last)
+{
+    for (const DxfPaintOp* op = first; op != last; ++op) {
+        switch (op->kind) {
+        case DxfPaintOp::Kind::Move:
+            MoveTo({ op->x, op->y });
+            break;
+        case DxfPaintOp::Kind::Line:
+            LineTo({ op->x, op->y });
+            break;
+        case DxfPaintOp::Kind::Pen:
+            SelectPen(static_cast<int>(op->y), CDeviceColor::FromColorRef(op->colour));
+            break;
+        case DxfPaintOp::Kind::Pixel:
+            SetPixel({ op->x, op->y }, CDeviceColor::FromColorRef(op->colour));
+            break;
+        case DxfPaintOp::Kind::FillPoint:
+            break;
+        case DxfPaintOp::Kind::Fill: {
+            // The points just before; a polygon of more than four never comes.
+            const auto count = static_cast<std::size_t>(op->x);
+            CDevicePointD points[4];
+            if (count > 4 || static_cast<std::size_t>(op - first) < count)
+                break;
+            for (std::size_t i = 0; i < count; ++i)
+                points[i] = { op[i - count].x, op[i - count].y };
+            FillPolygon(points, count, CDeviceColor::FromColorRef(op->colour));
+            break;
+        }
+        }
+    }
+    SyncPen();
 }
 
 CDevicePointD DxfPaint::WorldToDevice(double x, double y) const
@@ -626,6 +740,10 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
 // font caches deadlock when two threads lay out glyphs at once): a banded paint draws the texts
 // of a chunk of entities over its other entities. The cancel callback is asked here, before
 // each entity, on the calling thread.
+// The geometry of a slice of entities is worked out once, the threads sharing its entities,
+// into recorded device calls; then each thread plays the calls of the entities that reach its
+// bands, in file order, as the entities would draw them there. Long lines crossing every band
+// would otherwise have their points mapped and their arcs cut into chords once per band.
 void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads)
 {
     const DxfDrawingData& d = paint.drawing;
@@ -635,12 +753,24 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
     const auto workers = static_cast<std::size_t>(threads);
     std::vector<std::exception_ptr> failures(workers);
-    // The rows of the entities of a chunk (kind from CullRows, high, low).
+    // The entities of a slice: kind from CullRows, the rows it reaches, and its recorded calls
+    // (the recorder's thread and the range of its calls).
     struct Rows {
         int kind;
         double high, low;
+        std::size_t thread, first, last;
     };
     std::vector<Rows> rows;
+    // A recorder and its calls per thread, kept from slice to slice.
+    std::vector<std::vector<DxfPaintOp>> calls(workers);
+    std::vector<DxfPaint> recorders;
+    recorders.reserve(workers);
+    for (std::size_t t = 0; t < workers; ++t) {
+        DxfPaint& r = recorders.emplace_back(d, image);
+        r.part = DxfPaint::Part::Geometry;
+        r.preCulled = true;
+        r.record = &calls[t];
+    }
     const DxfMatrix identity;
     paint.part = DxfPaint::Part::Texts;
     std::size_t begin = 0;
@@ -664,6 +794,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                 p.part = DxfPaint::Part::Geometry;
                 p.preCulled = true;
                 p.bandCull = cull;
+                p.lazyPen = true;
                 p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
                 p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
             }
@@ -673,38 +804,57 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
             p.penColour = -1;
             p.penWidth = -1;
         }
-        rows.resize(end - begin);
-        // Every thread culls its share of the chunk, then paints its bands.
-        std::barrier culled(static_cast<std::ptrdiff_t>(workers));
+        rows.resize(std::min(end - begin, kRecordSlice));
+        // Each slice: every thread culls and records its share of the slice's entities, then
+        // plays them on its bands; the barriers keep the recorded calls while they are played.
+        std::barrier step(static_cast<std::ptrdiff_t>(workers));
+        std::atomic<bool> failed { false };
         std::vector<std::thread> pool;
         pool.reserve(workers);
         for (std::size_t t = 0; t < workers; ++t)
             pool.emplace_back([&, t] {
-                try {
-                    const std::size_t n = end - begin;
-                    for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
-                        Rows& r = rows[k];
-                        r.kind = 2;
-                        r.kind = CullRows(paint, d.top, records[begin + k], r.high, r.low);
-                    }
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-                culled.arrive_and_wait();
-                if (failures[t])
-                    return;
-                try {
-                    for (std::size_t b = t; b < paints.size(); b += workers) {
-                        DxfPaint& p = paints[b];
-                        for (std::size_t i = begin; i < end; ++i) {
-                            const Rows& r = rows[i - begin];
-                            if (r.kind == 0 || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
-                                continue;
-                            DxfDrawingRender(p, d.top, records[i], identity, -1);
+                for (std::size_t from = begin; from < end; from += kRecordSlice) {
+                    const std::size_t to = std::min(end, from + kRecordSlice), n = to - from;
+                    if (!failed.load())
+                        try {
+                            DxfPaint& recorder = recorders[t];
+                            std::vector<DxfPaintOp>& own = calls[t];
+                            own.clear();
+                            for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
+                                Rows& r = rows[k];
+                                r.kind = 2;
+                                r.kind = CullRows(paint, d.top, records[from + k], r.high, r.low);
+                                r.thread = t;
+                                r.first = own.size();
+                                if (r.kind != 0)
+                                    DxfDrawingRender(recorder, d.top, records[from + k], identity, -1);
+                                r.last = own.size();
+                            }
+                        } catch (...) {
+                            failures[t] = std::current_exception();
+                            failed = true;
                         }
-                    }
-                } catch (...) {
-                    failures[t] = std::current_exception();
+                    step.arrive_and_wait();
+                    if (!failed.load())
+                        try {
+                            for (std::size_t b = t; b < paints.size(); b += workers) {
+                                DxfPaint& p = paints[b];
+                                for (std::size_t k = 0; k < n; ++k) {
+                                    const Rows& r = rows[k];
+                                    if (r.kind == 0 || r.first == r.last
+                                        || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
+                                        continue;
+                                    const DxfPaintOp* ops = calls[r.thread].data();
+                                    p.Play(ops + r.first, ops + r.last);
+                                }
+                            }
+                        } catch (...) {
+                            failures[t] = std::current_exception();
+                            failed = true;
+                        }
+                    step.arrive_and_wait();
+                    if (failed.load())
+                        break;
                 }
             });
         for (auto& w : pool)
@@ -821,15 +971,7 @@ bool DxfPrepareEntity(DxfPaint& paint, const DxfEntityHeader& h, int blockColour
         if (v.lineweightDivisor != 0.0)
             width = std::max(0, TruncInt(mm * v.scale * v.zoom / v.lineweightDivisor));
     }
-    const int ref = static_cast<int>(c.ToColorRef());
-    if (ref != paint.penColour || width != paint.penWidth) {
-        CDevicePen pen;
-        pen.width = width;
-        pen.color = c;
-        paint.dc.SelectPen(pen);
-        paint.penColour = ref;
-        paint.penWidth = width;
-    }
+    paint.SelectPen(width, c);
     return true;
 }
 
@@ -891,7 +1033,7 @@ void DxfDrawLineTypeTo(DxfPaint& paint, const DxfLineTypeRecord* lt, double x, d
         } else {
             paint.MoveTo(p);
             if (paint.penWidth == 0)
-                paint.dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), paint.drawColour);
+                paint.SetPixel(p, paint.drawColour);
         }
         idx = (idx + 1) % n;
         left = std::fabs(k * lt->dashes[static_cast<std::size_t>(idx)]);
@@ -1033,16 +1175,6 @@ void DrawPolyline(DxfPaint& paint, const DxfPolylineData& p, const DxfLineTypeRe
         DxfDrawLineTypeTo(paint, lt, FileVertex(v, first).x, FileVertex(v, first).y, k, m, false);
 }
 
-void FillPolygon(DxfPaint& paint, const CDevicePointD* pts, std::size_t n)
-{
-    CDeviceBrush brush;
-    brush.style = BrushStyle::Solid;
-    brush.color = paint.drawColour;
-    const CDeviceBrush old = paint.dc.SelectBrush(brush);
-    paint.dc.Polygon(std::span<const CDevicePointD>(pts, n));
-    paint.dc.SelectBrush(old);
-}
-
 void DrawLeader(DxfPaint& paint, const DxfLeaderData& l, const DxfLineTypeRecord* lt, double k, const DxfMatrix& m)
 {
     const auto& v = l.points;
@@ -1063,7 +1195,7 @@ void DrawLeader(DxfPaint& paint, const DxfLeaderData& l, const DxfLineTypeRecord
         const CDevicePointD tri[3] = { paint.ToDevice(m, p0.x, p0.y),
             paint.ToDevice(m, p0.x + size * std::cos(th + ten), p0.y + size * std::sin(th + ten)),
             paint.ToDevice(m, p0.x + size * std::cos(th - ten), p0.y + size * std::sin(th - ten)) };
-        FillPolygon(paint, tri, 3);
+        paint.FillPolygon(tri, 3, paint.drawColour);
     }
 }
 
@@ -1151,7 +1283,7 @@ void DxfDrawingRender(DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntit
         if (!Finite(e.point))
             return;
         const CDevicePointD p = paint.ToDevice(m, e.point.x, e.point.y);
-        paint.dc.SetPixel(static_cast<int>(p.x), static_cast<int>(p.y), paint.drawColour);
+        paint.SetPixel(p, paint.drawColour);
         break;
     }
     case kDxfCircle: {
@@ -1187,7 +1319,7 @@ void DxfDrawingRender(DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntit
         const CDevicePointD q[4] = { paint.ToDevice(m, e.corners[0].x, e.corners[0].y),
             paint.ToDevice(m, e.corners[1].x, e.corners[1].y), paint.ToDevice(m, e.corners[3].x, e.corners[3].y),
             paint.ToDevice(m, e.corners[2].x, e.corners[2].y) };
-        FillPolygon(paint, q, 4);
+        paint.FillPolygon(q, 4, paint.drawColour);
         break;
     }
     case kDxfPolyline:

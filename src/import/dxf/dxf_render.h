@@ -108,6 +108,15 @@ int DxfEntityExtents(const DxfDrawingData& drawing, const DxfEntityHeap& heap, c
 
 using DxfCancel = std::function<bool()>;
 
+// One device call of an entity's geometry, recorded by a paint to be played on the bands of a
+// banded paint: the geometry is worked out once however many bands the entity crosses.
+struct DxfPaintOp {
+    enum class Kind : std::uint8_t { Move, Line, Pen, Pixel, FillPoint, Fill };
+    Kind kind = Kind::Move;
+    std::uint32_t colour = 0; // Pen, Pixel, Fill: COLORREF
+    double x = 0.0, y = 0.0;  // Pen: y is the width; Fill: x is the point count
+};
+
 // The state of one paint.
 struct DxfPaint {
     const DxfDrawingData& drawing;
@@ -140,12 +149,24 @@ struct DxfPaint {
     // (inside inserts too) after them.
     enum class Part { All, Geometry, Texts };
     Part part = Part::All;
+    // When set, the geometry goes here instead of to the device, every pen asked for.
+    std::vector<DxfPaintOp>* record = nullptr;
+    // Playing on a band: the device's pen follows only where it draws next (most of the calls
+    // played on a band miss it); `penStale` while the device has not been moved to devicePen.
+    bool lazyPen = false;
+    bool penStale = false;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
     // A device line from the pen to p, cut to the device rectangle so that a line far longer
     // than the view costs the device no more than its visible part.
     void LineTo(CDevicePointD p);
+    void SelectPen(int width, CDeviceColor colour);
+    void SetPixel(CDevicePointD p, CDeviceColor colour);
+    void FillPolygon(const CDevicePointD* points, std::size_t count, CDeviceColor colour);
+    // Plays recorded calls on this paint's device as the entity's own drawing would make them.
+    void Play(const DxfPaintOp* first, const DxfPaintOp* last);
+    void SyncPen();
     CDevicePointD ToDevice(const DxfMatrix& m, double x, double y) const;
     CDevicePointD WorldToDevice(double x, double y) const;
 };

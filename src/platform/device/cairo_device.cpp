@@ -9,6 +9,7 @@
 #include <map>
 #include <pango/pangocairo.h>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace velmora {
@@ -477,6 +478,7 @@ struct CCairoDevice::Impl {
 
     void SetFontOptions()
     {
+        laidOut.valid = false;
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -831,33 +833,44 @@ struct CCairoDevice::Impl {
                 + static_cast<std::int64_t>(innerFirst - anchor) * step;
             const int w = static_cast<int>(width * 256.0 + 0.5);
             const int highest = minorHi - 3;
-            const std::uint32_t ink = colour; // held in a register, not read back past the stores
-            std::ptrdiff_t column = innerFirst * majorStep - rowsBefore;
-            for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += majorStep) {
-                const int r0 = static_cast<int>(lo >> 32);
-                const int f = static_cast<int>((lo >> 24) & 0xFF);
-                const auto a0 = static_cast<std::uint32_t>(std::min(w, 256 - f));
-                const auto a1 = static_cast<std::uint32_t>(std::clamp(f + w - 256, 0, 256));
-                const auto a2 = static_cast<std::uint32_t>(std::max(0, f + w - 512));
-                if (r0 < minorLo || r0 > highest) [[unlikely]] {
-                    // Near the edge of the clip: the pixels inside it alone.
-                    const std::uint32_t alphas[3] = { a0, a1, a2 };
-                    for (int k = 0; k < 3; ++k)
-                        if (r0 + k >= minorLo && r0 + k < minorHi && alphas[k]) {
-                            auto* p = reinterpret_cast<std::uint32_t*>(data + column + (r0 + k) * minorStep);
-                            *p = Blend(*p, ink, alphas[k]);
-                        }
-                    continue;
+            // The steps along and across as constants of the loop where they are (one pixel is
+            // 4 bytes): steep lines step rows along, the others columns.
+            const auto columns = [&](auto steep) {
+                constexpr bool kSteep = decltype(steep)::value;
+                const std::ptrdiff_t along = kSteep ? stride : 4, across = kSteep ? 4 : stride;
+                const std::uint32_t ink = colour; // held in a register, not read back past the stores
+                std::ptrdiff_t column = innerFirst * along - rowsBefore;
+                for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += along) {
+                    const int r0 = static_cast<int>(lo >> 32);
+                    const int f = static_cast<int>((lo >> 24) & 0xFF);
+                    const auto a0 = static_cast<std::uint32_t>(std::min(w, 256 - f));
+                    const auto a1 = static_cast<std::uint32_t>(std::clamp(f + w - 256, 0, 256));
+                    const auto a2 = static_cast<std::uint32_t>(std::max(0, f + w - 512));
+                    const std::ptrdiff_t at = column + r0 * across;
+                    if (r0 < minorLo || r0 > highest) [[unlikely]] {
+                        // Near the edge of the clip: the pixels inside it alone.
+                        const std::uint32_t alphas[3] = { a0, a1, a2 };
+                        for (int k = 0; k < 3; ++k)
+                            if (r0 + k >= minorLo && r0 + k < minorHi && alphas[k]) {
+                                auto* p = reinterpret_cast<std::uint32_t*>(data + at + k * across);
+                                *p = Blend(*p, ink, alphas[k]);
+                            }
+                        continue;
+                    }
+                    auto* p0 = reinterpret_cast<std::uint32_t*>(data + at);
+                    auto* p1 = reinterpret_cast<std::uint32_t*>(data + at + across);
+                    *p0 = Blend(*p0, ink, a0);
+                    *p1 = Blend(*p1, ink, a1);
+                    if (a2) {
+                        auto* p2 = reinterpret_cast<std::uint32_t*>(data + at + 2 * across);
+                        *p2 = Blend(*p2, ink, a2);
+                    }
                 }
-                auto* p0 = reinterpret_cast<std::uint32_t*>(data + column + r0 * minorStep);
-                auto* p1 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 1) * minorStep);
-                *p0 = Blend(*p0, ink, a0);
-                *p1 = Blend(*p1, ink, a1);
-                if (a2) {
-                    auto* p2 = reinterpret_cast<std::uint32_t*>(data + column + (r0 + 2) * minorStep);
-                    *p2 = Blend(*p2, ink, a2);
-                }
-            }
+            };
+            if (swap)
+                columns(std::true_type {});
+            else
+                columns(std::false_type {});
             for (int c = innerLast + 1; c <= last; ++c)
                 anyColumn(c);
         };
@@ -1249,10 +1262,41 @@ struct CCairoDevice::Impl {
         double height = 0.0;
     };
 
+    // What the layout holds: a text is measured and then drawn (or measured twice), and Pango
+    // shapes it again whenever it is set, the text's most expensive step. Dropped whenever the
+    // layout's context may have changed.
+    struct LaidOut {
+        bool valid = false;
+        std::string text;
+        std::string face;
+        int weight = 0;
+        bool italic = false, underline = false, strikeOut = false;
+        int charExtra = 0;
+        double size = 0.0, unit = 0.0;
+        TextBox box;
+    } laidOut;
+
+    bool SameLayout(std::string_view text, double size, double unit) const
+    {
+        const LaidOut& l = laidOut;
+        return l.valid && l.size == size && l.unit == unit && l.charExtra == s.charExtra && l.face == s.font.face
+            && l.weight == s.font.weight && l.italic == s.font.italic && l.underline == s.font.underline
+            && l.strikeOut == s.font.strikeOut && l.text == text;
+    }
+
+    void UpdateLayout()
+    {
+        laidOut.valid = false;
+        pango_cairo_update_layout(cr, layout);
+    }
+
     // Sets up the layout for a text in the selected font at a character height of `size` layout
     // units, `unit` logical units each; the box is in layout units.
     TextBox Layout(std::string_view text, double size, double unit)
     {
+        if (SameLayout(text, size, unit))
+            return laidOut.box;
+        laidOut.valid = false;
         PangoFontDescription* d = Description(s.font, size);
         pango_layout_set_font_description(layout, d);
         pango_font_description_free(d);
@@ -1288,6 +1332,17 @@ struct CCairoDevice::Impl {
         const EmMetrics e = Metrics(s.font);
         box.height
             = std::max(static_cast<double>(logical.height) / PANGO_SCALE, (e.ascent + e.descent) * size);
+        laidOut.text.assign(text.data(), text.size());
+        laidOut.face = s.font.face;
+        laidOut.weight = s.font.weight;
+        laidOut.italic = s.font.italic;
+        laidOut.underline = s.font.underline;
+        laidOut.strikeOut = s.font.strikeOut;
+        laidOut.charExtra = s.charExtra;
+        laidOut.size = size;
+        laidOut.unit = unit;
+        laidOut.box = box;
+        laidOut.valid = true;
         return box;
     }
 
@@ -1382,7 +1437,7 @@ struct CCairoDevice::Impl {
         // or turns, so that the layout keeps the advances it was measured with (and the next
         // measure finds them again); cairo draws the glyphs stretched and turned.
         cairo_set_matrix(cr, &base);
-        pango_cairo_update_layout(cr, layout);
+        UpdateLayout();
         const cairo_matrix_t m = Multiply(pt.toDevice, base);
         cairo_set_matrix(cr, &m);
     }
@@ -2358,7 +2413,7 @@ CTextOutline CCairoDevice::GetTextOutline(double x, double y, std::string_view t
     const double em = kOutlineUnitsPerEm;
     d.Prepare();
     cairo_identity_matrix(m_cr);
-    pango_cairo_update_layout(m_cr, d.layout);
+    d.UpdateLayout();
     cairo_move_to(m_cr, pt.x, pt.y);
     pango_cairo_layout_path(m_cr, d.layout);
     DevicePath p;
