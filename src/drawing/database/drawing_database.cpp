@@ -2,6 +2,7 @@
 // whose records the database defines.
 #include "drawing/database/drawing_database.h"
 
+#include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
@@ -75,6 +76,11 @@ int FindOrAddStyleOf(CVGXCurves& target, const CStyleTable* source, int index)
     return record ? target.FindOrAddStyle(*record) : -1;
 }
 
+void ImportReferencedBlockOf(CVGXCurves& target, const CCurveEntity& source, CCurveEntity& copy)
+{
+    target.ImportReferencedBlock(source, copy);
+}
+
 }  // namespace
 
 CTextData* TextDataOf(const CCurveEntity& entity)
@@ -117,6 +123,8 @@ void RegisterDrawingDatabase()
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
     RegisterPrintSheetKind();
+    RegisterBlockRefKind();
+    tables.importReferencedBlock = ImportReferencedBlockOf;
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 // extra record): CKeepRecord carries them over the rebuild.
 #include "drawing/database/database_messages.h"
 #include "drawing/database/print_sheet.h"
+#include "drawing/database/undo_history.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/drawing_settings.h"
@@ -677,6 +678,7 @@ int CCurveEntity::ApplyMatrix(const CTransform2D& matrix, CVGXCurves* drawing, v
         ReportDegenerate();
         return 0;
     }
+    RecordEntityForUndo(snapshot, *this, n);
     const int r = GeneralByKind(*this, t, t.IsUnrotatedSimilarity(), false, drawing, snapshot, n);
     EndChange(*this);
     return r;
@@ -688,6 +690,7 @@ int CCurveEntity::ScaleXY(const CPenPoint& centre, double sx, double sy, CVGXCur
         ReportDegenerate();
         return 0;
     }
+    RecordEntityForUndo(snapshot, *this, n);
     CTransform2D t;
     t.ScaleAbout(centre, sx, sy);
     const bool uniform = std::fabs(std::fabs(sx) - std::fabs(sy)) < kZero;
@@ -774,8 +777,9 @@ int CCurveEntity::ApplyMatrixToPolyline(const CTransform2D& matrix, CVGXCurves* 
             drawing->GetAt(run)->LineTo(s.endX, s.endY);
         }
     }
+    // The pieces are new: the step's incremental image holds them, not its former records.
     for (int index : made)
-        drawing->GetAt(index)->ApplyMatrix(t, drawing, snapshot, n);
+        drawing->GetAt(index)->ApplyMatrix(t, drawing, nullptr, n);
     mark = 1;
     return 1;
 }
