@@ -73,14 +73,14 @@ double ResolutionFor(double r, double modelSize)
 }
 
 // The name of a zip archive's first entry, from its local header at the start of the archive.
-bool FirstEntryName(const std::string& archive, std::string& name)
+bool FirstEntryName(const unsigned char* archive, std::size_t size, std::string& name)
 {
-    if (archive.size() < 30 || std::memcmp(archive.data(), "PK\x03\x04", 4) != 0)
+    if (size < 30 || std::memcmp(archive, "PK\x03\x04", 4) != 0)
         return false;
-    const std::size_t length = static_cast<unsigned char>(archive[26]) | (static_cast<unsigned char>(archive[27]) << 8);
-    if (length == 0 || archive.size() < 30 + length)
+    const std::size_t length = archive[26] | (archive[27] << 8);
+    if (length == 0 || size < 30 + length)
         return false;
-    name.assign(archive, 30, length);
+    name.assign(reinterpret_cast<const char*>(archive) + 30, length);
     return true;
 }
 
@@ -182,20 +182,24 @@ int CDrawingDocument::LoadFile(const std::filesystem::path& path, int loadOption
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return 0;
-    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == 'K') {
+    return ReadBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path.string(), loadOption);
+}
+
+int CDrawingDocument::ReadBytes(const unsigned char* data, std::size_t size, const std::string& path, int loadOption)
+{
+    std::vector<unsigned char> inner;
+    if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
         // A packed document: its first entry, unpacked in memory within the bound.
         std::string name;
-        std::vector<unsigned char> inner;
-        if (!FirstEntryName(bytes, name) ||
-            !UnzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name.c_str(),
-                             kMaxDocumentBytes, inner)) {
-            ReportError(kMsgDamagedDrawingData, path.string().c_str());
+        if (!FirstEntryName(data, size, name) || !UnzipFromMemory(data, size, name.c_str(), kMaxDocumentBytes, inner)) {
+            ReportError(kMsgDamagedDrawingData, path.c_str());
             return 0;
         }
-        bytes.assign(inner.begin(), inner.end());
+        data = inner.data();
+        size = inner.size();
     }
-    CByteReader reader(bytes);
-    CRecordStream stream(reader, path.string());
+    CByteReader reader(data, size);
+    CRecordStream stream(reader, path);
     return ReadFile(stream, loadOption);
 }
 

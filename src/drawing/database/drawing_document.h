@@ -58,6 +58,9 @@ public:
     // the symbol library.
     int Open(const std::filesystem::path& path, bool reset, int loadOption);
     int LoadFile(const std::filesystem::path& path, int loadOption);
+    // A document file's contents held in memory, plain or a zip archive (its first entry);
+    // `path` names the file in messages.
+    int ReadBytes(const unsigned char* data, std::size_t size, const std::string& path, int loadOption);
     // The document file's rows from the stream; on failure the document is as it was.
     int ReadFile(CRecordStream& stream, int loadOption);
     // Decodes the held raster bytes; a raster that does not decode is reported and dropped.
