@@ -19,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -36,6 +41,22 @@ public:
         RegisterDrawingDatabase();
     }
 };
+
+// The files of a fuzz corpus folder, in name order.
+inline std::vector<std::string> ReadCorpus(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> inputs;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return inputs;
+}
 
 // The bytes of a drawing saved as a disk file holds them.
 inline std::string SaveBytes(CVGXCurves& d)
