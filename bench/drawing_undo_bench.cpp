@@ -5,17 +5,27 @@
 // incremental image), beside the full image of the same drawing and, as the peer, zlib's
 // compress2 of that full image (the work the holders' workers take off the caller). A last case
 // reports the memory 20 steps of 10 added entities hold once compressed, against 20 full images.
+// Then a drawing document holding the same drawing (assembled as the tests do) is opened plain
+// and zip-packed, beside the native drawing load of the same bytes.
+#include "../tests/support/document_writer.h"
 #include "drawing/database/drawing_database.h"
+#include "drawing/database/drawing_document.h"
 #include "drawing/database/undo_history.h"
 #include "drawing/model/drawing_settings.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/tolerances.h"
+#include "drawing/model/record_stream.h"
+#include "shared/files/byte_stream.h"
+#include "shared/memory/mem_zip.h"
 #include "shared/memory/mio_mem_file.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -181,6 +191,79 @@ void BM_MemoryOfTwentySteps(benchmark::State& state)
     state.counters["ratio"] = fullImages ? static_cast<double>(history) / static_cast<double>(fullImages) : 0.0;
 }
 BENCHMARK(BM_MemoryOfTwentySteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct CDocumentFiles {
+    std::filesystem::path plain;
+    std::filesystem::path zipped;
+    std::string nativeBytes;
+    ~CDocumentFiles()
+    {
+        std::error_code ec;
+        std::filesystem::remove(plain, ec);
+        std::filesystem::remove(zipped, ec);
+    }
+};
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const CDocumentFiles& DocumentFiles()
+{
+    static CDocumentFiles files = [] {
+        CDocumentFiles f;
+        CVGXCurves& d = Drawing();
+        const std::string doc = test::WriteDocument(test::DocumentParts(), d);
+        const auto folder = std::filesystem::temp_directory_path();
+        f.plain = folder / ("velmora-undo-bench-" + std::to_string(::getpid()) + ".zq1");
+        f.zipped = folder / ("velmora-undo-bench-" + std::to_string(::getpid()) + ".zip");
+        WriteBytes(f.plain, doc);
+        std::vector<unsigned char> archive;
+        ZipToMemory(reinterpret_cast<const unsigned char*>(doc.data()), doc.size(), "disegno.zq1", doc.size(), archive);
+        WriteBytes(f.zipped, std::string(archive.begin(), archive.end()));
+        CByteWriter w;
+        CRecordStream s(w, "disegno.trw");
+        d.Save(s, false);
+        f.nativeBytes.assign(w.Bytes().begin(), w.Bytes().end());
+        return f;
+    }();
+    return files;
+}
+
+void OpenDocument(benchmark::State& state, bool zipped)
+{
+    const CDocumentFiles& files = DocumentFiles();
+    int entities = 0;
+    for (auto _ : state) {
+        CDrawingDocument::ResetLoadGuards();
+        CDrawingDocument doc;
+        if (!doc.Open(zipped ? files.zipped : files.plain, true, 0))
+            state.SkipWithError("the document did not open");
+        entities = doc.GetDrawing().GetSize();
+    }
+    state.counters["entities"] = entities;
+}
+
+void BM_OpenDocumentPlain(benchmark::State& state) { OpenDocument(state, false); }
+BENCHMARK(BM_OpenDocumentPlain)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDocumentZipped(benchmark::State& state) { OpenDocument(state, true); }
+BENCHMARK(BM_OpenDocumentZipped)->Unit(benchmark::kMillisecond);
+
+// The native drawing load of the same drawing from memory: the floor of a document open.
+void BM_NativeDrawingLoad(benchmark::State& state)
+{
+    const CDocumentFiles& files = DocumentFiles();
+    for (auto _ : state) {
+        CVGXCurves d;
+        CByteReader r(files.nativeBytes);
+        CRecordStream s(r, "disegno.trw");
+        if (!d.Load(s, true, false, false))
+            state.SkipWithError("the drawing did not load");
+    }
+}
+BENCHMARK(BM_NativeDrawingLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
