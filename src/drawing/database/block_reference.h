@@ -16,6 +16,7 @@ namespace velmora {
 
 class CBlock;
 class CRecordStream;
+class CRenderContext;
 class CVGXCurves;
 
 class CBlockRefData : public CKindData {
@@ -33,6 +34,12 @@ public:
 
     // The definition of that name in the host's block table, or null.
     CBlock* FindBlock() const;
+    // The offsets over the scale plus the block's base point; (0, 0) without a block.
+    CPenPoint GetBasePoint(const CBlock* block) const;
+    // The base point to the origin, the scale, then the placement; identity without a block.
+    CTransform2D GetTransform(const CBlock* block) const;
+    // The placement followed by `t`; the generated drawing is emptied.
+    void ApplyMatrix(const CTransform2D& t);
     // Replaces the generated drawing by an empty one on `host`'s tables; the attribute texts
     // move to `host`'s tables too, so nothing keeps pointing into the drawing copied from.
     CVGXCurves& Rehost(CVGXCurves& host);
@@ -51,6 +58,29 @@ CBlockRefData* BlockRefDataOf(const CCurveEntity& entity);
 std::string GetBlockRefName(const CCurveEntity& entity);
 CBlock* FindReferencedBlock(const CCurveEntity& entity);
 void RehostBlockRef(CCurveEntity& entity, CVGXCurves& host);
+
+// Nested references are expanded this deep at most.
+inline constexpr int kMaxBlockExpansionDepth = 50;
+// No expansion generates more entities than this: a block that nests copies of itself many
+// times over would otherwise make billions of them.
+inline constexpr int kMaxBlockExpansionEntities = 200000;
+// A block that contains itself, or whose expansion reaches the entity cap; takes the block name.
+inline constexpr int kMsgBlockExpansionRefused = 64062;
+
+// Expands the reference into `target` (its own generated drawing when null): the definition's
+// entities copied and transformed, nested references expanded in place. `depth` -1 is the explode
+// mode (references copied, not expanded, and no outline). A block met again inside its own
+// expansion is left out, and the expansion stops at the entity cap; either is reported once.
+void ExpandBlockRef(CCurveEntity& entity, CVGXCurves* target, int depth, int colour, int lineStyle, int lineWeight,
+                    const CTransform2D* transform);
+// The outline: the closed rectangle around the generated drawing.
+void RebuildBlockRefOutline(CCurveEntity& entity);
+CVGXCurves* GetBlockRefDrawing(const CCurveEntity& entity);
+// The placement composed with `t`, and the reference expanded again.
+void TransformBlockRef(CCurveEntity& entity, const CTransform2D& t);
+// The kind-25 branch of entity drawing: the generated drawing (expanded first when empty), with
+// this reference's values standing for "by block" unless it lies inside another block.
+int DrawBlockRef(CCurveEntity& entity, CRenderContext& context);
 
 // Fills the kind-25 slot of the entity record.
 void RegisterBlockRefKind();

@@ -6,6 +6,7 @@
 // it otherwise (circle to ellipse, arc to elliptical arc, polyline with arcs to pieces).
 // Rebuilding a kind through its builder would reset the entity's record (style, flags, mark,
 // extra record): CKeepRecord carries them over the rebuild.
+#include "drawing/database/block_reference.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/database/undo_history.h"
@@ -663,6 +664,9 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
         TransformLabel(e, t);
         break;
     }
+    case 25:
+        TransformBlockRef(e, t);
+        break;
     default:
         break;
     }
