@@ -167,22 +167,26 @@ std::int16_t ResolveByBlock(std::int16_t value, int byBlock)
 
 }  // namespace
 
-void RebuildBlockRefOutline(CCurveEntity& e)
+void SetRectangleOutline(CCurveEntity& e, const CViewExtents& x)
 {
-    CBlockRefData* d = BlockRefDataOf(e);
-    if (!d)
-        return;
     if (e.curve) {
         kernel::CurveFree(e.curve);
         e.curve = nullptr;
     }
-    d->generated->RecalcExtents();
-    const CViewExtents x = d->generated->extents;
     const kernel::CKPoint corners[5] = { { x.left, x.top }, { x.right, x.top }, { x.right, x.bottom },
                                          { x.left, x.bottom }, { x.left, x.top } };
     e.curve = kernel::CurvePcurveFromPoints(corners, 5);
     e.FreeDisplayCurve();
     e.Invalidate();
+}
+
+void RebuildBlockRefOutline(CCurveEntity& e)
+{
+    CBlockRefData* d = BlockRefDataOf(e);
+    if (!d)
+        return;
+    d->generated->RecalcExtents();
+    SetRectangleOutline(e, d->generated->extents);
 }
 
 void ExpandBlockRef(CCurveEntity& e, CVGXCurves* target, int depth, int colour, int lineStyle, int lineWeight,

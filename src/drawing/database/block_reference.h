@@ -73,6 +73,9 @@ inline constexpr int kMsgBlockExpansionRefused = 64062;
 // expansion is left out, and the expansion stops at the entity cap; either is reported once.
 void ExpandBlockRef(CCurveEntity& entity, CVGXCurves* target, int depth, int colour, int lineStyle, int lineWeight,
                     const CTransform2D* transform);
+// Replaces the entity's outline by the closed rectangle (left, top), (right, top), (right,
+// bottom), (left, bottom), (left, top): the outline of both reference kinds.
+void SetRectangleOutline(CCurveEntity& entity, const CViewExtents& rect);
 // The outline: the closed rectangle around the generated drawing.
 void RebuildBlockRefOutline(CCurveEntity& entity);
 CVGXCurves* GetBlockRefDrawing(const CCurveEntity& entity);

@@ -10,6 +10,7 @@
 #include "drawing/database/style_table.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/database/text_entity.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/model/kind_operations.h"
 #include "drawing/model/vgx_curves.h"
 
@@ -124,6 +125,7 @@ void RegisterDrawingDatabase()
     RegisterBoxKinds();
     RegisterPrintSheetKind();
     RegisterBlockRefKind();
+    RegisterXrefKind();
     tables.importReferencedBlock = ImportReferencedBlockOf;
 }
 

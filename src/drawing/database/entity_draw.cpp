@@ -6,6 +6,7 @@
 // Device coordinates are whole pixels from the context's view; arcs are drawn as chords whose
 // step keeps the chord within half a pixel of the arc.
 #include "drawing/database/block_reference.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/entity_draw.h"
 
 #include "drawing/database/color_palette.h"
@@ -536,6 +537,10 @@ void CCurveEntity::Draw(CRenderContext& rc)
             break;
         case 25:
             DrawBlockRef(*this, rc);
+            break;
+        case 27:
+            if (!DrawXref(*this, rc) && curve && curve->type == kCurvePcurve)
+                DrawPcurve(dc, view, curve);
             break;
         case 28:
             DrawPrintSheet(rc);

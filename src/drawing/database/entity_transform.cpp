@@ -9,6 +9,7 @@
 #include "drawing/database/block_reference.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/print_sheet.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/undo_history.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
@@ -666,6 +667,9 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
     }
     case 25:
         TransformBlockRef(e, t);
+        break;
+    case 27:
+        TransformXref(e, t);
         break;
     default:
         break;
