@@ -2,6 +2,7 @@
 // whose records the database defines.
 #include "drawing/database/drawing_database.h"
 
+#include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
@@ -9,6 +10,7 @@
 #include "drawing/database/style_table.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/database/text_entity.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/model/kind_operations.h"
 #include "drawing/model/vgx_curves.h"
 
@@ -75,6 +77,11 @@ int FindOrAddStyleOf(CVGXCurves& target, const CStyleTable* source, int index)
     return record ? target.FindOrAddStyle(*record) : -1;
 }
 
+void ImportReferencedBlockOf(CVGXCurves& target, const CCurveEntity& source, CCurveEntity& copy)
+{
+    target.ImportReferencedBlock(source, copy);
+}
+
 }  // namespace
 
 CTextData* TextDataOf(const CCurveEntity& entity)
@@ -118,6 +125,9 @@ void RegisterDrawingDatabase()
     RegisterBoxKinds();
     RegisterTextKinds();
     RegisterPrintSheetKind();
+    RegisterBlockRefKind();
+    RegisterXrefKind();
+    tables.importReferencedBlock = ImportReferencedBlockOf;
 }
 
 }  // namespace velmora

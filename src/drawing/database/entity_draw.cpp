@@ -5,6 +5,8 @@
 //
 // Device coordinates are whole pixels from the context's view; arcs are drawn as chords whose
 // step keeps the chord within half a pixel of the arc.
+#include "drawing/database/block_reference.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/entity_draw.h"
 
 #include "drawing/database/color_palette.h"
@@ -412,6 +414,9 @@ void CCurveEntity::Draw(CRenderContext& rc)
     const bool unbounded = kind == 2 || kind == 3;
     if (rc.m_pClip && !unbounded && !GetExtents().Intersects(*rc.m_pClip))
         return;
+    // A block reference's outline comes with its expansion.
+    if (kind == 25 && !curve)
+        ExpandBlockRef(*this, nullptr, 0, -1, -1, -1, nullptr);
     if (!GetCurve(0) && !curve)
         return;
     if (unbounded && !rc.m_bDrawUnbounded)
@@ -529,6 +534,13 @@ void CCurveEntity::Draw(CRenderContext& rc)
             break;
         case 16:
             DrawImageEntity(rc);
+            break;
+        case 25:
+            DrawBlockRef(*this, rc);
+            break;
+        case 27:
+            if (!DrawXref(*this, rc) && curve && curve->type == kCurvePcurve)
+                DrawPcurve(dc, view, curve);
             break;
         case 28:
             DrawPrintSheet(rc);

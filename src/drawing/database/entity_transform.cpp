@@ -6,9 +6,12 @@
 // it otherwise (circle to ellipse, arc to elliptical arc, polyline with arcs to pieces).
 // Rebuilding a kind through its builder would reset the entity's record (style, flags, mark,
 // extra record): CKeepRecord carries them over the rebuild.
+#include "drawing/database/block_reference.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/database/text_entity.h"
+#include "drawing/database/undo_history.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/drawing_settings.h"
@@ -680,6 +683,12 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
     case 16:
         TransformTextOrBoxGeneral(e, t, keepClass || axisScale);
         break;
+    case 25:
+        TransformBlockRef(e, t);
+        break;
+    case 27:
+        TransformXref(e, t);
+        break;
     default:
         break;
     }
@@ -695,6 +704,7 @@ int CCurveEntity::ApplyMatrix(const CTransform2D& matrix, CVGXCurves* drawing, v
         ReportDegenerate();
         return 0;
     }
+    RecordEntityForUndo(snapshot, *this, n);
     const int r = GeneralByKind(*this, t, t.IsUnrotatedSimilarity(), false, drawing, snapshot, n);
     EndChange(*this);
     return r;
@@ -706,6 +716,7 @@ int CCurveEntity::ScaleXY(const CPenPoint& centre, double sx, double sy, CVGXCur
         ReportDegenerate();
         return 0;
     }
+    RecordEntityForUndo(snapshot, *this, n);
     CTransform2D t;
     t.ScaleAbout(centre, sx, sy);
     const bool uniform = std::fabs(std::fabs(sx) - std::fabs(sy)) < kZero;
@@ -792,8 +803,9 @@ int CCurveEntity::ApplyMatrixToPolyline(const CTransform2D& matrix, CVGXCurves* 
             drawing->GetAt(run)->LineTo(s.endX, s.endY);
         }
     }
+    // The pieces are new: the step's incremental image holds them, not its former records.
     for (int index : made)
-        drawing->GetAt(index)->ApplyMatrix(t, drawing, snapshot, n);
+        drawing->GetAt(index)->ApplyMatrix(t, drawing, nullptr, n);
     mark = 1;
     return 1;
 }

@@ -1,4 +1,5 @@
 // The native drawing form: signature, units, the six tables and the entity records.
+#include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/drawing_database.h"
@@ -70,7 +71,7 @@ void WriteTables(const CVGXCurves& d, CRecordStream& s)
 bool ReadTables(CVGXCurves& d, CRecordStream& s)
 {
     return d.lineStyles->Read(s) && d.styles->Read(s) && d.textStyles->Read(s) && d.dimStyles->Read(s) &&
-           d.layers->Read(s) && d.blocks->Read(s) && !s.Failed();
+           d.layers->Read(s) && d.blocks->Read(s, d) && !s.Failed();
 }
 
 void WriteHeader(const CVGXCurves& d, CRecordStream& s)
@@ -219,8 +220,12 @@ int CVGXCurves::Load(CRecordStream& s, bool clearFirst, bool tablesOnly, bool re
     }
     if (clearFirst)
         RemoveAll();
-    if (!sharedTables)
+    if (!sharedTables) {
         SwapTables(*this, *work);
+        // References kept from before share the tables just replaced.
+        for (int i = 0; i < GetSize(); ++i)
+            RehostBlockRef(*GetAt(i), *this);
+    }
     drawingScale = scale;
     unitName = name;
     unitAbbreviation = abbreviation;
@@ -233,29 +238,6 @@ int CVGXCurves::Load(CRecordStream& s, bool clearFirst, bool tablesOnly, bool re
     RecalcExtents();
     ResetLastId();
     return 1;
-}
-
-bool CBlockTable::Write(CRecordStream& s) const
-{
-    WriteTag(s);
-    s.WriteInt32(0);
-    return !s.Failed();
-}
-
-bool CBlockTable::Read(CRecordStream& s)
-{
-    if (!ReadTag(s))
-        return false;
-    std::int32_t n = 0;
-    if (!s.ReadCount(n, 4))
-        return false;
-    if (n != 0) {
-        s.Fail();
-        s.MarkReported();
-        ReportError(kMsgBlocksNotReadable, s.FilePath().c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace velmora

@@ -33,6 +33,9 @@ struct CDrawingTableOperations {
     // found by name or added; -1 when the source has no such entry.
     int (*findOrAddLineStyle)(CVGXCurves& target, const CLineStyleTable* source, int index) = nullptr;
     int (*findOrAddStyle)(CVGXCurves& target, const CStyleTable* source, int index) = nullptr;
+    // Brings the block definition a copied block reference needs into the target and rehosts
+    // the copy on the target's tables (AppendDrawing and AddEntityCopy).
+    void (*importReferencedBlock)(CVGXCurves& target, const CCurveEntity& source, CCurveEntity& copy) = nullptr;
 };
 
 // The operations of one entity kind whose kind data the database defines. Empty slots are kinds

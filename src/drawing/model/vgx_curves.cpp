@@ -102,6 +102,8 @@ int CVGXCurves::AddEntityCopy(const CCurveEntity& entity, int layer)
     const int index = AddEmptyEntity();
     CCurveEntity* e = GetAt(index);
     e->CopyFrom(entity);
+    if (e->kind == 25 && DrawingTableOperations().importReferencedBlock)
+        DrawingTableOperations().importReferencedBlock(*this, entity, *e);
     if (layer == -998)
         e->layer = static_cast<std::int16_t>(layers->GetCurrentIndex());
     else if (layer != -999)
@@ -167,6 +169,8 @@ void CVGXCurves::AppendDrawing(CVGXCurves& source)
         const CCurveEntity& from = *source.GetAt(i);
         CCurveEntity* copy = NewEntity();
         copy->CopyFrom(from);
+        if (copy->kind == 25 && DrawingTableOperations().importReferencedBlock)
+            DrawingTableOperations().importReferencedBlock(*this, from, *copy);
         copy->lineStyle = RemapLineStyle(*this, source.lineStyles, from.lineStyle);
         if (CProfileData* profile = copy->Profile())
             profile->hatchPattern = RemapStyle(*this, source.styles, profile->hatchPattern);

@@ -33,6 +33,7 @@ class CStyleRecord;
 class CStyleTable;
 class CTextStyleTable;
 class CDimStyleTable;
+class CBlock;
 class CBlockTable;
 class CRecordStream;
 class CRenderContext;
@@ -131,6 +132,10 @@ public:
     int FindOrAddLineStyle(const CLineStyle* lineStyle);
     int FindOrAddLayer(const CLayer& layer, const CLineStyleTable* sourceLineStyles);
     double ConvertUnits(double value, double divisor) const;
+    // Block import (drawing database): the definition with its layers and styles found or added
+    // by name; 0 when a nested reference was too deep.
+    int ImportBlockDefinition(const CBlock& source, int depth, int mode);
+    void ImportReferencedBlock(const CCurveEntity& source, CCurveEntity& copy);
 
     // ---- the native drawing file (defined by the drawing database) ----
     void WriteSignature(CRecordStream& stream) const;

@@ -2,7 +2,10 @@
 // drawings through memory and disk streams, and a drawing that holds every storable kind.
 #pragma once
 
+#include "drawing/database/block_reference.h"
+#include "drawing/database/block_table.h"
 #include "drawing/database/drawing_database.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/database/style_table.h"
@@ -19,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -44,6 +52,22 @@ public:
         RegisterDrawingDatabase();
     }
 };
+
+// The files of a fuzz corpus folder, in name order.
+inline std::vector<std::string> ReadCorpus(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> inputs;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return inputs;
+}
 
 // The bytes of a drawing saved as a disk file holds them.
 inline std::string SaveBytes(CVGXCurves& d)
@@ -263,6 +287,24 @@ inline void FillEveryKind(CVGXCurves& d)
     pair->second.y = -2.5;
     pair->weight = 0.5;
     d.GetAt(5)->GetExtra(true)->value4 = 9.0;
+    // A block reference to a definition of the table, and an external reference with no file.
+    CBlock* block = d.blocks->InsertBlock(d, "Vite");
+    block->definition->NewEntity()->SetCircle(0, 0, 2);
+    block->basePoint.x = 0.5;
+    CCurveEntity* reference = d.NewEntity();
+    reference->kind = 25;
+    auto blockRef = std::make_unique<CBlockRefData>(d);
+    blockRef->blockName = "Vite";
+    blockRef->scale = 1.5;
+    blockRef->placement.Translate(30, 5);
+    reference->kindData = std::move(blockRef);
+    CCurveEntity* xref = d.NewEntity();
+    xref->kind = 27;
+    auto xrefData = std::make_unique<CXrefData>();
+    xrefData->value2 = 0.5;
+    xrefData->placement.Translate(-20, 3);
+    xref->kindData = std::move(xrefData);
+    LoadXref(*xref, std::string());
 }
 
 // Hand-assembled older drawings. Layout (little-endian):

@@ -17,15 +17,7 @@ namespace {
 
 std::vector<std::string> Corpus()
 {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(VELMORA_DRAWING_FUZZ_CORPUS))
-        if (e.is_regular_file())
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> inputs;
-    for (const fs::path& f : files)
-        inputs.push_back(test::ReadFileBytes(f));
-    return inputs;
+    return test::ReadCorpus(VELMORA_DRAWING_FUZZ_CORPUS);
 }
 
 const auto* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }

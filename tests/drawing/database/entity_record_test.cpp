@@ -184,7 +184,7 @@ TEST(EntityRecord, ASplineOfOneFitPointIsDroppedAndTheReadGoesOn)
 
 TEST(EntityRecord, KindsWithoutTheirRecordEndTheLoadWithAMessage)
 {
-    for (std::int16_t kind : { std::int16_t(17), std::int16_t(25), std::int16_t(27) }) {
+    for (std::int16_t kind : { std::int16_t(17) }) {
         test::RecordingReporter reporter;
         CVGXCurves d;
         d.NewEntity()->SetLine(0, 0, 1, 0, 1);
@@ -234,7 +234,7 @@ TEST(EntityRecord, ARefusedLaterTableLeavesTheDrawingAsItWas)
     EXPECT_EQ(target.layers->GetCount(), 1);
 }
 
-TEST(EntityRecord, ATableThatHoldsBlocksIsRefused)
+TEST(EntityRecord, ABlockTableCutShortIsRefused)
 {
     CVGXCurves d;
     std::string bytes = test::SaveBytes(d);
@@ -244,7 +244,8 @@ TEST(EntityRecord, ATableThatHoldsBlocksIsRefused)
     test::RecordingReporter reporter;
     CVGXCurves target;
     EXPECT_EQ(test::LoadBytes(target, bytes), 0);
-    EXPECT_EQ(reporter.Ids(), std::vector<int> { kMsgBlocksNotReadable });
+    EXPECT_EQ(reporter.Ids(), std::vector<int> { kMsgDamagedDrawingData });
+    EXPECT_EQ(target.GetBlockTable()->GetCount(), 0);
 }
 
 TEST(EntityRecord, SaveAppendedWritesTheTablesAndTheRecordsAfterTheId)
