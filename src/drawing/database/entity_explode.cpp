@@ -1,6 +1,7 @@
 // Explode of one entity into simple ones: lines, arcs and polylines that every consumer handles,
 // and texts into filled glyph profiles. Curved kinds whose pieces are not lines or arcs become
 // their own polyline in place.
+#include "drawing/database/undo_history.h"
 #include "drawing/database/glyph_outline.h"
 #include "drawing/database/text_entity.h"
 #include "drawing/model/closed_profile.h"
@@ -303,9 +304,6 @@ int ExplodeText(CCurveEntity& e, CVGXCurves& target)
 
 int CCurveEntity::ExplodeInto(CVGXCurves& target, void* undo, int sizeHint)
 {
-    // The undo snapshot of an in-place conversion is recorded by the undo history's own code.
-    (void)undo;
-    (void)sizeHint;
     switch (kind) {
     case 1:
         if (!drawRecords)
@@ -314,8 +312,10 @@ int CCurveEntity::ExplodeInto(CVGXCurves& target, void* undo, int sizeHint)
         return 1;
     case 4:
     case 5:
-        if (curve)
+        if (curve) {
+            RecordEntityForUndo(undo, *this, sizeHint);
             BecomePolyline(*this, CurveToPolyline(curve, DrawingTolerance()));
+        }
         return 0;
     case 6:
         if (drawRecords) {
@@ -327,8 +327,10 @@ int CCurveEntity::ExplodeInto(CVGXCurves& target, void* undo, int sizeHint)
     case 8:
     case 9:
     case 11:
-        if (const CKCurve* shown = GetCurve(0))
+        if (const CKCurve* shown = GetCurve(0)) {
+            RecordEntityForUndo(undo, *this, sizeHint);
             BecomePolyline(*this, kernel::CurveCopy(shown));
+        }
         return 0;
     case 12:
         if (drawRecords) {
