@@ -1,0 +1,93 @@
+// What the annotation kinds 17-23 (linear, arc-length, ordinate, angular and radial dimensions,
+// tolerance frames, leaders) share: their kind data's common part (a private dimension style,
+// the generated drawing of texts, the dimension-line and extension-line records, the cached text
+// frame), and the small operations on it: finding the style, resolving the pens of dimension and
+// extension lines, colouring and drawing the generated texts, marking definition points and the
+// rotated box around a text.
+//
+// The cached text frame is the mark that the generated texts and records are current: a
+// regeneration frees it, building the records makes it, a copy starts without it.
+#pragma once
+
+#include "drawing/database/text_dim_style.h"
+#include "drawing/model/curve_entity.h"
+#include "drawing/model/draw_record_list.h"
+#include "drawing/model/vgx_curves.h"
+
+#include <memory>
+
+namespace velmora {
+
+class CLineStyle;
+class CRenderContext;
+
+inline constexpr int kFirstAnnotationKind = 17;
+inline constexpr int kLastAnnotationKind = 23;
+
+// A point of a dimension's kind data: the flag byte (1 from construction, not stored) travels
+// with the point to the terminator drawing.
+struct CDimPoint {
+    double x = 0.0, y = 0.0;
+    std::uint8_t flag = 1;
+};
+
+class CDimensionData : public CKindData {
+public:
+    CDimensionData();
+    // The style copied; the generated drawing refilled with copies of the source's texts; new
+    // empty record lists; no text frame (it is rebuilt on the first drawing).
+    CDimensionData(const CDimensionData& other);
+    CDimensionData& operator=(const CDimensionData&) = delete;
+    ~CDimensionData() override;
+
+    void FreeTextFrame();
+    // Made when missing.
+    CDrawRecordList& DimRecords();
+    CDrawRecordList& ExtRecords();
+    // Bytes held by the generated drawing's texts and the record lists (not the style).
+    std::size_t GeneratedBytes() const;
+
+    std::unique_ptr<CDimStyle> style;
+    std::unique_ptr<CVGXCurves> generated;
+    std::unique_ptr<CDrawRecordList> dimRecords;
+    std::unique_ptr<CDrawRecordList> extRecords;
+    // Owned; the closed outline around the text.
+    kernel::CKCurve* textFrame = nullptr;
+};
+
+// 1 for kinds 17 to 23.
+int IsDimensionKind(const CCurveEntity& e);
+// The common part of an annotation kind's data, or null.
+CDimensionData* DimensionDataOf(const CCurveEntity& e);
+CDimStyle* GetDimStyle(const CCurveEntity& e);
+
+// Every text (and for the leader its tolerance frame) of the generated drawing takes the style's
+// text colour, or the entity's own colour index when that is -2.
+void PropagateDimTextColor(CCurveEntity& e);
+
+// Colour index (negative: the entity's resolved colour) and line style (null: a plain line) of
+// the dimension line.
+void ResolveDimLinePen(const CCurveEntity& e, CRenderContext& context, int& colour, const CLineStyle*& style);
+void ResolveExtLinePens(const CCurveEntity& e, CRenderContext& context, int& colour, const CLineStyle*& style1,
+                        const CLineStyle*& style2);
+
+// The generated drawing on the context with the style's text background, in the entity's
+// selection state; the device's background mode and colour restored after.
+void DrawDimText(CCurveEntity& e, CRenderContext& context);
+// One definition point marked: a dot of the context's pen.
+void DrawDefPointMark(CCurveEntity& e, CRenderContext& context, double x, double y);
+// The target becomes the closed polyline around the box of half sizes (w, h) centred on (x, y),
+// turned about its centre by the angle.
+void BuildRotatedBox(double x, double y, double w, double h, double angle, CCurveEntity& target);
+
+// A terminator type that is a tick (architectural tick, oblique, integral, and 19).
+inline bool IsTickTerminator(int type)
+{
+    return type == 4 || type == 5 || type == 18 || type == 19;
+}
+
+// The angle brought into [-pi/2, pi/2] (within 1e-7) by adding or subtracting pi - 1e-7, so that
+// texts never read upside down. An angle that is no finite number becomes 0.
+double WrapTextAngle(double angle);
+
+}  // namespace velmora
