@@ -214,6 +214,13 @@ void BuildRotatedBox(double x, double y, double w, double h, double angle, CCurv
         target.RotateAbout(x, y, 0, 0, 0, nullptr, angle);
 }
 
+void SetDimOutline(CCurveEntity& e, CCurveEntity& outline)
+{
+    e.FreeGeometry();
+    e.curve = outline.TakeCurve();
+    e.SetChanged(true);
+}
+
 double WrapTextAngle(double angle)
 {
     return WrapAngleIntoRange(angle, -1.570796226794897, 1.570796326794897);

@@ -80,6 +80,9 @@ void DrawDefPointMark(CCurveEntity& e, CRenderContext& context, double x, double
 // turned about its centre by the angle.
 void BuildRotatedBox(double x, double y, double w, double h, double angle, CCurveEntity& target);
 
+// The entity's outline taken from the builder entity (an annotation's kind and data stay).
+void SetDimOutline(CCurveEntity& e, CCurveEntity& outline);
+
 // A terminator type that is a tick (architectural tick, oblique, integral, and 19).
 inline bool IsTickTerminator(int type)
 {

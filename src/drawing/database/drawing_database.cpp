@@ -3,6 +3,7 @@
 #include "drawing/database/drawing_database.h"
 
 #include "drawing/database/block_table.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/print_sheet.h"
@@ -116,6 +117,7 @@ void RegisterDrawingDatabase()
     tables.findOrAddLineStyle = FindOrAddLineStyleOf;
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
+    RegisterDimensionKinds();
     RegisterPrintSheetKind();
 }
 

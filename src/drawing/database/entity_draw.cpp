@@ -8,6 +8,7 @@
 #include "drawing/database/entity_draw.h"
 
 #include "drawing/database/color_palette.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/render_context.h"
 #include "drawing/database/symbol.h"
@@ -529,6 +530,10 @@ void CCurveEntity::Draw(CRenderContext& rc)
             break;
         case 16:
             DrawImageEntity(rc);
+            break;
+        case 17:
+        case 18:
+            DrawDimensionKind(*this, rc);
             break;
         case 28:
             DrawPrintSheet(rc);
