@@ -221,6 +221,36 @@ void SetDimOutline(CCurveEntity& e, CCurveEntity& outline)
     e.SetChanged(true);
 }
 
+CDimDrawing::CDimDrawing(CCurveEntity& e, CDimensionData& d, CRenderContext& rc,
+                         std::initializer_list<CDimPoint> marks)
+    : m_e(e), m_rc(rc), m_penStyle(rc.m_nPenStyle), m_penWidth(rc.m_nPenWidth), m_pen(rc.m_crPen)
+{
+    PropagateDimTextColor(e);
+    ApplyWeight(d.style->m_nExtLineWeight);
+    d.ExtRecords().Draw(rc, &e);
+    for (const CDimPoint& p : marks)
+        DrawDefPointMark(e, rc, p.x, p.y);
+    ApplyWeight(d.style->m_nDimLineWeight);
+    d.DimRecords().Draw(rc, &e);
+    if (d.style->m_bFrameText && d.textFrame && rc.m_pDC && rc.m_pView)
+        e.DrawPcurve(*rc.m_pDC, *rc.m_pView, d.textFrame);
+}
+
+void CDimDrawing::ApplyWeight(std::int16_t weight)
+{
+    if (m_rc.m_nWidthOverride != -1 || weight < 0)
+        return;
+    m_rc.SelectPen(m_rc.m_nPenStyle < 0 ? kPenSolid : m_rc.m_nPenStyle, m_rc.PenWidthFromWeight(weight),
+                   static_cast<COLORREF>(m_rc.m_crPen < 0 ? 0 : m_rc.m_crPen));
+}
+
+void CDimDrawing::Finish()
+{
+    m_rc.SelectPen(m_penStyle < 0 ? kPenSolid : m_penStyle, m_penWidth < 0 ? 0 : m_penWidth,
+                   static_cast<COLORREF>(m_pen < 0 ? 0 : m_pen));
+    DrawDimText(m_e, m_rc);
+}
+
 double WrapTextAngle(double angle)
 {
     return WrapAngleIntoRange(angle, -1.570796226794897, 1.570796326794897);

@@ -12,8 +12,11 @@
 #include "drawing/database/text_dim_style.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/draw_record_list.h"
+#include "drawing/model/kind_operations.h"
+#include "drawing/model/record_stream.h"
 #include "drawing/model/vgx_curves.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace velmora {
@@ -92,5 +95,48 @@ inline bool IsTickTerminator(int type)
 // The angle brought into [-pi/2, pi/2] (within 1e-7) by adding or subtracting pi - 1e-7, so that
 // texts never read upside down. An angle that is no finite number becomes 0.
 double WrapTextAngle(double angle);
+
+// What every dimension kind draws alike around its terminators: on construction the
+// extension-line records (at the style's extension-line weight), the definition-point marks,
+// the dimension-line records (at the dimension-line weight) and the framed text's outline;
+// Finish gives the pen back and draws the texts.
+class CDimDrawing {
+public:
+    CDimDrawing(CCurveEntity& e, CDimensionData& d, CRenderContext& context, std::initializer_list<CDimPoint> marks);
+    CDimDrawing(const CDimDrawing&) = delete;
+    CDimDrawing& operator=(const CDimDrawing&) = delete;
+    void Finish();
+
+private:
+    void ApplyWeight(std::int16_t weight);
+    CCurveEntity& m_e;
+    CRenderContext& m_rc;
+    int m_penStyle, m_penWidth;
+    std::int64_t m_pen;
+};
+
+// The record operations of a dimension kind whose data has Write and Read.
+template <class Data, Data* (*DataOf)(const CCurveEntity&), void (*Regenerate)(CCurveEntity&)>
+void RegisterDimensionKindOperations(int kind)
+{
+    CKindOperations& ops = KindOperations(kind);
+    ops.writePayload = [](const CCurveEntity& e, CRecordStream& s) {
+        if (const Data* d = DataOf(e)) {
+            d->Write(s);
+        } else {
+            Data empty;
+            empty.Write(s);
+        }
+        return s.Failed() ? 0 : 1;
+    };
+    ops.readPayload = [](CCurveEntity& e, CRecordStream& s, CVGXCurves&, bool) {
+        auto d = std::make_unique<Data>();
+        if (!d->Read(s))
+            return 0;
+        e.kindData = std::move(d);
+        return 1;
+    };
+    ops.regenerate = [](CCurveEntity& e) { Regenerate(e); };
+}
 
 }  // namespace velmora

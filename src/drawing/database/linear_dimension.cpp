@@ -545,20 +545,24 @@ void RegenerateLinearDim(CCurveEntity& e)
     e.FreeCachedObjects();
 }
 
-kernel::CKCurve* BuildLinearDimTextFrame(CCurveEntity& e, const CDimTextBlock* block)
+kernel::CKCurve* BuildDimTextFrame(const CDimStyle& style, const std::string& override, double value, double x,
+                                   double y, double angle, const CDimTextBlock* block)
 {
-    CLinearDimData* d = LinearDimDataOf(e);
-    if (!d)
-        return nullptr;
     CDimTextBlock measured;
     if (!block) {
-        BuildTextBlock(*d->style, d->override, d->measured, true, measured);
+        BuildTextBlock(style, override, value, true, measured);
         block = &measured;
     }
     CCurveEntity box;
-    BuildRotatedBox(d->textPos.x, d->textPos.y, Half(*d->style, block->widths[kDimBlock]),
-                    Half(*d->style, block->heights[kDimBlock]), d->textAngle, box);
+    BuildRotatedBox(x, y, Half(style, block->widths[kDimBlock]), Half(style, block->heights[kDimBlock]), angle, box);
     return box.TakeCurve();
+}
+
+kernel::CKCurve* BuildLinearDimTextFrame(CCurveEntity& e, const CDimTextBlock* block)
+{
+    const CLinearDimData* d = LinearDimDataOf(e);
+    return d ? BuildDimTextFrame(*d->style, d->override, d->measured, d->textPos.x, d->textPos.y, d->textAngle, block)
+             : nullptr;
 }
 
 namespace {
@@ -639,36 +643,13 @@ int BuildLinearDimRecords(CCurveEntity& e, CRenderContext& rc)
     return 1;
 }
 
-namespace {
-
-// The pen width of a style weight, when the context has no width of its own.
-void ApplyWeight(CRenderContext& rc, std::int16_t weight)
-{
-    if (rc.m_nWidthOverride != -1 || weight < 0)
-        return;
-    rc.SelectPen(rc.m_nPenStyle < 0 ? kPenSolid : rc.m_nPenStyle, rc.PenWidthFromWeight(weight),
-                 static_cast<COLORREF>(rc.m_crPen < 0 ? 0 : rc.m_crPen));
-}
-
-}  // namespace
-
 int DrawLinearDim(CCurveEntity& e, CRenderContext& rc)
 {
     CLinearDimData* d = LinearDimDataOf(e);
     if (!d || !rc.m_pDC || !rc.m_pView || !BuildLinearDimRecords(e, rc))
         return 0;
     const CDimStyle& s = *d->style;
-    PropagateDimTextColor(e);
-    const int penStyle = rc.m_nPenStyle, penWidth = rc.m_nPenWidth;
-    const std::int64_t pen = rc.m_crPen;
-    ApplyWeight(rc, s.m_nExtLineWeight);
-    d->extRecords->Draw(rc, &e);
-    DrawDefPointMark(e, rc, d->p1.x, d->p1.y);
-    DrawDefPointMark(e, rc, d->p2.x, d->p2.y);
-    ApplyWeight(rc, s.m_nDimLineWeight);
-    d->dimRecords->Draw(rc, &e);
-    if (s.m_bFrameText && d->textFrame)
-        e.DrawPcurve(*rc.m_pDC, *rc.m_pView, d->textFrame);
+    CDimDrawing drawing(e, *d, rc, { d->p1, d->p2 });
     const V2 p3 = P(d->p3), p4 = P(d->p4), p5 = P(d->p5), p6 = P(d->p6);
     if (!(s.m_bSuppressOuterDimLine && Manhattan(p5, p3) < 1e-7)) {
         const double size = static_cast<double>(s.m_fOverallScale) * s.m_fArrowSize;
@@ -682,9 +663,7 @@ int DrawLinearDim(CCurveEntity& e, CRenderContext& rc)
             DrawDimArrowhead(rc, static_cast<unsigned>(s.m_nTerminator2), size, p4.x, p4.y,
                              std::atan2(p4.y - from4.y, p4.x - from4.x), colour);
     }
-    rc.SelectPen(penStyle < 0 ? kPenSolid : penStyle, penWidth < 0 ? 0 : penWidth,
-                 static_cast<COLORREF>(pen < 0 ? 0 : pen));
-    DrawDimText(e, rc);
+    drawing.Finish();
     return 1;
 }
 
@@ -692,25 +671,7 @@ int DrawLinearDim(CCurveEntity& e, CRenderContext& rc)
 
 void RegisterLinearDimKind()
 {
-    CKindOperations& ops = KindOperations(17);
-    ops.writePayload = [](const CCurveEntity& e, CRecordStream& s) {
-        const CLinearDimData* d = LinearDimDataOf(e);
-        if (!d) {
-            CLinearDimData empty;
-            empty.Write(s);
-        } else {
-            d->Write(s);
-        }
-        return s.Failed() ? 0 : 1;
-    };
-    ops.readPayload = [](CCurveEntity& e, CRecordStream& s, CVGXCurves&, bool) {
-        auto d = std::make_unique<CLinearDimData>();
-        if (!d->Read(s))
-            return 0;
-        e.kindData = std::move(d);
-        return 1;
-    };
-    ops.regenerate = [](CCurveEntity& e) { RegenerateLinearDim(e); };
+    RegisterDimensionKindOperations<CLinearDimData, LinearDimDataOf, RegenerateLinearDim>(17);
 }
 
 }  // namespace velmora

@@ -76,6 +76,10 @@ int DrawLinearDim(CCurveEntity& e, CRenderContext& context);
 // Fills the generated drawing with the texts of the block laid out about the text position,
 // turned by the text angle.
 void MakeDimTexts(CDimensionData& d, const CDimTextBlock& block, double x, double y, double angle);
+// The closed outline around a text block centred on (x, y), turned by the angle; measured first
+// without a block.
+kernel::CKCurve* BuildDimTextFrame(const CDimStyle& style, const std::string& override, double value, double x,
+                                   double y, double angle, const CDimTextBlock* block);
 // Which of text and terminators stay between the extension lines.
 void FitDimText(int fitMode, bool userOrFitAll, double t, double a, double l, bool arrowsCountText,
                 bool& textInside, bool& arrowsInside);

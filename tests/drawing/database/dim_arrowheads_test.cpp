@@ -2,6 +2,7 @@
 // sheet against its expected picture.
 #include "database_test_support.h"
 #include "dimension_recording_device.h"
+#include "dimension_test_support.h"
 #include "drawing/database/dim_arrowheads.h"
 #include "drawing/database/render_context.h"
 #include "expected_pictures.h"
@@ -229,18 +230,7 @@ TEST(DimArrowheads, TheNineteenKindsOnOneSheetMatchTheirPicture)
         DrawDimArrowhead(rc, kind, 3.0, x, y, 0.0, 0x0000FF);
     }
     const CDeviceImage image = dc->Snapshot();
-    const std::filesystem::path file = test::TestDataDir() / "dimension_pictures" / "arrowheads.png";
-    if (test::WriteExpected()) {
-        std::filesystem::create_directories(file.parent_path());
-        test::SavePng(image, file);
-        return;
-    }
-    const CDeviceImage expected = test::LoadPng(file);
-    ASSERT_EQ(expected.width, w) << file;
-    const int differing = test::Differing(image, expected, 0);
-    EXPECT_EQ(differing, 0);
-    if (differing)
-        test::SavePng(image, std::filesystem::temp_directory_path() / "got_arrowheads.png");
+    test::ExpectDimensionPicture(image, "arrowheads.png");
 }
 
 }  // namespace

@@ -31,13 +31,7 @@ static ::testing::Environment* const g_environment =
 
 constexpr double kPi = std::numbers::pi;
 
-CDimLocation At(double x, double y)
-{
-    CDimLocation l;
-    l.x = x;
-    l.y = y;
-    return l;
-}
+using test::At;
 
 void ExpectPoint(const CDimPoint& p, double x, double y, const char* what, double tol = 1e-9)
 {
@@ -538,18 +532,7 @@ TEST(LinearDimensionPictures, TheSheetMatchesItsPicture)
     d.Draw(canvas.rc);
     canvas.rc.End();
     const CDeviceImage image = canvas.dc->Snapshot();
-    const std::filesystem::path file = test::TestDataDir() / "dimension_pictures" / "linear_dimensions.png";
-    if (test::WriteExpected()) {
-        std::filesystem::create_directories(file.parent_path());
-        test::SavePng(image, file);
-        return;
-    }
-    const CDeviceImage expected = test::LoadPng(file);
-    ASSERT_EQ(expected.width, 640) << file;
-    const int differing = test::Differing(image, expected, 0);
-    EXPECT_EQ(differing, 0);
-    if (differing)
-        test::SavePng(image, std::filesystem::temp_directory_path() / "got_linear_dimensions.png");
+    test::ExpectDimensionPicture(image, "linear_dimensions.png");
 }
 
 }  // namespace
