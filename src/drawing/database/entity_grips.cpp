@@ -1,6 +1,7 @@
 // The grips of a selected entity (its characteristic points, the direction marks of arcs, the
 // handles) and the start of a closed hot-wire path at the point nearest to where the wire
 // enters.
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/render_context.h"
 #include "drawing/database/text_entity.h"
 #include "drawing/model/closed_profile.h"
@@ -217,6 +218,10 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
     case 14:
         AddSegmentEnds(*this, curve, list);
         break;
+    case 17:
+    case 18:
+        DimensionGripPoints(*this, list);
+        break;
     default:
         break;
     }
@@ -332,6 +337,10 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
     case 13:
         if (const CTextData* t = TextDataOf(*this))
             points.Add(t->insertX + t->width * std::cos(t->rotation), t->insertY + t->width * std::sin(t->rotation), 1);
+        break;
+    case 17:
+    case 18:
+        DimensionHandlePoints(*this, points);
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 // Rebuilding a kind through its builder would reset the entity's record (style, flags, mark,
 // extra record): CKeepRecord carries them over the rebuild.
 #include "drawing/database/database_messages.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
@@ -465,6 +466,10 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
         if (e.curve)
             t.TransformCurve(e.curve);
         break;
+    case 17:
+    case 18:
+        TransformDimensionKind(e, t, false);
+        break;
     default:
         // The text, image, annotation and reference kinds transform their own data; until their
         // routines exist they are left as they are rather than half moved.
@@ -556,6 +561,10 @@ void CCurveEntity::Translate(double dx, double dy)
             p->labelPoint.x += dx;
             p->labelPoint.y += dy;
         }
+        break;
+    case 17:
+    case 18:
+        TranslateDimensionKind(*this, dx, dy);
         break;
     case 28:
         if (CPrintSheetData* d = GetPrintSheetData(); d && d->fit == 0) {
@@ -662,6 +671,10 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
         TransformLabel(e, t);
         break;
     }
+    case 17:
+    case 18:
+        TransformDimensionKind(e, t, true);
+        break;
     default:
         break;
     }
