@@ -213,8 +213,7 @@ void RegenerateArcLengthDim(CCurveEntity& e)
     }
     d->FreeTextFrame();
     d->arcLength = (d->endAngle - d->startAngle) * d->radius;
-    CDimTextBlock block;
-    BuildTextBlock(s, d->override, d->arcLength, true, block);
+    const CDimTextBlock& block = d->Remeasure(d->override, d->arcLength);
     const double W = block.widths[kDimBlock], H = block.heights[kDimBlock];
     const auto radial = [d]() {
         return std::atan2(d->textPos.y - d->centre.y, d->textPos.x - d->centre.x) + kPi / 2;
@@ -317,8 +316,7 @@ int BuildArcLengthDimRecords(CCurveEntity& e, CRenderContext& rc)
     const double os = s.m_fOverallScale;
     CDrawRecordList& dim = d->DimRecords();
     CDrawRecordList& ext = d->ExtRecords();
-    CDimTextBlock block;
-    BuildTextBlock(s, d->override, d->arcLength, true, block);
+    const CDimTextBlock& block = d->Block(d->override, d->arcLength);
     d->FreeTextFrame();
     d->textFrame = BuildArcLengthDimTextFrame(e, &block);
     MakeDimTexts(*d, block, d->textPos.x, d->textPos.y, d->textAngle);

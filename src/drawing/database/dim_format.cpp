@@ -420,7 +420,7 @@ void FormatAngularText(const CDimStyle& s, const std::string& override, double r
     suffix = s.m_strSuffix;
 }
 
-void BuildTextBlock(const CDimStyle& s, const std::string& override, double value, bool linear, CDimTextBlock& b)
+void FormatTextBlock(const CDimStyle& s, const std::string& override, double value, bool linear, CDimTextBlock& b)
 {
     for (auto& t : b.texts)
         t.clear();
@@ -430,6 +430,24 @@ void BuildTextBlock(const CDimStyle& s, const std::string& override, double valu
     } else {
         FormatAngularText(s, override, value, b.texts[0], b.texts[1], b.texts[2], b.texts[3]);
     }
+}
+
+bool SameTextMeasures(const CDimStyle& a, const CDimStyle& b)
+{
+    return a.m_TextStyle.m_strFace == b.m_TextStyle.m_strFace && a.m_TextStyle.m_nFontStyle == b.m_TextStyle.m_nFontStyle
+        && a.m_TextStyle.m_fWidthFactor == b.m_TextStyle.m_fWidthFactor && a.m_fOverallScale == b.m_fOverallScale
+        && a.m_fTextHeight == b.m_fTextHeight && a.m_fTolHeightFactor == b.m_fTolHeightFactor
+        && a.m_nAltPlacement == b.m_nAltPlacement;
+}
+
+void BuildTextBlock(const CDimStyle& s, const std::string& override, double value, bool linear, CDimTextBlock& b)
+{
+    FormatTextBlock(s, override, value, linear, b);
+    MeasureTextBlock(s, b);
+}
+
+void MeasureTextBlock(const CDimStyle& s, CDimTextBlock& b)
+{
     const double h = static_cast<double>(s.m_fOverallScale) * s.m_fTextHeight;
     for (int i = 0; i < 8; ++i) {
         b.widths[i] = b.heights[i] = 0.0;

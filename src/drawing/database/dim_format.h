@@ -56,5 +56,12 @@ struct CDimTextBlock {
 // text style's face at the style's text height x overall scale, the sizes the texts are drawn at.
 void BuildTextBlock(const CDimStyle& style, const std::string& override, double value, bool linear,
                     CDimTextBlock& block);
+// The two halves of BuildTextBlock: the texts alone, and the sizes of the texts in the block.
+void FormatTextBlock(const CDimStyle& style, const std::string& override, double value, bool linear,
+                     CDimTextBlock& block);
+void MeasureTextBlock(const CDimStyle& style, CDimTextBlock& block);
+// Whether two styles measure the same texts to the same sizes (face, weight, heights, width
+// factor, tolerance height factor, alternate placement).
+bool SameTextMeasures(const CDimStyle& a, const CDimStyle& b);
 
 }  // namespace velmora

@@ -18,6 +18,14 @@ CDimensionData::CDimensionData(const CDimensionData& other)
 {
     style->CopyFrom(*other.style);
     generated->AppendDrawing(*other.generated);
+    if (other.block)
+        block = std::make_unique<CDimTextBlock>(*other.block);
+    blockValue = other.blockValue;
+    blockOverride = other.blockOverride;
+    if (other.blockStyle) {
+        blockStyle = std::make_unique<CDimStyle>();
+        blockStyle->CopyFrom(*other.blockStyle);
+    }
     dimRecords = std::make_unique<CDrawRecordList>();
     extRecords = std::make_unique<CDrawRecordList>();
 }
@@ -32,6 +40,36 @@ void CDimensionData::FreeTextFrame()
     if (textFrame)
         kernel::CurveFree(textFrame);
     textFrame = nullptr;
+}
+
+const CDimTextBlock& CDimensionData::Remeasure(const std::string& override, double value)
+{
+    CDimTextBlock fresh;
+    FormatTextBlock(*style, override, value, true, fresh);
+    bool same = block && blockStyle && SameTextMeasures(*style, *blockStyle);
+    for (int i = 0; same && i < 8; ++i)
+        same = fresh.texts[i] == block->texts[i];
+    if (!same) {
+        MeasureTextBlock(*style, fresh);
+        block = std::make_unique<CDimTextBlock>(fresh);
+        if (!blockStyle)
+            blockStyle = std::make_unique<CDimStyle>();
+        blockStyle->m_TextStyle = style->m_TextStyle;
+        blockStyle->m_fOverallScale = style->m_fOverallScale;
+        blockStyle->m_fTextHeight = style->m_fTextHeight;
+        blockStyle->m_fTolHeightFactor = style->m_fTolHeightFactor;
+        blockStyle->m_nAltPlacement = style->m_nAltPlacement;
+    }
+    blockValue = value;
+    blockOverride = override;
+    return *block;
+}
+
+const CDimTextBlock& CDimensionData::Block(const std::string& override, double value)
+{
+    if (block && blockValue == value && blockOverride == override)
+        return *block;
+    return Remeasure(override, value);
 }
 
 CDrawRecordList& CDimensionData::DimRecords()

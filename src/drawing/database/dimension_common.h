@@ -9,6 +9,7 @@
 // regeneration frees it, building the records makes it, a copy starts without it.
 #pragma once
 
+#include "drawing/database/dim_format.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/draw_record_list.h"
@@ -56,6 +57,17 @@ public:
     std::unique_ptr<CDrawRecordList> extRecords;
     // Owned; the closed outline around the text.
     kernel::CKCurve* textFrame = nullptr;
+    // The text block the last regeneration measured, for the value it measured (the records
+    // reuse it rather than measure the same texts again).
+    std::unique_ptr<CDimTextBlock> block;
+    double blockValue = 0.0;
+    std::string blockOverride;
+    // The style the block was measured with (its measuring fields).
+    std::unique_ptr<CDimStyle> blockStyle;
+    // The measured block of the value and override: the cached one when it is for them.
+    const CDimTextBlock& Block(const std::string& override, double value);
+    // Formats anew (the style may have changed); measures only texts or sizes that changed.
+    const CDimTextBlock& Remeasure(const std::string& override, double value);
 };
 
 // 1 for kinds 17 to 23.

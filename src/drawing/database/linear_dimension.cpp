@@ -459,8 +459,7 @@ void RegenerateLinearDim(CCurveEntity& e)
     s.m_strSymbolBefore.clear();
     s.m_strSymbolAfter.clear();
     d->FreeTextFrame();
-    CDimTextBlock block;
-    BuildTextBlock(s, d->override, d->measured, true, block);
+    const CDimTextBlock& block = d->Remeasure(d->override, d->measured);
     const double W = block.widths[kDimBlock], H = block.heights[kDimBlock];
     if (!d->textAngleLocked && !d->textPlacedByUser) {
         if (s.m_nTextJustification == 3 || s.m_nTextJustification == 4)
@@ -603,8 +602,7 @@ int BuildLinearDimRecords(CCurveEntity& e, CRenderContext& rc)
     d->measured = Len(Sub(p4, p3));
     CDrawRecordList& dim = d->DimRecords();
     CDrawRecordList& ext = d->ExtRecords();
-    CDimTextBlock block;
-    BuildTextBlock(s, d->override, d->measured, true, block);
+    const CDimTextBlock& block = d->Block(d->override, d->measured);
     d->FreeTextFrame();
     d->textFrame = BuildLinearDimTextFrame(e, &block);
     MakeDimTexts(*d, block, d->textPos.x, d->textPos.y, d->textAngle);
