@@ -149,6 +149,20 @@ TEST(DimensionTransform, AnArcLengthDimensionFollowsItsArcUnderAnyTransformation
     EXPECT_GT(t.y, 10.0);
 }
 
+TEST(DimensionTransform, ExtentsHoldTheOutlineAndTheText)
+{
+    CCurveEntity lin;
+    SetLinearDim(lin, 0, 0, 40, 0, 1, At(20, 10), nullptr);
+    CDimStyle probe;
+    CDimTextBlock b;
+    BuildTextBlock(probe, "", 40.0, true, b);
+    const CViewExtents e = lin.GetExtents();
+    EXPECT_NEAR(e.left, 0.0, 1e-9);
+    EXPECT_NEAR(e.right, 40.0, 1e-9);
+    EXPECT_NEAR(e.bottom, 0.0, 1e-9);
+    EXPECT_NEAR(e.top, 10 + 2 + b.heights[kDimBlock] / 2, 1e-6);
+}
+
 TEST(DimensionTransform, HitTestsGripsAndHandles)
 {
     CCurveEntity lin;
