@@ -432,14 +432,6 @@ void FormatTextBlock(const CDimStyle& s, const std::string& override, double val
     }
 }
 
-bool SameTextMeasures(const CDimStyle& a, const CDimStyle& b)
-{
-    return a.m_TextStyle.m_strFace == b.m_TextStyle.m_strFace && a.m_TextStyle.m_nFontStyle == b.m_TextStyle.m_nFontStyle
-        && a.m_TextStyle.m_fWidthFactor == b.m_TextStyle.m_fWidthFactor && a.m_fOverallScale == b.m_fOverallScale
-        && a.m_fTextHeight == b.m_fTextHeight && a.m_fTolHeightFactor == b.m_fTolHeightFactor
-        && a.m_nAltPlacement == b.m_nAltPlacement;
-}
-
 void BuildTextBlock(const CDimStyle& s, const std::string& override, double value, bool linear, CDimTextBlock& b)
 {
     FormatTextBlock(s, override, value, linear, b);

@@ -60,8 +60,6 @@ void BuildTextBlock(const CDimStyle& style, const std::string& override, double 
 void FormatTextBlock(const CDimStyle& style, const std::string& override, double value, bool linear,
                      CDimTextBlock& block);
 void MeasureTextBlock(const CDimStyle& style, CDimTextBlock& block);
-// Whether two styles measure the same texts to the same sizes (face, weight, heights, width
-// factor, tolerance height factor, alternate placement).
-bool SameTextMeasures(const CDimStyle& a, const CDimStyle& b);
+
 
 }  // namespace velmora

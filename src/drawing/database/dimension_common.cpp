@@ -8,13 +8,27 @@
 
 namespace velmora {
 
+namespace {
+
+// The tables the generated drawings of all dimensions share: their texts need a layer and the
+// text tables only as a drawing's texts do, and a set of tables for every dimension would cost
+// several times the dimension itself. Never freed: dimensions may outlive any other static.
+CVGXCurves& GeneratedTables()
+{
+    static CVGXCurves* tables = new CVGXCurves();
+    return *tables;
+}
+
+}  // namespace
+
 CDimensionData::CDimensionData()
-    : style(std::make_unique<CDimStyle>()), generated(std::make_unique<CVGXCurves>())
+    : style(std::make_unique<CDimStyle>()), generated(std::make_unique<CVGXCurves>(GeneratedTables()))
 {
 }
 
 CDimensionData::CDimensionData(const CDimensionData& other)
-    : CKindData(other), style(std::make_unique<CDimStyle>()), generated(std::make_unique<CVGXCurves>())
+    : CKindData(other), style(std::make_unique<CDimStyle>()),
+      generated(std::make_unique<CVGXCurves>(GeneratedTables()))
 {
     style->CopyFrom(*other.style);
     generated->AppendDrawing(*other.generated);
@@ -22,10 +36,8 @@ CDimensionData::CDimensionData(const CDimensionData& other)
         block = std::make_unique<CDimTextBlock>(*other.block);
     blockValue = other.blockValue;
     blockOverride = other.blockOverride;
-    if (other.blockStyle) {
-        blockStyle = std::make_unique<CDimStyle>();
-        blockStyle->CopyFrom(*other.blockStyle);
-    }
+    if (other.blockStyle)
+        blockStyle = std::make_unique<CMeasuredWith>(*other.blockStyle);
     dimRecords = std::make_unique<CDrawRecordList>();
     extRecords = std::make_unique<CDrawRecordList>();
 }
@@ -46,19 +58,20 @@ const CDimTextBlock& CDimensionData::Remeasure(const std::string& override, doub
 {
     CDimTextBlock fresh;
     FormatTextBlock(*style, override, value, true, fresh);
-    bool same = block && blockStyle && SameTextMeasures(*style, *blockStyle);
+    const CDimStyle& st = *style;
+    bool same = block && blockStyle && blockStyle->textStyle.m_strFace == st.m_TextStyle.m_strFace
+        && blockStyle->textStyle.m_nFontStyle == st.m_TextStyle.m_nFontStyle
+        && blockStyle->textStyle.m_fWidthFactor == st.m_TextStyle.m_fWidthFactor
+        && blockStyle->overallScale == st.m_fOverallScale && blockStyle->textHeight == st.m_fTextHeight
+        && blockStyle->tolHeightFactor == st.m_fTolHeightFactor && blockStyle->altPlacement == st.m_nAltPlacement;
     for (int i = 0; same && i < 8; ++i)
         same = fresh.texts[i] == block->texts[i];
     if (!same) {
         MeasureTextBlock(*style, fresh);
         block = std::make_unique<CDimTextBlock>(fresh);
-        if (!blockStyle)
-            blockStyle = std::make_unique<CDimStyle>();
-        blockStyle->m_TextStyle = style->m_TextStyle;
-        blockStyle->m_fOverallScale = style->m_fOverallScale;
-        blockStyle->m_fTextHeight = style->m_fTextHeight;
-        blockStyle->m_fTolHeightFactor = style->m_fTolHeightFactor;
-        blockStyle->m_nAltPlacement = style->m_nAltPlacement;
+        blockStyle = std::make_unique<CMeasuredWith>(
+            CMeasuredWith { st.m_TextStyle, st.m_fOverallScale, st.m_fTextHeight, st.m_fTolHeightFactor,
+                            st.m_nAltPlacement });
     }
     blockValue = value;
     blockOverride = override;

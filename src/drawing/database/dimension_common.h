@@ -62,8 +62,13 @@ public:
     std::unique_ptr<CDimTextBlock> block;
     double blockValue = 0.0;
     std::string blockOverride;
-    // The style the block was measured with (its measuring fields).
-    std::unique_ptr<CDimStyle> blockStyle;
+    // What the block was measured with: the style's text style and size fields.
+    struct CMeasuredWith {
+        CTextStyle textStyle;
+        float overallScale = 0.0f, textHeight = 0.0f, tolHeightFactor = 0.0f;
+        std::int16_t altPlacement = 0;
+    };
+    std::unique_ptr<CMeasuredWith> blockStyle;
     // The measured block of the value and override: the cached one when it is for them.
     const CDimTextBlock& Block(const std::string& override, double value);
     // Formats anew (the style may have changed); measures only texts or sizes that changed.

@@ -537,3 +537,25 @@ TEST(LinearDimensionPictures, TheSheetMatchesItsPicture)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(LinearDimension, AStyleChangedBeforeARegenerationIsMeasuredAgain)
+{
+    CCurveEntity e;
+    SetLinearDim(e, 0, 0, 60, 0, 1, test::At(30, 10), nullptr);
+    CLinearDimData& d = *LinearDimDataOf(e);
+    const double gap = d.p6.x - d.p5.x;
+    d.style->m_fTextHeight *= 2.0f;
+    RegenerateLinearDim(e);
+    EXPECT_GT(d.p6.x - d.p5.x, 1.5 * gap);
+    d.style->m_nDecimals = 0;
+    RegenerateLinearDim(e);
+    CRenderContext rc;
+    BuildLinearDimRecords(e, rc);
+    EXPECT_EQ(TextDataOf(*d.generated->GetAt(0))->text, "60");
+}
+
+}  // namespace
+}  // namespace velmora
