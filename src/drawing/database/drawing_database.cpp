@@ -4,6 +4,7 @@
 
 #include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/print_sheet.h"
@@ -124,6 +125,7 @@ void RegisterDrawingDatabase()
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
     RegisterTextKinds();
+    RegisterDimensionKinds();
     RegisterPrintSheetKind();
     RegisterBlockRefKind();
     RegisterXrefKind();

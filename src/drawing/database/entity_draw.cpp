@@ -10,6 +10,7 @@
 #include "drawing/database/entity_draw.h"
 
 #include "drawing/database/color_palette.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/render_context.h"
 #include "drawing/database/symbol.h"
@@ -541,6 +542,10 @@ void CCurveEntity::Draw(CRenderContext& rc)
         case 27:
             if (!DrawXref(*this, rc) && curve && curve->type == kCurvePcurve)
                 DrawPcurve(dc, view, curve);
+            break;
+        case 17:
+        case 18:
+            DrawDimensionKind(*this, rc);
             break;
         case 28:
             DrawPrintSheet(rc);

@@ -1,6 +1,7 @@
 // The grips of a selected entity (its characteristic points, the direction marks of arcs, the
 // handles) and the start of a closed hot-wire path at the point nearest to where the wire
 // enters.
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/render_context.h"
 #include "drawing/database/text_box_entity.h"
@@ -228,6 +229,10 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
     case 14:
         AddSegmentEnds(*this, curve, list);
         break;
+    case 17:
+    case 18:
+        DimensionGripPoints(*this, list);
+        break;
     default:
         break;
     }
@@ -369,6 +374,10 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
         points.Add(x + w / 3 * std::cos(angle), y + w / 3 * std::sin(angle), 1);
         break;
     }
+    case 17:
+    case 18:
+        DimensionHandlePoints(*this, points);
+        break;
     default:
         break;
     }

@@ -1,4 +1,5 @@
 // Hit test of one entity, picking and selecting in a drawing, and the small nearest-point helpers.
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/layer_table.h"
@@ -89,6 +90,13 @@ int CCurveEntity::HitTest(double x, double y, double t, bool probe, int* outInde
             }
             break;
         }
+        case 17:
+        case 18:
+            if (HitTestDimensionKind(*this, x, y, t)) {
+                hit = true;
+                index = 0;
+            }
+            break;
         case 15:
         case 16:
         case 22:

@@ -8,6 +8,7 @@
 // extra record): CKeepRecord carries them over the rebuild.
 #include "drawing/database/block_reference.h"
 #include "drawing/database/database_messages.h"
+#include "drawing/database/dimension_kinds.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/database/text_entity.h"
 #include "drawing/database/undo_history.h"
@@ -475,6 +476,10 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
         if (e.curve)
             t.TransformCurve(e.curve);
         break;
+    case 17:
+    case 18:
+        TransformDimensionKind(e, t, false);
+        break;
     default:
         // The annotation and reference kinds transform their own data; until their routines
         // exist they are left as they are rather than half moved.
@@ -571,6 +576,10 @@ void CCurveEntity::Translate(double dx, double dy)
     case 15:
     case 16:
         TranslateTextOrBox(*this, dx, dy);
+        break;
+    case 17:
+    case 18:
+        TranslateDimensionKind(*this, dx, dy);
         break;
     case 28:
         if (CPrintSheetData* d = GetPrintSheetData(); d && d->fit == 0) {
@@ -688,6 +697,10 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
         break;
     case 27:
         TransformXref(e, t);
+        break;
+    case 17:
+    case 18:
+        TransformDimensionKind(e, t, true);
         break;
     default:
         break;

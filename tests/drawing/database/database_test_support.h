@@ -2,6 +2,7 @@
 // drawings through memory and disk streams, and a drawing that holds every storable kind.
 #pragma once
 
+#include "dimension_test_support.h"
 #include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/drawing_database.h"
@@ -263,6 +264,7 @@ inline void FillEveryKind(CVGXCurves& d)
         sheet->kindData = std::move(data);
         sheet->RebuildPrintSheet(nullptr, nullptr);
     }
+    AddDimensionKinds(d);
     // Header values of every kind of field.
     for (int i = 0; i < d.GetSize(); ++i) {
         CCurveEntity* e = d.GetAt(i);

@@ -184,7 +184,7 @@ TEST(EntityRecord, ASplineOfOneFitPointIsDroppedAndTheReadGoesOn)
 
 TEST(EntityRecord, KindsWithoutTheirRecordEndTheLoadWithAMessage)
 {
-    for (std::int16_t kind : { std::int16_t(17) }) {
+    for (std::int16_t kind : { std::int16_t(24) }) {
         test::RecordingReporter reporter;
         CVGXCurves d;
         d.NewEntity()->SetLine(0, 0, 1, 0, 1);
