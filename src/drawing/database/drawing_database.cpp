@@ -2,6 +2,7 @@
 // whose records the database defines.
 #include "drawing/database/drawing_database.h"
 
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/line_style.h"
@@ -117,6 +118,7 @@ void RegisterDrawingDatabase()
     tables.findOrAddStyle = FindOrAddStyleOf;
     RegisterBoxKinds();
     RegisterPrintSheetKind();
+    RegisterAnnotationKinds();
 }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 // Hit test of one entity, picking and selecting in a drawing, and the small nearest-point helpers.
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/layer_table.h"
@@ -80,6 +81,13 @@ int CCurveEntity::HitTest(double x, double y, double t, bool probe, int* outInde
             }
             break;
         }
+        case 19: case 20: case 21: case 23:
+            if (AnnotationHitTest(*this, x, y, t) == 1) {
+                hit = true;
+                foot = CKPoint { x, y };
+                index = 0;
+            }
+            break;
         case 15:
         case 16:
         case 22:
