@@ -131,8 +131,10 @@ int AnnotationSimilarity(CCurveEntity& e, const CTransform2D& t)
             d->textAngle = Into2Pi(MapAngle(t, d->textAngle));
             ReplaceAngular(e, *d, AngularDimGripPoint(e), d->textPosition);
         } else {
+            // The measured sweep stays as it was: only its start turns.
+            const double sweep = d->a2 - d->a1;
             d->a1 = MapAngle(t, d->a1);
-            d->a2 = MapAngle(t, d->a2);
+            d->a2 = d->a1 + sweep;
             d->textAngle = MapAngle(t, d->textAngle);
             if (e.curve)
                 t.TransformCurve(e.curve);

@@ -133,13 +133,13 @@ int LayoutLeaderText(CCurveEntity& e, CViewExtents& box, bool create)
     double pitch = 0.0;
     if (right || rightAligned) {
         CCurveEntity t;
-        t.MakeText(d->lines.front(), p, 0.0, 0.0, h, 0, s.m_TextStyle);
+        t.MakeText(d->lines.front(), p, 0.0, 0.0, h, 10, s.m_TextStyle);
         pitch = t.GetExtents().Height();
     } else {
         double widest = 0.0;
         for (const std::string& line : d->lines) {
             CCurveEntity t;
-            t.MakeText(line, p, 0.0, 0.0, h, 0, s.m_TextStyle);
+            t.MakeText(line, p, 0.0, 0.0, h, 10, s.m_TextStyle);
             const CViewExtents x = t.GetExtents();
             pitch = std::max(pitch, x.Height());
             widest = std::max(widest, x.Width());

@@ -2,6 +2,7 @@
 // drawings through memory and disk streams, and a drawing that holds every storable kind.
 #pragma once
 
+#include "annotation_test_support.h"
 #include "drawing/database/drawing_database.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/print_sheet.h"
@@ -216,6 +217,7 @@ inline void FillEveryKind(CVGXCurves& d)
     path.LineTo(20, 5);
     d.NewEntity()->MakeTextOnPath("Centina \xB0 \xB1 n.3", 3.5, 4, titles, path);
     d.NewEntity()->kind = 24;
+    FillAnnotationKinds(d);
     {
         CCurveEntity* sheet = d.NewEntity();
         sheet->kind = 28;
