@@ -14,6 +14,7 @@
 #include "shared/geometry/pen_point.h"
 #include "shared/geometry/point_array.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -211,6 +212,9 @@ void SetRadialDimPoint(CCurveEntity& e, const CPenPoint& q);
 void RegenerateRadialDim(CCurveEntity& e);
 kernel::CKCurve* GetRadialDimTextBox(CCurveEntity& e, const CDimTextBlock* block);
 int BuildRadialDimGeometry(CCurveEntity& e, CRenderContext& context);
+// The centre mark by the style's mode, as x1, y1, x2, y2 each: 1 the cross, 2 the four centre
+// lines then the cross, none for other modes.
+std::vector<std::array<double, 4>> RadialDimCentreMark(const CCurveEntity& e);
 int DrawRadialDim(CCurveEntity& e, CRenderContext& context);
 
 // ---- angular dimensions ----

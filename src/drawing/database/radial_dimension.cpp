@@ -118,7 +118,6 @@ int BuildRadialDimGeometry(CCurveEntity& e, CRenderContext& rc)
     d->measured = d->diameter == 1 ? 2.0 * d->radius : d->radius;
     if (!LayOutDimTexts(e, *d, d->textOverride, d->measured, true, d->textPosition, d->textAngle))
         return 1;
-    const CDimStyle& s = *d->style;
     const double scale = RecordScale(e, &rc);
     CDrawRecordList& dim = d->DimRecords();
     dim.Clear();
@@ -134,19 +133,31 @@ int BuildRadialDimGeometry(CCurveEntity& e, CRenderContext& rc)
     ext.Clear();
     const CLineStyle *style1 = nullptr, *style2 = nullptr;
     ResolveExtLinePens(e, rc, colour, style1, style2);
+    for (const auto& l : RadialDimCentreMark(e))
+        ext.AddStyledLine(l[0], l[1], l[2], l[3], style1, scale, colour);
+    return 1;
+}
+
+std::vector<std::array<double, 4>> RadialDimCentreMark(const CCurveEntity& e)
+{
+    std::vector<std::array<double, 4>> out;
+    const CRadialDimData* d = RadialDimOf(e);
+    if (!d)
+        return out;
+    const CDimStyle& s = *d->style;
     const double k = static_cast<double>(s.m_fCentreMarkSize) * s.m_fOverallScale;
     const double mx = d->centre.x, my = d->centre.y, R = d->radius;
     if (s.m_nCentreMark == 2) {
-        ext.AddStyledLine(mx - R - k, my, mx - 2 * k, my, style1, scale, colour);
-        ext.AddStyledLine(mx + 2 * k, my, mx + R + k, my, style1, scale, colour);
-        ext.AddStyledLine(mx, my - R - k, mx, my - 2 * k, style1, scale, colour);
-        ext.AddStyledLine(mx, my + 2 * k, mx, my + R + k, style1, scale, colour);
+        out.push_back({ mx - R - k, my, mx - 2 * k, my });
+        out.push_back({ mx + 2 * k, my, mx + R + k, my });
+        out.push_back({ mx, my - R - k, mx, my - 2 * k });
+        out.push_back({ mx, my + 2 * k, mx, my + R + k });
     }
     if (s.m_nCentreMark == 1 || s.m_nCentreMark == 2) {
-        ext.AddStyledLine(mx - k, my, mx + k, my, style1, scale, colour);
-        ext.AddStyledLine(mx, my - k, mx, my + k, style1, scale, colour);
+        out.push_back({ mx - k, my, mx + k, my });
+        out.push_back({ mx, my - k, mx, my + k });
     }
-    return 1;
+    return out;
 }
 
 int DrawRadialDim(CCurveEntity& e, CRenderContext& rc)
