@@ -141,7 +141,7 @@ void BM_RegenerateAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RegenerateAndDraw)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora
 
 BENCHMARK_MAIN();

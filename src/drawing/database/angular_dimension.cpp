@@ -93,7 +93,7 @@ CPenPoint ExtOrigin(const CAngularDimData& d, const CPenPoint& a, const CPenPoin
     return da >= ea ? q : p;
 }
 
-}  // namespace
+} // namespace
 
 CPenPoint GetAngularDimArcStart(const CCurveEntity& e)
 {
@@ -244,6 +244,8 @@ void RegenerateAngularDim(CCurveEntity& e)
     d->measured = d->a2 - d->a1;
     CDimTextBlock block;
     FormatAngular(*d, block);
+    d->block = block;
+    d->blockKnown = true;
     const double k = s.m_fOverallScale;
     const double W = block.widths[kDimBlock], H = block.heights[kDimBlock];
     const double g = static_cast<double>(s.m_fTextGap) * k;
@@ -359,8 +361,9 @@ void RegenerateAngularDim(CCurveEntity& e)
         d->gap1 = d->gap2 = 0.0;
     d->leaderStart = CPenPoint();
     d->leaderEnd = CPenPoint();
-    if (crossings.empty() && !e.HitTest(d->textPosition.x, d->textPosition.y, DrawingSettings().m_dResolution, false,
-                                        nullptr, nullptr)) {
+    if (crossings.empty()
+        && !e.HitTest(
+            d->textPosition.x, d->textPosition.y, DrawingSettings().m_dResolution, false, nullptr, nullptr)) {
         const CPenPoint k1 = arrowsInside ? At(V, r, d->a1) : At(V, r, d->gap1);
         const CPenPoint k2 = arrowsInside ? At(V, r, d->a2) : At(V, r, d->gap2);
         const CPenPoint& tp = d->textPosition;
@@ -380,7 +383,8 @@ kernel::CKCurve* GetAngularDimTextBox(CCurveEntity& e, const CDimTextBlock* give
     CAngularDimData* d = AngularDimOf(e);
     if (!d)
         return nullptr;
-    return DimTextBoxOf(*d, given, d->textOverride, d->measured, false, d->textPosition, d->textAngle);
+    return DimTextBoxOf(*d, given ? given : KnownBlock(*d), d->textOverride, d->measured, false,
+        d->textPosition, d->textAngle);
 }
 
 int BuildAngularDimGeometry(CCurveEntity& e, CRenderContext& rc)
@@ -389,7 +393,8 @@ int BuildAngularDimGeometry(CCurveEntity& e, CRenderContext& rc)
     if (!d)
         return 0;
     d->measured = d->a2 - d->a1;
-    if (!LayOutDimTexts(e, *d, d->textOverride, d->measured, false, d->textPosition, d->textAngle))
+    if (!LayOutDimTexts(
+            e, *d, d->textOverride, d->measured, false, d->textPosition, d->textAngle, KnownBlock(*d)))
         return 1;
     const CDimStyle& s = *d->style;
     const double scale = RecordScale(e, &rc);
@@ -502,4 +507,4 @@ int DrawAngularDim(CCurveEntity& e, CRenderContext& rc)
     return 1;
 }
 
-}  // namespace velmora
+} // namespace velmora

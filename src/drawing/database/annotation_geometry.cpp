@@ -21,7 +21,8 @@ std::array<CPlanePoint, 4> BoxCorners(double cx, double cy, double w, double h, 
     return out;
 }
 
-std::vector<CPlanePoint> SegmentPolygonCrossings(CPlanePoint a, CPlanePoint b, const std::array<CPlanePoint, 4>& box)
+std::vector<CPlanePoint> SegmentPolygonCrossings(
+    CPlanePoint a, CPlanePoint b, const std::array<CPlanePoint, 4>& box)
 {
     std::vector<std::pair<double, CPlanePoint>> hits;
     const double rx = b.x - a.x, ry = b.y - a.y;
@@ -45,7 +46,8 @@ std::vector<CPlanePoint> SegmentPolygonCrossings(CPlanePoint a, CPlanePoint b, c
     return out;
 }
 
-std::vector<CPlanePoint> CirclePolygonCrossings(CPlanePoint c, double r, const std::array<CPlanePoint, 4>& box)
+std::vector<CPlanePoint> CirclePolygonCrossings(
+    CPlanePoint c, double r, const std::array<CPlanePoint, 4>& box)
 {
     std::vector<CPlanePoint> out;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -76,11 +78,12 @@ std::vector<CPlanePoint> CirclePolygonCrossings(CPlanePoint c, double r, const s
     return out;
 }
 
-std::array<CPlanePoint, 4> DimTextBoxCorners(const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at,
-                                             double textAngle)
+std::array<CPlanePoint, 4> DimTextBoxCorners(
+    const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at, double textAngle)
 {
     const double g = static_cast<double>(style.m_fTextGap) * style.m_fOverallScale;
-    return BoxCorners(at.x, at.y, g + block.widths[kDimBlock] / 2, g + block.heights[kDimBlock] / 2, textAngle);
+    return BoxCorners(
+        at.x, at.y, g + block.widths[kDimBlock] / 2, g + block.heights[kDimBlock] / 2, textAngle);
 }
 
 kernel::CKCurve* ClosedPolygonCurve(const std::array<CPlanePoint, 4>& box)
@@ -91,14 +94,14 @@ kernel::CKCurve* ClosedPolygonCurve(const std::array<CPlanePoint, 4>& box)
     return c;
 }
 
-kernel::CKCurve* DimTextFrame(const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at,
-                              double textAngle)
+kernel::CKCurve* DimTextFrame(
+    const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at, double textAngle)
 {
     return ClosedPolygonCurve(DimTextBoxCorners(style, block, at, textAngle));
 }
 
-kernel::CKCurve* DimTextBoxOf(CDimensionData& d, const CDimTextBlock* given, const std::string& override, double value,
-                              bool linear, const CPenPoint& at, double textAngle)
+kernel::CKCurve* DimTextBoxOf(CDimensionData& d, const CDimTextBlock* given, const std::string& override,
+    double value, bool linear, const CPenPoint& at, double textAngle)
 {
     if (d.textFrame && !given)
         return kernel::CurveCopy(d.textFrame);
@@ -110,13 +113,16 @@ kernel::CKCurve* DimTextBoxOf(CDimensionData& d, const CDimTextBlock* given, con
     return DimTextFrame(*d.style, block, at, textAngle);
 }
 
-bool LayOutDimTexts(CCurveEntity& e, CDimensionData& d, const std::string& override, double value, bool linear,
-                    const CPenPoint& at, double textAngle)
+bool LayOutDimTexts(CCurveEntity& e, CDimensionData& d, const std::string& override, double value,
+    bool linear, const CPenPoint& at, double textAngle, const CDimTextBlock* known)
 {
     if (d.textFrame)
         return false;
     CDimTextBlock block;
-    BuildTextBlock(*d.style, override, value, linear, block);
+    if (known)
+        block = *known;
+    else
+        BuildTextBlock(*d.style, override, value, linear, block);
     d.textFrame = DimTextFrame(*d.style, block, at, textAngle);
     d.generated->RemoveAll();
     LayoutDimTextBlock(d, block, at, textAngle, !linear);
@@ -124,8 +130,8 @@ bool LayOutDimTexts(CCurveEntity& e, CDimensionData& d, const std::string& overr
     return true;
 }
 
-void EndLeaderAtBox(const CPenPoint& start, CPenPoint& end, const CPenPoint& text,
-                    const std::array<CPlanePoint, 4>& box)
+void EndLeaderAtBox(
+    const CPenPoint& start, CPenPoint& end, const CPenPoint& text, const std::array<CPlanePoint, 4>& box)
 {
     end = start;
     const auto hits = SegmentPolygonCrossings({ start.x, start.y }, { text.x, text.y }, box);
@@ -159,7 +165,11 @@ COLORREF DimPenColour(CCurveEntity& e, CRenderContext& rc, int colourIndex)
 }
 
 CDimPenScope::CDimPenScope(CCurveEntity& e, CRenderContext& rc)
-    : m_e(e), m_rc(rc), m_dotted(rc.m_bForceDotted), m_width(rc.m_nWidthOverride), m_locked(rc.m_crLocked)
+    : m_e(e)
+    , m_rc(rc)
+    , m_dotted(rc.m_bForceDotted)
+    , m_width(rc.m_nWidthOverride)
+    , m_locked(rc.m_crLocked)
 {
     if (e.IsSelectedUnmarked())
         rc.m_bForceDotted = 1;
@@ -184,7 +194,8 @@ void CDimPenScope::UseWeight(int weight)
 
 // ---- the text block ----
 
-void LayoutDimTextBlock(CDimensionData& d, const CDimTextBlock& b, const CPenPoint& at, double angle, bool angular)
+void LayoutDimTextBlock(
+    CDimensionData& d, const CDimTextBlock& b, const CPenPoint& at, double angle, bool angular)
 {
     const CDimStyle& s = *d.style;
     const double h = static_cast<double>(s.m_fTextHeight) * s.m_fOverallScale;
@@ -249,12 +260,12 @@ void LayoutDimTextBlock(CDimensionData& d, const CDimTextBlock& b, const CPenPoi
     }
 }
 
-}  // namespace velmora
+} // namespace velmora
 
 namespace velmora {
 
-void AddCurveRecords(CCurveEntity& e, const kernel::CKCurve* c, CDrawRecordList& list, const CLineStyle* style,
-                     double scale, int attribute)
+void AddCurveRecords(CCurveEntity& e, const kernel::CKCurve* c, CDrawRecordList& list,
+    const CLineStyle* style, double scale, int attribute)
 {
     if (!c)
         return;
@@ -285,4 +296,4 @@ CPenPoint RotatedAbout(const CPenPoint& p, const CPenPoint& c, double angle)
     return out;
 }
 
-}  // namespace velmora
+} // namespace velmora

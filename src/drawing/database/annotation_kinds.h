@@ -46,6 +46,9 @@ public:
     std::string textOverride;
     // Not stored.
     double measured = 0.0;
+    // The text block as the last regeneration formatted it (not stored).
+    CDimTextBlock block;
+    bool blockKnown = false;
 };
 
 // Kind 20: the angle from leg 1 (P0 to P1) to leg 2 (P2 to P3) about the vertex.
@@ -72,6 +75,8 @@ public:
     std::string textOverride;
     // a2 - a1; not stored.
     double measured = 0.0;
+    CDimTextBlock block;
+    bool blockKnown = false;
 };
 
 // Kind 19: the x (mode 1) or y (mode 2) distance of the feature point P1 from the datum P0,
@@ -90,6 +95,8 @@ public:
     std::string textOverride;
     // Not stored; kept as read for a mode other than 1 and 2.
     double measured = 0.0;
+    CDimTextBlock block;
+    bool blockKnown = false;
 };
 
 // The cells of a geometric tolerance frame: two rows of symbol, two tolerance values and three
@@ -244,11 +251,11 @@ int DrawOrdinateDim(CCurveEntity& e, CRenderContext& context);
 // ---- the text block of kinds 19-21 ----
 // The texts of the block laid out about the text position in the text angle, as kind-13
 // entities of the generated drawing.
-void LayoutDimTextBlock(CDimensionData& d, const CDimTextBlock& block, const CPenPoint& at, double textAngle,
-                        bool angular);
+void LayoutDimTextBlock(
+    CDimensionData& d, const CDimTextBlock& block, const CPenPoint& at, double textAngle, bool angular);
 // The closed frame around the text position of half sizes g + W/2, g + H/2, in the text angle.
-kernel::CKCurve* DimTextFrame(const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at,
-                              double textAngle);
+kernel::CKCurve* DimTextFrame(
+    const CDimStyle& style, const CDimTextBlock& block, const CPenPoint& at, double textAngle);
 
 // ---- attribute texts ----
 void MakeTextKind26(CCurveEntity& e, const CAttributeTextRecord& record);
@@ -265,8 +272,8 @@ double GetLeaderEndAngle(CCurveEntity& e);
 int DrawLeader(CCurveEntity& e, CRenderContext& context);
 
 // ---- tolerance frames ----
-void MakeToleranceFrame(CCurveEntity& e, const CPenPoint& position, double rotation, const CToleranceRecord& record,
-                        const CDimStyle& style);
+void MakeToleranceFrame(CCurveEntity& e, const CPenPoint& position, double rotation,
+    const CToleranceRecord& record, const CDimStyle& style);
 void RegenerateToleranceFrame(CCurveEntity& e);
 // Row widths and heights (rows 1-4), the cell widths of rows 1 and 2 (six each); the frame's
 // total height (rows 1-3).
@@ -292,4 +299,4 @@ int AnnotationHandlePoints(CCurveEntity& e, CPointArray& points);
 // 1 hit, 0 missed, -1 not one of these kinds (the caller's own test applies).
 int AnnotationHitTest(CCurveEntity& e, double x, double y, double t);
 
-}  // namespace velmora
+} // namespace velmora

@@ -42,16 +42,14 @@ bool ReadStyle(CRecordStream& s, CDimensionData& d)
     return true;
 }
 
-template <typename T>
-T* DataOf(const CCurveEntity& e, int kind)
+template <typename T> T* DataOf(const CCurveEntity& e, int kind)
 {
     return e.kind == kind ? dynamic_cast<T*>(e.kindData.get()) : nullptr;
 }
 
 // An entity of these kinds without its record is no annotation that could be stored: writing
 // defaults in its place would make one up.
-template <typename T, int Kind>
-int WritePayload(const CCurveEntity& e, CRecordStream& s)
+template <typename T, int Kind> int WritePayload(const CCurveEntity& e, CRecordStream& s)
 {
     const T* d = DataOf<T>(e, Kind);
     if (!d) {
@@ -61,8 +59,7 @@ int WritePayload(const CCurveEntity& e, CRecordStream& s)
     return d->Write(s);
 }
 
-template <typename T, int Kind>
-int ReadPayload(CCurveEntity& e, CRecordStream& s, CVGXCurves&, bool)
+template <typename T, int Kind> int ReadPayload(CCurveEntity& e, CRecordStream& s, CVGXCurves&, bool)
 {
     auto d = std::make_unique<T>();
     if (!d->Read(s))
@@ -142,9 +139,9 @@ int Extents(CCurveEntity& e, CViewExtents& out)
     case 21: {
         if (!e.curve)
             Regenerate(e);
-        kernel::CKCurve* frame = e.kind == 19   ? GetOrdinateDimTextBox(e, nullptr)
-                                 : e.kind == 20 ? GetAngularDimTextBox(e, nullptr)
-                                                : GetRadialDimTextBox(e, nullptr);
+        kernel::CKCurve* frame = e.kind == 19 ? GetOrdinateDimTextBox(e, nullptr)
+            : e.kind == 20                    ? GetAngularDimTextBox(e, nullptr)
+                                              : GetRadialDimTextBox(e, nullptr);
         if (frame)
             Widen(out, BoxOf(frame), any);
         if (frame)
@@ -175,7 +172,7 @@ int Extents(CCurveEntity& e, CViewExtents& out)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 // ---- radial ----
 
@@ -397,8 +394,12 @@ void CLeaderFormat::Read(CRecordStream& s)
 }
 
 CLeaderData::CLeaderData(const CLeaderData& other)
-    : CDimensionData(other), points(other.points), spline(other.spline), format(other.format), lines(other.lines),
-      rotation(other.rotation)
+    : CDimensionData(other)
+    , points(other.points)
+    , spline(other.spline)
+    , format(other.format)
+    , lines(other.lines)
+    , rotation(other.rotation)
 {
     if (other.tolerance)
         tolerance = std::make_unique<CToleranceRecord>(*other.tolerance);
@@ -493,12 +494,30 @@ int CAttributeData::Read(CRecordStream& s)
 
 // ---- access and registration ----
 
-CRadialDimData* RadialDimOf(const CCurveEntity& e) { return DataOf<CRadialDimData>(e, 21); }
-CAngularDimData* AngularDimOf(const CCurveEntity& e) { return DataOf<CAngularDimData>(e, 20); }
-COrdinateDimData* OrdinateDimOf(const CCurveEntity& e) { return DataOf<COrdinateDimData>(e, 19); }
-CToleranceFrameData* ToleranceFrameOf(const CCurveEntity& e) { return DataOf<CToleranceFrameData>(e, 22); }
-CLeaderData* LeaderOf(const CCurveEntity& e) { return DataOf<CLeaderData>(e, 23); }
-CAttributeData* AttributeOf(const CCurveEntity& e) { return DataOf<CAttributeData>(e, 26); }
+CRadialDimData* RadialDimOf(const CCurveEntity& e)
+{
+    return DataOf<CRadialDimData>(e, 21);
+}
+CAngularDimData* AngularDimOf(const CCurveEntity& e)
+{
+    return DataOf<CAngularDimData>(e, 20);
+}
+COrdinateDimData* OrdinateDimOf(const CCurveEntity& e)
+{
+    return DataOf<COrdinateDimData>(e, 19);
+}
+CToleranceFrameData* ToleranceFrameOf(const CCurveEntity& e)
+{
+    return DataOf<CToleranceFrameData>(e, 22);
+}
+CLeaderData* LeaderOf(const CCurveEntity& e)
+{
+    return DataOf<CLeaderData>(e, 23);
+}
+CAttributeData* AttributeOf(const CCurveEntity& e)
+{
+    return DataOf<CAttributeData>(e, 26);
+}
 
 void RegisterAnnotationKinds()
 {
@@ -519,4 +538,4 @@ void RegisterAnnotationKinds()
     fill(26, WritePayload<CAttributeData, 26>, ReadAttributePayload);
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -87,7 +87,7 @@ void ReplaceAngular(CCurveEntity& e, CAngularDimData& d, const CPenPoint& grip, 
     }
 }
 
-}  // namespace
+} // namespace
 
 int AnnotationSimilarity(CCurveEntity& e, const CTransform2D& t)
 {
@@ -370,7 +370,7 @@ int AnnotationGripPoints(CCurveEntity& e, CPointArray& list)
     case 20:
         if (const CAngularDimData* d = AngularDimOf(e)) {
             for (const CPenPoint& p : { GetAngularDimExtOrigin1(e), GetAngularDimExtOrigin2(e),
-                                        GetAngularDimArcStart(e), GetAngularDimArcEnd(e), AngularDimGripPoint(e) })
+                     GetAngularDimArcStart(e), GetAngularDimArcEnd(e), AngularDimGripPoint(e) })
                 list.Add(p.x, p.y, 1);
             add(d->textPosition);
         }
@@ -413,7 +413,9 @@ int AnnotationHandlePoints(CCurveEntity& e, CPointArray& points)
     switch (e.kind) {
     case 19:
         if (const COrdinateDimData* d = OrdinateDimOf(e)) {
-            const double m = (std::fabs(d->feature.x - d->textPosition.x) + std::fabs(d->feature.y - d->textPosition.y)) / 2;
+            const double m
+                = (std::fabs(d->feature.x - d->textPosition.x) + std::fabs(d->feature.y - d->textPosition.y))
+                / 2;
             along(d->textPosition, d->textAngle, firstSide(d->textFrame, m));
             points.Add(d->origin.x, d->origin.y, 1);
         }
@@ -443,8 +445,8 @@ int AnnotationHandlePoints(CCurveEntity& e, CPointArray& points)
         if (CLeaderData* d = LeaderOf(e)) {
             if (d->spline != 1)
                 for (int i = 0; i + 1 < d->points.GetSize(); ++i)
-                    points.Add((d->points[i]->x + d->points[i + 1]->x) / 2, (d->points[i]->y + d->points[i + 1]->y) / 2,
-                               1);
+                    points.Add((d->points[i]->x + d->points[i + 1]->x) / 2,
+                        (d->points[i]->y + d->points[i + 1]->y) / 2, 1);
             if (!d->lines.empty() || d->tolerance) {
                 double s = 0.0;
                 if (d->generated && d->generated->GetSize() > 0) {
@@ -459,7 +461,8 @@ int AnnotationHandlePoints(CCurveEntity& e, CPointArray& points)
         return 1;
     case 26:
         if (const CAttributeData* d = AttributeOf(e))
-            points.Add(d->insertX + d->width * std::cos(d->rotation), d->insertY + d->width * std::sin(d->rotation), 1);
+            points.Add(d->insertX + d->width * std::cos(d->rotation),
+                d->insertY + d->width * std::sin(d->rotation), 1);
         return 1;
     default:
         return 0;
@@ -498,7 +501,8 @@ int AnnotationHitTest(CCurveEntity& e, double x, double y, double t)
     }
     case 23: {
         const CLeaderData* l = LeaderOf(e);
-        if (d->generated && d->generated->GetSize() > 0 && d->generated->GetExtents(false).ContainsPoint(x, y))
+        if (d->generated && d->generated->GetSize() > 0
+            && d->generated->GetExtents(false).ContainsPoint(x, y))
             return 1;
         return frameTests(d->textFrame, l && l->format.frame != 0);
     }
@@ -507,4 +511,4 @@ int AnnotationHitTest(CCurveEntity& e, double x, double y, double t)
     }
 }
 
-}  // namespace velmora
+} // namespace velmora

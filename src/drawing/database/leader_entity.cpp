@@ -24,7 +24,7 @@ struct CLeaderSizes {
 CLeaderSizes SizesOf(const CDimStyle& s)
 {
     return { static_cast<double>(s.m_fTextHeight) * s.m_fOverallScale,
-             static_cast<double>(s.m_fTextGap) * s.m_fOverallScale };
+        static_cast<double>(s.m_fTextGap) * s.m_fOverallScale };
 }
 
 bool PointsRight(double a)
@@ -32,7 +32,7 @@ bool PointsRight(double a)
     return a < kPi / 2 || a > 3 * kPi / 2;
 }
 
-}  // namespace
+} // namespace
 
 // ---- attribute texts ----
 
@@ -59,7 +59,8 @@ void MakeTextKind26(CCurveEntity& e, const CAttributeTextRecord& r)
     d->width = r.width;
     d->justification = r.justification;
     d->style = r.style;
-    d->style.m_fHeight = static_cast<float>(r.height < 1e-7 ? DrawingSettings().m_dDefaultTextHeight : r.height);
+    d->style.m_fHeight
+        = static_cast<float>(r.height < 1e-7 ? DrawingSettings().m_dDefaultTextHeight : r.height);
     e.kind = 26;
     e.RebuildTextOutline();
     e.flags |= kEntityChanged;
@@ -275,8 +276,8 @@ int DrawLeader(CCurveEntity& e, CRenderContext& rc)
             ResolveDimLinePen(e, rc, colour, style);
             const CPenPoint& tip = *d->points[0];
             DrawDimArrowhead(rc, static_cast<std::uint16_t>(s.m_nTerminator1),
-                             static_cast<double>(s.m_fOverallScale) * s.m_fArrowSize, tip.x, tip.y,
-                             std::atan2(ty, tx) + kPi, DimPenColour(e, rc, colour));
+                static_cast<double>(s.m_fOverallScale) * s.m_fArrowSize, tip.x, tip.y,
+                std::atan2(ty, tx) + kPi, DimPenColour(e, rc, colour));
         }
     }
     if (d->format.frame == 1 && d->textFrame) {
@@ -287,4 +288,4 @@ int DrawLeader(CCurveEntity& e, CRenderContext& rc)
     return 1;
 }
 
-}  // namespace velmora
+} // namespace velmora

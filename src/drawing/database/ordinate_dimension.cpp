@@ -19,7 +19,7 @@ void FormatOrdinate(const COrdinateDimData& d, CDimTextBlock& block)
     BuildTextBlock(*d.style, d.textOverride, d.measured, true, block);
 }
 
-}  // namespace
+} // namespace
 
 double GetOrdinateDimValue(CCurveEntity& e)
 {
@@ -45,6 +45,8 @@ void RegenerateOrdinateDim(CCurveEntity& e)
     GetOrdinateDimValue(e);
     CDimTextBlock block;
     FormatOrdinate(*d, block);
+    d->block = block;
+    d->blockKnown = true;
     if (d->generated)
         d->generated->RemoveAll();
     const double W = block.widths[kDimBlock], H = block.heights[kDimBlock];
@@ -88,7 +90,8 @@ kernel::CKCurve* GetOrdinateDimTextBox(CCurveEntity& e, const CDimTextBlock* giv
     COrdinateDimData* d = OrdinateDimOf(e);
     if (!d)
         return nullptr;
-    return DimTextBoxOf(*d, given, d->textOverride, d->measured, true, d->textPosition, d->textAngle);
+    return DimTextBoxOf(*d, given ? given : KnownBlock(*d), d->textOverride, d->measured, true,
+        d->textPosition, d->textAngle);
 }
 
 int BuildOrdinateDimGeometry(CCurveEntity& e, CRenderContext&)
@@ -97,7 +100,7 @@ int BuildOrdinateDimGeometry(CCurveEntity& e, CRenderContext&)
     if (!d)
         return 0;
     GetOrdinateDimValue(e);
-    LayOutDimTexts(e, *d, d->textOverride, d->measured, true, d->textPosition, d->textAngle);
+    LayOutDimTexts(e, *d, d->textOverride, d->measured, true, d->textPosition, d->textAngle, KnownBlock(*d));
     return 1;
 }
 
@@ -125,4 +128,4 @@ int DrawOrdinateDim(CCurveEntity& e, CRenderContext& rc)
     return 1;
 }
 
-}  // namespace velmora
+} // namespace velmora

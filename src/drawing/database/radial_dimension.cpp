@@ -24,7 +24,7 @@ void FormatRadial(const CRadialDimData& d, CDimTextBlock& block)
     BuildTextBlock(*d.style, d.textOverride, d.measured, true, block);
 }
 
-}  // namespace
+} // namespace
 
 CPenPoint GetRadialDimArrowPoint(const CCurveEntity& e)
 {
@@ -69,6 +69,8 @@ void RegenerateRadialDim(CCurveEntity& e)
     d->measured = d->diameter == 1 ? 2.0 * d->radius : d->radius;
     CDimTextBlock block;
     FormatRadial(*d, block);
+    d->block = block;
+    d->blockKnown = true;
     const double W = block.widths[kDimBlock], H = block.heights[kDimBlock];
     const double k = s.m_fOverallScale;
     const double g = static_cast<double>(s.m_fTextGap) * k;
@@ -98,7 +100,8 @@ void RegenerateRadialDim(CCurveEntity& e)
         d->textPosition = pos;
     }
     d->leaderStart = p2;
-    EndLeaderAtBox(p2, d->leaderEnd, d->textPosition, DimTextBoxCorners(s, block, d->textPosition, d->textAngle));
+    EndLeaderAtBox(
+        p2, d->leaderEnd, d->textPosition, DimTextBoxCorners(s, block, d->textPosition, d->textAngle));
     DropDimGeometry(*d);
 }
 
@@ -107,7 +110,8 @@ kernel::CKCurve* GetRadialDimTextBox(CCurveEntity& e, const CDimTextBlock* given
     CRadialDimData* d = RadialDimOf(e);
     if (!d)
         return nullptr;
-    return DimTextBoxOf(*d, given, d->textOverride, d->measured, true, d->textPosition, d->textAngle);
+    return DimTextBoxOf(*d, given ? given : KnownBlock(*d), d->textOverride, d->measured, true,
+        d->textPosition, d->textAngle);
 }
 
 int BuildRadialDimGeometry(CCurveEntity& e, CRenderContext& rc)
@@ -116,7 +120,8 @@ int BuildRadialDimGeometry(CCurveEntity& e, CRenderContext& rc)
     if (!d)
         return 0;
     d->measured = d->diameter == 1 ? 2.0 * d->radius : d->radius;
-    if (!LayOutDimTexts(e, *d, d->textOverride, d->measured, true, d->textPosition, d->textAngle))
+    if (!LayOutDimTexts(
+            e, *d, d->textOverride, d->measured, true, d->textPosition, d->textAngle, KnownBlock(*d)))
         return 1;
     const double scale = RecordScale(e, &rc);
     CDrawRecordList& dim = d->DimRecords();
@@ -180,11 +185,11 @@ int DrawRadialDim(CCurveEntity& e, CRenderContext& rc)
         const CPenPoint p1 = GetRadialDimArrowPoint(e);
         const double A = static_cast<double>(s.m_fArrowSize) * s.m_fOverallScale;
         const double direction = d->leaderLength >= d->radius ? d->angle + kPi : d->angle;
-        DrawDimArrowhead(rc, static_cast<unsigned>(static_cast<std::uint16_t>(s.m_nTerminator1)), A, p1.x, p1.y,
-                         direction, DimPenColour(e, rc, colour));
+        DrawDimArrowhead(rc, static_cast<unsigned>(static_cast<std::uint16_t>(s.m_nTerminator1)), A, p1.x,
+            p1.y, direction, DimPenColour(e, rc, colour));
     }
     DrawDimText(e, rc);
     return 1;
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -33,7 +33,10 @@ CFrameSizes SizesOf(const CDimStyle& s)
 class CCellWriter {
 public:
     CCellWriter(CToleranceFrameData& d, bool create)
-        : m_d(d), m_create(create), m_sizes(SizesOf(*d.style)), m_symbols(d.style->m_TextStyle)
+        : m_d(d)
+        , m_create(create)
+        , m_sizes(SizesOf(*d.style))
+        , m_symbols(d.style->m_TextStyle)
     {
         m_symbols.m_strFace = kToleranceSymbolFace;
     }
@@ -81,7 +84,7 @@ private:
     CTextStyle m_symbols;
 };
 
-}  // namespace
+} // namespace
 
 void LayoutToleranceFrame(CCurveEntity& e, CToleranceLayout& out, bool create)
 {
@@ -100,8 +103,9 @@ void LayoutToleranceFrame(CCurveEntity& e, CToleranceLayout& out, bool create)
         double* w = out.cells[row];
         w[n++] = cells.Cell(x, y, { { nullptr, t.symbol[row] } });
         for (int k = 0; k < 2; ++k)
-            w[n++] = cells.Cell(x, y, { { nullptr, t.leading[row][k] }, { &t.values[row][k], 0 },
-                                        { nullptr, t.trailing[row][k] } });
+            w[n++] = cells.Cell(x, y,
+                { { nullptr, t.leading[row][k] }, { &t.values[row][k], 0 },
+                    { nullptr, t.trailing[row][k] } });
         for (int k = 0; k < 3; ++k)
             w[n++] = cells.Cell(x, y, { { &t.datums[row][k], 0 }, { nullptr, t.datumSymbols[row][k] } });
         out.cellCount[row] = n;
@@ -222,8 +226,8 @@ int BuildToleranceFrameLines(CCurveEntity& e, CRenderContext* rc)
     return 1;
 }
 
-void MakeToleranceFrame(CCurveEntity& e, const CPenPoint& position, double rotation, const CToleranceRecord& record,
-                        const CDimStyle& style)
+void MakeToleranceFrame(CCurveEntity& e, const CPenPoint& position, double rotation,
+    const CToleranceRecord& record, const CDimStyle& style)
 {
     e.FreeGeometry();
     CToleranceFrameData* d = dynamic_cast<CToleranceFrameData*>(e.kindData.get());
@@ -259,4 +263,4 @@ int DrawToleranceFrame(CCurveEntity& e, CRenderContext& rc)
     return 1;
 }
 
-}  // namespace velmora
+} // namespace velmora

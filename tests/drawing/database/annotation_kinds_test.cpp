@@ -17,8 +17,8 @@ namespace {
 
 using test::Pt;
 
-static ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new test::DatabaseEnvironment);
+static ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new test::DatabaseEnvironment);
 
 constexpr double kPi = std::numbers::pi;
 
@@ -46,7 +46,8 @@ std::vector<CLineRecord> LinesOf(const CDrawRecordList& list)
     for (int i = 0; i < list.GetCount(); ++i) {
         const CDrawRecord& r = list.GetAt(i);
         if (r.kind == kRecLine)
-            out.push_back({ r.x1 + list.OriginX(), r.y1 + list.OriginY(), r.x2 + list.OriginX(), r.y2 + list.OriginY() });
+            out.push_back({ r.x1 + list.OriginX(), r.y1 + list.OriginY(), r.x2 + list.OriginX(),
+                r.y2 + list.OriginY() });
     }
     return out;
 }
@@ -71,7 +72,8 @@ TEST(RadialDimension, DiameterShowsTwiceTheRadiusAfterTheSignAndRadiusAfterR)
 TEST(RadialDimension, LeaderEndInsideTheCircleTurnsTheTextBackTowardsTheCentre)
 {
     CCurveEntity e;
-    CRadialDimData& d = test::MakeRadial(e, Pt(1, 2), 10.0, Pt(1 + 4 * std::cos(0.5), 2 + 4 * std::sin(0.5)), false);
+    CRadialDimData& d
+        = test::MakeRadial(e, Pt(1, 2), 10.0, Pt(1 + 4 * std::cos(0.5), 2 + 4 * std::sin(0.5)), false);
     EXPECT_NEAR(d.leaderLength, 4.0, 1e-12);
     EXPECT_NEAR(d.angle, 0.5, 1e-12);
     CDimTextBlock block;
@@ -120,7 +122,8 @@ TEST(RadialDimension, CentreMarkModeTwoDrawsSixLinesReachingRadiusPlusSize)
     ASSERT_EQ(lines.size(), 6u);
     double reach = 0.0;
     for (const CLineRecord& l : lines)
-        for (double v : { std::fabs(l.x1 - 3) + std::fabs(l.y1 + 4), std::fabs(l.x2 - 3) + std::fabs(l.y2 + 4) })
+        for (double v :
+            { std::fabs(l.x1 - 3) + std::fabs(l.y1 + 4), std::fabs(l.x2 - 3) + std::fabs(l.y2 + 4) })
             reach = std::max(reach, v);
     EXPECT_NEAR(reach, 11.0, 1e-5);
     // The mark lines come last: a cross of half size 1.
@@ -293,7 +296,8 @@ TEST(Leader, PointingRightTheFirstLineHangsFromTheGapRightOfTheEnd)
 TEST(Leader, PointingLeftTheLinesAlignRightOrAsALeftBlock)
 {
     CCurveEntity e;
-    CLeaderData& l = test::MakeLeader(e, { { 30, 0 }, { 20, 5 }, { 10, 5 } }, { "Uno", "Una riga lunga", "Tre" });
+    CLeaderData& l
+        = test::MakeLeader(e, { { 30, 0 }, { 20, 5 }, { 10, 5 } }, { "Uno", "Una riga lunga", "Tre" });
     ASSERT_EQ(BuildLeaderGeometry(e, nullptr), 1);
     const double g = l.style->m_fTextGap;
     for (int i = 0; i < 3; ++i) {
@@ -332,7 +336,7 @@ TEST(Leader, UnderlineWrapsOnlyTheLastLineAndAttachmentsMoveTheBlock)
         double firstY;
     };
     for (const Case& c : { Case { 1, 10, 0.0 }, Case { 2, 7, 1.5 * pitch }, Case { 3, 10, 2 * pitch },
-                           Case { 4, 13, 2 * pitch } }) {
+             Case { 4, 13, 2 * pitch } }) {
         l.format.rightAttachment = c.attachment;
         RegenerateLeader(e);
         BuildLeaderGeometry(e, nullptr);
@@ -442,7 +446,8 @@ TEST(AnnotationKinds, OversizedCountsAreRefusedWithoutReadingPastTheRecord)
     const std::string marker(reinterpret_cast<const char*>("\x02\x00\x00\x00"), 4);
     std::size_t at = std::string::npos;
     for (std::size_t i = bytes.find(marker); i != std::string::npos; i = bytes.find(marker, i + 1))
-        if (i + 4 + 32 < bytes.size() && std::memcmp(bytes.data() + i + 4 + 16, "\0\0\0\0\0\0\x10\x40", 8) == 0)
+        if (i + 4 + 32 < bytes.size()
+            && std::memcmp(bytes.data() + i + 4 + 16, "\0\0\0\0\0\0\x10\x40", 8) == 0)
             at = i;
     ASSERT_NE(at, std::string::npos);
     bytes[at + 3] = 0x7F;
@@ -538,7 +543,8 @@ TEST(AnnotationKinds, TransformsAndTheirInversesGiveBackTheDefinition)
             const CKept before = Definition(e);
             const CPenPoint c = Pt(10 * u(random), 10 * u(random));
             const double angle = kPi * u(random), f = 1.5 + u(random);
-            const CPenPoint a = Pt(u(random) * 5, u(random) * 5), b = Pt(a.x + 3 + u(random), a.y + 2 * u(random) + 3);
+            const CPenPoint a = Pt(u(random) * 5, u(random) * 5),
+                            b = Pt(a.x + 3 + u(random), a.y + 2 * u(random) + 3);
             const double dx = 20 * u(random), dy = 20 * u(random);
             e.RotateAbout(c.x, c.y, 0, 0, 0, nullptr, angle);
             e.Mirror(a, b);
@@ -565,5 +571,5 @@ TEST(AnnotationKinds, TransformsAndTheirInversesGiveBackTheDefinition)
     }
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

@@ -18,8 +18,8 @@ namespace {
 
 using test::Pt;
 
-static ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new test::DatabaseEnvironment);
+static ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new test::DatabaseEnvironment);
 
 constexpr double kPi = std::numbers::pi;
 
@@ -30,7 +30,8 @@ std::vector<std::vector<double>> AskEzdxf(const std::string& cases)
     const auto file = dir.Path() / "cases.txt";
     std::ofstream(file) << cases;
     // The oracle script stands beside the tests' other script.
-    const std::string script = (std::filesystem::path(VELMORA_FONT_ADVANCES).parent_path() / "annotation_ezdxf.py").string();
+    const std::string script
+        = (std::filesystem::path(VELMORA_FONT_ADVANCES).parent_path() / "annotation_ezdxf.py").string();
     const std::string cmd = std::string("'") + VELMORA_PYTHON + "' '" + script + "' '" + file.string() + "'";
     std::vector<std::vector<double>> out;
     FILE* p = popen(cmd.c_str(), "r");
@@ -48,13 +49,14 @@ std::vector<std::vector<double>> AskEzdxf(const std::string& cases)
     return out;
 }
 
-bool HasSegment(const std::vector<double>& lines, std::size_t from, const std::array<double, 4>& s, double tol)
+bool HasSegment(
+    const std::vector<double>& lines, std::size_t from, const std::array<double, 4>& s, double tol)
 {
     for (std::size_t i = from; i + 3 < lines.size(); i += 4) {
-        const bool same = std::fabs(lines[i] - s[0]) < tol && std::fabs(lines[i + 1] - s[1]) < tol &&
-                          std::fabs(lines[i + 2] - s[2]) < tol && std::fabs(lines[i + 3] - s[3]) < tol;
-        const bool reversed = std::fabs(lines[i] - s[2]) < tol && std::fabs(lines[i + 1] - s[3]) < tol &&
-                              std::fabs(lines[i + 2] - s[0]) < tol && std::fabs(lines[i + 3] - s[1]) < tol;
+        const bool same = std::fabs(lines[i] - s[0]) < tol && std::fabs(lines[i + 1] - s[1]) < tol
+            && std::fabs(lines[i + 2] - s[2]) < tol && std::fabs(lines[i + 3] - s[3]) < tol;
+        const bool reversed = std::fabs(lines[i] - s[2]) < tol && std::fabs(lines[i + 1] - s[3]) < tol
+            && std::fabs(lines[i + 2] - s[0]) < tol && std::fabs(lines[i + 3] - s[1]) < tol;
         if (same || reversed)
             return true;
     }
@@ -67,14 +69,14 @@ TEST(AnnotationPeer, RadiusAndDiameterGiveEzdxfsValueAndCentreMarks)
         double cx, cy, r, angleDeg, size;
         bool diameter;
     };
-    const Case cases[] = { { 3, -4, 10, 30, 1.5, false }, { 3, -4, 10, 30, 1.5, true }, { -12.5, 7.25, 4, 200, 0.75, false },
-                           { 0.1, 0.2, 25, -45, 2.5, true } };
+    const Case cases[] = { { 3, -4, 10, 30, 1.5, false }, { 3, -4, 10, 30, 1.5, true },
+        { -12.5, 7.25, 4, 200, 0.75, false }, { 0.1, 0.2, 25, -45, 2.5, true } };
     std::ostringstream in;
     in.precision(17);
     for (const Case& c : cases)
         for (double sign : { 1.0, -1.0 })
-            in << "radius " << c.cx << ' ' << c.cy << ' ' << c.r << ' ' << c.angleDeg << ' ' << sign * c.size << ' '
-               << (c.diameter ? 1 : 0) << '\n';
+            in << "radius " << c.cx << ' ' << c.cy << ' ' << c.r << ' ' << c.angleDeg << ' ' << sign * c.size
+               << ' ' << (c.diameter ? 1 : 0) << '\n';
     const auto peer = AskEzdxf(in.str());
     ASSERT_EQ(peer.size(), 2 * std::size(cases)) << "ezdxf gave no answer";
     std::size_t k = 0;
@@ -84,8 +86,7 @@ TEST(AnnotationPeer, RadiusAndDiameterGiveEzdxfsValueAndCentreMarks)
             CCurveEntity e;
             const double a = c.angleDeg * kPi / 180;
             CRadialDimData& d = test::MakeRadial(e, Pt(c.cx, c.cy), c.r,
-                                                 Pt(c.cx + 2 * c.r * std::cos(a), c.cy + 2 * c.r * std::sin(a)),
-                                                 c.diameter);
+                Pt(c.cx + 2 * c.r * std::cos(a), c.cy + 2 * c.r * std::sin(a)), c.diameter);
             d.style->m_nCentreMark = static_cast<std::int16_t>(mode);
             d.style->m_fCentreMarkSize = static_cast<float>(c.size);
             EXPECT_NEAR(d.measured, p[0], 1e-9);
@@ -117,8 +118,8 @@ TEST(AnnotationPeer, TwoLineAngularAndOrdinateDimensionsGiveEzdxfsValues)
     std::ostringstream in;
     in.precision(17);
     for (const Angular& a : angulars)
-        in << "angular " << a.qx << ' ' << a.qy << ' ' << a.l1[0] << ' ' << a.l1[1] << ' ' << a.l1[2] << ' ' << a.l1[3]
-           << ' ' << a.l2[0] << ' ' << a.l2[1] << ' ' << a.l2[2] << ' ' << a.l2[3] << '\n';
+        in << "angular " << a.qx << ' ' << a.qy << ' ' << a.l1[0] << ' ' << a.l1[1] << ' ' << a.l1[2] << ' '
+           << a.l1[3] << ' ' << a.l2[0] << ' ' << a.l2[1] << ' ' << a.l2[2] << ' ' << a.l2[3] << '\n';
     for (const Ordinate& o : ordinates)
         in << "ordinate " << o.fx << ' ' << o.fy << ' ' << o.ox << ' ' << o.oy << '\n';
     const auto peer = AskEzdxf(in.str());
@@ -126,15 +127,16 @@ TEST(AnnotationPeer, TwoLineAngularAndOrdinateDimensionsGiveEzdxfsValues)
     std::size_t k = 0;
     for (const Angular& a : angulars) {
         CCurveEntity e;
-        CAngularDimData& d = test::MakeAngular(e, Pt(a.l1[0], a.l1[1]), Pt(a.l1[2], a.l1[3]), Pt(a.l2[0], a.l2[1]),
-                                               Pt(a.l2[2], a.l2[3]), 2, Pt(a.qx, a.qy));
+        CAngularDimData& d = test::MakeAngular(e, Pt(a.l1[0], a.l1[1]), Pt(a.l1[2], a.l1[3]),
+            Pt(a.l2[0], a.l2[1]), Pt(a.l2[2], a.l2[3]), 2, Pt(a.qx, a.qy));
         EXPECT_NEAR(d.measured * 180 / kPi, peer[k][0], 1e-9) << "case " << k;
         ++k;
     }
     for (const Ordinate& o : ordinates) {
         for (int mode : { 1, 2 }) {
             CCurveEntity e;
-            COrdinateDimData& d = test::MakeOrdinate(e, Pt(o.ox, o.oy), Pt(o.fx, o.fy), Pt(o.fx + 5, o.fy + 9), mode);
+            COrdinateDimData& d
+                = test::MakeOrdinate(e, Pt(o.ox, o.oy), Pt(o.fx, o.fy), Pt(o.fx + 5, o.fy + 9), mode);
             EXPECT_NEAR(d.measured, std::fabs(peer[k][mode - 1]), 1e-12) << "case " << k << " mode " << mode;
             EXPECT_GE(d.measured, 0.0);
         }
@@ -142,5 +144,5 @@ TEST(AnnotationPeer, TwoLineAngularAndOrdinateDimensionsGiveEzdxfsValues)
     }
 }
 
-}  // namespace
-}  // namespace velmora
+} // namespace
+} // namespace velmora

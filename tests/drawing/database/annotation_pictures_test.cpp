@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kPi = std::numbers::pi;
 
-static ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DatabaseEnvironment);
+static ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new DatabaseEnvironment);
 
 // Texts are drawn by the system's fonts: a few edge pixels may differ from one set to the next.
 constexpr double kTextTolerance = 0.004;
@@ -43,12 +44,14 @@ void Dimensions(CVGXCurves& d)
     MakeRadial(*d.NewEntity(), Pt(72, 62), 10, Pt(72 + 4 * std::cos(2.2), 62 + 4 * std::sin(2.2)), false);
     Circle(d, 35, 22, 6);
     CCurveEntity* aligned = d.NewEntity();
-    CRadialDimData& a = MakeRadial(*aligned, Pt(35, 22), 6, Pt(35 + 10 * std::cos(2.4), 22 + 10 * std::sin(2.4)), false);
+    CRadialDimData& a
+        = MakeRadial(*aligned, Pt(35, 22), 6, Pt(35 + 10 * std::cos(2.4), 22 + 10 * std::sin(2.4)), false);
     a.style->m_nTextAlignment = 2;
     RegenerateRadialDim(*aligned);
     Circle(d, 62, 22, 10);
     CCurveEntity* marked = d.NewEntity();
-    CRadialDimData& m = MakeRadial(*marked, Pt(62, 22), 10, Pt(62 + 14 * std::cos(-0.5), 22 + 14 * std::sin(-0.5)), false);
+    CRadialDimData& m
+        = MakeRadial(*marked, Pt(62, 22), 10, Pt(62 + 14 * std::cos(-0.5), 22 + 14 * std::sin(-0.5)), false);
     m.style->m_nCentreMark = 2;
     m.style->m_fCentreMarkSize = 1.0f;
     RegenerateRadialDim(*marked);
@@ -66,7 +69,8 @@ void Dimensions(CVGXCurves& d)
     CCurveEntity* fit = d.NewEntity();
     legs(118, 40, 140, 40);
     legs(118, 40, 140, 43);
-    CAngularDimData& f = MakeAngular(*fit, Pt(118, 40), Pt(140, 40), Pt(118, 40), Pt(140, 43), 0, Pt(132, 40.5));
+    CAngularDimData& f
+        = MakeAngular(*fit, Pt(118, 40), Pt(140, 40), Pt(118, 40), Pt(140, 43), 0, Pt(132, 40.5));
     f.style->m_nFitMode = 3;
     RebuildAngularDimOutline(*fit);
 }
@@ -85,7 +89,8 @@ void OrdinatesAndLeaders(CVGXCurves& d)
     for (int u = 0; u < 5; ++u) {
         CCurveEntity* e = d.NewEntity();
         const double y = 80 - 16 * u;
-        CLeaderData& l = MakeLeader(*e, { { 55, y - 6 }, { 62, y }, { 70, y } }, { "Centina", "n. " + std::to_string(u) });
+        CLeaderData& l = MakeLeader(
+            *e, { { 55, y - 6 }, { 62, y }, { 70, y } }, { "Centina", "n. " + std::to_string(u) });
         l.format.rightAttachment = static_cast<std::int16_t>(u);
         l.format.underline = 1;
         l.format.frame = u == 1 ? 1 : 0;
@@ -94,7 +99,8 @@ void OrdinatesAndLeaders(CVGXCurves& d)
     for (int block = 0; block < 2; ++block) {
         CCurveEntity* e = d.NewEntity();
         const double y = 70 - 20 * block;
-        CLeaderData& l = MakeLeader(*e, { { 145, y - 6 }, { 138, y }, { 130, y } }, { "Lungo testo", "corto" });
+        CLeaderData& l
+            = MakeLeader(*e, { { 145, y - 6 }, { 138, y }, { 130, y } }, { "Lungo testo", "corto" });
         l.format.leftBlockAlignment = static_cast<std::uint8_t>(block);
         l.format.leftAttachment = 1;
         RegenerateLeader(*e);
@@ -120,7 +126,8 @@ TEST(AnnotationPictures, DimensionsLeadersAndFramesMatchTheirExpectedPictures)
         const char* name;
         void (*fill)(CVGXCurves&);
     };
-    for (const Case& c : { Case { "radial_angular.png", Dimensions }, Case { "ordinate_leaders.png", OrdinatesAndLeaders } }) {
+    for (const Case& c :
+        { Case { "radial_angular.png", Dimensions }, Case { "ordinate_leaders.png", OrdinatesAndLeaders } }) {
         CVGXCurves d;
         c.fill(d);
         const CDeviceImage image = Render(d);
@@ -143,5 +150,5 @@ TEST(AnnotationPictures, DimensionsLeadersAndFramesMatchTheirExpectedPictures)
     }
 }
 
-}  // namespace
-}  // namespace velmora::test
+} // namespace
+} // namespace velmora::test

@@ -19,8 +19,8 @@ inline CPenPoint Pt(double x, double y)
     return p;
 }
 
-inline CRadialDimData& MakeRadial(CCurveEntity& e, CPenPoint centre, double radius, CPenPoint leaderEnd,
-                                  bool diameter)
+inline CRadialDimData& MakeRadial(
+    CCurveEntity& e, CPenPoint centre, double radius, CPenPoint leaderEnd, bool diameter)
 {
     e.Reset(false, false);
     e.kind = 21;
@@ -35,7 +35,7 @@ inline CRadialDimData& MakeRadial(CCurveEntity& e, CPenPoint centre, double radi
 }
 
 inline CAngularDimData& MakeAngular(CCurveEntity& e, CPenPoint p0, CPenPoint p1, CPenPoint p2, CPenPoint p3,
-                                    std::int16_t mode, CPenPoint onArc)
+    std::int16_t mode, CPenPoint onArc)
 {
     e.Reset(false, false);
     e.kind = 20;
@@ -51,8 +51,8 @@ inline CAngularDimData& MakeAngular(CCurveEntity& e, CPenPoint p0, CPenPoint p1,
     return a;
 }
 
-inline COrdinateDimData& MakeOrdinate(CCurveEntity& e, CPenPoint origin, CPenPoint feature, CPenPoint text,
-                                      std::int32_t mode)
+inline COrdinateDimData& MakeOrdinate(
+    CCurveEntity& e, CPenPoint origin, CPenPoint feature, CPenPoint text, std::int32_t mode)
 {
     e.Reset(false, false);
     e.kind = 19;
@@ -67,8 +67,8 @@ inline COrdinateDimData& MakeOrdinate(CCurveEntity& e, CPenPoint origin, CPenPoi
     return o;
 }
 
-inline CLeaderData& MakeLeader(CCurveEntity& e, std::initializer_list<std::pair<double, double>> points,
-                               std::vector<std::string> lines)
+inline CLeaderData& MakeLeader(
+    CCurveEntity& e, std::initializer_list<std::pair<double, double>> points, std::vector<std::string> lines)
 {
     e.Reset(false, false);
     e.kind = 23;
@@ -101,7 +101,8 @@ inline void FillAnnotationKinds(CVGXCurves& d)
     MakeAngular(*d.NewEntity(), Pt(0, 1), Pt(10, 2), Pt(3, 8), Pt(9, -4), 2, Pt(12, 1));
     MakeOrdinate(*d.NewEntity(), Pt(0, 0), Pt(12.5, 4), Pt(12.5, 20), 1).textAngleLocked = 1;
     MakeOrdinate(*d.NewEntity(), Pt(1, 1), Pt(-3, 4), Pt(-12, 4), 7);
-    CLeaderData& l = MakeLeader(*d.NewEntity(), { { 0, 0 }, { 5, 5 }, { 12, 5 } }, { "Centina 3", "", "fine" });
+    CLeaderData& l
+        = MakeLeader(*d.NewEntity(), { { 0, 0 }, { 5, 5 }, { 12, 5 } }, { "Centina 3", "", "fine" });
     l.format.value4 = -1;
     l.format.underline = 1;
     l.rotation = -0.0;
@@ -133,4 +134,4 @@ inline void FillAnnotationKinds(CVGXCurves& d)
     AttributeOf(*d.GetAt(d.GetSize() - 1))->flag4 = 0xEE;
 }
 
-}  // namespace velmora::test
+} // namespace velmora::test
