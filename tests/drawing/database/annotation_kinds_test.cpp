@@ -573,3 +573,38 @@ TEST(AnnotationKinds, TransformsAndTheirInversesGiveBackTheDefinition)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(AttributeText, MakingAgainKeepsTheShowValueFlagAndFlagFour)
+{
+    CCurveEntity e;
+    CAttributeTextRecord r;
+    r.text = "Centina";
+    r.valueText = "12";
+    r.insertion = test::Pt(2, 3);
+    r.height = 0.0;
+    MakeTextKind26(e, r);
+    CAttributeData* a = AttributeOf(e);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(e.kind, 26);
+    EXPECT_EQ(e.flags & kEntityChanged, kEntityChanged);
+    EXPECT_EQ(a->style.m_fHeight, static_cast<float>(DrawingSettings().m_dDefaultTextHeight));
+    a->showValue = 1;
+    a->flag4 = 7;
+    r.text = "Nervatura";
+    r.hidden = 1;
+    r.insertion = test::Pt(5, 5);
+    MakeTextKind26(e, r);
+    EXPECT_EQ(a, AttributeOf(e));
+    EXPECT_EQ(a->showValue, 1);
+    EXPECT_EQ(a->flag4, 7);
+    EXPECT_EQ(a->hidden, 1);
+    EXPECT_EQ(a->text, "Nervatura");
+    EXPECT_EQ(a->insertX, 5.0);
+    EXPECT_NE(e.curve, nullptr);
+}
+
+} // namespace
+} // namespace velmora
