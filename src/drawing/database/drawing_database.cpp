@@ -2,6 +2,7 @@
 // whose records the database defines.
 #include "drawing/database/drawing_database.h"
 
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/dimension_kinds.h"
@@ -130,6 +131,7 @@ void RegisterDrawingDatabase()
     RegisterBlockRefKind();
     RegisterXrefKind();
     tables.importReferencedBlock = ImportReferencedBlockOf;
+    RegisterAnnotationKinds();
 }
 
 }  // namespace velmora

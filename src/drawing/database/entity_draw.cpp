@@ -5,6 +5,7 @@
 //
 // Device coordinates are whole pixels from the context's view; arcs are drawn as chords whose
 // step keeps the chord within half a pixel of the arc.
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/block_reference.h"
 #include "drawing/database/xref_reference.h"
 #include "drawing/database/entity_draw.h"
@@ -549,6 +550,9 @@ void CCurveEntity::Draw(CRenderContext& rc)
             break;
         case 28:
             DrawPrintSheet(rc);
+            break;
+        case 19: case 20: case 21: case 22: case 23:
+            AnnotationDraw(*this, rc);
             break;
         default:
             // The kinds drawn by routines of their own draw their outline meanwhile.

@@ -6,6 +6,7 @@
 #include "drawing/database/render_context.h"
 #include "drawing/database/text_box_entity.h"
 #include "drawing/database/text_entity.h"
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
 #include "kernel/curves/curve.h"
@@ -227,11 +228,15 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
     case 4:
     case 6:
     case 14:
+    case 22:
         AddSegmentEnds(*this, curve, list);
         break;
     case 17:
     case 18:
         DimensionGripPoints(*this, list);
+        break;
+    case 19: case 20: case 21: case 23: case 26:
+        AnnotationGripPoints(*this, list);
         break;
     default:
         break;
@@ -344,6 +349,9 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
         for (int m = 0; m < GetProfileMemberCount(); ++m)
             if (CCurveEntity* member = GetProfileMember(m))
                 AddSegmentMidpoints(*this, member->curve, points);
+        break;
+    case 19: case 20: case 21: case 22: case 23: case 26:
+        AnnotationHandlePoints(*this, points);
         break;
     case 13:
         if (const CTextData* t = TextDataOf(*this))

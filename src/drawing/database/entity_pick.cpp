@@ -1,4 +1,5 @@
 // Hit test of one entity, picking and selecting in a drawing, and the small nearest-point helpers.
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/dimension_kinds.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
@@ -94,6 +95,13 @@ int CCurveEntity::HitTest(double x, double y, double t, bool probe, int* outInde
         case 18:
             if (HitTestDimensionKind(*this, x, y, t)) {
                 hit = true;
+                index = 0;
+            }
+            break;
+        case 19: case 20: case 21: case 23:
+            if (AnnotationHitTest(*this, x, y, t) == 1) {
+                hit = true;
+                foot = CKPoint { x, y };
                 index = 0;
             }
             break;

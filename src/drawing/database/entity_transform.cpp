@@ -6,6 +6,7 @@
 // it otherwise (circle to ellipse, arc to elliptical arc, polyline with arcs to pieces).
 // Rebuilding a kind through its builder would reset the entity's record (style, flags, mark,
 // extra record): CKeepRecord carries them over the rebuild.
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/block_reference.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/dimension_kinds.h"
@@ -469,6 +470,9 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
         break;
     case 28:
         break;
+    case 19: case 20: case 21: case 22: case 23: case 26:
+        AnnotationSimilarity(e, t);
+        break;
     case 1:
     case 4:
     case 6:
@@ -588,6 +592,9 @@ void CCurveEntity::Translate(double dx, double dy)
             RebuildPrintSheet(nullptr, nullptr);
         }
         break;
+    case 19: case 20: case 21: case 22: case 23: case 26:
+        AnnotationTranslate(*this, dx, dy);
+        break;
     default:
         break;
     }
@@ -701,6 +708,9 @@ int GeneralByKind(CCurveEntity& e, CTransform2D& t, bool keepClass, bool axisSca
     case 17:
     case 18:
         TransformDimensionKind(e, t, true);
+        break;
+    case 19: case 20: case 21: case 22: case 23: case 26:
+        AnnotationGeneral(e, t);
         break;
     default:
         break;

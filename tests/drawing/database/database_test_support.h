@@ -2,17 +2,18 @@
 // drawings through memory and disk streams, and a drawing that holds every storable kind.
 #pragma once
 
+#include "annotation_test_support.h"
 #include "dimension_test_support.h"
 #include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/drawing_database.h"
-#include "drawing/database/xref_reference.h"
 #include "drawing/database/line_style.h"
 #include "drawing/database/print_sheet.h"
 #include "drawing/database/style_table.h"
 #include "drawing/database/symbol.h"
 #include "drawing/database/text_dim_style.h"
 #include "drawing/database/text_entity.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
 #include "drawing/model/record_stream.h"
@@ -249,6 +250,7 @@ inline void FillEveryKind(CVGXCurves& d)
     path.LineTo(20, 5);
     d.NewEntity()->MakeTextOnPath("Centina \xB0 \xB1 n.3", 3.5, 4, titles, path);
     d.NewEntity()->kind = 24;
+    FillAnnotationKinds(d);
     {
         CCurveEntity* sheet = d.NewEntity();
         sheet->kind = 28;

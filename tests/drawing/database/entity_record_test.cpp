@@ -3,6 +3,7 @@
 #include "drawing/database/block_table.h"
 #include "drawing/database/database_messages.h"
 #include "drawing/database/locate_file.h"
+#include "drawing/model/kind_operations.h"
 #include "kernel/curves/curve.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -184,7 +185,18 @@ TEST(EntityRecord, ASplineOfOneFitPointIsDroppedAndTheReadGoesOn)
 
 TEST(EntityRecord, KindsWithoutTheirRecordEndTheLoadWithAMessage)
 {
-    for (std::int16_t kind : { std::int16_t(24) }) {
+    // Every kind has its record now; a slot emptied for the test stands for a kind whose record
+    // a reader does not know, as an older program meets a newer kind.
+    for (std::int16_t kind : { std::int16_t(19), std::int16_t(25) }) {
+        CKindOperations& slot = KindOperations(kind);
+        const CKindOperations kept = slot;
+        slot.readPayload = nullptr;
+        slot.writePayload = nullptr;
+        struct Restore {
+            CKindOperations& slot;
+            CKindOperations kept;
+            ~Restore() { slot = kept; }
+        } restore { slot, kept };
         test::RecordingReporter reporter;
         CVGXCurves d;
         d.NewEntity()->SetLine(0, 0, 1, 0, 1);
