@@ -271,5 +271,17 @@ TEST(ViewMouse, ExportBitmapOfThePrintWindow)
     EXPECT_EQ(ExportBitsPerPixel(false, kRasterGif), 8);
 }
 
+TEST(ViewMouse, OnlyTheSevenPictureTypesAreSaved)
+{
+    EXPECT_EQ(RasterSaveType("a.PNG"), kRasterPng);
+    EXPECT_EQ(RasterSaveType("a.jpeg"), kRasterJpg);
+    EXPECT_EQ(RasterSaveType("a.tiff"), kRasterTif);
+    EXPECT_EQ(RasterSaveType("a.pcx"), kRasterPcx);
+    EXPECT_EQ(RasterSaveType("a.tga"), kRasterTga);
+    EXPECT_EQ(RasterSaveType("a.bmp"), kRasterBmp);
+    EXPECT_FALSE(RasterSaveType("a.webp"));
+    EXPECT_FALSE(RasterSaveType("picture"));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/text_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace velmora {
@@ -327,6 +328,18 @@ std::optional<std::array<int, 2>> ExportBitmapSize(double widthMm, double height
     if (!(w >= 1) || !(h >= 1) || w > 1e9 || h > 1e9)
         return std::nullopt;
     return std::array<int, 2>{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<int> RasterSaveType(const std::filesystem::path& file)
+{
+    std::string ext = file.extension().string();
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const char* const kKnown[] = {".bmp", ".gif", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".tga", ".pcx"};
+    for (const char* k : kKnown)
+        if (ext == k)
+            return RasterTypeForFile(file);
+    return std::nullopt;
 }
 
 int ExportBitsPerPixel(bool blackAndWhite, int rasterType)

@@ -11,6 +11,7 @@
 #include "render/graph_grid.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -156,6 +157,9 @@ std::optional<double> CalibratedScale(double enteredMm, double pixels);
 
 // The bitmap of a print window of widthMm x heightMm at `dpi`; nullopt for a window of no size.
 std::optional<std::array<int, 2>> ExportBitmapSize(double widthMm, double heightMm, int dpi);
+// The type code a picture is saved with (RasterTypeForFile); nullopt for an extension that is
+// none of the seven types', which would otherwise be written as BMP bytes under that name.
+std::optional<int> RasterSaveType(const std::filesystem::path& file);
 // 24 for JPEG and TGA, otherwise 1 for a black-and-white drawing and 8 for colour.
 int ExportBitsPerPixel(bool blackAndWhite, int rasterType);
 
