@@ -2,6 +2,7 @@
 
 #include "document/picture_documents.h"
 #include "import/dxf/dxf_render.h"
+#include "import/raster/raster_image.h"
 #include "platform/device/cairo_device.h"
 
 #include <algorithm>
@@ -51,6 +52,13 @@ std::unique_ptr<CDibSection> RenderDxfToDib(CDxfDocument& doc, const CViewExtent
         DxfViewState b = v;
         b.deviceTop -= top;
         b.deviceBottom -= top;
+        // Only what reaches the band's rows (and a pen's width more) is drawn for it.
+        const double k = v.scale * v.zoom;
+        if (k > 0) {
+            const double margin = 4.0 / k;
+            b.clipTop = std::min(v.clipTop, v.viewBottom + (v.deviceBottom - top) / k + margin);
+            b.clipBottom = std::max(v.clipBottom, v.viewBottom + (v.deviceBottom - top - rows) / k - margin);
+        }
         d.SetView(b);
         d.Draw(*band);
         band->Flush();

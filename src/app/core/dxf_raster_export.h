@@ -7,7 +7,6 @@
 #pragma once
 
 #include "drawing/model/view_extents.h"
-#include "import/raster/raster_image.h"
 #include "shared/controls/dib_section.h"
 
 #include <memory>
@@ -15,6 +14,7 @@
 namespace velmora {
 
 struct CDxfDocument;
+class CRasterImage;
 
 // The print window (drawing units) fitted into width x height pixels at bitsPerPixel; null when
 // the bitmap cannot be made.

@@ -179,6 +179,21 @@ TEST_F(ViewMouseWindow, TwoByOneSheetsOfA4AtOneToFiveGiveTheBoxThatTheClickCentr
     EXPECT_LT(cx, 580.854);
 }
 
+TEST_F(ViewMouseWindow, ASheetZoneOfNoSizeLeavesTheWindowAsItWas)
+{
+    // Overlaps as wide as the paper leave no sheet: no box, and the click that follows is only a
+    // reference point.
+    WriteSettings("[DXF]\r\nScala=1\r\nUnita=1\r\n[TilingSetting]\r\nSovrappX=210\r\nSovrappY=10\r\n");
+    ProgramResult r = Run("20:" + (SharedTestDataDir() / kProjection).string(), "3795",
+                          "xdotool mousemove $((ox+cw/2)) $((oy+ch/2))\nsleep 0.3\nxdotool click 1\nsleep 0.5\n",
+                          {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
+    EXPECT_EQ(Lines(r.err, "velmora-zone-box "), std::vector<std::string>{"none"}) << r.err;
+    const std::vector<std::string> clicks = Lines(r.err, "velmora-click ");
+    ASSERT_EQ(clicks.size(), 1u) << r.err;
+    EXPECT_NE(clicks[0].find("mode=0"), std::string::npos);
+    EXPECT_TRUE(Lines(r.err, "velmora-zone ").empty());
+}
+
 TEST_F(ViewMouseWindow, FreeSelectionGivesTheSameZoneInBothDirections)
 {
     WriteSettings("[DXF]\r\nScala=1\r\nUnita=1\r\n");
@@ -349,9 +364,11 @@ TEST_F(ViewMouseWindow, AnUnknownExtensionIsRefusedAndNothingIsWritten)
                             std::string(kDxfParameters) + "#Imposta la risoluzione per il raster :|1750=300"},
                            {"VELMORA_TEST_SAVE_AS", out.string()}},
                           5000);
+    // The refusal, then only the exit question.
     const std::vector<std::string> messages = Lines(r.err, "velmora-message ");
-    ASSERT_EQ(messages.size(), 1u) << r.err;
+    ASSERT_EQ(messages.size(), 2u) << r.err;
     EXPECT_EQ(messages[0].substr(0, 6), "65173 ");
+    EXPECT_EQ(messages[1].substr(0, 6), "62925 ");
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(Lines(r.err, "velmora-raster ").empty());
 }
