@@ -137,13 +137,25 @@ private:
         const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
         if (client.x <= 0 || client.y <= 0)
             return;
+        // A drawing that pumps events (a long build's progress window) may bring a paint of its
+        // own: the buffer being drawn is not touched again, that paint shows what there is.
+        if (m_drawing) {
+            if (m_back.IsOk())
+                dc.DrawBitmap(m_back, 0, 0);
+            return;
+        }
         if (!m_backValid || m_back.GetSize() != client || origin != m_backOrigin) {
-            if (!m_back.IsOk() || m_back.GetSize() != client)
-                m_back.Create(client, 24);
-            wxMemoryDC mdc(m_back);
-            DoPrepareDC(mdc);
-            if (m_view)
-                m_view->OnDraw(&mdc);
+            m_drawing = true;
+            wxBitmap back = m_back.IsOk() && m_back.GetSize() == client ? m_back : wxBitmap(client, 24);
+            m_back = wxBitmap();
+            {
+                wxMemoryDC mdc(back);
+                DoPrepareDC(mdc);
+                if (m_view)
+                    m_view->OnDraw(&mdc);
+            }
+            m_back = back;
+            m_drawing = false;
             m_backValid = true;
             m_backOrigin = origin;
         }
@@ -158,6 +170,7 @@ private:
     wxBitmap m_back;
     wxPoint m_backOrigin;
     bool m_backValid = false;
+    bool m_drawing = false;
 };
 
 WindowMetrics MetricsOf(CMainFrame* frame)

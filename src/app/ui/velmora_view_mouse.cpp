@@ -543,7 +543,7 @@ void CVelmoraView::OnExportDxfToRaster()
         if (!dib) {
             if (app)
                 app->Trace("velmora-raster-export failed " + file.string());
-            ReportError(failure);
+            ReportError(size ? failure : kMsgExportBitmapBw);
             return;
         }
         if (*type == kRasterGif || *type == kRasterTga || *type == kRasterPcx) {

@@ -353,6 +353,16 @@ TEST_F(ViewMouseWindow, ADrawingExportsToTheSevenTypesAtThreeHundredDpiAndEachOp
         EXPECT_EQ(rasters[0], std::to_string(w) + "x" + std::to_string(h) + " " + out.filename().string());
         EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
     }
+    // The lossless files hold the same pixels, whichever writer made them. (ImageMagick reads the
+    // 1-bit PCX with black and white swapped, the program's own reader as written: left out.)
+    for (const char* ext : {".bmp", ".tif", ".gif"}) {
+        ProgramRun cmp;
+        cmp.program = "/usr/bin/compare";
+        cmp.args = {"-metric", "AE", (dir / "projection.png").string(), (dir / (std::string("projection") + ext)).string(),
+                    "null:"};
+        const ProgramResult c = RunProgram(cmp);
+        EXPECT_EQ(c.err, "0") << ext;
+    }
 }
 
 TEST_F(ViewMouseWindow, AnUnknownExtensionIsRefusedAndNothingIsWritten)
@@ -369,6 +379,26 @@ TEST_F(ViewMouseWindow, AnUnknownExtensionIsRefusedAndNothingIsWritten)
     ASSERT_EQ(messages.size(), 2u) << r.err;
     EXPECT_EQ(messages[0].substr(0, 6), "65173 ");
     EXPECT_EQ(messages[1].substr(0, 6), "62925 ");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(Lines(r.err, "velmora-raster ").empty());
+}
+
+TEST_F(ViewMouseWindow, AnEmptyDrawingIsNotExportedAndLeavesNoFile)
+{
+    // A drawing with nothing in it has a print window of no width: refused, not divided by.
+    const fs::path empty = dir / "empty.dxf";
+    dir.Write("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+    const fs::path out = dir / "empty.png";
+    ProgramResult r = Run("20:" + empty.string(), "33126", "",
+                          {{"VELMORA_TEST_DIALOG_SET",
+                            std::string(kDxfParameters) + "#Imposta la risoluzione per il raster :|1750=300"},
+                           {"VELMORA_TEST_SAVE_AS", out.string()}},
+                          5000);
+    ASSERT_EQ(Lines(r.err, "velmora-dxf ").size(), 1u) << r.err;
+    const std::vector<std::string> messages = Lines(r.err, "velmora-message ");
+    ASSERT_FALSE(messages.empty()) << r.err;
+    EXPECT_EQ(messages[0].substr(0, 6), "62939 ");
+    EXPECT_EQ(Lines(r.err, "velmora-raster-export "), std::vector<std::string>{"failed " + out.string()});
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(Lines(r.err, "velmora-raster ").empty());
 }
