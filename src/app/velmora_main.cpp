@@ -23,7 +23,10 @@
 //                                   0/1, list index) and presses the button (OK when omitted).
 //   VELMORA_TEST_OPEN_FILE=<path>   "Apri DXF" opens that file in place of asking for one.
 //   VELMORA_TEST_PRINT_PAPER=<p>    the paper of a print: "A3", "A4" or "Letter", "L" after it for
-//                                   landscape.
+//                                   landscape (the zone boxes of the DXF and raster windows too).
+//   VELMORA_TEST_CANVAS_FILE=<path> the document window's canvas on the screen, written there at
+//                                   each paint that moves it ("x y width height scrollx scrolly
+//                                   pagewidth pageheight"), for a driver of the mouse.
 //   VELMORA_TEST_PANEL_STOP=1       the progress window of a panel sheet build has its STOP
 //                                   pressed as the first part is done ("velmora-panel-stop").
 //   VELMORA_TEST_PANEL_COMMANDS=..  the panel archive (33061), once up, selects ("select:<name>")

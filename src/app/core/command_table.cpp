@@ -138,8 +138,10 @@ const std::vector<CommandInfo> kCommands = {
     {62894, "", R::Kinds, K(20), 0},
     {33104, "", R::Kinds, K(20), 0},
     {33105, "", R::Kinds, K(20), 0},
-    {33126, "", R::Pending, K(20), 0},
-    {33111, "", R::Pending, K(21), 0},
+    {33126, "", R::Kinds, K(20), 0},
+    {33111, "", R::Kinds, K(21), 0},
+    {33120, "", R::Kinds, K(21), 0},
+    {33121, "", R::Kinds, K(21), 0},
     {33113, "", R::Kinds, K(21), 0},
     {33116, "", R::TwoColourRaster, K(21), 0},
     {33117, "", R::TwoColourRaster, K(21), 0},
@@ -186,8 +188,13 @@ bool IsCommandEnabled(int id, const CommandContext& c)
 {
     if (id >= kSheetItemFirst && id < kLineWidthEnd)
         return InKinds(kPanels, c.kind);
+    // The DXF window's scale and zone items, the raster window's scale, zone and zoom items.
+    if ((id >= 3776 && id <= 3801))
+        return c.kind == 20;
+    if ((id >= 3840 && id <= 3851) || (id >= 3856 && id <= 3865) || (id >= 3872 && id <= 3887))
+        return c.kind == 21;
     if (id >= kSheetExportFirst && id < 3888)
-        return false;  // sheet export and the DXF and raster drop-down items: not there yet
+        return false;  // sheet export: not there yet
     const CommandInfo* info = FindCommand(id);
     if (!info)
         return false;
@@ -272,7 +279,8 @@ std::vector<MenuEntry> MainMenu(bool doc)
     std::vector<MenuEntry> file = {Cmd(33103), Cmd(33110)};
     if (doc) {
         file.insert(file.end(), {Sep(), Sub(18, {Cmd(33104), Cmd(33105), Cmd(33126), Cmd(33109)}),
-                                 Sub(19, {Cmd(33111), Cmd(33113), Sub(20, {Cmd(33116), Cmd(33117), Cmd(33118), Cmd(33119)})})});
+                                 Sub(19, {Cmd(33111), Cmd(33113), Sub(20, {Cmd(33116), Cmd(33117), Cmd(33118), Cmd(33119)})}),
+                                 Cmd(33120), Cmd(33121)});
     }
     file.insert(file.end(), {Sep(), Cmd(57665)});
     bar.push_back(Sub(1, std::move(file)));

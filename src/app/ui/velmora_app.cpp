@@ -45,6 +45,7 @@
 #include "shared/section/profilo.h"
 #include "xfoil/section_xfoil.h"
 
+#include <wx/combobox.h>
 #include <wx/paper.h>
 #include <wx/weakref.h>
 #include <wx/textctrl.h>
@@ -381,6 +382,8 @@ bool CVelmoraApp::AnswerOwnDialog()
             e.SetEventObject(b);
             e.SetInt(b->GetValue());
             b->GetEventHandler()->ProcessEvent(e);
+        } else if (auto* cb = wxDynamicCast(c, wxComboBox)) {
+            cb->SetValue(wxString::FromUTF8(value));  // a typed value, as a combo box takes it
         } else if (auto* l = wxDynamicCast(c, wxChoice)) {
             l->SetSelection(ParseLeadingInt(value));
             wxCommandEvent e(wxEVT_CHOICE, l->GetId());

@@ -38,6 +38,7 @@
 #include "shared/settings/unita_misura.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/mstream.h>
 #include <wx/paper.h>
 #include <wx/print.h>
@@ -81,6 +82,9 @@ void HandOffWrittenFile(CVelmoraApp* app, const std::filesystem::path& file)
 }
 
 // The scrolled window of a view: paints through the view, never erases (the drawing covers it).
+// The document is drawn into a back buffer of the client area; a paint with the buffer still
+// good (only the rubber band moved) copies it and draws the band over it, so the band never
+// leaves a trace and never costs a repaint of the document.
 class CVelmoraCanvas : public wxScrolledWindow {
 public:
     CVelmoraCanvas(wxWindow* parent, CVelmoraView* view)
@@ -88,11 +92,38 @@ public:
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetScrollRate(10, 10);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
-            DoPrepareDC(dc);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+        auto at = [this](wxMouseEvent& e) { return CalcUnscrolledPosition(e.GetPosition()); };
+        Bind(wxEVT_LEFT_DOWN, [this, at](wxMouseEvent& e) {
+            SetFocus();
             if (m_view)
-                m_view->OnDraw(&dc);
+                m_view->OnLeftButtonDown(at(e));
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_UP, [this, at](wxMouseEvent& e) {
+            if (m_view)
+                m_view->OnLeftButtonUp(at(e));
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_DCLICK, [this, at](wxMouseEvent& e) {
+            if (m_view)
+                m_view->OnLeftButtonDoubleClick(at(e));
+            e.Skip();
+        });
+        Bind(wxEVT_RIGHT_DCLICK, [this, at](wxMouseEvent& e) {
+            if (m_view)
+                m_view->OnRightButtonDoubleClick(at(e));
+            e.Skip();
+        });
+        Bind(wxEVT_MOTION, [this, at](wxMouseEvent& e) {
+            if (m_view)
+                m_view->OnMouseMove(at(e));
+            e.Skip();
+        });
+        Bind(wxEVT_SET_FOCUS, [](wxFocusEvent& e) {
+            if (CVelmoraApp* app = TheVelmoraApp())
+                app->RequestToolbarUpdate();
+            e.Skip();
         });
         for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
             Bind(type, [this](wxMouseEvent& e) {
@@ -101,9 +132,51 @@ public:
             });
     }
     void Detach() { m_view = nullptr; }
+    // The document changed: the next paint draws it again.
+    void InvalidateBack() { m_backValid = false; }
 
 private:
+    void Paint()
+    {
+        wxPaintDC dc(this);
+        const wxSize client = GetClientSize();
+        const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
+        if (client.x <= 0 || client.y <= 0)
+            return;
+        // A drawing that pumps events (a long build's progress window) may bring a paint of its
+        // own: the buffer being drawn is not touched again, that paint shows what there is.
+        if (m_drawing) {
+            if (m_back.IsOk())
+                dc.DrawBitmap(m_back, 0, 0);
+            return;
+        }
+        if (!m_backValid || m_back.GetSize() != client || origin != m_backOrigin) {
+            m_drawing = true;
+            wxBitmap back = m_back.IsOk() && m_back.GetSize() == client ? m_back : wxBitmap(client, 24);
+            m_back = wxBitmap();
+            {
+                wxMemoryDC mdc(back);
+                DoPrepareDC(mdc);
+                if (m_view)
+                    m_view->OnDraw(&mdc);
+            }
+            m_back = back;
+            m_drawing = false;
+            m_backValid = true;
+            m_backOrigin = origin;
+        }
+        dc.DrawBitmap(m_back, 0, 0);
+        if (m_view) {
+            m_view->DrawOverlay(dc);
+            m_view->TraceCanvas();
+        }
+    }
+
     CVelmoraView* m_view;
+    wxBitmap m_back;
+    wxPoint m_backOrigin;
+    bool m_backValid = false;
+    bool m_drawing = false;
 };
 
 WindowMetrics MetricsOf(CMainFrame* frame)
@@ -252,6 +325,7 @@ void CVelmoraView::Redraw()
     if (!m_canvas)
         return;
     m_canvas->SetVirtualSize(m_state.PageWidth, m_state.PageHeight);
+    static_cast<CVelmoraCanvas*>(m_canvas)->InvalidateBack();
     m_canvas->Refresh(false);
     m_canvas->Update();
 }
@@ -533,13 +607,44 @@ PanelTiling CVelmoraView::CurrentTiling()
     return t;
 }
 
+namespace {
+
+// The DXF drawing shows and prints its print window (the zone chosen), which the picture pages
+// take from the document's extents: for one draw the window stands in for them.
+struct DxfPrintWindowScope {
+    explicit DxfPrintWindowScope(CDxfDocument* doc) : m_doc(doc)
+    {
+        if (m_doc && m_doc->Window.Width() > 0 && m_doc->Window.Height() > 0) {
+            m_full = m_doc->Extents;
+            m_doc->Extents = m_doc->Window;
+        } else {
+            m_doc = nullptr;
+        }
+    }
+    ~DxfPrintWindowScope()
+    {
+        if (m_doc)
+            m_doc->Extents = m_full;
+    }
+    DxfPrintWindowScope(const DxfPrintWindowScope&) = delete;
+    DxfPrintWindowScope& operator=(const DxfPrintWindowScope&) = delete;
+
+private:
+    CDxfDocument* m_doc;
+    CViewExtents m_full;
+};
+
+}  // namespace
+
 PageSize CVelmoraView::PicturePrintExtents()
 {
-    const CDocumentContent* c = Content();
+    CDocumentContent* c = Content();
     if (!c)
         return {};
-    if (c->Kind() == 20 && c->Dxf)
+    if (c->Kind() == 20 && c->Dxf) {
+        const DxfPrintWindowScope window(c->Dxf.get());
         return DxfPrintExtents(*c->Dxf, CurrentTiling());
+    }
     if (c->Kind() == 21 && c->Raster)
         return RasterPrintExtents(*c->Raster, CurrentTiling());
     return {};
@@ -567,6 +672,7 @@ void CVelmoraView::DrawPicturePages(wxDC& dc)
     CDocumentContent* c = Content();
     if (!c)
         return;
+    const DxfPrintWindowScope window(c->Dxf.get());
     const int kind = c->Kind();
     PictureDrawOptions o;
     o.printing = m_printing;
@@ -702,6 +808,10 @@ void CVelmoraView::DrawPolarPages(wxDC& dc)
             PageSize drawing = m_printing ? GetPrinterPaperSize() : PageSize{};
             CPolarGraphs graphs(*c, *page.device, m_draw);
             m_state.DrawingPage = graphs.DrawPolars(m_state.DrawingPage, drawing.width, drawing.height);
+            if (!m_printing) {
+                m_polarReadOut = graphs.ReadOut;
+                m_polarReadOutGraphs = graphs.ReadOutGraphs;
+            }
         }
     }
     if (!m_printing && !c->Polars.MissingPointsShown) {
@@ -851,12 +961,10 @@ void CVelmoraView::DrawFooter(wxDC& dc)
 
 // ---- Commands ------------------------------------------------------------------------------
 
-void CVelmoraView::Print(bool preview)
+void CVelmoraView::ApplyTestPaper()
 {
     CVelmoraApp* app = TheVelmoraApp();
-    if (!app)
-        return;
-    if (const char* paper = app->TestMode() ? std::getenv("VELMORA_TEST_PRINT_PAPER") : nullptr) {
+    if (const char* paper = app && app->TestMode() ? std::getenv("VELMORA_TEST_PRINT_PAPER") : nullptr) {
         // Under test: "A3", "A4" or "Letter", with "L" after it for landscape.
         std::string name(paper);
         const bool landscape = name.size() > 1 && name.back() == 'L';
@@ -866,6 +974,14 @@ void CVelmoraView::Print(bool preview)
         pd.SetPaperId(name == "A3" ? wxPAPER_A3 : name == "Letter" ? wxPAPER_LETTER : wxPAPER_A4);
         pd.SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
     }
+}
+
+void CVelmoraView::Print(bool preview)
+{
+    CVelmoraApp* app = TheVelmoraApp();
+    if (!app)
+        return;
+    ApplyTestPaper();
     if (IsTiledKind(Kind()) && !ComputePrintTiles())
         return;
     PreparePrintJob();
@@ -918,6 +1034,8 @@ bool CVelmoraView::HandleCommand(int id)
     };
     if (!IsCommandEnabled(id, app ? app->CurrentContext() : CommandContext{}))
         return false;  // the frame's route ends it (pending tools included)
+    if (HandlePictureCommand(id))
+        return true;
     if (id >= kSheetItemFirst && id < kSheetItemEnd) {
         CDocumentContent* c = Content();
         if (c && id - kSheetItemFirst < c->PageCount)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/cp_animation.h"
+#include "app/core/view_mouse.h"
 #include "document/drawing_frame.h"
 #include "document/print_tiles.h"
 #include "document/view_state.h"
@@ -80,6 +81,27 @@ public:
     // "&Esporta su file .DXF": the current page of a section window into a DXF or .dat file.
     void OnExportDxf();
 
+    // ---- mouse, zones and the DXF and raster window commands -------------------------------
+    // The canvas's mouse messages, in scroll-area pixels.
+    void OnLeftButtonDown(wxPoint pixel);
+    void OnLeftButtonUp(wxPoint pixel);
+    void OnLeftButtonDoubleClick(wxPoint pixel);
+    void OnRightButtonDoubleClick(wxPoint pixel);
+    void OnMouseMove(wxPoint pixel);
+    // Draws the rubber band over the window's back buffer (client coordinates).
+    void DrawOverlay(wxDC& dc);
+    // Under test: where the canvas is on the screen, for the driver of the mouse.
+    void TraceCanvas();
+    const CViewMouse& Mouse() const { return m_mouse; }
+    // A DXF window's point in millimetres (drawing units times the unit factor) and a raster
+    // window's in calibrated millimetres; false off the drawing or picture.
+    bool ClientToDrawing(wxPoint pixel, WorldPoint& out);
+    bool ClientToRaster(wxPoint pixel, WorldPoint& out);
+    void OnChooseZone(int id);
+    void OnRasterZoom(int id);
+    void OnExportDxfToRaster();
+    void SaveRaster(bool askName);
+
 private:
     void DrawKindPage(wxDC& dc);
     // Kinds 1 and 2: the rib, contour and nose-template pages.
@@ -95,6 +117,15 @@ private:
     // What the window tests read of a DXF or raster window once it is sized.
     std::string PictureTrace();
     bool HandleCpAnimation(int id);
+    bool HandlePictureCommand(int id);
+    void SetPrintWindow(const CViewExtents& window);
+    void FitPageToPrintWindow();
+    // The zone box's half sizes in pixels of the current screen mapping.
+    PixelPoint ZoneBoxHalfPixels();
+    WorldPoint ClientToWorld(wxPoint pixel);
+    void ShowMessage(const std::string& text);
+    // Under test: the paper VELMORA_TEST_PRINT_PAPER names.
+    void ApplyTestPaper();
     void RestartAnimationTimer();
     void ShowMissingPointsHint();
     void ShowPolarTables();
@@ -115,6 +146,10 @@ private:
     int m_printedPage = 0;
     std::string m_panelTrace;  // the last "velmora-panel-page" line traced  // the printed page of the current draw (0 on the screen)
     CCpAnimation m_animation;
+    CViewMouse m_mouse;
+    RubberBand m_band;                                  // the band drawn over the back buffer
+    std::array<GraphFrame, 2> m_polarReadOut{};         // the graphs of the last polar draw
+    int m_polarReadOutGraphs = 0;
     wxTimer m_animationTimer;  // stopped when the window closes
     wxWeakRef<wxFrame> m_preview;
     wxDECLARE_DYNAMIC_CLASS(CVelmoraView);

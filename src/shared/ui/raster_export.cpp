@@ -196,6 +196,39 @@ bool SavePng(const CDibSection& dib, const std::filesystem::path& file, int dept
     return std::fclose(fp) == 0;
 }
 
+// BMP straight from the bitmap, whose rows are already the file's (bottom-up, padded to four
+// bytes): no copy of the picture in another depth on the way.
+bool SaveBmpDirect(const CDibSection& dib, const std::filesystem::path& file, int dotsPerInch)
+{
+    const std::vector<RgbColour>& table = dib.ColourTable();
+    const std::vector<std::uint8_t>& pixels = dib.Pixels();
+    const std::uint32_t tableBytes = static_cast<std::uint32_t>(table.size() * 4);
+    const std::uint32_t offset = 14 + 40 + tableBytes;
+    std::string head(offset, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    PutLe32(head, 2, static_cast<std::uint32_t>(offset + pixels.size()));
+    PutLe32(head, 10, offset);
+    PutLe32(head, 14, 40);
+    PutLe32(head, 18, static_cast<std::uint32_t>(dib.Width()));
+    PutLe32(head, 22, static_cast<std::uint32_t>(dib.Height()));
+    head[26] = 1;
+    head[28] = static_cast<char>(dib.BitsPerPixel());
+    PutLe32(head, 34, static_cast<std::uint32_t>(pixels.size()));
+    PutLe32(head, 38, PixelsPerMetre(dotsPerInch));
+    PutLe32(head, 42, PixelsPerMetre(dotsPerInch));
+    PutLe32(head, 46, static_cast<std::uint32_t>(table.size() == 2 ? 0 : table.size()));
+    for (size_t i = 0; i < table.size(); ++i) {
+        head[54 + 4 * i] = static_cast<char>(table[i].b);
+        head[54 + 4 * i + 1] = static_cast<char>(table[i].g);
+        head[54 + 4 * i + 2] = static_cast<char>(table[i].r);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 std::optional<RasterType> RasterTypeFromExtension(const std::filesystem::path& file)
@@ -238,13 +271,6 @@ std::unique_ptr<CDibSection> RenderToDib(int width, int height, int bitsPerPixel
 bool SaveDibSection(const CDibSection& dib, const std::filesystem::path& file, RasterType type, int dotsPerInch)
 {
     EnsureHandlers();
-    std::vector<std::uint8_t> rgb = dib.ToRgb();
-    wxImage image(dib.Width(), dib.Height(), rgb.data(), true);
-    if (!image.IsOk())
-        return false;
-    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
-    image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, dotsPerInch);
-    image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, dotsPerInch);
     int depth = dib.BitsPerPixel() == 1 ? 1 : dib.BitsPerPixel() <= 8 ? 8 : 24;
     if (type == RasterType::Jpeg)
         depth = 24;
@@ -253,15 +279,30 @@ bool SaveDibSection(const CDibSection& dib, const std::filesystem::path& file, R
         eight = CreateDibSection(dib.Width(), dib.Height(), 8);
         if (!eight)
             return false;
-        eight->FillFromRgb(rgb.data());
+        eight->FillFromRgb(dib.ToRgb().data());
     }
     const CDibSection& indexed = eight ? *eight : dib;
+    const bool bmpAsItIs = type == RasterType::Bmp && indexed.BitsPerPixel() == depth;
+    // The toolkit's writers take a 24-bit copy: only for JPEG and the BMP depths the bitmap
+    // does not hold as they are written.
+    std::vector<std::uint8_t> rgb;
+    wxImage image;
+    if ((type == RasterType::Bmp && !bmpAsItIs) || type == RasterType::Jpeg) {
+        rgb = dib.ToRgb();
+        image = wxImage(dib.Width(), dib.Height(), rgb.data(), true);
+        if (!image.IsOk())
+            return false;
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, dotsPerInch);
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, dotsPerInch);
+    }
 
     wxBitmapType wxType = wxBITMAP_TYPE_BMP;
     switch (type) {
     case RasterType::Bmp:
         wxType = wxBITMAP_TYPE_BMP;
-        if (depth == 1) {
+        if (bmpAsItIs) {
+        } else if (depth == 1) {
             image.SetOption(wxIMAGE_OPTION_BMP_FORMAT, wxBMP_1BPP_BW);
         } else if (depth == 8) {
             image.SetPalette(PaletteOf(indexed));
@@ -282,6 +323,7 @@ bool SaveDibSection(const CDibSection& dib, const std::filesystem::path& file, R
     std::error_code ec;
     const bool written = type == RasterType::Tiff  ? SaveTiff(indexed, temp, depth, dotsPerInch)
                          : type == RasterType::Png ? SavePng(indexed, temp, depth, dotsPerInch)
+                         : bmpAsItIs               ? SaveBmpDirect(indexed, temp, dotsPerInch)
                                                    : image.SaveFile(wxString::FromUTF8(temp.string()), wxType) &&
                                    FixResolution(temp, type, dotsPerInch);
     if (!written) {
