@@ -94,28 +94,41 @@ public:
         SetScrollRate(10, 10);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
         auto at = [this](wxMouseEvent& e) { return CalcUnscrolledPosition(e.GetPosition()); };
-        Bind(wxEVT_LEFT_DOWN, [this, at](wxMouseEvent& e) {
+        // The section editors of kinds 8 and 9 take their windows' mouse first; the view's own
+        // handling (zones, bands, calibration, readouts) gets what they leave.
+        auto editor = [this](wxMouseEvent& e) { return m_view && HandleSectionEditorMouse(*m_view, *this, e); };
+        Bind(wxEVT_LEFT_DOWN, [this, at, editor](wxMouseEvent& e) {
             SetFocus();
+            if (editor(e))
+                return;
             if (m_view)
                 m_view->OnLeftButtonDown(at(e));
             e.Skip();
         });
-        Bind(wxEVT_LEFT_UP, [this, at](wxMouseEvent& e) {
+        Bind(wxEVT_LEFT_UP, [this, at, editor](wxMouseEvent& e) {
+            if (editor(e))
+                return;
             if (m_view)
                 m_view->OnLeftButtonUp(at(e));
             e.Skip();
         });
-        Bind(wxEVT_LEFT_DCLICK, [this, at](wxMouseEvent& e) {
+        Bind(wxEVT_LEFT_DCLICK, [this, at, editor](wxMouseEvent& e) {
+            if (editor(e))
+                return;
             if (m_view)
                 m_view->OnLeftButtonDoubleClick(at(e));
             e.Skip();
         });
-        Bind(wxEVT_RIGHT_DCLICK, [this, at](wxMouseEvent& e) {
+        Bind(wxEVT_RIGHT_DCLICK, [this, at, editor](wxMouseEvent& e) {
+            if (editor(e))
+                return;
             if (m_view)
                 m_view->OnRightButtonDoubleClick(at(e));
             e.Skip();
         });
-        Bind(wxEVT_MOTION, [this, at](wxMouseEvent& e) {
+        Bind(wxEVT_MOTION, [this, at, editor](wxMouseEvent& e) {
+            if (editor(e))
+                return;
             if (m_view)
                 m_view->OnMouseMove(at(e));
             e.Skip();
@@ -125,11 +138,6 @@ public:
                 app->RequestToolbarUpdate();
             e.Skip();
         });
-        for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
-            Bind(type, [this](wxMouseEvent& e) {
-                if (!m_view || !HandleSectionEditorMouse(*m_view, *this, e))
-                    e.Skip();
-            });
     }
     void Detach() { m_view = nullptr; }
     // The document changed: the next paint draws it again.

@@ -175,7 +175,7 @@ void CVelmoraView::OnLeftButtonDown(wxPoint pixel)
     if (kind == 3 || kind == 4 || kind == 5 || kind == 7 || kind == 11)
         return;
     if (kind == 8 || kind == 9) {
-        // Section editors (kinds 8 and 9): start dragging the nearest point here.
+        // Kinds 8 and 9: the section editors take their mouse before the view (HandleSectionEditorMouse).
         return;
     }
     if (kind == 20 || kind == 21) {
@@ -219,21 +219,21 @@ void CVelmoraView::OnLeftButtonDown(wxPoint pixel)
 void CVelmoraView::OnLeftButtonUp(wxPoint)
 {
     if (Kind() == 8 || Kind() == 9) {
-        // Section editors (kinds 8 and 9): store the dragged point here.
+        // Kinds 8 and 9: the section editors take their mouse before the view (HandleSectionEditorMouse).
     }
 }
 
 void CVelmoraView::OnLeftButtonDoubleClick(wxPoint)
 {
     if (Kind() == 8 || Kind() == 9) {
-        // Section editors (kinds 8 and 9): insert a point here.
+        // Kinds 8 and 9: the section editors take their mouse before the view (HandleSectionEditorMouse).
     }
 }
 
 void CVelmoraView::OnRightButtonDoubleClick(wxPoint)
 {
     if (Kind() == 8 || Kind() == 9) {
-        // Section editors (kinds 8 and 9): delete the nearest point here.
+        // Kinds 8 and 9: the section editors take their mouse before the view (HandleSectionEditorMouse).
     }
 }
 
@@ -246,7 +246,7 @@ void CVelmoraView::OnMouseMove(wxPoint pixel)
     ComputePageExtents();
     SetupDrawingArea(m_state.PageWidth, m_state.PageHeight, false);
     if (kind == 8 || kind == 9) {
-        // Section editors (kinds 8 and 9): move the dragged point and show their own text here.
+        // Kinds 8 and 9: the section editors take their mouse before the view (HandleSectionEditorMouse).
         return;
     }
     if (kind == 3 || kind == 4 || kind == 5 || kind == 7) {
