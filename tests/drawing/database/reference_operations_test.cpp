@@ -280,6 +280,22 @@ TEST_F(CReferenceFixture, PickingFindsThePlacedEntitiesAndExplodeCopiesThem)
     EXPECT_EQ(xref.HitTest(104.0, 2.0, t, false, nullptr, nullptr), 0);
     EXPECT_EQ(xref.HitTest(130.0, 0.0, t, false, nullptr, nullptr), 0);
 
+    // The grip is the insertion point; the handle lies half the outline's height along the
+    // rotation (a quarter turn here: straight up from (3, 4)).
+    block.RotateAbout(0.0, 0.0, 0, 0, 0, &host, std::numbers::pi / 2);
+    block.Translate(3.0, 4.0);
+    CPointArray grips;
+    ASSERT_EQ(block.GetGripPoints(grips, true), 1);
+    ASSERT_EQ(grips.GetSize(), 1);
+    EXPECT_NEAR(grips[0]->x, 3.0, 1e-9);
+    EXPECT_NEAR(grips[0]->y, 4.0, 1e-9);
+    block.BuildHandlePoints(nullptr);
+    ASSERT_EQ(block.points.GetSize(), 1);
+    EXPECT_NEAR(block.points[0]->x, 3.0, 1e-9);
+    EXPECT_NEAR(block.points[0]->y, 4.0 + 10.0, 1e-9);
+    block.RotateAbout(3.0, 4.0, 0, 0, 0, &host, -std::numbers::pi / 2);
+    block.Translate(-3.0, -4.0);
+
     CVGXCurves target;
     EnsureDrawingTables(target);
     EXPECT_EQ(block.ExplodeInto(target, nullptr, 0), 1);
