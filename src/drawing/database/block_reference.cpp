@@ -1,15 +1,23 @@
 #include "drawing/database/block_reference.h"
 
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/block_table.h"
 #include "drawing/database/render_context.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/model/kind_operations.h"
 #include "drawing/model/record_stream.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve.h"
+#include "drawing/model/segment.h"
+#include "shared/geometry/point_array.h"
 #include "platform/reporter.h"
+#include "shared/settings/ini_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace velmora {
@@ -272,9 +280,185 @@ void ExpandBlockRef(CCurveEntity& e, CVGXCurves* target, int depth, int colour, 
         }
         copy->ApplyMatrix(t, &into, nullptr, 0);
     }
+    const CVGXCurves& attributes = *d->attributes;
+    std::string dateFormat;
+    bool dateFormatRead = false;
+    for (int i = 0; i < attributes.GetSize(); ++i) {
+        const CCurveEntity& source = *attributes.GetAt(i);
+        const CAttributeData* a = AttributeOf(source);
+        if (!a)
+            continue;
+        if (x.generated >= kMaxBlockExpansionEntities) {
+            RefuseExpansion(x, block->name);
+            break;
+        }
+        if (explode) {
+            ++x.generated;
+            CCurveEntity* copy = into.NewEntity();
+            copy->CopyFrom(source);
+            if (CAttributeData* ca = AttributeOf(*copy))
+                ca->showValue = 0;
+            copy->ApplyMatrix(t, &into, nullptr, 0);
+            continue;
+        }
+        if (a->hidden == 1)
+            continue;
+        std::string text = a->text;
+        if (a->showValue == 1) {
+            if (a->valueFormat == 3 && !dateFormatRead) {
+                dateFormat = AttributeDateFormat();
+                dateFormatRead = true;
+            }
+            text = FormatAttributeValue(a->valueText, a->valueFormat, dateFormat);
+        }
+        if (text.empty())
+            continue;
+        ++x.generated;
+        CCurveEntity* shown = into.NewEntity();
+        CPenPoint at;
+        at.x = a->insertX;
+        at.y = a->insertY;
+        shown->MakeText(text, at, a->rotation, a->width, a->style.m_fHeight, a->justification, a->style);
+        shown->layer = source.layer;
+        shown->color = source.color;
+        shown->lineStyle = source.lineStyle;
+        shown->lineWeight = source.lineWeight;
+        if (next > 1) {
+            shown->color = ResolveByBlock(shown->color, l);
+            shown->lineStyle = ResolveByBlock(shown->lineStyle, h);
+            shown->lineWeight = ResolveByBlock(shown->lineWeight, g);
+        }
+        shown->ApplyMatrix(t, &into, nullptr, 0);
+    }
     x.blocks.pop_back();
     if (!explode)
         RebuildBlockRefOutline(e);
+}
+
+std::string FormatAttributeValue(const std::string& value, int format, const std::string& dateFormat)
+{
+    if (format == 2) {
+        if (value.find('.') == std::string::npos)
+            return value;
+        const std::size_t last = value.find_last_not_of('0');
+        return last == std::string::npos ? std::string() : value.substr(0, last + 1);
+    }
+    if (format != 3)
+        return value;
+    // Month/day/year, the year of two or four digits; a time after the date is ignored.
+    int month = 0, day = 0, year = 0, used = 0;
+    if (std::sscanf(value.c_str(), " %d/%d/%d%n", &month, &day, &year, &used) != 3)
+        return std::string();
+    const char after = value.c_str()[used];
+    if (after != '\0' && after != ' ')
+        return std::string();
+    if (year >= 0 && year < 100)
+        year += year < 50 ? 2000 : 1900;
+    static const int kDays[12] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+        (month == 2 && day == 29 && !leap))
+        return std::string();
+    std::tm tm {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = 12;
+    // Day of the week by Sakamoto's rule, for the formats that name it.
+    static const int kOffsets[12] = { 0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4 };
+    const int y = month < 3 ? year - 1 : year;
+    tm.tm_wday = (y + y / 4 - y / 100 + y / 400 + kOffsets[month - 1] + day) % 7;
+    static const int kBefore[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+    tm.tm_yday = kBefore[month - 1] + day - 1 + (leap && month > 2 ? 1 : 0);
+    char out[256];
+    const std::size_t n = dateFormat.empty() ? 0 : std::strftime(out, sizeof out, dateFormat.c_str(), &tm);
+    return std::string(out, n);
+}
+
+std::string AttributeDateFormat()
+{
+    std::string f = CIniFile().GetString(kAttributeSettingsSection, kAttributeDateFormatKey, "");
+    return f.empty() ? std::string(kDefaultAttributeDateFormat) : f;
+}
+
+CPenPoint PlacementOrigin(const CTransform2D& placement)
+{
+    CPenPoint p;
+    placement.TransformPoint(p.x, p.y);
+    return p;
+}
+
+double PlacementRotation(const CTransform2D& placement)
+{
+    double vx = 1.0, vy = 0.0;
+    placement.TransformVector(vx, vy);
+    return std::atan2(vy, vx);
+}
+
+CPenPoint GetBlockRefInsertPoint(const CCurveEntity& e)
+{
+    const CBlockRefData* d = BlockRefDataOf(e);
+    return d ? PlacementOrigin(d->placement) : CPenPoint();
+}
+
+double GetBlockRefRotation(const CCurveEntity& e)
+{
+    const CBlockRefData* d = BlockRefDataOf(e);
+    return d ? PlacementRotation(d->placement) : 0.0;
+}
+
+void SimilarityBlockRef(CCurveEntity& e, const CTransform2D& t)
+{
+    CBlockRefData* d = BlockRefDataOf(e);
+    if (!d)
+        return;
+    // The attribute texts stay in the block's own coordinates: the expansion places them through
+    // the placement, so turning them as well would turn them twice. The outline is rebuilt around
+    // what the expansion generates.
+    d->ApplyMatrix(t);
+    ExpandBlockRef(e, nullptr, 0, -1, -1, -1, nullptr);
+}
+
+void TranslateBlockRef(CCurveEntity& e, double dx, double dy)
+{
+    CBlockRefData* d = BlockRefDataOf(e);
+    if (!d)
+        return;
+    d->placement.Translate(dx, dy);
+    d->generated->TranslateAll(dx, dy);
+}
+
+void ReferenceHandlePoint(CCurveEntity& e, CPointArray& points)
+{
+    if (!BlockRefDataOf(e) && !XrefDataOf(e))
+        return;
+    const CPenPoint p = e.kind == 25 ? GetBlockRefInsertPoint(e) : GetXrefInsertPoint(e);
+    const double a = e.kind == 25 ? GetBlockRefRotation(e) : GetXrefRotation(e);
+    double half = 10.0;
+    CSegmentArray segments;
+    if (e.curve && e.GetSegments(segments, false, e.curve) && segments.GetSize() > 1)
+        half = 0.5 * std::hypot(segments[1]->endX - segments[1]->startX, segments[1]->endY - segments[1]->startY);
+    points.Add(p.x + half * std::cos(a), p.y + half * std::sin(a), 1);
+}
+
+int HitTestReference(CCurveEntity& e, double x, double y, double tolerance)
+{
+    CVGXCurves* drawing = e.kind == 25 ? GetBlockRefDrawing(e) : e.kind == 27 ? GetXrefDrawing(e) : nullptr;
+    if (!drawing)
+        return 0;
+    CViewExtents box = e.GetExtents();
+    box.Inflate(tolerance, tolerance);
+    if (!box.ContainsPoint(x, y))
+        return 0;
+    return drawing->PickEntity(x, y, tolerance, false, nullptr, nullptr) ? 1 : 0;
+}
+
+int ExplodeBlockRef(CCurveEntity& e, CVGXCurves& target)
+{
+    if (!BlockRefDataOf(e))
+        return 0;
+    ExpandBlockRef(e, &target, -1, -1, -1, -1, nullptr);
+    return 1;
 }
 
 void TransformBlockRef(CCurveEntity& e, const CTransform2D& t)

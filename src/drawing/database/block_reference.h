@@ -8,6 +8,7 @@
 
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/transform_2d.h"
+#include "shared/geometry/point_array.h"
 
 #include <memory>
 #include <string>
@@ -84,6 +85,38 @@ void TransformBlockRef(CCurveEntity& entity, const CTransform2D& t);
 // The kind-25 branch of entity drawing: the generated drawing (expanded first when empty), with
 // this reference's values standing for "by block" unless it lies inside another block.
 int DrawBlockRef(CCurveEntity& entity, CRenderContext& context);
+
+// Of both reference kinds' placements: the image of the origin, and the angle direction 0 takes.
+CPenPoint PlacementOrigin(const CTransform2D& placement);
+double PlacementRotation(const CTransform2D& placement);
+// The reference's insertion point: the image of the origin under the placement.
+CPenPoint GetBlockRefInsertPoint(const CCurveEntity& entity);
+// The angle direction 0 takes under the placement; 0.0 for other kinds.
+double GetBlockRefRotation(const CCurveEntity& entity);
+// Rotation, mirror and uniform scale: the placement composed with `t`, the outline carried along
+// and the reference expanded again from its new placement.
+void SimilarityBlockRef(CCurveEntity& entity, const CTransform2D& t);
+// The placement and the generated drawing moved (the outline was moved by the caller).
+void TranslateBlockRef(CCurveEntity& entity, double dx, double dy);
+// Both reference kinds: the handle, the insertion point moved along the rotation by half the
+// outline's second side (10.0 without one).
+void ReferenceHandlePoint(CCurveEntity& entity, CPointArray& points);
+// Both reference kinds: a hit when the widened extents hold the point and an entity of the placed
+// drawing is hit there.
+int HitTestReference(CCurveEntity& entity, double x, double y, double tolerance);
+// The definition's entities exploded into `target` through the reference; 1 when kind 25.
+int ExplodeBlockRef(CCurveEntity& entity, CVGXCurves& target);
+
+// The text an attribute value shows: format 2 drops the trailing zeros of a number with a decimal
+// point, format 3 reads an English (United States) date (month/day/year) and writes its date part
+// with `dateFormat` (strftime codes); a value that is no date gives nothing.
+std::string FormatAttributeValue(const std::string& value, int format, const std::string& dateFormat);
+// The settings section and key of the attribute date format, and its default.
+inline constexpr const char* kAttributeSettingsSection = "Disegno";
+inline constexpr const char* kAttributeDateFormatKey = "FormatoDataAttributi";
+inline constexpr const char* kDefaultAttributeDateFormat = "%d/%m/%Y";
+// The date format of the settings file, the default when unset or empty.
+std::string AttributeDateFormat();
 
 // Fills the kind-25 slot of the entity record.
 void RegisterBlockRefKind();

@@ -1,6 +1,8 @@
 // Explode of one entity into simple ones: lines, arcs and polylines that every consumer handles,
 // and texts into filled glyph profiles. Curved kinds whose pieces are not lines or arcs become
 // their own polyline in place.
+#include "drawing/database/block_reference.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/undo_history.h"
 #include "drawing/database/glyph_outline.h"
 #include "drawing/database/text_entity.h"
@@ -342,6 +344,10 @@ int CCurveEntity::ExplodeInto(CVGXCurves& target, void* undo, int sizeHint)
         return ExplodeText(*this, target);
     case 14:
         return ExplodePathText(*this, target);
+    case 25:
+        return ExplodeBlockRef(*this, target);
+    case 27:
+        return ExplodeXref(*this, target);
     default:
         // Kinds 15 and 16 and the annotation and reference kinds have no simpler form here.
         return 0;

@@ -1,6 +1,8 @@
 // The grips of a selected entity (its characteristic points, the direction marks of arcs, the
 // handles) and the start of a closed hot-wire path at the point nearest to where the wire
 // enters.
+#include "drawing/database/block_reference.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/dimension_kinds.h"
 #include "drawing/database/image_entity.h"
 #include "drawing/database/render_context.h"
@@ -238,6 +240,12 @@ int CCurveEntity::GetGripPoints(CPointArray& list, bool clear)
     case 19: case 20: case 21: case 23: case 26:
         AnnotationGripPoints(*this, list);
         break;
+    case 25:
+    case 27: {
+        const CPenPoint p = kind == 25 ? GetBlockRefInsertPoint(*this) : GetXrefInsertPoint(*this);
+        list.Add(p.x, p.y, 1);
+        break;
+    }
     default:
         break;
     }
@@ -352,6 +360,10 @@ void CCurveEntity::BuildHandlePoints(const CRenderContext* context)
         break;
     case 19: case 20: case 21: case 22: case 23: case 26:
         AnnotationHandlePoints(*this, points);
+        break;
+    case 25:
+    case 27:
+        ReferenceHandlePoint(*this, points);
         break;
     case 13:
         if (const CTextData* t = TextDataOf(*this))

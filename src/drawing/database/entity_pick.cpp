@@ -1,4 +1,6 @@
 // Hit test of one entity, picking and selecting in a drawing, and the small nearest-point helpers.
+#include "drawing/database/block_reference.h"
+#include "drawing/database/xref_reference.h"
 #include "drawing/database/annotation_kinds.h"
 #include "drawing/database/dimension_kinds.h"
 #include "drawing/model/closed_profile.h"
@@ -100,6 +102,14 @@ int CCurveEntity::HitTest(double x, double y, double t, bool probe, int* outInde
             break;
         case 19: case 20: case 21: case 23:
             if (AnnotationHitTest(*this, x, y, t) == 1) {
+                hit = true;
+                foot = CKPoint { x, y };
+                index = 0;
+            }
+            break;
+        case 25:
+        case 27:
+            if (HitTestReference(*this, x, y, t)) {
                 hit = true;
                 foot = CKPoint { x, y };
                 index = 0;

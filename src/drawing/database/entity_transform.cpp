@@ -473,6 +473,12 @@ void SimilarityByKind(CCurveEntity& e, const CTransform2D& t, bool cornerToPolyl
     case 19: case 20: case 21: case 22: case 23: case 26:
         AnnotationSimilarity(e, t);
         break;
+    case 25:
+        SimilarityBlockRef(e, t);
+        break;
+    case 27:
+        SimilarityXref(e, t);
+        break;
     case 1:
     case 4:
     case 6:
@@ -594,6 +600,12 @@ void CCurveEntity::Translate(double dx, double dy)
         break;
     case 19: case 20: case 21: case 22: case 23: case 26:
         AnnotationTranslate(*this, dx, dy);
+        break;
+    case 25:
+        TranslateBlockRef(*this, dx, dy);
+        break;
+    case 27:
+        TranslateXref(*this, dx, dy);
         break;
     default:
         break;

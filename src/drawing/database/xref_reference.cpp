@@ -9,6 +9,7 @@
 #include "drawing/model/vgx_curves.h"
 #include "shared/files/file_utils.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace velmora {
@@ -210,9 +211,88 @@ int DrawXref(CCurveEntity& e, CRenderContext& rc)
         return 0;
     if (rc.m_nReferenceDepth > 0 && d->overlay == 1)
         return 0;
+    CDrawingDocument& doc = *d->document;
+    CVGXCurves& drawing = doc.GetDrawing();
+    // The referenced drawing resolves its styles, colours and weights in its own document's
+    // tables and scales; the host's come back whatever the draw does.
+    struct CRestore {
+        CRenderContext& rc;
+        CSymbolList* symbols = rc.m_pSymbols;
+        CLineStyleTable* lineStyles = rc.m_pLineStyles;
+        CStyleTable* styles = rc.m_pStyles;
+        CColorPaletteDlg* palette = rc.m_pPalette;
+        CLineWeightDlg* weights = rc.m_pLineWeights;
+        CLayerTable* layers = rc.m_pLayers;
+        double patternScale = rc.m_dPatternScale;
+        double weightScale = rc.m_dWeightScale;
+        double weightZoom = rc.m_dWeightZoom;
+        ~CRestore()
+        {
+            rc.m_pSymbols = symbols;
+            rc.m_pLineStyles = lineStyles;
+            rc.m_pStyles = styles;
+            rc.m_pPalette = palette;
+            rc.m_pLineWeights = weights;
+            rc.m_pLayers = layers;
+            rc.m_dPatternScale = patternScale;
+            rc.m_dWeightScale = weightScale;
+            rc.m_dWeightZoom = weightZoom;
+            --rc.m_nReferenceDepth;
+        }
+    } restore { rc };
     ++rc.m_nReferenceDepth;
-    d->document->GetDrawing().Draw(rc);
-    --rc.m_nReferenceDepth;
+    rc.m_pSymbols = &doc.symbols;
+    rc.m_pLineStyles = drawing.GetLineStyleTable();
+    rc.m_pStyles = drawing.GetStyleTable();
+    rc.m_pPalette = &doc.palette;
+    rc.m_pLineWeights = &doc.lineWeights;
+    rc.m_dPatternScale = drawing.drawingScale;
+    rc.m_dWeightScale = drawing.unitFactor;
+    rc.m_dWeightZoom = drawing.unitDivisor;
+    doc.palette.SetDarkBackground(rc.m_bDark != 0);
+    drawing.Draw(rc);
+    return 1;
+}
+
+CPenPoint GetXrefInsertPoint(const CCurveEntity& e)
+{
+    const CXrefData* d = XrefDataOf(e);
+    return d ? PlacementOrigin(d->placement) : CPenPoint();
+}
+
+double GetXrefRotation(const CCurveEntity& e)
+{
+    const CXrefData* d = XrefDataOf(e);
+    return d ? PlacementRotation(d->placement) : 0.0;
+}
+
+void SimilarityXref(CCurveEntity& e, const CTransform2D& t)
+{
+    CXrefData* d = XrefDataOf(e);
+    if (!d)
+        return;
+    d->placement.Multiply(t);
+    d->document->GetDrawing().ApplyMatrixAll(t);
+    RebuildXrefOutline(e);
+}
+
+void TranslateXref(CCurveEntity& e, double dx, double dy)
+{
+    CXrefData* d = XrefDataOf(e);
+    if (!d)
+        return;
+    d->placement.Translate(dx, dy);
+    d->document->GetDrawing().TranslateAll(dx, dy);
+}
+
+int ExplodeXref(CCurveEntity& e, CVGXCurves& target)
+{
+    CXrefData* d = XrefDataOf(e);
+    if (!d)
+        return 0;
+    if (d->document->GetDrawing().GetSize() == 0)
+        LoadXref(e, std::string());
+    target.AppendDrawing(d->document->GetDrawing());
     return 1;
 }
 

@@ -75,6 +75,17 @@ void TransformXref(CCurveEntity& entity, const CTransform2D& t);
 // inside another reference).
 int DrawXref(CCurveEntity& entity, CRenderContext& context);
 
+// The document's base point placed: the image of the origin under the placement.
+CPenPoint GetXrefInsertPoint(const CCurveEntity& entity);
+double GetXrefRotation(const CCurveEntity& entity);
+// Rotation, mirror and uniform scale: the placement, the outline and the loaded drawing follow
+// `t` in memory (the file is not read again).
+void SimilarityXref(CCurveEntity& entity, const CTransform2D& t);
+void TranslateXref(CCurveEntity& entity, double dx, double dy);
+// Copies of the referenced drawing's entities appended to `target`, loading it first when it is
+// empty; 1 when kind 27.
+int ExplodeXref(CCurveEntity& entity, CVGXCurves& target);
+
 void RegisterXrefKind();
 
 }  // namespace velmora

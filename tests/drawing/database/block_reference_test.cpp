@@ -1,4 +1,5 @@
 #include "database_test_support.h"
+#include "reference_test_support.h"
 
 #include "drawing/database/block_reference.h"
 #include "drawing/database/block_table.h"
@@ -15,18 +16,7 @@ namespace {
 static ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new test::DatabaseEnvironment);
 
-CCurveEntity* AddReference(CVGXCurves& host, const std::string& name, double scale = 1.0, double dx = 0.0,
-                           double dy = 0.0)
-{
-    CCurveEntity* e = host.NewEntity();
-    e->kind = 25;
-    auto data = std::make_unique<CBlockRefData>(host);
-    data->blockName = name;
-    data->scale = scale;
-    data->placement.Translate(dx, dy);
-    e->kindData = std::move(data);
-    return e;
-}
+using test::AddBlockReference;
 
 CBlock* AddBlock(CVGXCurves& d, const std::string& name)
 {
@@ -47,9 +37,9 @@ TEST(BlockReference, ExpandsItsDefinitionUnderItsTransformWithNestedReferencesIn
     CBlock* bolt = AddBlock(d, "Vite");
     bolt->basePoint.x = 1.0;
     bolt->definition->NewEntity()->SetCircle(2, 0, 1);
-    AddReference(*bolt->definition, "Dado", 1.0, 10.0, 0.0);
+    AddBlockReference(*bolt->definition, "Dado", 1.0, 10.0, 0.0);
     AddBlock(d, "Dado")->definition->NewEntity()->SetLine(0, 0, 1, 0, 1);
-    CCurveEntity& ref = *AddReference(d, "Vite", 2.0, 5.0, 7.0);
+    CCurveEntity& ref = *AddBlockReference(d, "Vite", 2.0, 5.0, 7.0);
 
     const CViewExtents x = ref.GetExtents();
     CVGXCurves& generated = *GetBlockRefDrawing(ref);
@@ -82,9 +72,9 @@ TEST(BlockReference, ABlockInsideItsOwnExpansionIsRefusedOnce)
     CVGXCurves d;
     CBlock* loop = AddBlock(d, "Anello");
     loop->definition->NewEntity()->SetLine(0, 0, 1, 0, 1);
-    AddReference(*loop->definition, "Anello", 0.5);
-    AddReference(*loop->definition, "anello", 0.5);
-    CCurveEntity& ref = *AddReference(d, "Anello");
+    AddBlockReference(*loop->definition, "Anello", 0.5);
+    AddBlockReference(*loop->definition, "anello", 0.5);
+    CCurveEntity& ref = *AddBlockReference(d, "Anello");
     test::RecordingReporter reporter;
     ExpandBlockRef(ref, nullptr, 0, -1, -1, -1, nullptr);
     EXPECT_EQ(GetBlockRefDrawing(ref)->GetSize(), 1);
@@ -98,11 +88,11 @@ TEST(BlockReference, AnExpansionStopsAtTheEntityCap)
     CVGXCurves d;
     for (int i = 0; i < 20; ++i) {
         CBlock* b = AddBlock(d, "L" + std::to_string(i));
-        AddReference(*b->definition, "L" + std::to_string(i + 1));
-        AddReference(*b->definition, "L" + std::to_string(i + 1), 1.0, 1.0, 0.0);
+        AddBlockReference(*b->definition, "L" + std::to_string(i + 1));
+        AddBlockReference(*b->definition, "L" + std::to_string(i + 1), 1.0, 1.0, 0.0);
     }
     AddBlock(d, "L20")->definition->NewEntity()->SetLine(0, 0, 1, 0, 1);
-    CCurveEntity& ref = *AddReference(d, "L0");
+    CCurveEntity& ref = *AddBlockReference(d, "L0");
     test::RecordingReporter reporter;
     ExpandBlockRef(ref, nullptr, 0, -1, -1, -1, nullptr);
     EXPECT_EQ(GetBlockRefDrawing(ref)->GetSize(), kMaxBlockExpansionEntities);
@@ -117,8 +107,8 @@ TEST(BlockReference, ExplodeCopiesReferencesAndResolvesByBlockValues)
     line->SetLine(0, 0, 1, 0, 1);
     line->color = -2;
     line->lineWeight = -2;
-    AddReference(*b->definition, "Altro");
-    CCurveEntity& ref = *AddReference(d, "Pezzo", 1.0, 3.0, 0.0);
+    AddBlockReference(*b->definition, "Altro");
+    CCurveEntity& ref = *AddBlockReference(d, "Pezzo", 1.0, 3.0, 0.0);
     ref.color = 3;
     ref.lineWeight = 50;
     CVGXCurves target(d);
@@ -136,7 +126,7 @@ TEST(BlockReference, AReferenceToAMissingBlockGeneratesNothing)
 {
     CVGXCurves d;
     EnsureDrawingTables(d);
-    CCurveEntity& ref = *AddReference(d, "Nessuno");
+    CCurveEntity& ref = *AddBlockReference(d, "Nessuno");
     ExpandBlockRef(ref, nullptr, 0, -1, -1, -1, nullptr);
     EXPECT_EQ(GetBlockRefDrawing(ref)->GetSize(), 0);
     EXPECT_EQ(ref.curve, nullptr);
@@ -149,10 +139,10 @@ TEST(BlockReference, DrawsLikeItsExpandedEntities)
     CBlock* b = AddBlock(d, "Centina");
     b->definition->NewEntity()->SetCircle(0, 0, 10);
     b->definition->NewEntity()->SetLine(-10, 0, 10, 0, 1);
-    AddReference(*b->definition, "Foro", 1.0, 5.0, 5.0);
+    AddBlockReference(*b->definition, "Foro", 1.0, 5.0, 5.0);
     AddBlock(d, "Foro")->definition->NewEntity()->SetCircle(0, 0, 2);
-    AddReference(d, "Centina", 1.0, 20.0, 20.0);
-    AddReference(d, "Centina", 2.0, 60.0, 30.0)->color = 1;
+    AddBlockReference(d, "Centina", 1.0, 20.0, 20.0);
+    AddBlockReference(d, "Centina", 2.0, 60.0, 30.0)->color = 1;
     test::ImageCanvas refs(200, 120, 2.0, 0.0, 60.0);
     d.Draw(refs.rc);
 
