@@ -2,6 +2,7 @@
 
 #include "document/document_kind.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,9 @@ TEST(DocumentContent, UnknownKindOpensAnEmptyWindow)
 
 TEST(DocumentContent, PanelAndDxfLoadersRefuseWithTheirMessage)
 {
+    // A panel reads its paper formats from the program folder, writing the built-in table there
+    // when there is none: a folder of its own, not the working folder.
+    const test::TempProgramFolder program;
     test::RecordingReporter rec;
     CDocumentRequest r;
     r.Kind = 13;

@@ -412,11 +412,14 @@ bool EncodePcx(const CRasterImage& image, std::vector<std::uint8_t>& o, std::str
     set16(10, std::uint32_t(h - 1));
     set16(12, std::uint32_t(std::min(image.GetDpi(), 65535)));
     set16(14, std::uint32_t(std::min(image.GetDpi(), 65535)));
+    // Readers without a palette take a 1-bit PCX as 0 black, 1 white: a picture whose index 0 is
+    // white has its bits flipped. The header's first two colours then describe the bits as
+    // written, for the readers that take them (netpbm does; GIMP reads the bits alone).
+    const bool swapMono = mono && image.GetPalette()[0] == 0xFFFFFF;
     if (mono) {
-        // Two entries: index 0 and 1 in the header palette; a picture whose index 0 is white
-        // keeps its order through the header's colours.
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t c = image.GetPalette()[std::size_t(i)];
+        for (int i = 0; i < 2; ++i) {
+            const int index = swapMono ? i ^ 1 : i;
+            const std::uint32_t c = index < n ? image.GetPalette()[std::size_t(index)] : i ? 0xFFFFFFu : 0u;
             o[std::size_t(16 + 3 * i)] = std::uint8_t(c >> 16);
             o[std::size_t(17 + 3 * i)] = std::uint8_t(c >> 8);
             o[std::size_t(18 + 3 * i)] = std::uint8_t(c);
@@ -426,14 +429,12 @@ bool EncodePcx(const CRasterImage& image, std::vector<std::uint8_t>& o, std::str
     set16(66, bytesPerLine);
     set16(68, 1);
     std::vector<std::uint8_t> line(std::size_t(bytesPerLine) * planes);
-    const bool swapMono = mono && image.GetPalette()[0] == 0xFFFFFF;
     for (int y = 0; y < h; ++y) {
         std::fill(line.begin(), line.end(), 0);
         const std::uint32_t* s = image.RowTop(y);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t v = s[x];
             if (mono) {
-                // Readers take a 1-bit PCX as 0 black, 1 white.
                 const std::uint32_t bit = swapMono ? (v ^ 1) : v;
                 line[std::size_t(x >> 3)] |= std::uint8_t((bit & 1) << (7 - (x & 7)));
             } else if (n) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -149,14 +150,15 @@ const fs::path kProjection = "dxf/qcad/projection.dxf";
 
 TEST_F(ViewMouseWindow, TwoByOneSheetsOfA4AtOneToFiveGiveTheBoxThatTheClickCentres)
 {
-    // Drawing units of centimetres: the 75 x 40 units of the drawing are 750 x 405 mm, so that
-    // the box of 2000 x 1435 mm stays well within the largest box the window draws.
-    WriteSettings("[DXF]\r\nScala=1\r\nUnita=10\r\n[TilingSetting]\r\nSovrappX=10\r\nSovrappY=10\r\n");
+    // Drawing units of decimetres: the 75 x 40 units of the drawing are 7509 x 4050 mm, so that
+    // the box of 2000 x 1435 mm lies inside the window, about a quarter of its width.
+    WriteSettings("[DXF]\r\nScala=1\r\nUnita=100\r\n[TilingSetting]\r\nSovrappX=10\r\nSovrappY=10\r\n");
     // "Scala stampa 1 : 5", then "2 x 1 fogli"; the box follows the cursor until the click.
     ProgramResult r = Run("20:" + (SharedTestDataDir() / kProjection).string(), "3783,3797",
-                          "xdotool mousemove $((ox+cw/2-40)) $((oy+ch/2-30))\nsleep 0.3\n"
+                          Grab("zone-none.png") + "xdotool mousemove $((ox+cw/2-40)) $((oy+ch/2-30))\nsleep 0.3\n"
                           "xdotool mousemove $((ox+cw/2)) $((oy+ch/2))\nsleep 0.5\n" +
-                              Grab("zone-band.png") + "xdotool click 1\nsleep 1\n" + Grab("zone-chosen.png"),
+                              Grab("zone-band.png") + "echo \"$ox $oy $cw $ch\" > '" + (dir / "where.txt").string() +
+                              "'\nxdotool click 1\nsleep 1\n" + Grab("zone-chosen.png"),
                           {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}});
     EXPECT_EQ(Lines(r.err, "velmora-print-scale "), std::vector<std::string>{"5 fit=0"});
     EXPECT_EQ(Lines(r.err, "velmora-zone-box "), std::vector<std::string>{"2000.0000x1435.0000"}) << r.err;
@@ -170,13 +172,42 @@ TEST_F(ViewMouseWindow, TwoByOneSheetsOfA4AtOneToFiveGiveTheBoxThatTheClickCentr
     double l = 0, b = 0, rt = 0, t = 0;
     ASSERT_EQ(std::sscanf(zones[0].c_str(), "%lf,%lf,%lf,%lf", &l, &b, &rt, &t), 4);
     // The print window in drawing units: the box's millimetres over the unit factor.
-    EXPECT_NEAR(rt - l, 200, 1e-3);
-    EXPECT_NEAR(t - b, 143.5, 1e-3);
-    EXPECT_NEAR((l + rt) / 2 * 10, cx, 1e-2);
-    EXPECT_NEAR((b + t) / 2 * 10, cy, 1e-2);
+    EXPECT_NEAR(rt - l, 20, 1e-3);
+    EXPECT_NEAR(t - b, 14.35, 1e-3);
+    EXPECT_NEAR((l + rt) / 2 * 100, cx, 1e-2);
+    EXPECT_NEAR((b + t) / 2 * 100, cy, 1e-2);
     // The click falls on the drawing, in millimetres.
-    EXPECT_GT(cx, -170);
-    EXPECT_LT(cx, 580.854);
+    EXPECT_GT(cx, -1700);
+    EXPECT_LT(cx, 5808.54);
+    // The band on the screen: against the window before the mouse moved, only the outline of a
+    // rectangle of the box's shape, centred on the cursor, is new.
+    const Shot none(dir / "zone-none.png"), band(dir / "zone-band.png");
+    int ox = 0, oy = 0, cw = 0, ch = 0;
+    std::istringstream(ReadFileBytes(dir / "where.txt")) >> ox >> oy >> cw >> ch;
+    ASSERT_GT(cw, 300);
+    ASSERT_EQ(none.w, band.w);
+    int left = ox + cw, right = -1, top = oy + ch, bottom = -1;
+    long changed = 0;
+    for (int y = oy + 2; y < oy + ch - 2; ++y)
+        for (int x = ox + 2; x < ox + cw - 2; ++x)
+            if (band.At(x, y) < 64 && none.At(x, y) >= 64) {
+                ++changed;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, left);
+    ASSERT_GT(bottom, top);
+    EXPECT_NEAR((left + right) / 2.0, ox + cw / 2, 1.5);
+    EXPECT_NEAR((top + bottom) / 2.0, oy + ch / 2, 1.5);
+    EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), 2000.0 / 1435.0, 0.02);
+    EXPECT_GT(right - left, cw / 10);
+    EXPECT_LT(right - left, cw / 2);
+    // An outline, not a filled box: no more than its perimeter (where it crosses the drawing's
+    // own lines nothing new shows).
+    EXPECT_LE(changed, 2 * (right - left + bottom - top) + 4);
+    EXPECT_GT(changed, (right - left + bottom - top));
 }
 
 TEST_F(ViewMouseWindow, ASheetZoneOfNoSizeLeavesTheWindowAsItWas)
@@ -218,6 +249,82 @@ TEST_F(ViewMouseWindow, FreeSelectionGivesTheSameZoneInBothDirections)
     EXPECT_GT(rt, l);
     EXPECT_GT(t, b);
     EXPECT_NEAR(static_cast<double>(pw) / ph, (rt - l) / (t - b), 0.01);
+}
+
+TEST_F(ViewMouseWindow, AChosenZonePrintsAloneAtItsScale)
+{
+    // A free zone over the middle of the drawing, then Ctrl+P; and the whole drawing printed the
+    // same way. At 1 : 1, centred on A4, the zone's page holds what the whole drawing's page holds
+    // inside the zone's rectangle, and no ink beyond it.
+    WriteSettings("[DXF]\r\nScala=1\r\nUnita=1\r\nCentra=1\r\n[TilingSetting]\r\nSovrappX=10\r\nSovrappY=10\r\n");
+    const fs::path pdf = dir / "zone.pdf", whole = dir / "whole.pdf";
+    ProgramResult r = Run("20:" + (SharedTestDataDir() / kProjection).string(), "3793",
+                          "xdotool mousemove $((ox+cw/3)) $((oy+ch/4)) click 1\nsleep 0.3\n"
+                          "xdotool mousemove $((ox+2*cw/3)) $((oy+3*ch/4))\nsleep 0.3\nxdotool click 1\nsleep 1\n"
+                          "xdotool key ctrl+p\nsleep 2\n",
+                          {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}, {"VELMORA_TEST_PRINT_PDF", pdf.string()}});
+    const std::vector<std::string> zones = Lines(r.err, "velmora-zone ");
+    ASSERT_EQ(zones.size(), 1u) << r.err;
+    ASSERT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
+    r = Run("20:" + (SharedTestDataDir() / kProjection).string(), "57607", "",
+            {{"VELMORA_TEST_DIALOG_SET", kDxfParameters}, {"VELMORA_TEST_PRINT_PDF", whole.string()}}, 5000);
+    ASSERT_NE(r.err.find("velmora-printed ok pages=1"), std::string::npos) << r.err;
+    double l = 0, b = 0, rt = 0, t = 0;
+    ASSERT_EQ(std::sscanf(zones[0].c_str(), "%lf,%lf,%lf,%lf", &l, &b, &rt, &t), 4);
+    // About a third of the drawing's width and a half of its height.
+    EXPECT_GT(rt - l, 15);
+    EXPECT_LT(rt - l, 40);
+    auto rasterise = [&](const fs::path& file, const std::string& name) {
+        ProgramRun raster;
+        raster.program = "/usr/bin/pdftoppm";
+        raster.args = {"-r", "254", "-gray", "-singlefile", file.string(), (dir / name).string()};
+        EXPECT_EQ(RunProgram(raster).exitCode, 0);
+        if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"))
+            fs::copy_file(dir / (name + ".pgm"), fs::path(keep) / (name + ".pgm"), fs::copy_options::overwrite_existing);
+        return Shot(dir / (name + ".pgm"));
+    };
+    const Shot page = rasterise(pdf, "zone-page"), full = rasterise(whole, "whole-page");
+    ASSERT_NEAR(page.w, 2100, 1);
+    ASSERT_NEAR(page.h, 2970, 1);
+    ASSERT_EQ(full.w, page.w);
+    // Tenths of a millimetre on each page: the window centred on the paper, y downwards.
+    constexpr double kLeft = -17.0, kBottom = -9.0, kRight = 58.0854, kTop = 31.5001;
+    auto onPage = [](double x, double y, double wl, double wb, double wr, double wt) {
+        return std::array<double, 2>{(x - wl + (210 - (wr - wl)) / 2) * 10, (wt - y + (297 - (wt - wb)) / 2) * 10};
+    };
+    auto ink = [](const Shot& s, int x, int y, int reach) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < s.w && y + dy < s.h && s.At(x + dx, y + dy) < 160)
+                    return true;
+        return false;
+    };
+    const auto z0 = onPage(l, t, l, b, rt, t), z1 = onPage(rt, b, l, b, rt, t);
+    long inside = 0, outside = 0, missing = 0, extra = 0;
+    for (int y = 0; y < page.h; ++y)
+        for (int x = 0; x < page.w; ++x) {
+            const bool in = x > z0[0] + 3 && x < z1[0] - 3 && y > z0[1] + 3 && y < z1[1] - 3;
+            const bool near = x >= z0[0] - 3 && x <= z1[0] + 3 && y >= z0[1] - 3 && y <= z1[1] + 3;
+            const bool here = page.At(x, y) < 160;
+            if (!near) {
+                outside += here;
+                continue;
+            }
+            if (!in)
+                continue;
+            // The same point of the drawing on the whole drawing's page.
+            const double dx = l + (x / 10.0 - (210 - (rt - l)) / 2), dy = t - (y / 10.0 - (297 - (t - b)) / 2);
+            const auto f = onPage(dx, dy, kLeft, kBottom, kRight, kTop);
+            const int fx = static_cast<int>(std::lround(f[0])), fy = static_cast<int>(std::lround(f[1]));
+            const bool there = full.At(fx, fy) < 160;
+            inside += here;
+            missing += there && !ink(page, x, y, 2);
+            extra += here && !ink(full, fx, fy, 2);
+        }
+    EXPECT_EQ(outside, 0);
+    ASSERT_GT(inside, 300);
+    EXPECT_LE(missing, inside / 50) << inside;
+    EXPECT_LE(extra, inside / 50) << inside;
 }
 
 TEST_F(ViewMouseWindow, TheRubberBandLeavesNoTrace)
@@ -353,16 +460,24 @@ TEST_F(ViewMouseWindow, ADrawingExportsToTheSevenTypesAtThreeHundredDpiAndEachOp
         EXPECT_EQ(rasters[0], std::to_string(w) + "x" + std::to_string(h) + " " + out.filename().string());
         EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
     }
-    // The lossless files hold the same pixels, whichever writer made them. (ImageMagick reads the
-    // 1-bit PCX with black and white swapped, the program's own reader as written: left out.)
-    for (const char* ext : {".bmp", ".tif", ".gif"}) {
+    // The lossless files hold the same pixels, whichever writer made them. The PCX goes through
+    // netpbm, which reads the header's two colours: this system's ImageMagick 6.9 reads every 1-bit
+    // PCX as 1 black, against the format's 0 black, 1 white.
+    ProgramRun pcx;
+    pcx.program = "/bin/sh";
+    pcx.args = {"-c", "pcxtoppm '" + (dir / "projection.pcx").string() + "' > '" + (dir / "projection-pcx.ppm").string() + "'"};
+    ASSERT_EQ(RunProgram(pcx).exitCode, 0);
+    for (const char* name : {"projection.bmp", "projection.tif", "projection.gif", "projection-pcx.ppm"}) {
         ProgramRun cmp;
         cmp.program = "/usr/bin/compare";
-        cmp.args = {"-metric", "AE", (dir / "projection.png").string(), (dir / (std::string("projection") + ext)).string(),
-                    "null:"};
+        cmp.args = {"-metric", "AE", (dir / "projection.png").string(), (dir / name).string(), "null:"};
         const ProgramResult c = RunProgram(cmp);
-        EXPECT_EQ(c.err, "0") << ext;
+        EXPECT_EQ(c.err, "0") << name;
     }
+    // Black ink on white paper, not the other way round: the corners are white.
+    const Shot png(dir / "projection.png");
+    EXPECT_EQ(png.At(0, 0), 255);
+    EXPECT_EQ(png.At(png.w - 1, png.h - 1), 255);
 }
 
 TEST_F(ViewMouseWindow, AnUnknownExtensionIsRefusedAndNothingIsWritten)

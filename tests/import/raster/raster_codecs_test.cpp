@@ -226,6 +226,41 @@ TEST(RasterPublicPictures, LoadWithTheSizeAndDepthIdentifyGives)
     EXPECT_EQ(count, 4);
 }
 
+TEST_F(RasterCodecs, AOneBitPcxKeepsWhiteWhiteWhicheverIndexHoldsIt)
+{
+    // A black-and-white picture may hold white at index 0 (the export's bitmap does) or at 1. The
+    // file's bits are then 0 black, 1 white, and its header's first two colours say the same, so
+    // that netpbm, which reads them, and the readers that go by the bits alone agree. (The
+    // ImageMagick 6.9 of this system reads every 1-bit PCX as 1 black: not an oracle here.)
+    for (const bool whiteFirst : { true, false }) {
+        SCOPED_TRACE(whiteFirst ? "white at index 0" : "black at index 0");
+        CRasterImage image;
+        ASSERT_TRUE(image.Create(21, 3, 2));
+        const std::uint32_t white = whiteFirst ? 0 : 1, black = white ^ 1;
+        image.SetPaletteColor(int(white), 0xFFFFFF);
+        image.SetPaletteColor(int(black), 0x000000);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 21; ++x)
+                image.RowTop(y)[x] = (x < 5 || x == 20) ? black : white;
+        image.SetDpi(300);
+        const fs::path file = s_dir->Path() / (whiteFirst ? "white0.pcx" : "white1.pcx");
+        std::string error;
+        ASSERT_TRUE(image.Save(file, kRasterPcx, &error)) << error;
+        const std::string bytes = test::ReadFileBytes(file);
+        ASSERT_GT(bytes.size(), 130u);
+        EXPECT_EQ(bytes.substr(16, 6), std::string("\x00\x00\x00\xFF\xFF\xFF", 6));
+        // The first run of the first row: x 0-4 black (0), 5-7 white (1).
+        EXPECT_EQ(static_cast<unsigned char>(bytes[128]), 0x07);
+        CRasterImage again;
+        ASSERT_TRUE(again.Load(file, kRasterPcx, &error)) << error;
+        EXPECT_EQ(test::LargestChannelDifference(test::TopDownPixels(again), test::TopDownPixels(image)), 0);
+        const fs::path ppm = s_dir->Path() / "netpbm.ppm";
+        Shell("pcxtoppm " + Quote(file) + " > " + Quote(ppm));
+        int w = 0, h = 0;
+        EXPECT_EQ(test::LargestChannelDifference(test::MagickPixels(ppm, w, h), test::TopDownPixels(image)), 0);
+    }
+}
+
 TEST_F(RasterCodecs, DamagedAndForeignFilesAreRefusedAndLeaveThePicture)
 {
     CRasterImage image;
