@@ -438,5 +438,25 @@ TEST(Segments, PolylineApproximationEndsAtTheCurveEnd)
     }
 }
 
+TEST(Segments, AHugeCurveFromADamagedFileBecomesABoundedPolylineThatStillEndsAtItsEnd)
+{
+    // A radius a damaged document holds: chords of 0.02 would need 1.6e7 points, minutes and
+    // gigabytes of walking during its load.
+    CCurveEntity e;
+    e.BeginPolyline(0, 0);
+    e.ArcThroughPoints({ 1e12, 1e12 }, { 2e12, 0 }, { 1e12, -1e12 });
+    kernel::CKCurve* poly = CCurveEntity::CurveToPolyline(e.GetCurve(0), 0.02);
+    ASSERT_NE(poly, nullptr);
+    const int points = kernel::CurvePcurveVertexCount(poly);
+    EXPECT_GT(points, 100000);
+    EXPECT_LE(points, (1 << 20) + 20);
+    double x = 0, y = 0;
+    CCurveEntity reader;
+    reader.GetEndPoint(1, x, y, poly);
+    EXPECT_NEAR(x, 1e12, 1e-3);
+    EXPECT_NEAR(y, -1e12, 1e-3);
+    kernel::CurveFree(poly);
+}
+
 }  // namespace
 }  // namespace velmora

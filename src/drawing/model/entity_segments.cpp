@@ -20,8 +20,11 @@ constexpr double kZeroLength = 1e-7;
 constexpr double kMinEllipseStep = 0.0628;
 constexpr double kMaxEllipseStep = 0.3925;
 constexpr int kPointBatch = 10;
-// A walk that reports no progress this many times is abandoned.
-constexpr int kMaxBatches = 10000000;
+// A polyline stands for its curve with at most this many points (2^20 batches of 10). A circle
+// as large as the model space at the finest tolerance needs under a million; a damaged file's
+// curve (a radius of 1e300, a tolerance of 1e-300) would otherwise be walked for minutes and
+// gigabytes, and then ends with a chord to its end point.
+constexpr int kMaxBatches = 104858;
 }  // namespace
 
 void CSegment::ComputeMid()

@@ -13,6 +13,7 @@
 
 #include "platform/check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +26,9 @@ CKPoint LastPoint(const CKPcurveChunk* chunk) { return VertexPoint(chunk->vertic
 
 CKPcurveChunk* ChunkGrow(CKPcurveChunk* chunk, int n) {
     if (chunk->count + n <= chunk->capacity) return chunk;
-    const int capacity = chunk->count + n + kChunkGrowthSlack;
+    // Half as much again at least: a polyline built point by point (a curve walked into chords)
+    // would otherwise copy itself at every tenth point.
+    const int capacity = std::max(chunk->count + n + kChunkGrowthSlack, chunk->capacity + chunk->capacity / 2);
     auto* v = static_cast<CKVertex*>(MemRealloc(chunk->vertices, sizeof(CKVertex) * capacity));
     if (!v) return nullptr;
     for (int i = chunk->capacity; i < capacity; ++i) v[i] = CKVertex{0.0, 0.0, 0.0};
