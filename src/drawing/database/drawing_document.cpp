@@ -62,8 +62,13 @@ private:
 // taller than the drawing resolution.
 double ModelSizeFor(double left, double right, double top, double bottom, double r)
 {
-    if (std::fabs(right - left) > r || std::fabs(top - bottom) > r)
-        return std::max({ std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom) });
+    // Extents a damaged file holds (infinite, 1e300) would size the kernel to a resolution of 0,
+    // from which the program's own sizes could not be put back.
+    constexpr double kLargestModelSize = 1e12;
+    if (std::fabs(right - left) > r || std::fabs(top - bottom) > r) {
+        const double m = std::max({ std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom) });
+        return std::isfinite(m) ? std::min(m, kLargestModelSize) : kLargestModelSize;
+    }
     return 1000.0;
 }
 
@@ -125,8 +130,10 @@ CDrawingDocument::KernelScope::KernelScope(double modelSize, double resolution)
 
 CDrawingDocument::KernelScope::~KernelScope()
 {
-    kernel::KernelSetModelSize(m_modelSize);
+    // The resolution first: the kernel keeps the model tolerance as size times resolution, so
+    // the size set last is the size read back.
     kernel::KernelSetResolution(m_resolution);
+    kernel::KernelSetModelSize(m_modelSize);
 }
 
 void CDrawingDocument::SetKernelTolerances()

@@ -8,6 +8,7 @@
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -196,6 +197,20 @@ TEST_F(CDocumentFixture, TheDocumentSizesTheKernelOnlyForItsOwnWork)
     }
     EXPECT_DOUBLE_EQ(kernel::KernelGetModelSize(), modelBefore);
     EXPECT_DOUBLE_EQ(kernel::KernelGetResolution(), resolutionBefore);
+}
+
+TEST_F(CDocumentFixture, DamagedExtentsLeaveTheProgramsKernelSizesExactlyAsTheyWere)
+{
+    const double modelBefore = kernel::KernelGetModelSize();
+    const double resolutionBefore = kernel::KernelGetResolution();
+    drawing.NewEntity()->SetLine(0, 0, 10, 10, 1);
+    for (const double far : { 1e300, std::numeric_limits<double>::infinity() }) {
+        parts.kernelRect[1] = far;
+        CDrawingDocument doc;
+        doc.Open(WriteFile("lontano.zq1", test::WriteDocument(parts, drawing)), true, 0);
+        EXPECT_EQ(kernel::KernelGetModelSize(), modelBefore) << far;
+        EXPECT_EQ(kernel::KernelGetResolution(), resolutionBefore) << far;
+    }
 }
 
 std::string Encoded(const CRasterImage& image, int type)
