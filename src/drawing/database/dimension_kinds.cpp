@@ -46,6 +46,8 @@ void RegisterDimensionKinds()
     RegisterArcLengthDimKind();
     KindOperations(17).extents = DimensionExtents;
     KindOperations(18).extents = DimensionExtents;
+    for (int kind = kFirstAnnotationKind; kind <= kLastAnnotationKind; ++kind)
+        KindOperations(kind).propagateColor = PropagateDimTextColor;
 }
 
 int DrawDimensionKind(CCurveEntity& e, CRenderContext& context)
