@@ -334,5 +334,34 @@ TEST(AttributeTransform, EveryTransformFollowsThePlainTextRule)
     }
 }
 
+// The outline of a dimension is its generated dimension and extension lines: a line across them
+// meets them where they are drawn.
+TEST(AnnotationIntersection, ALineCrossesTheDimensionLinesWhereTheyAreDrawn)
+{
+    CCurveEntity linear, radial, angular, line;
+    SetLinearDim(linear, 0, 0, 40, 0, 1, test::At(20, 10), nullptr);
+    test::MakeRadial(radial, Pt(0, 0), 10.0, Pt(25, 0), false);
+    test::MakeAngular(angular, Pt(0, 0), Pt(10, 0), Pt(0, 0), Pt(0, 10), 0, Pt(6, 6));
+    const double r = std::hypot(6.0, 6.0);
+    const struct {
+        CCurveEntity* e;
+        double x;
+        double y;
+    } cases[] = { { &linear, 33.0, 10.0 }, { &radial, 17.0, 0.0 },
+        { &angular, r * std::cos(1.0), r * std::sin(1.0) } };
+    for (const auto& c : cases) {
+        // A short line through the expected crossing, at 60 degrees to the x axis.
+        line.SetLine(c.x - 0.5, c.y - 0.5 * std::sqrt(3.0), c.x + 0.5, c.y + 0.5 * std::sqrt(3.0), 1);
+        CPointArray hits;
+        c.e->IntersectWith(line, hits, false);
+        ASSERT_EQ(hits.GetSize(), 1) << c.e->kind;
+        EXPECT_NEAR(hits[0]->x, c.x, 1e-9) << c.e->kind;
+        EXPECT_NEAR(hits[0]->y, c.y, 1e-9) << c.e->kind;
+        CPointArray back;
+        line.IntersectWith(*c.e, back, false);
+        EXPECT_EQ(back.GetSize(), 1) << c.e->kind;
+    }
+}
+
 } // namespace
 } // namespace velmora
