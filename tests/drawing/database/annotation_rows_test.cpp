@@ -363,5 +363,30 @@ TEST(AnnotationIntersection, ALineCrossesTheDimensionLinesWhereTheyAreDrawn)
     }
 }
 
+TEST(AnnotationLength, IsTheValueTheDimensionShowsOrTheAttributesWidth)
+{
+    CCurveEntity linear, arc, ordinate, angular, radial, diameter, attribute;
+    SetLinearDim(linear, 0, 0, 30, 40, 3, test::At(0, 10), nullptr);
+    SetArcLengthDim(arc, 0, 0, 20, 0, std::numbers::pi / 2, test::At(30, 30), nullptr);
+    test::MakeOrdinate(ordinate, Pt(1, 1), Pt(-3, 4), Pt(-3, 20), 1);
+    test::MakeAngular(angular, Pt(0, 0), Pt(10, 0), Pt(0, 0), Pt(0, 10), 0, Pt(6, 6));
+    test::MakeRadial(radial, Pt(0, 0), 10.0, Pt(25, 0), false);
+    test::MakeRadial(diameter, Pt(0, 0), 10.0, Pt(25, 0), true);
+    const struct {
+        CCurveEntity* e;
+        double length;
+    } cases[] = { { &linear, 50.0 }, { &arc, 10 * std::numbers::pi }, { &ordinate, 4.0 },
+        { &angular, std::numbers::pi / 2 }, { &radial, 10.0 }, { &diameter, 20.0 } };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.e->GetLength(), c.length, 1e-9) << c.e->kind;
+    CAttributeTextRecord r;
+    r.text = "Centina";
+    r.height = 2.5;
+    r.justification = 7;
+    MakeTextKind26(attribute, r);
+    EXPECT_GT(attribute.GetLength(), 0.0);
+    EXPECT_EQ(attribute.GetLength(), AttributeOf(attribute)->width);
+}
+
 } // namespace
 } // namespace velmora
