@@ -1,5 +1,6 @@
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/draw_record_list.h"
+#include "drawing/model/kind_operations.h"
 
 #include "drawing_test_support.h"
 #include "kernel/curves/curve.h"
@@ -55,6 +56,33 @@ TEST(CurveEntity, ClosedTestByKind)
     }
     CCurveEntity none;
     EXPECT_EQ(none.IsClosed(), 0);
+}
+
+// The database fills the colour hook of the annotation kinds; here a stand-in records its calls.
+TEST(CurveEntity, SetColorOfAnAnnotationKindReturnsItsHooksResult)
+{
+    static int calls = 0;
+    static int seen = 0;
+    const auto saved = KindOperations(19).propagateColor;
+    KindOperations(19).propagateColor = [](CCurveEntity& e) {
+        ++calls;
+        seen = e.color;
+        return 5;
+    };
+    CCurveEntity dim;
+    dim.kind = 19;
+    EXPECT_EQ(dim.SetColor(300), 5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, 7);
+    // Other kinds, and annotation kinds without a hook, return 0 without calling it.
+    CCurveEntity line;
+    line.SetLine(0, 0, 1, 0, 1);
+    EXPECT_EQ(line.SetColor(3), 0);
+    CCurveEntity frame;
+    frame.kind = 22;
+    EXPECT_EQ(frame.SetColor(3), 0);
+    EXPECT_EQ(calls, 1);
+    KindOperations(19).propagateColor = saved;
 }
 
 TEST(CurveEntity, PolylineClosesWithinTheDrawingTolerance)

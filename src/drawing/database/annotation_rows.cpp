@@ -43,29 +43,36 @@ double LengthFactor(const CTransform2D& t)
     return std::sqrt(std::fabs(t.Determinant()));
 }
 
-void AttributeByTransform(CCurveEntity& e, const CTransform2D& t)
+// An attribute text follows the rule of a plain text (kind 13): a stand-in text with its values
+// goes through that rule, and the attribute is made again from what comes out, with its own
+// fields kept. `general`: any matrix; otherwise a similarity (readable under a reflection).
+void AttributeByTransform(CCurveEntity& e, const CTransform2D& t, bool general)
 {
     CAttributeData* d = AttributeOf(e);
     if (!d)
         return;
-    const double k = LengthFactor(t);
+    CCurveEntity text;
+    CPenPoint at;
+    at.x = d->insertX;
+    at.y = d->insertY;
+    text.MakeText(d->text, at, d->rotation, d->width, d->style.m_fHeight, d->justification, d->style);
+    if (general)
+        TransformTextOrBoxGeneral(text, t, false);
+    else
+        TransformTextOrBoxSimilar(text, t);
+    const CTextData* moved = TextDataOf(text);
+    if (!moved)
+        return;
     CAttributeTextRecord r;
     r.text = d->text;
     r.secondText = d->secondText;
     r.valueText = d->valueText;
-    r.insertion.x = d->insertX;
-    r.insertion.y = d->insertY;
-    Map(t, r.insertion);
-    double rotation = MapAngle(t, d->rotation);
-    r.style = d->style;
-    // A reflected text reads backwards; it is kept readable by turning it half round.
-    if (t.Determinant() < 0) {
-        r.style.m_bBackwards = r.style.m_bBackwards ? 0 : 1;
-        rotation += kPi;
-    }
-    r.rotation = std::remainder(rotation, kTwoPi);
-    r.width = d->width * k;
-    r.height = d->style.m_fHeight * k;
+    r.insertion.x = moved->insertX;
+    r.insertion.y = moved->insertY;
+    r.rotation = moved->rotation;
+    r.width = moved->width;
+    r.height = moved->style.m_fHeight;
+    r.style = moved->style;
     r.justification = d->justification;
     r.hidden = d->hidden;
     r.flag3 = d->flag3;
@@ -192,7 +199,7 @@ int AnnotationSimilarity(CCurveEntity& e, const CTransform2D& t)
         return 1;
     }
     case 26:
-        AttributeByTransform(e, t);
+        AttributeByTransform(e, t, false);
         return 1;
     default:
         return 0;
@@ -269,7 +276,7 @@ int AnnotationGeneral(CCurveEntity& e, const CTransform2D& t)
     case 23:
         return AnnotationSimilarity(e, t);
     case 26:
-        AttributeByTransform(e, t);
+        AttributeByTransform(e, t, true);
         return 1;
     default:
         return 0;

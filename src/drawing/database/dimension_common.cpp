@@ -125,17 +125,18 @@ CDimStyle* GetDimStyle(const CCurveEntity& e)
     return d ? d->style.get() : nullptr;
 }
 
-void PropagateDimTextColor(CCurveEntity& e)
+int PropagateDimTextColor(CCurveEntity& e)
 {
     CDimensionData* d = DimensionDataOf(e);
     if (!d || !d->generated)
-        return;
+        return 0;
     const int colour = d->style->m_nTextColor == -2 ? e.color : d->style->m_nTextColor;
     for (int i = 0; i < d->generated->GetSize(); ++i) {
         CCurveEntity* t = d->generated->GetAt(i);
         if (t->kind == 13 || (e.kind == 23 && t->kind == 22))
             t->SetColor(colour);
     }
+    return 1;
 }
 
 namespace {

@@ -82,8 +82,9 @@ CDimensionData* DimensionDataOf(const CCurveEntity& e);
 CDimStyle* GetDimStyle(const CCurveEntity& e);
 
 // Every text (and for the leader its tolerance frame) of the generated drawing takes the style's
-// text colour, or the entity's own colour index when that is -2.
-void PropagateDimTextColor(CCurveEntity& e);
+// text colour, or the entity's own colour index when that is -2. 1 when there was a generated
+// drawing to colour, else 0.
+int PropagateDimTextColor(CCurveEntity& e);
 
 // Colour index (negative: the entity's resolved colour) and line style (null: a plain line) of
 // the dimension line.

@@ -1,5 +1,6 @@
 #include "drawing/database/dimension_kinds.h"
 
+#include "drawing/database/annotation_kinds.h"
 #include "drawing/database/arc_length_dimension.h"
 #include "drawing/database/linear_dimension.h"
 #include "drawing/model/kind_operations.h"
@@ -38,6 +39,24 @@ int DimensionExtents(CCurveEntity& e, CViewExtents& out)
     return 1;
 }
 
+// The value a dimension shows (an angle in radians), or an attribute text's width.
+double KeptLength(const CCurveEntity& e)
+{
+    if (const CLinearDimData* d = LinearDimDataOf(e))
+        return d->measured;
+    if (const CArcLengthDimData* d = ArcLengthDimDataOf(e))
+        return d->arcLength;
+    if (const COrdinateDimData* d = OrdinateDimOf(e))
+        return d->measured;
+    if (const CAngularDimData* d = AngularDimOf(e))
+        return d->measured;
+    if (const CRadialDimData* d = RadialDimOf(e))
+        return d->measured;
+    if (const CAttributeData* d = AttributeOf(e))
+        return d->width;
+    return 0.0;
+}
+
 }  // namespace
 
 void RegisterDimensionKinds()
@@ -46,6 +65,10 @@ void RegisterDimensionKinds()
     RegisterArcLengthDimKind();
     KindOperations(17).extents = DimensionExtents;
     KindOperations(18).extents = DimensionExtents;
+    for (int kind = kFirstAnnotationKind; kind <= kLastAnnotationKind; ++kind)
+        KindOperations(kind).propagateColor = PropagateDimTextColor;
+    for (int kind : { 17, 18, 19, 20, 21, 26 })
+        KindOperations(kind).length = KeptLength;
 }
 
 int DrawDimensionKind(CCurveEntity& e, CRenderContext& context)

@@ -348,6 +348,10 @@ int CCurveEntity::ExplodeInto(CVGXCurves& target, void* undo, int sizeHint)
         return ExplodeBlockRef(*this, target);
     case 27:
         return ExplodeXref(*this, target);
+    case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 26:
+        // Dimensions, leaders, tolerance frames and attribute texts stay whole: their pieces are
+        // made again from the definition at every change, so broken-out copies would go stale.
+        return 0;
     default:
         // Kinds 15 and 16 and the annotation and reference kinds have no simpler form here.
         return 0;

@@ -105,6 +105,10 @@ int CCurveEntity::SetColor(int index)
         index = 7;
     color = static_cast<std::int16_t>(index);
     FreeCachedObjects();
+    // The texts of a dimension or leader follow its colour unless its style fixes theirs.
+    if (kind >= 17 && kind <= 23)
+        if (const auto& ops = KindOperations(kind); ops.propagateColor)
+            return ops.propagateColor(*this);
     return 0;
 }
 

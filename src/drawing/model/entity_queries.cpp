@@ -4,6 +4,7 @@
 #include "drawing/model/closed_profile.h"
 
 #include "drawing/model/drawing_settings.h"
+#include "drawing/model/kind_operations.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
@@ -550,7 +551,9 @@ double CCurveEntity::GetLength()
         return (c && CurveArcData(c, &centre, &r, nullptr, nullptr, nullptr)) ? 2.0 * M_PI * r : 0.0;
     }
     case 13: case 14: case 26: case 17: case 18: case 19: case 20: case 21:
-        // Measured by their kind data.
+        // Measured by their kind data, which the database defines.
+        if (const auto& ops = KindOperations(kind); ops.length)
+            return ops.length(*this);
         return 0.0;
     case 22: {
         CSegment s;

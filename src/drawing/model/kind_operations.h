@@ -51,6 +51,12 @@ struct CKindOperations {
     int (*extents)(CCurveEntity& entity, CViewExtents& out) = nullptr;
     // Rebuilds the generated geometry after the defining values changed.
     void (*regenerate)(CCurveEntity& entity) = nullptr;
+    // Passes the entity's new colour on to what it generates (the texts of the annotation kinds);
+    // its result is that of CCurveEntity::SetColor.
+    int (*propagateColor)(CCurveEntity& entity) = nullptr;
+    // The length that the kind data keeps (the measured value of a dimension, the width of an
+    // attribute text), for CCurveEntity::GetLength.
+    double (*length)(const CCurveEntity& entity) = nullptr;
 };
 
 inline constexpr int kLastEntityKind = 28;

@@ -23,29 +23,8 @@ static ::testing::Environment* const g_environment =
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// 100 pixels a unit, world (0, 0) at device (500, 500), y up.
-struct ArrowCanvas {
-    test::ShapeRecordingDevice dc { 1000, 1000 };
-    CViewExtents view;
-    CRenderContext rc;
-    explicit ArrowCanvas(double scale = 100.0)
-    {
-        view.xScale() = scale;
-        view.yScale() = -scale;
-        view.xOrigin() = -500.0 / scale;
-        view.yOrigin() = 500.0 / scale;
-        rc.m_pDC = &dc;
-        rc.m_pView = &view;
-        rc.m_crBackground = 0x00C0FFEE;
-    }
-    CDevicePoint Device(double x, double y) const { return { view.WorldToDeviceX(x), view.WorldToDeviceY(y) }; }
-};
-
-void ExpectNear(CDevicePoint got, CDevicePoint want, const char* what)
-{
-    EXPECT_LE(std::abs(got.x - want.x), 1) << what << " x " << got.x << " vs " << want.x;
-    EXPECT_LE(std::abs(got.y - want.y), 1) << what << " y " << got.y << " vs " << want.y;
-}
+using test::ArrowCanvas;
+using test::ExpectNear;
 
 TEST(DimArrowheads, NoneAndKindsAboveTheLastDrawNothing)
 {

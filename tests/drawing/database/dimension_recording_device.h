@@ -3,9 +3,14 @@
 // direction in force when an arc is drawn.
 #pragma once
 
+#include "drawing/database/render_context.h"
+#include "drawing/model/view_extents.h"
 #include "platform/device/cairo_device.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -138,5 +143,29 @@ public:
         return CCairoDevice::SetArcDirection(d);
     }
 };
+
+// 100 pixels a unit, world (0, 0) at device (500, 500), y up.
+struct ArrowCanvas {
+    test::ShapeRecordingDevice dc { 1000, 1000 };
+    CViewExtents view;
+    CRenderContext rc;
+    explicit ArrowCanvas(double scale = 100.0)
+    {
+        view.xScale() = scale;
+        view.yScale() = -scale;
+        view.xOrigin() = -500.0 / scale;
+        view.yOrigin() = 500.0 / scale;
+        rc.m_pDC = &dc;
+        rc.m_pView = &view;
+        rc.m_crBackground = 0x00C0FFEE;
+    }
+    CDevicePoint Device(double x, double y) const { return { view.WorldToDeviceX(x), view.WorldToDeviceY(y) }; }
+};
+
+inline void ExpectNear(CDevicePoint got, CDevicePoint want, const char* what)
+{
+    EXPECT_LE(std::abs(got.x - want.x), 1) << what << " x " << got.x << " vs " << want.x;
+    EXPECT_LE(std::abs(got.y - want.y), 1) << what << " y " << got.y << " vs " << want.y;
+}
 
 }  // namespace velmora::test
