@@ -9,7 +9,9 @@
 // lines written straight into the pixels with antialiasing (the device's direct thin lines, as a
 // window's bitmap draws them), where the redraw itself is timed again.
 // Goals: generating under 10 ms and within 2 x GEOS; the cached redraw at least 10 x faster than
-// generating.
+// generating. Generating writes no pixel, so the redraw is set beside it twice: on a device that
+// takes the calls and writes no pixel (the work the records cache saves or costs), and on the
+// image device, where the pixels are the same for the first draw and every redraw.
 #include "drawing/database/drawing_database.h"
 #include "drawing/database/render_context.h"
 #include "drawing/database/style_table.h"
@@ -230,6 +232,69 @@ void StoreFloor(Scene& s, const std::vector<CDevicePoint>& ends)
     }
     cairo_surface_mark_dirty(target);
 }
+
+// An image device that takes the hatch's pens and lines and writes no pixel: what is left of a
+// redraw is walking the records, placing them in the view and calling the device.
+class NoInkDevice : public CCairoDevice {
+public:
+    explicit NoInkDevice(cairo_t* cr) : CCairoDevice(cr, { 800, 800 }, 96.0, 96.0, true, false) {}
+    using CCairoDevice::LineTo;
+    using CCairoDevice::MoveTo;
+    using CCairoDevice::Polyline;
+    CDevicePointD MoveTo(CDevicePointD p) override
+    {
+        const CDevicePointD was = at;
+        at = p;
+        return was;
+    }
+    void LineTo(CDevicePointD p) override
+    {
+        ink += std::fabs(p.x - at.x) + std::fabs(p.y - at.y);
+        at = p;
+        ++lines;
+    }
+    void Polyline(std::span<const CDevicePointD> points) override { lines += static_cast<long>(points.size()); }
+    void Polyline(std::span<const CDevicePoint> points) override { lines += static_cast<long>(points.size()); }
+    CDevicePointD GetCurrentPosition() const override { return at; }
+    CDevicePointD at {};
+    double ink = 0.0;
+    long lines = 0;
+};
+
+void BM_HatchCachedRedrawWithoutPixels(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 800);
+    cairo_t* cr = cairo_create(surface);
+    {
+        NoInkDevice device(cr);
+        CRenderContext rc;
+        rc.m_pDC = &device;
+        rc.m_pView = &s.view;
+        rc.m_pStyles = s.drawing.styles;
+        rc.Begin();
+        double generate = 0.0, redraw = 0.0;
+        int runs = 0;
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            s.Generate();
+            auto t1 = std::chrono::steady_clock::now();
+            for (int k = 0; k < 10; ++k)
+                s.profile->DrawHatch(rc);
+            auto t2 = std::chrono::steady_clock::now();
+            generate += Ms(t1 - t0);
+            redraw += Ms(t2 - t1) / 10.0;
+            ++runs;
+        }
+        state.counters["generate_ms"] = generate / runs;
+        state.counters["cached_redraw_ms"] = redraw / runs;
+        state.counters["generate_over_redraw"] = generate / redraw;
+        state.counters["lines_a_redraw"] = static_cast<double>(device.lines) / (10.0 * runs);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_HatchCachedRedrawWithoutPixels)->Unit(benchmark::kMillisecond);
 
 void BM_HatchCachedRedrawBesideGenerating(benchmark::State& state)
 {
