@@ -9,7 +9,9 @@
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/transforms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace velmora {
@@ -49,6 +51,165 @@ double Cross(CKPoint p, CKPoint q)
 {
     return p.x * q.y - p.y * q.x;
 }
+
+// |hypot(dx, dy) - r| > tol, decided as hypot decides it: the square root differs from hypot by
+// a few units in the last place, so only a deviation within a far wider margin of the tolerance
+// is computed again with hypot. d is the distance.
+bool Strays(double dx, double dy, double r, double tol, double& d)
+{
+    d = std::sqrt(dx * dx + dy * dy);
+    if (d > 1e-100 && d < 1e100) {
+        const double e = std::fabs(d - r);
+        const double margin = 1e-12 * (d + std::fabs(r));
+        if (e > tol + margin)
+            return true;
+        if (e < tol - margin)
+            return false;
+    }
+    d = std::hypot(dx, dy);
+    return std::fabs(d - r) > tol;
+}
+
+// Whether the points P[from .. to] and the chords between them keep within the tolerance of the
+// circle (centre, R) (points, chord middles and the chord points nearest the centre) and turn
+// one way round it: the way `sense` when it is not 0.
+bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, double R, double tol, int sense)
+{
+    double d = 0;
+    for (int k = from; k <= to; ++k)
+        if (Strays(P[k].x - centre.x, P[k].y - centre.y, R, tol, d))
+            return false;
+    for (int k = from; k < to; ++k) {
+        const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
+        if (Strays(mid.x - centre.x, mid.y - centre.y, R, tol, d))
+            return false;
+        // The chord comes closest to the centre at the foot of the perpendicular from it;
+        // with its ends within the tolerance, that point bounds the whole chord (its middle
+        // alone lets a chord with one end on the circle and the other inside stray up to
+        // an eighth beyond the tolerance).
+        const double dx = P[k + 1].x - P[k].x, dy = P[k + 1].y - P[k].y, len2 = dx * dx + dy * dy;
+        if (len2 > 0) {
+            const double t = ((centre.x - P[k].x) * dx + (centre.y - P[k].y) * dy) / len2;
+            if (t > 0 && t < 1 && Strays(P[k].x + t * dx - centre.x, P[k].y + t * dy - centre.y, R, tol, d))
+                return false;
+        }
+    }
+    // The run must turn one way round the centre: a run that doubles back (both sides of
+    // a sharp trailing edge lying near one large circle) would otherwise become an arc
+    // that leaves the outline.
+    for (int k = from; k < to; ++k) {
+        const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
+        const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
+        if (s != 0 && sense != 0 && s != sense)
+            return false;
+        if (s != 0)
+            sense = s;
+    }
+    return true;
+}
+
+// Where a run from P[start] to P[last] lies around the centre it was checked for: every point
+// of its chords between the distances near and far, the run turning strictly one way (sense)
+// by less than a right angle, from direction `from` to `to`, every chord's line at least
+// `lean` from the centre on the run's side. Another centre within a small distance w of it
+// moves every distance by at most w along the directions of the run; when that keeps the whole
+// run within the tolerance of the other circle with a wide margin (wide against the rounding
+// of both the bound and the fit's own distances), the fit's checks of those points and chords
+// can only pass.
+struct ArcRun {
+    bool valid = false;
+    int start = 0;
+    int last = 0;
+    int sense = 0;
+    CKPoint centre {};
+    CKPoint from {};
+    CKPoint to {};
+    double near = 0;
+    double far = 0;
+    double lean = 0;
+    double shortest = 0;
+    double length = 0;
+
+    void Start(const std::vector<CKPoint>& P, int U, int j, CKPoint c)
+    {
+        valid = true;
+        start = U;
+        last = U;
+        sense = 0;
+        centre = c;
+        const double d = std::hypot(P[U].x - c.x, P[U].y - c.y);
+        if (!(d > 0)) {
+            valid = false;
+            return;
+        }
+        from = to = CKPoint { (P[U].x - c.x) / d, (P[U].y - c.y) / d };
+        near = far = d;
+        lean = std::numeric_limits<double>::infinity();
+        shortest = std::numeric_limits<double>::infinity();
+        length = 0;
+        Extend(P, j);
+    }
+
+    void Extend(const std::vector<CKPoint>& P, int j)
+    {
+        for (int k = last + 1; k <= j && valid; ++k) {
+            const CKPoint a { P[k - 1].x - centre.x, P[k - 1].y - centre.y };
+            const CKPoint b { P[k].x - centre.x, P[k].y - centre.y };
+            const double d = std::sqrt(b.x * b.x + b.y * b.y);
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            const double cr = Cross(a, b);
+            if (sense == 0)
+                sense = cr > 0 ? 1 : -1;
+            if (!(d > 0) || !(len > 0) || !(sense * cr > 0)) {
+                valid = false;
+                break;
+            }
+            near = std::min(near, d);
+            far = std::max(far, d);
+            const double t = -(a.x * dx + a.y * dy) / (len * len);
+            if (t > 0 && t < 1)
+                near = std::min(near, std::hypot(a.x + t * dx, a.y + t * dy));
+            lean = std::min(lean, sense * cr / len);
+            shortest = std::min(shortest, len);
+            length += len;
+            to = CKPoint { b.x / d, b.y / d };
+            // Each chord turns by at most pi / 2 * len / near: below near / 2 in all, the
+            // run spans less than a right angle.
+            if (!(length < near / 2))
+                valid = false;
+        }
+        last = j;
+    }
+
+    bool Clears(CKPoint first, CKPoint c, double R, double tol) const
+    {
+        const CKPoint w { c.x - centre.x, c.y - centre.y };
+        const double W = std::sqrt(w.x * w.x + w.y * w.y);
+        if (!(W <= near / 4))
+            return false;
+        const double D = far + W;
+        const double margin = 1e-12 * (1.0 + std::fabs(first.x) + std::fabs(first.y) + std::fabs(c.x) + std::fabs(c.y) + D + R);
+        // Every chord keeps its side of the other centre, with room for the rounding of the
+        // fit's cross products.
+        if (!(W + margin + 1e-12 * D * D / shortest < lean))
+            return false;
+        double cmax = 0, cmin = 0;
+        if (W > 0) {
+            const CKPoint u { w.x / W, w.y / W };
+            const CKPoint a = sense > 0 ? from : to, b = sense > 0 ? to : from;
+            const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
+            const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
+            const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
+            cmax = holdsU ? 1.0 : std::max(da, db);
+            cmin = holdsOpposite ? -1.0 : std::min(da, db);
+        }
+        const double farthest = std::sqrt(std::max(far * far + W * W - 2 * far * W * cmin,
+                                                   near * near + W * W - 2 * near * W * cmin));
+        const double nearest = std::sqrt(std::max(0.0, near * near + W * W - 2 * near * W * cmax));
+        return farthest <= R + tol - margin && nearest >= R - tol + margin;
+    }
+};
 }  // namespace
 
 int CCurveEntity::IsStraightPolyline(const CKCurve* c)
@@ -203,45 +364,32 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
         P.swap(q);
     }
     const int m = static_cast<int>(P.size());
+    // A run from U grows one point at a time, each length with the circle through its ends and
+    // middle. The circle moves little from one length to the next, so the run checked in full
+    // for one circle is kept as a bound (ArcRun) that clears its points and chords for the next
+    // circles at once; only the points added since are checked one by one, and a circle the
+    // bound cannot clear is checked in full again. The answers are those of a full check.
+    ArcRun run;
     auto tryArc = [&](int U, int j, CKPoint& centre) {
         if (!CircleThroughPoints(P[U], P[(U + j) / 2], P[j], centre))
             return false;
         const double R = Dist(P[U], centre);
         if (R > kMaxFitRadius)
             return false;
-        for (int k = U; k <= j; ++k)
-            if (std::fabs(Dist(P[k], centre) - R) > tolerance)
-                return false;
-        for (int k = U; k < j; ++k) {
-            const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
-            if (std::fabs(Dist(mid, centre) - R) > tolerance)
-                return false;
-            // The chord comes closest to the centre at the foot of the perpendicular from it;
-            // with its ends within the tolerance, that point bounds the whole chord (its middle
-            // alone lets a chord with one end on the circle and the other inside stray up to
-            // an eighth beyond the tolerance).
-            const double dx = P[k + 1].x - P[k].x, dy = P[k + 1].y - P[k].y, len2 = dx * dx + dy * dy;
-            if (len2 > 0) {
-                const double t = ((centre.x - P[k].x) * dx + (centre.y - P[k].y) * dy) / len2;
-                if (t > 0 && t < 1
-                    && std::fabs(Dist(CKPoint { P[k].x + t * dx, P[k].y + t * dy }, centre) - R) > tolerance)
-                    return false;
-            }
-        }
-        // The run must turn one way round the centre: a run that doubles back (both sides of
-        // a sharp trailing edge lying near one large circle) would otherwise become an arc
-        // that leaves the outline.
-        int sense = 0;
-        for (int k = U; k < j; ++k) {
-            const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
-            const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
-            if (s != 0 && sense != 0 && s != sense)
-                return false;
-            if (s != 0)
-                sense = s;
-        }
         const double far = Dist(P[j], P[j - 2]);
-        return far - Dist(P[j - 1], P[j - 2]) >= kZeroLength && far - Dist(P[j - 1], P[j]) >= kZeroLength;
+        if (!(far - Dist(P[j - 1], P[j - 2]) >= kZeroLength && far - Dist(P[j - 1], P[j]) >= kZeroLength))
+            return false;
+        if (run.valid && run.start == U && run.last < j && run.Clears(P[U], centre, R, tolerance)) {
+            if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
+                return false;
+            run.Extend(P, j);
+            return true;
+        }
+        run.valid = false;
+        if (!RunHolds(P, U, j, centre, R, tolerance, 0))
+            return false;
+        run.Start(P, U, j, centre);
+        return true;
     };
     CCurveEntity work;
     work.BeginPolyline(P[0].x, P[0].y);
