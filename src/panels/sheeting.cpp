@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -21,13 +22,49 @@ bool MoveInsertedPoint(CPointArray& outline, int i, double x, double y, double d
 
 namespace {
 
+// The box of segment (a, b) widened by 1e-6 on every side, computed as IntersectSegments
+// computes the boxes its bounded crossing must lie in: where two such boxes are apart, it can
+// only give 0, and the searches below pass over the pair without calling it.
+struct SegmentBox {
+    double x0, x1, y0, y1;
+};
+
+constexpr double kCrossingBoxWidening = 1e-6;
+
+SegmentBox BoxOf(const CPenPoint& a, const CPenPoint& b)
+{
+    return { std::min(a.x, b.x) - kCrossingBoxWidening, std::max(a.x, b.x) + kCrossingBoxWidening,
+        std::min(a.y, b.y) - kCrossingBoxWidening, std::max(a.y, b.y) + kCrossingBoxWidening };
+}
+
+bool Apart(const SegmentBox& p, const SegmentBox& q)
+{
+    return p.x0 > q.x1 || q.x0 > p.x1 || p.y0 > q.y1 || q.y0 > p.y1;
+}
+
+// The boxes of the segments (i - 1, i) for i in first .. last, at [i - first].
+std::vector<SegmentBox> BoxesOf(const CPointArray& a, int first, int last)
+{
+    std::vector<SegmentBox> boxes;
+    if (last >= first)
+        boxes.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        boxes.push_back(BoxOf(*a[i - 1], *a[i]));
+    return boxes;
+}
+
 void TrimLeadingEdge(CPointArray& out, int le)
 {
     const int n = out.GetSize();
     const int e = n / 8;
+    const int kFirst = std::max(1, le - 5 + 1), kLast = std::min(n - 1, le + e);
+    const std::vector<SegmentBox> boxes = BoxesOf(out, kFirst, kLast);
     for (int p = std::max(0, le - e); p < std::min(le + 5, n - 1); ++p) {
+        const SegmentBox box = BoxOf(*out[p], *out[p + 1]);
         for (int k = std::min(n - 1, le + e); k - 1 >= le - 5 && k >= 1; --k) {
             if (p == k - 1 || p + 1 == k - 1 || p == k || p + 1 >= n)
+                continue;
+            if (Apart(box, boxes[static_cast<size_t>(k - kFirst)]))
                 continue;
             CPenPoint x;
             if (!IntersectSegments(*out[p], *out[p + 1], *out[k - 1], *out[k], x, 1, 1))
@@ -46,9 +83,14 @@ bool CloseAtTrailingEdge(CPointArray& out)
 {
     const int n = out.GetSize();
     const int q = n / 4;
+    const int iFirst = std::max(1, n - q + 1);
+    const std::vector<SegmentBox> boxes = BoxesOf(out, iFirst, n - 1);
     for (int w = 0; w < q; ++w) {
+        const SegmentBox box = BoxOf(*out[w], *out[w + 1]);
         for (int i = n - 1; i >= n - q + 1; --i) {
             if (!(out[i]->y + 1.0 > out[w]->y) || i - 1 <= w + 1)
+                continue;
+            if (Apart(box, boxes[static_cast<size_t>(i - iFirst)]))
                 continue;
             CPenPoint x;
             if (!IntersectSegments(*out[w], *out[w + 1], *out[i - 1], *out[i], x, 1, 1))
