@@ -8,6 +8,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/transforms.h"
+#include "kernel/splines/bulge_segments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,35 @@ bool Strays(double dx, double dy, double r, double tol, double& d)
     }
     d = std::hypot(dx, dy);
     return std::fabs(d - r) > tol;
+}
+
+// Dist(a, b) >= limit, decided as with hypot (see Strays).
+bool DistAtLeast(CKPoint a, CKPoint b, double limit)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, d = std::sqrt(dx * dx + dy * dy);
+    if (d > 1e-100 && d < 1e100) {
+        const double margin = 1e-12 * d;
+        if (d > limit + margin)
+            return true;
+        if (d < limit - margin)
+            return false;
+    }
+    return std::hypot(dx, dy) >= limit;
+}
+
+// Dist(a, b) - Dist(c, d) >= limit, decided as with hypot (see Strays).
+bool LongerBy(CKPoint a, CKPoint b, CKPoint c, CKPoint d, double limit)
+{
+    const double ax = a.x - b.x, ay = a.y - b.y, cx = c.x - d.x, cy = c.y - d.y;
+    const double p = std::sqrt(ax * ax + ay * ay), q = std::sqrt(cx * cx + cy * cy);
+    if (p > 1e-100 && p < 1e100 && q > 1e-100 && q < 1e100) {
+        const double margin = 1e-12 * (p + q);
+        if (p - q > limit + margin)
+            return true;
+        if (p - q < limit - margin)
+            return false;
+    }
+    return std::hypot(ax, ay) - std::hypot(cx, cy) >= limit;
 }
 
 // Whether the points P[from .. to] and the chords between them keep within the tolerance of the
@@ -169,7 +199,7 @@ struct ArcRun {
             far = std::max(far, d);
             const double t = -(a.x * dx + a.y * dy) / (len * len);
             if (t > 0 && t < 1)
-                near = std::min(near, std::hypot(a.x + t * dx, a.y + t * dy));
+                near = std::min(near, std::sqrt((a.x + t * dx) * (a.x + t * dx) + (a.y + t * dy) * (a.y + t * dy)));
             lean = std::min(lean, sense * cr / len);
             shortest = std::min(shortest, len);
             length += len;
@@ -220,10 +250,12 @@ int CCurveEntity::IsStraightPolyline(const CKCurve* c)
         return 0;
     const int n = GetSegmentCount(c);
     for (int i = 0; i < n; ++i) {
+        // A segment is an arc where its bulge is not flat (the test of its arc data).
+        CKPoint p0 {}, p1 {};
         double bulge = 0;
-        if (CurvePcurveVertex(c, i, nullptr, nullptr, &bulge)) {
-            CSegment s;
-            if (GetSegment(s, i, false, c) && s.arcFlag)
+        if (CurvePcurveVertex(c, i, &p0, &p1, &bulge)) {
+            const CKBulgeSegment s { p0, bulge, p1 };
+            if (!BulgeIsFlat(&s))
                 return 0;
         }
     }
@@ -334,14 +366,19 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
     CurveGetStart(c, s0);
     P.push_back(s0);
     auto add = [&](CKPoint p) {
-        if (Dist(p, P.back()) >= kZeroLength)
+        if (DistAtLeast(p, P.back(), kZeroLength))
             P.push_back(p);
     };
-    CSegmentArray segs;
-    GetSegments(segs, false, c);
-    for (int i = 0; i < segs.GetSize(); ++i) {
-        const CSegment& s = *segs[i];
-        if (s.arcFlag) {
+    const int segments = GetSegmentCount(c);
+    for (int i = 0; i < segments; ++i) {
+        // A line's end is its second vertex; only an arc needs the segment's arc data.
+        CKPoint p0 {}, p1 {};
+        double bulge = 0;
+        if (!CurvePcurveVertex(c, i, &p0, &p1, &bulge))
+            continue;
+        const CKBulgeSegment vertexSegment { p0, bulge, p1 };
+        CSegment s;
+        if (!BulgeIsFlat(&vertexSegment) && GetSegment(s, i, false, c) && s.arcFlag) {
             CCurveEntity arc;
             arc.SetArcEntity(s.centreX, s.centreY, s.radius, s.startAngle, s.sweep, s.direction);
             CKCurve* poly = CurveToPolyline(arc.curve, tolerance / 2);
@@ -353,15 +390,8 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
             for (int k = 0; k < v.GetSize(); ++k)
                 add(CKPoint { v[k]->x, v[k]->y });
         } else {
-            add(CKPoint { s.endX, s.endY });
+            add(p1);
         }
-    }
-    {
-        std::vector<CKPoint> q;
-        for (const CKPoint& p : P)
-            if (q.empty() || Dist(p, q.back()) >= kZeroLength)
-                q.push_back(p);
-        P.swap(q);
     }
     const int m = static_cast<int>(P.size());
     // A run from U grows one point at a time, each length with the circle through its ends and
@@ -376,8 +406,8 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
         const double R = Dist(P[U], centre);
         if (R > kMaxFitRadius)
             return false;
-        const double far = Dist(P[j], P[j - 2]);
-        if (!(far - Dist(P[j - 1], P[j - 2]) >= kZeroLength && far - Dist(P[j - 1], P[j]) >= kZeroLength))
+        if (!LongerBy(P[j], P[j - 2], P[j - 1], P[j - 2], kZeroLength)
+            || !LongerBy(P[j], P[j - 2], P[j - 1], P[j], kZeroLength))
             return false;
         if (run.valid && run.start == U && run.last < j && run.Clears(P[U], centre, R, tolerance)) {
             if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
