@@ -138,27 +138,38 @@ bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, d
     return true;
 }
 
-// Where a run from P[start] to P[last] lies around the centre it was checked for: every point
-// of its chords between the distances near and far, the run turning strictly one way (sense)
-// by less than a right angle, from direction `from` to `to`, every chord's line at least
-// `lean` from the centre on the run's side. Another centre within a small distance w of it
-// moves every distance by at most w along the directions of the run; when that keeps the whole
-// run within the tolerance of the other circle with a wide margin (wide against the rounding
-// of both the bound and the fit's own distances), the fit's checks of those points and chords
-// can only pass.
+// Where a run from P[start] to P[last] lies around the centre it was checked for: the run
+// turns strictly one way (sense) by less than a right angle, every chord's line at least
+// `lean` from the centre on the run's side, and each band of a few chords lies between the
+// distances near and far from the centre, within the angle from direction `from` to `to`.
+// Another centre within a small distance w of it moves every distance by at most w along the
+// directions of the run; where that keeps a band within the tolerance of the other circle with
+// a wide margin (wide against the rounding of both the bound and the fit's own distances), the
+// fit's checks of that band's points and chords can only pass, and only the other bands need
+// them.
 struct ArcRun {
+    static constexpr int kBandChords = 6;
+
+    struct Band {
+        int first = 0; // points first .. last
+        int last = 0;
+        double near = 0;
+        double far = 0;
+        CKPoint from {};
+        CKPoint to {};
+    };
+
     bool valid = false;
     int start = 0;
     int last = 0;
     int sense = 0;
     CKPoint centre {};
-    CKPoint from {};
-    CKPoint to {};
     double near = 0;
     double far = 0;
     double lean = 0;
     double shortest = 0;
     double length = 0;
+    std::vector<Band> bands;
 
     void Start(const std::vector<CKPoint>& P, int U, int j, CKPoint c)
     {
@@ -167,12 +178,14 @@ struct ArcRun {
         last = U;
         sense = 0;
         centre = c;
+        bands.clear();
         const double d = std::hypot(P[U].x - c.x, P[U].y - c.y);
         if (!(d > 0)) {
             valid = false;
             return;
         }
-        from = to = CKPoint { (P[U].x - c.x) / d, (P[U].y - c.y) / d };
+        const CKPoint u { (P[U].x - c.x) / d, (P[U].y - c.y) / d };
+        bands.push_back(Band { U, U, d, d, u, u });
         near = far = d;
         lean = std::numeric_limits<double>::infinity();
         shortest = std::numeric_limits<double>::infinity();
@@ -195,15 +208,22 @@ struct ArcRun {
                 valid = false;
                 break;
             }
-            near = std::min(near, d);
-            far = std::max(far, d);
+            const CKPoint u { b.x / d, b.y / d };
+            Band& band = bands.back();
+            band.near = std::min(band.near, d);
+            band.far = std::max(band.far, d);
             const double t = -(a.x * dx + a.y * dy) / (len * len);
             if (t > 0 && t < 1)
-                near = std::min(near, std::sqrt((a.x + t * dx) * (a.x + t * dx) + (a.y + t * dy) * (a.y + t * dy)));
+                band.near = std::min(band.near, std::sqrt((a.x + t * dx) * (a.x + t * dx) + (a.y + t * dy) * (a.y + t * dy)));
+            band.to = u;
+            band.last = k;
+            near = std::min(near, band.near);
+            far = std::max(far, band.far);
             lean = std::min(lean, sense * cr / len);
             shortest = std::min(shortest, len);
             length += len;
-            to = CKPoint { b.x / d, b.y / d };
+            if (band.last - band.first == kBandChords)
+                bands.push_back(Band { k, k, d, d, u, u });
             // Each chord turns by at most pi / 2 * len / near: below near / 2 in all, the
             // run spans less than a right angle.
             if (!(length < near / 2))
@@ -212,8 +232,11 @@ struct ArcRun {
         last = j;
     }
 
-    bool Clears(CKPoint first, CKPoint c, double R, double tol) const
+    // Whether the run's chords all keep their side of the other centre c, so that its bands
+    // may be cleared; the bands it cannot clear go into `unclear`.
+    bool Clears(CKPoint first, CKPoint c, double R, double tol, std::vector<const Band*>& unclear) const
     {
+        unclear.clear();
         const CKPoint w { c.x - centre.x, c.y - centre.y };
         const double W = std::sqrt(w.x * w.x + w.y * w.y);
         if (!(W <= near / 4))
@@ -224,22 +247,27 @@ struct ArcRun {
         // fit's cross products.
         if (!(W + margin + 1e-12 * D * D / shortest < lean))
             return false;
-        double cmax = 0, cmin = 0;
-        if (W > 0) {
-            const CKPoint u { w.x / W, w.y / W };
-            const CKPoint a = sense > 0 ? from : to, b = sense > 0 ? to : from;
-            const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
-            const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
-            const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
-            cmax = holdsU ? 1.0 : std::max(da, db);
-            cmin = holdsOpposite ? -1.0 : std::min(da, db);
+        const CKPoint u = W > 0 ? CKPoint { w.x / W, w.y / W } : CKPoint { 0, 0 };
+        for (const Band& band : bands) {
+            double cmax = 0, cmin = 0;
+            if (W > 0) {
+                const CKPoint a = sense > 0 ? band.from : band.to, b = sense > 0 ? band.to : band.from;
+                const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
+                const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
+                const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
+                cmax = holdsU ? 1.0 : std::max(da, db);
+                cmin = holdsOpposite ? -1.0 : std::min(da, db);
+            }
+            const double n = band.near, f = band.far;
+            const double farthest = std::sqrt(std::max(f * f + W * W - 2 * f * W * cmin, n * n + W * W - 2 * n * W * cmin));
+            const double nearest = std::sqrt(std::max(0.0, n * n + W * W - 2 * n * W * cmax));
+            if (!(farthest <= R + tol - margin && nearest >= R - tol + margin))
+                unclear.push_back(&band);
         }
-        const double farthest = std::sqrt(std::max(far * far + W * W - 2 * far * W * cmin,
-                                                   near * near + W * W - 2 * near * W * cmin));
-        const double nearest = std::sqrt(std::max(0.0, near * near + W * W - 2 * near * W * cmax));
-        return farthest <= R + tol - margin && nearest >= R - tol + margin;
+        return true;
     }
 };
+
 }  // namespace
 
 int CCurveEntity::IsStraightPolyline(const CKCurve* c)
@@ -400,6 +428,7 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
     // circles at once; only the points added since are checked one by one, and a circle the
     // bound cannot clear is checked in full again. The answers are those of a full check.
     ArcRun run;
+    std::vector<const ArcRun::Band*> unclear;
     auto tryArc = [&](int U, int j, CKPoint& centre) {
         if (!CircleThroughPoints(P[U], P[(U + j) / 2], P[j], centre))
             return false;
@@ -409,10 +438,20 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
         if (!LongerBy(P[j], P[j - 2], P[j - 1], P[j - 2], kZeroLength)
             || !LongerBy(P[j], P[j - 2], P[j - 1], P[j], kZeroLength))
             return false;
-        if (run.valid && run.start == U && run.last < j && run.Clears(P[U], centre, R, tolerance)) {
+        if (run.valid && run.start == U && run.last < j && run.Clears(P[U], centre, R, tolerance, unclear)) {
+            int checked = 0;
+            for (const ArcRun::Band* band : unclear) {
+                if (!RunHolds(P, band->first, band->last, centre, R, tolerance, run.sense))
+                    return false;
+                checked += band->last - band->first;
+            }
             if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
                 return false;
-            run.Extend(P, j);
+            // A circle that has moved off the bound's is the better bound for the next ones.
+            if (2 * checked > j - U)
+                run.Start(P, U, j, centre);
+            else
+                run.Extend(P, j);
             return true;
         }
         run.valid = false;
