@@ -9,18 +9,19 @@ namespace velmora {
 namespace {
 
 // An outline from near the trailing edge over the top to the leading edge and back along the
-// bottom, its first segment from `start` to (90, 2) and its last from (90, -2) to `end`.
-CPointArray TrailingEdgeOutline(CPenPoint start, CPenPoint end)
+// bottom in `side` segments each, its first segment from `start` to (90, 2) and its last from
+// (90, -2) to `end`.
+CPointArray TrailingEdgeOutline(CPenPoint start, CPenPoint end, int side)
 {
     CPointArray a;
     a.Add(start.x, start.y);
-    for (int i = 0; i <= 20; ++i) {
-        const double t = M_PI * i / 20.0;
+    for (int i = 0; i <= side; ++i) {
+        const double t = M_PI * i / side;
         a.Add(45.0 + 45.0 * std::cos(t), 2.0 + 3.0 * std::sin(t));
     }
     a.Add(-1.0, 0.0);
-    for (int i = 20; i > 0; --i) {
-        const double t = M_PI * i / 20.0;
+    for (int i = side; i > 0; --i) {
+        const double t = M_PI * i / side;
         a.Add(45.0 + 45.0 * std::cos(t), -2.0 - 3.0 * std::sin(t));
     }
     a.Add(90.0, -2.0);
@@ -44,8 +45,11 @@ TEST(SheetingTrailingEdge, ClosesWhereTheFirstAndLastSegmentsCrossOrTouch)
         { "apart by 2e-7", { 100, 0 }, { 100, -2e-7 }, true, 100.0 + 5e-7, -1e-7 },
         { "apart by 0.1", { 100, 0 }, { 100, -0.1 }, false, 0, 0 },
     };
+    // A short outline and one long enough for the search to index the last quarter's segments.
+    for (const int side : { 20, 150 })
     for (const Case& c : cases) {
-        CPointArray a = TrailingEdgeOutline(c.start, c.end);
+        SCOPED_TRACE(side);
+        CPointArray a = TrailingEdgeOutline(c.start, c.end, side);
         const int n = a.GetSize();
         const double secondX = a[1]->x, lastButOneX = a[n - 2]->x;
         ASSERT_EQ(sheeting::CloseAtTrailingEdge(a), c.closes) << c.name;
