@@ -10,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using namespace velmora;
@@ -28,6 +32,45 @@ void Stations(CPannello& p)
     p.RibStations.RemoveAll();
     for (int i = 0; i < p.NumCentine; ++i)
         p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+}
+
+// With VELMORA_PANEL_BENCH_DUMP set, every drawing and sheet item the last iteration left is
+// written to the file "<that value>.<case>.txt", every coordinate as %.17g, so that two builds of
+// the bench can be compared byte for byte.
+void DumpItem(std::FILE* f, const char* what, const CSheetItem& item)
+{
+    std::fprintf(f, "item %s %d offset %.17g %.17g mirror %d %d\n", what, item.m_nKey, item.m_dOffsetX,
+        item.m_dOffsetY, item.m_nMirrorX, item.m_nMirrorY);
+    for (int c = 0; c < item.m_contours.GetSize(); ++c) {
+        const CContour& k = *item.m_contours[c];
+        std::fprintf(f, "contour %d pen %d %d %d %d %.17g %.17g closed %d %d markers %d %d %d %d\n", c,
+            k.m_nColor, k.m_nOutlineColor, k.m_nPenStyle, k.m_nOutlinePenStyle, k.m_dWidth, k.m_dOutlineWidth,
+            k.m_nClosedLoop, k.m_nDrawClosed, k.m_nMarker1, k.m_nMarker2, k.m_nMarker3, k.m_nMarker4);
+        for (int i = 0; i < k.GetSize(); ++i)
+            std::fprintf(f, "%.17g %.17g\n", k[i]->x, k[i]->y);
+    }
+    for (int l = 0; l < item.m_labels.GetSize(); ++l) {
+        const CTextLabel& t = *item.m_labels.GetAt(l);
+        std::fprintf(f, "label \"%s\" %.17g %.17g %.17g %d\n", t.m_strText.c_str(), t.m_anchor.x,
+            t.m_anchor.y, t.m_dHeight, t.m_nAlignment);
+    }
+}
+
+void DumpPanel(const CPannelloBase& p, const char* name)
+{
+    const char* base = std::getenv("VELMORA_PANEL_BENCH_DUMP");
+    if (!base)
+        return;
+    std::FILE* f = std::fopen((std::string(base) + "." + name + ".txt").c_str(), "w");
+    if (!f)
+        return;
+    DumpItem(f, "planform", p.PlanformDrawing);
+    for (int s = 0; s < 3; ++s)
+        DumpItem(f, "rib drawing", p.RibDrawing[s]);
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < p.Sheets[s].Items.GetSize(); ++i)
+            DumpItem(f, ("sheet " + std::to_string(s)).c_str(), *p.Sheets[s].Items.GetAt(i));
+    std::fclose(f);
 }
 
 void ClearDrawings(CPannelloBase& p)
@@ -66,6 +109,7 @@ void BM_RibPanelPreviewStagesAndCutContours(benchmark::State& state)
         contours.Pages.RemoveAll();
         benchmark::DoNotOptimize(p.ArrangeContourSheets());
     }
+    DumpPanel(p, "ribbed");
     if (contours.Items.GetSize() != kRibs)
         state.SkipWithError("not every rib got its cut contour");
 }
@@ -91,6 +135,7 @@ void BM_CncPanelPreviewStages(benchmark::State& state)
         p.PreviewLighteningHoles(-1);
         benchmark::DoNotOptimize(p.RibDrawing[0].m_contours.GetSize());
     }
+    DumpPanel(p, "cnc");
 }
 BENCHMARK(BM_CncPanelPreviewStages)->Unit(benchmark::kMillisecond);
 

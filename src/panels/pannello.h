@@ -371,6 +371,16 @@ protected:
     void ComputeEllipticOrTrapezoid();
     // Fills Sections[2] from root and tip at span fraction t, scaled by `scale`.
     void InterpolateSectionAt(double t, double scale);
+    // The tip surface's y at each of the root surface's x, as YAtX reads it on the tip's
+    // resampled copy, kept with the bits of both inputs: every rib of a build asks for the same
+    // values, which are given again only while the inputs are bit for bit the same.
+    struct CSurfaceYCache {
+        std::vector<double> surface; // x, y of the tip's resampled copy
+        std::vector<double> x;
+        std::vector<double> y;
+    };
+    const std::vector<double>& TipYAtRootX(CPointArray& tip, const CPointArray& root, CSurfaceYCache& cache);
+    CSurfaceYCache m_tipYAtRootX[2]; // upper, lower
 
     PanelKind m_kind;
     std::filesystem::path m_panelsFolder;

@@ -7,6 +7,8 @@
 #include "shared/database/database.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace velmora {
 
@@ -95,15 +97,48 @@ void CPannelloBase::InterpolateSectionAt(double t, double scale)
     current.m_lower.RemoveAll();
     CProfilo& root = Sections[0];
     CProfilo& tip = Sections[1];
+    const std::vector<double>& upper = TipYAtRootX(tip.m_upper, root.m_upper, m_tipYAtRootX[0]);
     for (int i = 0; i < root.m_upper.GetSize(); ++i) {
         const CPenPoint& p = *root.m_upper[i];
-        current.m_upper.Add(p.x, Lerp(p.y, tip.m_upper.YAtX(p.x, false), t) * scale, 1);
+        current.m_upper.Add(p.x, Lerp(p.y, upper[static_cast<size_t>(i)], t) * scale, 1);
     }
+    const std::vector<double>& lower = TipYAtRootX(tip.m_lower, root.m_lower, m_tipYAtRootX[1]);
     for (int i = 0; i < root.m_lower.GetSize(); ++i) {
         const CPenPoint& p = *root.m_lower[i];
-        current.m_lower.Add(p.x, Lerp(p.y, tip.m_lower.YAtX(p.x, false), t) * scale, 1);
+        current.m_lower.Add(p.x, Lerp(p.y, lower[static_cast<size_t>(i)], t) * scale, 1);
     }
     current.ComputeGeometryParameters();
+}
+
+const std::vector<double>& CPannelloBase::TipYAtRootX(CPointArray& tip, const CPointArray& root, CSurfaceYCache& cache)
+{
+    const int n = root.GetSize();
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = root[i]->x;
+    // The first look-up builds the tip's resampled copy (and drops its repeated points) as the
+    // look-ups always did; its answer is the first value whether the rest is kept or not.
+    const double first = n > 0 ? tip.YAtX(x[0], false) : 0.0;
+    std::vector<double> surface;
+    if (const CPointArray* resampled = tip.Resampled(); resampled && n > 0) {
+        surface.reserve(2 * static_cast<size_t>(resampled->GetSize()));
+        for (int i = 0; i < resampled->GetSize(); ++i) {
+            surface.push_back((*resampled)[i]->x);
+            surface.push_back((*resampled)[i]->y);
+        }
+    }
+    auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+    };
+    if (n > 0 && !surface.empty() && sameBits(x, cache.x) && sameBits(surface, cache.surface)
+        && cache.y.size() == x.size())
+        return cache.y;
+    cache.y.assign(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        cache.y[static_cast<size_t>(i)] = i == 0 ? first : tip.YAtX(x[static_cast<size_t>(i)], false);
+    cache.x = std::move(x);
+    cache.surface = std::move(surface);
+    return cache.y;
 }
 
 namespace {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 namespace velmora {
 
@@ -21,13 +24,145 @@ bool MoveInsertedPoint(CPointArray& outline, int i, double x, double y, double d
 
 namespace {
 
+// The box of segment (a, b) widened by 1e-6 on every side, computed as IntersectSegments
+// computes the boxes its bounded crossing must lie in: where two such boxes are apart, it can
+// only give 0, and the searches below pass over the pair without calling it.
+struct SegmentBox {
+    double x0, x1, y0, y1;
+};
+
+constexpr double kCrossingBoxWidening = 1e-6;
+
+SegmentBox BoxOf(const CPenPoint& a, const CPenPoint& b)
+{
+    return { std::min(a.x, b.x) - kCrossingBoxWidening, std::max(a.x, b.x) + kCrossingBoxWidening,
+        std::min(a.y, b.y) - kCrossingBoxWidening, std::max(a.y, b.y) + kCrossingBoxWidening };
+}
+
+bool Apart(const SegmentBox& p, const SegmentBox& q)
+{
+    return p.x0 > q.x1 || q.x0 > p.x1 || p.y0 > q.y1 || q.y0 > p.y1;
+}
+
+// The boxes of the segments (i - 1, i) for i in first .. last, at [i - first].
+std::vector<SegmentBox> BoxesOf(const CPointArray& a, int first, int last)
+{
+    std::vector<SegmentBox> boxes;
+    if (last >= first)
+        boxes.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        boxes.push_back(BoxOf(*a[i - 1], *a[i]));
+    return boxes;
+}
+
+// The boxes of a run of segments by columns of x, so that a search for the segments that may
+// cross another one visits only those whose boxes share its x, in the order of the plain search
+// (descending position). Boxes that span too many columns, or are not finite, leave it to the
+// plain search over every position.
+class BoxColumns {
+public:
+    explicit BoxColumns(const std::vector<SegmentBox>& boxes) : m_boxes(boxes)
+    {
+        const int m = static_cast<int>(boxes.size());
+        if (m < 16)
+            return;
+        double width = 0.0;
+        for (const SegmentBox& b : boxes) {
+            if (!std::isfinite(b.x0) || !std::isfinite(b.x1) || !std::isfinite(b.y0) || !std::isfinite(b.y1))
+                return;
+            m_lo = std::min(m_lo, b.x0);
+            m_hi = std::max(m_hi, b.x1);
+            width += b.x1 - b.x0;
+        }
+        const double mean = width / m;
+        if (!(m_hi > m_lo) || !(mean > 0.0))
+            return;
+        m_columns = static_cast<int>(std::min(static_cast<double>(4 * m), std::max(1.0, (m_hi - m_lo) / mean)));
+        m_width = (m_hi - m_lo) / m_columns;
+        m_start.assign(static_cast<size_t>(m_columns) + 1, 0);
+        long long entries = 0;
+        for (const SegmentBox& b : boxes) {
+            for (int c = Column(b.x0); c <= Column(b.x1); ++c)
+                ++m_start[static_cast<size_t>(c) + 1];
+            entries += Column(b.x1) - Column(b.x0) + 1;
+        }
+        if (entries > 8LL * m) {
+            m_columns = 0;
+            return;
+        }
+        for (int c = 0; c < m_columns; ++c)
+            m_start[static_cast<size_t>(c) + 1] += m_start[static_cast<size_t>(c)];
+        m_items.resize(static_cast<size_t>(entries));
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        for (int i = 0; i < m; ++i)
+            for (int c = Column(boxes[static_cast<size_t>(i)].x0); c <= Column(boxes[static_cast<size_t>(i)].x1); ++c)
+                m_items[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i;
+        m_seen.assign(static_cast<size_t>(m), -1);
+    }
+
+    // The positions whose boxes may meet `box`, descending: all of them without columns.
+    const std::vector<int>& Near(const SegmentBox& box)
+    {
+        m_near.clear();
+        const int m = static_cast<int>(m_boxes.size());
+        const bool finite = std::isfinite(box.x0) && std::isfinite(box.x1) && std::isfinite(box.y0) && std::isfinite(box.y1);
+        if (m_columns == 0 || !finite) {
+            for (int i = m - 1; i >= 0; --i)
+                m_near.push_back(i);
+            return m_near;
+        }
+        ++m_query;
+        // A box outside [lo, hi] meets no box of the run in x.
+        if (!(box.x1 >= m_lo && box.x0 <= m_hi))
+            return m_near;
+        const int c1 = Column(std::min(box.x1, m_hi));
+        for (int c = Column(std::max(box.x0, m_lo)); c <= c1; ++c) {
+            for (int k = m_start[static_cast<size_t>(c)]; k < m_start[static_cast<size_t>(c) + 1]; ++k) {
+                const int i = m_items[static_cast<size_t>(k)];
+                if (m_seen[static_cast<size_t>(i)] != m_query) {
+                    m_seen[static_cast<size_t>(i)] = m_query;
+                    m_near.push_back(i);
+                }
+            }
+        }
+        std::sort(m_near.begin(), m_near.end(), std::greater<int>());
+        return m_near;
+    }
+
+private:
+    // Monotone in x, so that boxes that share an x share a column.
+    int Column(double x) const
+    {
+        const int c = static_cast<int>((x - m_lo) / m_width);
+        return std::clamp(c, 0, m_columns - 1);
+    }
+
+    const std::vector<SegmentBox>& m_boxes;
+    double m_lo = std::numeric_limits<double>::infinity();
+    double m_hi = -std::numeric_limits<double>::infinity();
+    double m_width = 0.0;
+    int m_columns = 0;
+    int m_query = 0;
+    std::vector<int> m_start;
+    std::vector<int> m_items;
+    std::vector<int> m_seen;
+    std::vector<int> m_near;
+};
+
 void TrimLeadingEdge(CPointArray& out, int le)
 {
     const int n = out.GetSize();
     const int e = n / 8;
+    const int kFirst = std::max(1, le - 5 + 1), kLast = std::min(n - 1, le + e);
+    const std::vector<SegmentBox> boxes = BoxesOf(out, kFirst, kLast);
+    BoxColumns columns(boxes);
     for (int p = std::max(0, le - e); p < std::min(le + 5, n - 1); ++p) {
-        for (int k = std::min(n - 1, le + e); k - 1 >= le - 5 && k >= 1; --k) {
+        const SegmentBox box = BoxOf(*out[p], *out[p + 1]);
+        for (const int position : columns.Near(box)) {
+            const int k = kFirst + position;
             if (p == k - 1 || p + 1 == k - 1 || p == k || p + 1 >= n)
+                continue;
+            if (Apart(box, boxes[static_cast<size_t>(k - kFirst)]))
                 continue;
             CPenPoint x;
             if (!IntersectSegments(*out[p], *out[p + 1], *out[k - 1], *out[k], x, 1, 1))
@@ -46,9 +181,16 @@ bool CloseAtTrailingEdge(CPointArray& out)
 {
     const int n = out.GetSize();
     const int q = n / 4;
+    const int iFirst = std::max(1, n - q + 1);
+    const std::vector<SegmentBox> boxes = BoxesOf(out, iFirst, n - 1);
+    BoxColumns columns(boxes);
     for (int w = 0; w < q; ++w) {
-        for (int i = n - 1; i >= n - q + 1; --i) {
+        const SegmentBox box = BoxOf(*out[w], *out[w + 1]);
+        for (const int position : columns.Near(box)) {
+            const int i = iFirst + position;
             if (!(out[i]->y + 1.0 > out[w]->y) || i - 1 <= w + 1)
+                continue;
+            if (Apart(box, boxes[static_cast<size_t>(i - iFirst)]))
                 continue;
             CPenPoint x;
             if (!IntersectSegments(*out[w], *out[w + 1], *out[i - 1], *out[i], x, 1, 1))

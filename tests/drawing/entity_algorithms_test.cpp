@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace velmora {
@@ -201,6 +202,82 @@ TEST(FitArcs, FewSegmentsLargeRadiiAndArcsAreLeftAlone)
     EXPECT_EQ(witharc.GetSegmentCount(), before);
     witharc.FitArcs(0.2, nullptr, true);
     EXPECT_LT(witharc.GetSegmentCount(), before);
+}
+
+// Distance from p to the fitted segment: to the arc's circle where p lies within its sweep, else
+// to the nearer end; to the chord for a line.
+double DistanceToSegment(const CSegment& s, double px, double py)
+{
+    const double toStart = std::hypot(px - s.startX, py - s.startY), toEnd = std::hypot(px - s.endX, py - s.endY);
+    if (s.arcFlag) {
+        const double a = std::atan2(py - s.centreY, px - s.centreX);
+        double turn = std::remainder(a - s.startAngle, 2 * M_PI);
+        if (s.sweep > 0 && turn < 0)
+            turn += 2 * M_PI;
+        if (s.sweep < 0 && turn > 0)
+            turn -= 2 * M_PI;
+        if (std::fabs(turn) <= std::fabs(s.sweep))
+            return std::fabs(std::hypot(px - s.centreX, py - s.centreY) - s.radius);
+        return std::min(toStart, toEnd);
+    }
+    const double dx = s.endX - s.startX, dy = s.endY - s.startY, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((px - s.startX) * dx + (py - s.startY) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - s.startX - t * dx, py - s.startY - t * dy);
+}
+
+TEST(FitArcs, LongRunsWhoseCurvatureDriftsStayWithinTheTolerance)
+{
+    // Runs grow over hundreds of points while the circle through a run's ends and middle
+    // drifts: every point of the input must stay within the tolerance of the fitted outline,
+    // which keeps the input's ends and takes far fewer segments.
+    struct Case {
+        const char* name;
+        double tolerance;
+        std::function<CKPoint(double)> at; // over 0 .. 1
+        int points;
+    };
+    auto foil = [](double u) {
+        // A 200 mm four-digit section, 12 % thick with 2 % camber, round from the trailing
+        // edge over the top and back along the bottom.
+        const double b = 2 * M_PI * u, x = (1 + std::cos(b)) / 2;
+        const double t = 0.6 * (0.2969 * std::sqrt(x) - 0.126 * x - 0.3516 * x * x + 0.2843 * x * x * x - 0.1015 * x * x * x * x);
+        const double y = 0.08 * x * (1 - x) + (b < M_PI ? t : -t);
+        return CKPoint { 200 * x, 200 * y };
+    };
+    const Case cases[] = {
+        { "section", 0.005, foil, 1000 },
+        { "spiral", 0.01, [](double u) { const double a = 12 * u, r = 40 + 6 * a; return CKPoint { r * std::cos(a), r * std::sin(a) }; }, 1500 },
+        { "wave", 0.01, [](double u) { return CKPoint { 300 * u, 8 * std::sin(9 * u) }; }, 800 },
+        { "noisy arc", 0.05, [](double u) { const double a = 3 * u, r = 80 + 0.04 * std::sin(977 * u); return CKPoint { r * std::cos(a), r * std::sin(a) }; }, 600 },
+    };
+    for (const Case& c : cases) {
+        std::vector<CKPoint> in;
+        for (int i = 0; i <= c.points; ++i)
+            in.push_back(c.at(static_cast<double>(i) / c.points));
+        CCurveEntity e;
+        e.BeginPolyline(in[0].x, in[0].y);
+        for (size_t i = 1; i < in.size(); ++i)
+            e.LineTo(in[i].x, in[i].y);
+        e.FitArcs(c.tolerance);
+        CSegmentArray segs;
+        e.GetSegments(segs, false);
+        ASSERT_GT(segs.GetSize(), 0) << c.name;
+        EXPECT_LT(segs.GetSize(), c.points / 4) << c.name;
+        int arcs = 0;
+        for (int k = 0; k < segs.GetSize(); ++k)
+            arcs += segs[k]->arcFlag;
+        EXPECT_GT(arcs, 0) << c.name;
+        EXPECT_NEAR(segs[0]->startX, in.front().x, 1e-9) << c.name;
+        EXPECT_NEAR(segs[0]->startY, in.front().y, 1e-9) << c.name;
+        EXPECT_NEAR(segs[segs.GetSize() - 1]->endX, in.back().x, 1e-9) << c.name;
+        EXPECT_NEAR(segs[segs.GetSize() - 1]->endY, in.back().y, 1e-9) << c.name;
+        for (size_t i = 0; i < in.size(); ++i) {
+            double best = 1e300;
+            for (int k = 0; k < segs.GetSize(); ++k)
+                best = std::min(best, DistanceToSegment(*segs[k], in[i].x, in[i].y));
+            ASSERT_LE(best, c.tolerance + 1e-9) << c.name << " point " << i;
+        }
+    }
 }
 
 TEST(Queries, IntersectionsReversalAndInsideTest)

@@ -159,5 +159,53 @@ TEST_F(RibSections, RibsBetweenTwoNacaSectionsBlendTheirThickness)
     }
 }
 
+TEST_F(RibSections, ARibAfterTheRootOrTipChangedBlendsTheNewSections)
+{
+    // The tip's y at the root's x are kept from one rib to the next: a rib after either
+    // section changed must be exactly the rib of a panel that never saw the old ones.
+    auto setUp = [&](CPannello& p, int root, int tip, bool moveRootX) {
+        p.NomeProfilo0 = m_names[static_cast<size_t>(root)];
+        p.NomeProfilo1 = m_names[static_cast<size_t>(tip)];
+        p.Corda0 = 350.0;
+        p.Corda1 = 200.0;
+        p.Lunghezza = 1000.0;
+        p.NumCentine = 2;
+        ASSERT_TRUE(p.ComputePlanform());
+        p.RibStations.RemoveAll();
+        p.RibStations.Add(0.0, 0.0, 1);
+        p.RibStations.Add(400.0, 0.0, 1);
+        ASSERT_TRUE(p.LoadSections());
+        if (moveRootX)
+            for (CPointArray* surface : { &p.Sections[0].m_upper, &p.Sections[0].m_lower })
+                for (int i = 1; i + 1 < surface->GetSize(); ++i)
+                    (*surface)[i]->x *= 0.999;
+        p.CurrentChord = 290.0;
+        p.InterpolateRibSection(1);
+    };
+    struct Case {
+        const char* name;
+        int root, tip;
+        bool moveRootX;
+    };
+    for (const Case& c : { Case { "new tip", 0, 2, false }, Case { "new root", 3, 1, false },
+             Case { "both", 4, 3, false }, Case { "root points moved along x", 0, 1, true } }) {
+        SCOPED_TRACE(c.name);
+        CPannello p;
+        setUp(p, 0, 1, false);
+        setUp(p, c.root, c.tip, c.moveRootX);
+        CPannello fresh;
+        setUp(fresh, c.root, c.tip, c.moveRootX);
+        for (const auto& [a, b] : { std::pair { &p.Sections[2].m_upper, &fresh.Sections[2].m_upper },
+                 std::pair { &p.Sections[2].m_lower, &fresh.Sections[2].m_lower } }) {
+            ASSERT_EQ(a->GetSize(), b->GetSize());
+            ASSERT_GT(a->GetSize(), 10);
+            for (int i = 0; i < a->GetSize(); ++i) {
+                ASSERT_EQ((*a)[i]->x, (*b)[i]->x) << i;
+                ASSERT_EQ((*a)[i]->y, (*b)[i]->y) << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -12,6 +12,8 @@
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/splines/bulge_segments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +71,13 @@ int CircleThroughPoints(const CKPoint& p1, const CKPoint& p2, const CKPoint& p3,
         centre = { (p1.x + p2.x) / 2, (p1.y + p2.y) / 2 };
         return 1;
     }
-    CCurveEntity arc;
-    arc.SetArcThroughPoints(p1, p2, p3);
-    CSegment s;
-    if (!arc.GetSegment(s, 0, false) || !s.arcFlag)
+    // The centre of the arc the kernel appends through the three points (SetArcThroughPoints),
+    // without building the curve: no arc when the ends coincide or the points are in line.
+    if (PointsCoincide(p1, p3))
         return 0;
-    centre = { s.centreX, s.centreY };
-    return 1;
+    CKBulgeSegment arc;
+    BulgeThreePoints(p1, p2, p3, &arc);
+    return BulgeCentre(&arc, &centre) ? 1 : 0;
 }
 
 void CCurveEntity::IntersectWith(CCurveEntity& other, CPointArray& out, bool extended)

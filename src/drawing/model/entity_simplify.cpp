@@ -8,8 +8,11 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/transforms.h"
+#include "kernel/splines/bulge_segments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace velmora {
@@ -49,6 +52,222 @@ double Cross(CKPoint p, CKPoint q)
 {
     return p.x * q.y - p.y * q.x;
 }
+
+// |hypot(dx, dy) - r| > tol, decided as hypot decides it: the square root differs from hypot by
+// a few units in the last place, so only a deviation within a far wider margin of the tolerance
+// is computed again with hypot. d is the distance.
+bool Strays(double dx, double dy, double r, double tol, double& d)
+{
+    d = std::sqrt(dx * dx + dy * dy);
+    if (d > 1e-100 && d < 1e100) {
+        const double e = std::fabs(d - r);
+        const double margin = 1e-12 * (d + std::fabs(r));
+        if (e > tol + margin)
+            return true;
+        if (e < tol - margin)
+            return false;
+    }
+    d = std::hypot(dx, dy);
+    return std::fabs(d - r) > tol;
+}
+
+// Dist(a, b) >= limit, decided as with hypot (see Strays).
+bool DistAtLeast(CKPoint a, CKPoint b, double limit)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, d = std::sqrt(dx * dx + dy * dy);
+    if (d > 1e-100 && d < 1e100) {
+        const double margin = 1e-12 * d;
+        if (d > limit + margin)
+            return true;
+        if (d < limit - margin)
+            return false;
+    }
+    return std::hypot(dx, dy) >= limit;
+}
+
+// Dist(a, b) - Dist(c, d) >= limit, decided as with hypot (see Strays).
+bool LongerBy(CKPoint a, CKPoint b, CKPoint c, CKPoint d, double limit)
+{
+    const double ax = a.x - b.x, ay = a.y - b.y, cx = c.x - d.x, cy = c.y - d.y;
+    const double p = std::sqrt(ax * ax + ay * ay), q = std::sqrt(cx * cx + cy * cy);
+    if (p > 1e-100 && p < 1e100 && q > 1e-100 && q < 1e100) {
+        const double margin = 1e-12 * (p + q);
+        if (p - q > limit + margin)
+            return true;
+        if (p - q < limit - margin)
+            return false;
+    }
+    return std::hypot(ax, ay) - std::hypot(cx, cy) >= limit;
+}
+
+// Whether the points P[from .. to] and the chords between them keep within the tolerance of the
+// circle (centre, R) (points, chord middles and the chord points nearest the centre) and turn
+// one way round it: the way `sense` when it is not 0.
+bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, double R, double tol, int sense)
+{
+    double d = 0;
+    for (int k = from; k <= to; ++k)
+        if (Strays(P[k].x - centre.x, P[k].y - centre.y, R, tol, d))
+            return false;
+    for (int k = from; k < to; ++k) {
+        const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
+        if (Strays(mid.x - centre.x, mid.y - centre.y, R, tol, d))
+            return false;
+        // The chord comes closest to the centre at the foot of the perpendicular from it;
+        // with its ends within the tolerance, that point bounds the whole chord (its middle
+        // alone lets a chord with one end on the circle and the other inside stray up to
+        // an eighth beyond the tolerance).
+        const double dx = P[k + 1].x - P[k].x, dy = P[k + 1].y - P[k].y, len2 = dx * dx + dy * dy;
+        if (len2 > 0) {
+            const double t = ((centre.x - P[k].x) * dx + (centre.y - P[k].y) * dy) / len2;
+            if (t > 0 && t < 1 && Strays(P[k].x + t * dx - centre.x, P[k].y + t * dy - centre.y, R, tol, d))
+                return false;
+        }
+    }
+    // The run must turn one way round the centre: a run that doubles back (both sides of
+    // a sharp trailing edge lying near one large circle) would otherwise become an arc
+    // that leaves the outline.
+    for (int k = from; k < to; ++k) {
+        const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
+        const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
+        if (s != 0 && sense != 0 && s != sense)
+            return false;
+        if (s != 0)
+            sense = s;
+    }
+    return true;
+}
+
+// Where a run from P[start] to P[last] lies around the centre it was checked for: the run
+// turns strictly one way (sense) by less than a right angle, every chord's line at least
+// `lean` from the centre on the run's side, and each band of a few chords lies between the
+// distances near and far from the centre, within the angle from direction `from` to `to`.
+// Another centre within a small distance w of it moves every distance by at most w along the
+// directions of the run; where that keeps a band within the tolerance of the other circle with
+// a wide margin (wide against the rounding of both the bound and the fit's own distances), the
+// fit's checks of that band's points and chords can only pass, and only the other bands need
+// them.
+struct ArcRun {
+    static constexpr int kBandChords = 6;
+
+    struct Band {
+        int first = 0; // points first .. last
+        int last = 0;
+        double near = 0;
+        double far = 0;
+        CKPoint from {};
+        CKPoint to {};
+    };
+
+    bool valid = false;
+    int start = 0;
+    int last = 0;
+    int sense = 0;
+    CKPoint centre {};
+    double near = 0;
+    double far = 0;
+    double lean = 0;
+    double shortest = 0;
+    double length = 0;
+    std::vector<Band> bands;
+
+    void Start(const std::vector<CKPoint>& P, int U, int j, CKPoint c)
+    {
+        valid = true;
+        start = U;
+        last = U;
+        sense = 0;
+        centre = c;
+        bands.clear();
+        const double d = std::hypot(P[U].x - c.x, P[U].y - c.y);
+        if (!(d > 0)) {
+            valid = false;
+            return;
+        }
+        const CKPoint u { (P[U].x - c.x) / d, (P[U].y - c.y) / d };
+        bands.push_back(Band { U, U, d, d, u, u });
+        near = far = d;
+        lean = std::numeric_limits<double>::infinity();
+        shortest = std::numeric_limits<double>::infinity();
+        length = 0;
+        Extend(P, j);
+    }
+
+    void Extend(const std::vector<CKPoint>& P, int j)
+    {
+        for (int k = last + 1; k <= j && valid; ++k) {
+            const CKPoint a { P[k - 1].x - centre.x, P[k - 1].y - centre.y };
+            const CKPoint b { P[k].x - centre.x, P[k].y - centre.y };
+            const double d = std::sqrt(b.x * b.x + b.y * b.y);
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            const double cr = Cross(a, b);
+            if (sense == 0)
+                sense = cr > 0 ? 1 : -1;
+            if (!(d > 0) || !(len > 0) || !(sense * cr > 0)) {
+                valid = false;
+                break;
+            }
+            const CKPoint u { b.x / d, b.y / d };
+            Band& band = bands.back();
+            band.near = std::min(band.near, d);
+            band.far = std::max(band.far, d);
+            const double t = -(a.x * dx + a.y * dy) / (len * len);
+            if (t > 0 && t < 1)
+                band.near = std::min(band.near, std::sqrt((a.x + t * dx) * (a.x + t * dx) + (a.y + t * dy) * (a.y + t * dy)));
+            band.to = u;
+            band.last = k;
+            near = std::min(near, band.near);
+            far = std::max(far, band.far);
+            lean = std::min(lean, sense * cr / len);
+            shortest = std::min(shortest, len);
+            length += len;
+            if (band.last - band.first == kBandChords)
+                bands.push_back(Band { k, k, d, d, u, u });
+            // Each chord turns by at most pi / 2 * len / near: below near / 2 in all, the
+            // run spans less than a right angle.
+            if (!(length < near / 2))
+                valid = false;
+        }
+        last = j;
+    }
+
+    // Whether the run's chords all keep their side of the other centre c, so that its bands
+    // may be cleared; the bands it cannot clear go into `unclear`.
+    bool Clears(CKPoint first, CKPoint c, double R, double tol, std::vector<const Band*>& unclear) const
+    {
+        unclear.clear();
+        const CKPoint w { c.x - centre.x, c.y - centre.y };
+        const double W = std::sqrt(w.x * w.x + w.y * w.y);
+        if (!(W <= near / 4))
+            return false;
+        const double D = far + W;
+        const double margin = 1e-12 * (1.0 + std::fabs(first.x) + std::fabs(first.y) + std::fabs(c.x) + std::fabs(c.y) + D + R);
+        // Every chord keeps its side of the other centre, with room for the rounding of the
+        // fit's cross products.
+        if (!(W + margin + 1e-12 * D * D / shortest < lean))
+            return false;
+        const CKPoint u = W > 0 ? CKPoint { w.x / W, w.y / W } : CKPoint { 0, 0 };
+        for (const Band& band : bands) {
+            double cmax = 0, cmin = 0;
+            if (W > 0) {
+                const CKPoint a = sense > 0 ? band.from : band.to, b = sense > 0 ? band.to : band.from;
+                const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
+                const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
+                const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
+                cmax = holdsU ? 1.0 : std::max(da, db);
+                cmin = holdsOpposite ? -1.0 : std::min(da, db);
+            }
+            const double n = band.near, f = band.far;
+            const double farthest = std::sqrt(std::max(f * f + W * W - 2 * f * W * cmin, n * n + W * W - 2 * n * W * cmin));
+            const double nearest = std::sqrt(std::max(0.0, n * n + W * W - 2 * n * W * cmax));
+            if (!(farthest <= R + tol - margin && nearest >= R - tol + margin))
+                unclear.push_back(&band);
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 int CCurveEntity::IsStraightPolyline(const CKCurve* c)
@@ -59,10 +278,12 @@ int CCurveEntity::IsStraightPolyline(const CKCurve* c)
         return 0;
     const int n = GetSegmentCount(c);
     for (int i = 0; i < n; ++i) {
+        // A segment is an arc where its bulge is not flat (the test of its arc data).
+        CKPoint p0 {}, p1 {};
         double bulge = 0;
-        if (CurvePcurveVertex(c, i, nullptr, nullptr, &bulge)) {
-            CSegment s;
-            if (GetSegment(s, i, false, c) && s.arcFlag)
+        if (CurvePcurveVertex(c, i, &p0, &p1, &bulge)) {
+            const CKBulgeSegment s { p0, bulge, p1 };
+            if (!BulgeIsFlat(&s))
                 return 0;
         }
     }
@@ -173,14 +394,19 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
     CurveGetStart(c, s0);
     P.push_back(s0);
     auto add = [&](CKPoint p) {
-        if (Dist(p, P.back()) >= kZeroLength)
+        if (DistAtLeast(p, P.back(), kZeroLength))
             P.push_back(p);
     };
-    CSegmentArray segs;
-    GetSegments(segs, false, c);
-    for (int i = 0; i < segs.GetSize(); ++i) {
-        const CSegment& s = *segs[i];
-        if (s.arcFlag) {
+    const int segments = GetSegmentCount(c);
+    for (int i = 0; i < segments; ++i) {
+        // A line's end is its second vertex; only an arc needs the segment's arc data.
+        CKPoint p0 {}, p1 {};
+        double bulge = 0;
+        if (!CurvePcurveVertex(c, i, &p0, &p1, &bulge))
+            continue;
+        const CKBulgeSegment vertexSegment { p0, bulge, p1 };
+        CSegment s;
+        if (!BulgeIsFlat(&vertexSegment) && GetSegment(s, i, false, c) && s.arcFlag) {
             CCurveEntity arc;
             arc.SetArcEntity(s.centreX, s.centreY, s.radius, s.startAngle, s.sweep, s.direction);
             CKCurve* poly = CurveToPolyline(arc.curve, tolerance / 2);
@@ -192,56 +418,47 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
             for (int k = 0; k < v.GetSize(); ++k)
                 add(CKPoint { v[k]->x, v[k]->y });
         } else {
-            add(CKPoint { s.endX, s.endY });
+            add(p1);
         }
     }
-    {
-        std::vector<CKPoint> q;
-        for (const CKPoint& p : P)
-            if (q.empty() || Dist(p, q.back()) >= kZeroLength)
-                q.push_back(p);
-        P.swap(q);
-    }
     const int m = static_cast<int>(P.size());
+    // A run from U grows one point at a time, each length with the circle through its ends and
+    // middle. The circle moves little from one length to the next, so the run checked in full
+    // for one circle is kept as a bound (ArcRun) that clears its points and chords for the next
+    // circles at once; only the points added since are checked one by one, and a circle the
+    // bound cannot clear is checked in full again. The answers are those of a full check.
+    ArcRun run;
+    std::vector<const ArcRun::Band*> unclear;
     auto tryArc = [&](int U, int j, CKPoint& centre) {
         if (!CircleThroughPoints(P[U], P[(U + j) / 2], P[j], centre))
             return false;
         const double R = Dist(P[U], centre);
         if (R > kMaxFitRadius)
             return false;
-        for (int k = U; k <= j; ++k)
-            if (std::fabs(Dist(P[k], centre) - R) > tolerance)
-                return false;
-        for (int k = U; k < j; ++k) {
-            const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
-            if (std::fabs(Dist(mid, centre) - R) > tolerance)
-                return false;
-            // The chord comes closest to the centre at the foot of the perpendicular from it;
-            // with its ends within the tolerance, that point bounds the whole chord (its middle
-            // alone lets a chord with one end on the circle and the other inside stray up to
-            // an eighth beyond the tolerance).
-            const double dx = P[k + 1].x - P[k].x, dy = P[k + 1].y - P[k].y, len2 = dx * dx + dy * dy;
-            if (len2 > 0) {
-                const double t = ((centre.x - P[k].x) * dx + (centre.y - P[k].y) * dy) / len2;
-                if (t > 0 && t < 1
-                    && std::fabs(Dist(CKPoint { P[k].x + t * dx, P[k].y + t * dy }, centre) - R) > tolerance)
+        if (!LongerBy(P[j], P[j - 2], P[j - 1], P[j - 2], kZeroLength)
+            || !LongerBy(P[j], P[j - 2], P[j - 1], P[j], kZeroLength))
+            return false;
+        if (run.valid && run.start == U && run.last < j && run.Clears(P[U], centre, R, tolerance, unclear)) {
+            int checked = 0;
+            for (const ArcRun::Band* band : unclear) {
+                if (!RunHolds(P, band->first, band->last, centre, R, tolerance, run.sense))
                     return false;
+                checked += band->last - band->first;
             }
-        }
-        // The run must turn one way round the centre: a run that doubles back (both sides of
-        // a sharp trailing edge lying near one large circle) would otherwise become an arc
-        // that leaves the outline.
-        int sense = 0;
-        for (int k = U; k < j; ++k) {
-            const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
-            const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
-            if (s != 0 && sense != 0 && s != sense)
+            if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
                 return false;
-            if (s != 0)
-                sense = s;
+            // A circle that has moved off the bound's is the better bound for the next ones.
+            if (2 * checked > j - U)
+                run.Start(P, U, j, centre);
+            else
+                run.Extend(P, j);
+            return true;
         }
-        const double far = Dist(P[j], P[j - 2]);
-        return far - Dist(P[j - 1], P[j - 2]) >= kZeroLength && far - Dist(P[j - 1], P[j]) >= kZeroLength;
+        run.valid = false;
+        if (!RunHolds(P, U, j, centre, R, tolerance, 0))
+            return false;
+        run.Start(P, U, j, centre);
+        return true;
     };
     CCurveEntity work;
     work.BeginPolyline(P[0].x, P[0].y);
