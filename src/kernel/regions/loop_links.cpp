@@ -313,49 +313,106 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     return made;
 }
 
+namespace {
+
+// An edge of one loop of a list, for the sweep over all the list's edges at once.
+struct ListEdgeSpan {
+    CKEdge* edge;
+    CKBox box;
+    int loop;
+    int index;
+};
+
+// A pair of edges that may cross: loops first, then the edges, in the order of the plain double
+// loops over loops and their edges (the lower loop's edge first; within one loop the earlier).
+struct ListEdgePair {
+    int loopA, loopB, edgeA, edgeB;
+    bool operator<(const ListEdgePair& o) const {
+        if (loopA != o.loopA) return loopA < o.loopA;
+        if (loopB != o.loopB) return loopB < o.loopB;
+        if (edgeA != o.edgeA) return edgeA < o.edgeA;
+        return edgeB < o.edgeB;
+    }
+};
+
+}  // namespace
+
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     if (!loops) return 0;
     std::vector<CKLoop*> list;
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
     const int count = static_cast<int>(list.size());
     if (count == 0) return 0;
-    // Loops whose boxes stay apart give no links: a sweep along x finds the pairs that meet, and
-    // they are linked in the order of the plain double loop.
+    // Only edges whose boxes meet can cross, and only in loops whose boxes meet: one sweep along x
+    // over the edges of every loop finds those pairs, and they are linked in the order of linking
+    // the loops pair by pair (each loop with itself and with every later one).
     const double tol = OffsetShortEdgeFactor() * ModelTol();
-    std::vector<int> byX(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) byX[static_cast<size_t>(i)] = i;
-    std::sort(byX.begin(), byX.end(), [&](int p, int q) { return list[static_cast<size_t>(p)]->box.xmin < list[static_cast<size_t>(q)]->box.xmin; });
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<int> active;
-    for (int k : byX) {
-        const CKBox& bk = list[static_cast<size_t>(k)]->box;
+    std::vector<std::vector<CKEdge*>> edges(static_cast<size_t>(count));
+    std::vector<char> ring(static_cast<size_t>(count), 0);
+    std::vector<ListEdgeSpan> spans;
+    for (int li = 0; li < count; ++li) {
+        CKLoop* loop = list[static_cast<size_t>(li)];
+        std::vector<CKEdge*>& es = edges[static_cast<size_t>(li)];
+        es.reserve(static_cast<size_t>(ListCount(loop->edges)));
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) es.push_back(static_cast<CKEdge*>(NodeData(n)));
+        if (es.empty()) continue;
+        if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosed(loop) ? 1 : 0;
+        for (size_t i = 0; i < es.size(); ++i)
+            if (es[i]->curve) spans.push_back({es[i], es[i]->curve->box, li, static_cast<int>(i)});
+    }
+    std::sort(spans.begin(), spans.end(), [](const ListEdgeSpan& p, const ListEdgeSpan& q) { return p.box.xmin < q.box.xmin; });
+    std::vector<ListEdgePair> pairs;
+    std::vector<const ListEdgeSpan*> active;
+    for (const ListEdgeSpan& s : spans) {
         size_t keep = 0;
-        for (int t : active) {
-            const CKBox& bt = list[static_cast<size_t>(t)]->box;
-            if (bt.xmax + tol < bk.xmin) continue;
+        for (const ListEdgeSpan* t : active) {
+            if (t->box.xmax + tol < s.box.xmin) continue;
             active[keep++] = t;
-            if (BoxesNear(bt, bk, tol)) pairs.push_back({std::min(t, k), std::max(t, k)});
+            if (!BoxesNear(t->box, s.box, tol)) continue;
+            if (t->loop == s.loop) {
+                if (!includeSelf) continue;
+                pairs.push_back({s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)});
+                continue;
+            }
+            const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
+            const ListEdgeSpan* b = a == t ? &s : t;
+            if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
+            pairs.push_back({a->loop, b->loop, a->index, b->index});
         }
         active.resize(keep);
-        active.push_back(k);
-        if (includeSelf) pairs.push_back({k, k});
+        active.push_back(&s);
+        if (includeSelf) pairs.push_back({s.loop, s.loop, s.index, s.index});
     }
     std::sort(pairs.begin(), pairs.end());
-    int made = 0;
-    for (const auto& [i, j] : pairs) {
-        CKLoop* a = list[static_cast<size_t>(i)];
-        CKLoop* b = list[static_cast<size_t>(j)];
-        if (i == j) {
-            made += LoopsLink(a, a, 0, false);
-            continue;
-        }
+    int joinedEnds = -1;
+    auto adjacencyOf = [&](int i, int j) {
         int adjacency = j == i + 1 ? 1 : 0;
         if (i == 0 && j == count - 1) {
-            CKPoint s{}, e{};
-            const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
-            if (joined) adjacency |= 2;
+            if (joinedEnds < 0) {
+                CKPoint s{}, e{};
+                joinedEnds = closedChain || (LoopStartPoint(list[0], &s) && LoopEndPoint(list[static_cast<size_t>(j)], &e) &&
+                                             NearXY(s, e, ModelTol()));
+            }
+            if (joinedEnds) adjacency |= 2;
         }
-        made += LoopsLink(a, b, adjacency, false);
+        return adjacency;
+    };
+    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
+    // closed loop of two edges both hold.
+    auto neighbourOf = [&](int loop, int i, int j) {
+        const int last = static_cast<int>(edges[static_cast<size_t>(loop)].size()) - 1;
+        const bool closed = ring[static_cast<size_t>(loop)] != 0;
+        int bits = 0;
+        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
+        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
+        return bits;
+    };
+    int made = 0;
+    for (const ListEdgePair& p : pairs) {
+        CKEdge* e = edges[static_cast<size_t>(p.loopA)][static_cast<size_t>(p.edgeA)];
+        CKEdge* f = edges[static_cast<size_t>(p.loopB)][static_cast<size_t>(p.edgeB)];
+        if (p.loopA == p.loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(p.loopA, p.edgeA, p.edgeB));
+        else made += EdgesLinkHinted(e, f, adjacencyOf(p.loopA, p.loopB), false, 0);
     }
     return made;
 }
