@@ -1,5 +1,6 @@
 #include "kernel/regions/loop_links.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
@@ -119,16 +120,16 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
-    EdgeStartPoint(e, &es);
+    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
     EdgeEndPoint(e, &ee);
     EdgeStartPoint(f, &fs);
-    EdgeEndPoint(f, &fe);
     const CKPoint p = hit->point;
-    if (e->loop && e->loop == f->loop && e != f) {
-        const double v = 50.0 * r;
-        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
-        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
-    }
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    const double v = 50.0 * r;
+    if (sameLoop && Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
+    EdgeStartPoint(e, &es);
+    EdgeEndPoint(f, &fe);
+    if (sameLoop && Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
     if (!general && hit->t2.value < f->curve->start.value - r) return 0;
@@ -198,6 +199,10 @@ namespace {
 
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
+    // What the plain intersection answers at once without a hit: a line, arc or corner never
+    // crosses itself, and curves whose boxes stay apart do not meet.
+    if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
+    if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
     CKList* hits = ListNew();
     if (!hits) return 0;
     const int n = general ? CurveIntersectByType(e->curve, f->curve, hits) : CurveIntersect(e->curve, f->curve, hits);
@@ -381,7 +386,9 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         }
         active.resize(keep);
         active.push_back(&s);
-        if (includeSelf) pairs.push_back({s.loop, s.loop, s.index, s.index});
+        // Only a pcurve or a spline can cross itself.
+        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
+            pairs.push_back({s.loop, s.loop, s.index, s.index});
     }
     std::sort(pairs.begin(), pairs.end());
     int joinedEnds = -1;

@@ -89,12 +89,22 @@ struct NearIndex {
     int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
 
     // The nearest point when it lies within reach; false sends the caller to the whole loop.
+    // Once the loop has been reversed since the index was built, the cell is searched backwards,
+    // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
         if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
         const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
-        if (list.empty() || !EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) return false;
+        if (list.empty()) return false;
+        if (reversedSince) {
+            std::vector<CKEdge*> backwards(list.rbegin(), list.rend());
+            if (!EdgesNearestPoint(backwards.data(), backwards.size(), p, true, position, foot)) return false;
+        } else if (!EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) {
+            return false;
+        }
         return PointDistance(p, *foot) < reach;
     }
+
+    bool reversedSince = false;
 };
 
 bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
@@ -424,9 +434,10 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
 void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
     if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return;
     CKPoint a, b, s1, f2;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b) || !EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return;
     const double g = PointDistance(a, b);
     if (g >= T || g <= kGapRepairFloor) return;
+    if (!EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return;
     CKPoint gapMid;
     PointMid(a, b, &gapMid);
     CKList* hits = ListNew();
@@ -784,7 +795,8 @@ void OffsetCollect(CKList* chains, CKList* made) {
 bool OffsetResultValid(const OffsetWork& w, CKLoop* result) {
     if (!w.closed || result->closed) {
         CKPoint p;
-        return LoopStartPoint(result, &p) && OffsetPointValid(w.input, w.given, w.options, p);
+        // The index still holds the input's edges: the reversal back turned them in place.
+        return LoopStartPoint(result, &p) && PointValidNear(w.input, &w.near, w.given, w.options, p);
     }
     return false;
 }
@@ -933,6 +945,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     FreeEdgeList(edges);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
+    w.near.reversedSince = reversed;
     w.given = distance;
     CKLoop* source = loop->source ? loop->source : loop;
     while (ListCount(made) > 0) {
