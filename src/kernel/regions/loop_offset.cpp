@@ -721,7 +721,8 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     CKPoint p;
     if (!EdgePointAt(e, &t, &p)) return;
     const double r = Resolution();
-    if (CKLink* l = FirstLiveLink(chain, start)) {
+    CKLink* l = FirstLiveLink(chain, start);
+    if (l) {
         if (l->edge == e && std::fabs(l->param.value - t.value) <= r) return;
         // The neighbour in the chain's own order: a closed chain does not wrap here.
         CKNode* en = ListFind(chain->edges, e);
@@ -737,7 +738,14 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
             }
         }
     }
-    const bool valid = PointValidNear(w.input, &w.near, D, w.options, p);
+    // The end piece runs from the new link to l, the nearest live link, which comes after it in
+    // the chain unless l sits on a cap. The piece is kept only when l keeps its side (before l
+    // for the start, after it for the end) or starts a touch or an overlap there: otherwise the
+    // probe could not change what is kept, and the piece stays dropped without it.
+    const int32_t keepsSide = start ? (kLinkBeforeKept | kLinkTouchSame1 | kLinkOverlapStart)
+                                    : (kLinkAfterKept | kLinkTouchSame2 | kLinkOverlapEnd);
+    const bool decided = l && !OnCap(l->edge) && !(l->status & keepsSide);
+    const bool valid = !decided && PointValidNear(w.input, &w.near, D, w.options, p);
     const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
     CKLink* link = LinkNew(e, &t, status, &p);
     if (link && !LoopAddLinkOrdered(chain, link)) LinkFree(link);
