@@ -118,6 +118,12 @@ struct OffsetWork {
     bool closed = false;
     std::unordered_map<const void*, double> distances;
     NearIndex near;
+    // Chains whose box and closed flag may be out of date after the offsets (a reassembled chain
+    // was closed by trimming, a run became a chain of its own); every other chain was refreshed
+    // after its edges were last changed.
+    std::vector<const CKLoop*> stale;
+
+    bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
     double DistanceOf(const void* key) const {
         auto it = distances.find(key);
@@ -320,7 +326,7 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
             prev->junctionClass = kJunctionTangent;
         }
     }
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+    // Every chain's box and closed flag are made anew once its edges are offset.
     return true;
 }
 
@@ -395,6 +401,7 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
                     chain->edges = run;
                     ChainRefresh(chain);
                     LoopTryClose(chain, 10.0 * m);
+                    w.stale.push_back(chain);
                     break;
                 }
                 CKLoop* loop = LoopNew(nullptr, run);
@@ -406,6 +413,7 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
                 LoopTryClose(loop, 10.0 * m);
                 if (auto it = w.distances.find(chain); it != w.distances.end()) w.distances[loop] = it->second;
                 extra.push_back(loop);
+                w.stale.push_back(loop);
             }
             ListFree(made);
         }
@@ -431,17 +439,18 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
     e->sense = 1;
 }
 
-void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
-    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return;
+// True when an edge may have been rebuilt.
+bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
+    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
     CKPoint a, b, s1, f2;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return false;
     const double g = PointDistance(a, b);
-    if (g >= T || g <= kGapRepairFloor) return;
-    if (!EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return;
+    if (g >= T || g <= kGapRepairFloor) return false;
+    if (!EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return false;
     CKPoint gapMid;
     PointMid(a, b, &gapMid);
     CKList* hits = ListNew();
-    if (!hits) return;
+    if (!hits) return false;
     const int n = CurveIntersect(e1->curve, e2->curve, hits);
     const double l1 = CurveLength(e1->curve), l2 = CurveLength(e2->curve);
     auto hitPoint = [&](int i) {
@@ -483,20 +492,33 @@ void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
         }
     }
     ListFreeWith(hits, MemFree);
+    return true;
 }
 
-void OffsetRepairGaps(CKList* chains, double D) {
+void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {
     const double T = kGapRepairFactor * D * kGapRepairAngle;
+    auto mark = [&](const CKLoop* chain) {
+        if (!w.Stale(chain)) w.stale.push_back(chain);
+    };
     for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
         CKLoop* chain = LoopAt(n);
         for (CKNode* k = ListHead(chain->edges); k && NodeNext(k); k = NodeNext(k))
-            OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T);
+            if (OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T)) mark(chain);
         CKNode* nx = NodeNext(n);
-        if (nx) OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T);
+        if (nx && OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T)) {
+            mark(chain);
+            mark(LoopAt(nx));
+        }
     }
-    if (ListCount(chains) > 0)
-        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T);
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+    if (ListCount(chains) > 0 &&
+        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T)) {
+        mark(LoopAt(ListTail(chains)));
+        mark(LoopAt(ListHead(chains)));
+    }
+    // A chain refreshed after its offsets and untouched since would come out of a refresh as it is.
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n))
+        if (w.Stale(LoopAt(n))) ChainRefresh(LoopAt(n));
+    w.stale.clear();
 }
 
 bool AppendPolygonOrArc(CKLoop* chain, CKCurve* arc, const CKOffsetOptions* options, bool atHead) {
@@ -943,7 +965,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     if (!edges || !chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
         !OffsetChains(w, chains))
         return fail();
-    OffsetRepairGaps(chains, D);
+    OffsetRepairGaps(w, chains, D);
     if (options && ListCount(options->distances) > 0 && d > 0.0) OffsetJoinDistances(w, chains);
     w.near.Build(loop, 2.0 * D + 1000.0 * m);
     OffsetTrimChains(w, D, chains);
