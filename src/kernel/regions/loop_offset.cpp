@@ -767,6 +767,8 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     const int32_t keepsSide = start ? (kLinkBeforeKept | kLinkTouchSame1 | kLinkOverlapStart)
                                     : (kLinkAfterKept | kLinkTouchSame2 | kLinkOverlapEnd);
     const bool decided = l && !OnCap(l->edge) && !(l->status & keepsSide);
+    // An open chain's pieces do not run round its end: a dropped end piece needs no link there.
+    if (decided && !chain->closed) return;
     const bool valid = !decided && PointValidNear(w.input, &w.near, D, w.options, p);
     const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
     CKLink* link = LinkNew(e, &t, status, &p);
