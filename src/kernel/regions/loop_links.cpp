@@ -203,8 +203,9 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
     if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
-    CKList* hits = ListNew();
-    if (!hits) return 0;
+    // The hits' list lives on the stack: one list record fewer to allocate for each pair.
+    CKList hitList{nullptr, nullptr, 0};
+    CKList* hits = &hitList;
     const int n = general ? CurveIntersectByType(e->curve, f->curve, hits) : CurveIntersect(e->curve, f->curve, hits);
     int made = 0;
     int toggle = 0;
@@ -228,7 +229,8 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
             made += LinkCrossingHinted(e, f, x, adjacency, general, &toggle, neighbour);
         }
     }
-    ListFreeWith(hits, MemFree);
+    for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) MemFree(NodeData(node));
+    ListClear(hits);
     return made;
 }
 

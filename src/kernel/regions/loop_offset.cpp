@@ -333,15 +333,14 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
 // The offset of one chain edge appended to `out` as edges; returns the number of pieces the
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
-    CKList* curves = ListNew();
-    if (!curves) return 0;
-    const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, curves);
-    CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, curves);
-    CKEdge* lastMade = nullptr;
-    std::vector<CKEdge*> made;
-    for (CKNode* c = ListHead(curves); c; c = NodeNext(c)) {
+    // The curves' list lives on the stack; each node takes the edge made of its curve.
+    CKList curves{nullptr, nullptr, 0};
+    const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, &curves);
+    CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, &curves);
+    for (CKNode* c = ListHead(&curves); c; c = NodeNext(c)) {
         auto* curve = static_cast<CKCurve*>(NodeData(c));
         CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+        c->data = edge;
         if (!edge) {
             CurveFree(curve);
             continue;
@@ -349,17 +348,19 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         edge->flags |= e->flags;
         // Corners and caps are working edges: their offsets keep no pointer to them.
         edge->source = e->source;
-        made.push_back(edge);
     }
-    ListFree(curves);
-    if (e->sense != 1) std::reverse(made.begin(), made.end());
-    for (CKEdge* edge : made) {
+    CKEdge* lastMade = nullptr;
+    const bool forward = e->sense == 1;
+    for (CKNode* c = forward ? ListHead(&curves) : ListTail(&curves); c; c = forward ? NodeNext(c) : NodePrev(c)) {
+        auto* edge = static_cast<CKEdge*>(NodeData(c));
+        if (!edge) continue;
         if (!ListAppend(out, edge)) {
             EdgeFree(edge);
             continue;
         }
         lastMade = edge;
     }
+    ListClear(&curves);
     if (lastMade) lastMade->junctionClass = e->junctionClass;
     return n;
 }
