@@ -24,7 +24,11 @@ namespace {
 
 CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
 
-bool Near(CKPoint a, CKPoint b, double tol) { return PointDistance(a, b) <= tol; }
+// The distance is never below either coordinate difference: most far pairs need no root.
+bool Near(CKPoint a, CKPoint b, double tol) {
+    if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
+    return PointDistance(a, b) <= tol;
+}
 
 bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
