@@ -592,7 +592,12 @@ int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
     return made;
 }
 
-bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+namespace {
+
+// LinkRangeCopyEdges; with take, the whole edges between the two ends move into out instead of
+// being copied, their nodes in the loop left empty.
+bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out,
+                    bool take) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
     const double r = Resolution();
@@ -605,6 +610,8 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
         CKEdge* c = EdgeCopyTrimmed(e, a, b);
         if (c) {
             c->loop = nullptr;
+            // The loop goes once the pieces are traced: a copy keeps no source inside it.
+            if (take && c->source == e) c->source = nullptr;
             if (!ListAppend(out, c)) {
                 EdgeFree(c);
                 ok = false;
@@ -635,12 +642,21 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
     for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
         if (++steps > limit) return false;
         auto* e = static_cast<CKEdge*>(NodeData(node));
+        // An edge taken already belongs to another piece: the pieces overlap.
+        if (!e) return false;
         if (e == other) {
             copyPart(e, nullptr, u);
             return ok && !marked;
         }
         if (bits && (e->flags & bits)) {
             marked = true;
+            continue;
+        }
+        if (take) {
+            if (!ListAppend(out, e)) return false;
+            node->data = nullptr;
+            e->loop = nullptr;
+            GiveBits(e, bits);
             continue;
         }
         CKEdge* c = EdgeCopy(e);
@@ -652,6 +668,12 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
         GiveBits(e, bits);
     }
     return ok;
+}
+
+}  // namespace
+
+bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+    return LinkRangeEdges(edge, t, other, u, bits, out, false);
 }
 
 bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
@@ -669,7 +691,9 @@ bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
     return true;
 }
 
-CKLoop* PiecesTraceOneLoop(CKList* pieces) {
+namespace {
+
+CKLoop* PiecesTraceOne(CKList* pieces, bool take) {
     if (!pieces || ListCount(pieces) == 0) return nullptr;
     CKList* edges = ListNew();
     if (!edges) return nullptr;
@@ -680,7 +704,7 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     bool closed = false;
     // Every step takes one piece out of the list: bounded by its count.
     while (piece) {
-        LinkRangeCopyEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges);
+        LinkRangeEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges, take);
         const CKPoint end = piece->secondPoint;
         MemFree(piece);
         piece = nullptr;
@@ -718,11 +742,11 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     return loop;
 }
 
-CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
+CKList* PiecesTrace(CKList* pieces, CKList* out, bool take) {
     if (!out) out = ListNew();
     if (!out || !pieces) return out;
     while (ListCount(pieces) > 0) {
-        CKLoop* loop = PiecesTraceOneLoop(pieces);
+        CKLoop* loop = PiecesTraceOne(pieces, take);
         if (!loop) continue;
         if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
@@ -732,6 +756,12 @@ CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
     }
     return out;
 }
+
+}  // namespace
+
+CKLoop* PiecesTraceOneLoop(CKList* pieces) { return PiecesTraceOne(pieces, false); }
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, false); }
+CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, true); }
 
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
     if (!out) out = ListNew();

@@ -820,7 +820,8 @@ void OffsetCollect(CKList* chains, CKList* made) {
     CKList* pieces = ListNew();
     if (!pieces) return;
     for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopCollectKeptPieces(LoopAt(n), OffsetPieceKept, pieces);
-    PiecesTraceLoops(pieces, made);
+    // The chains are freed right after: their edges move into the results.
+    PiecesTraceLoopsTaking(pieces, made);
     ListFreeWith(pieces, MemFree);
     OffsetMergeTouching(made);
 }
