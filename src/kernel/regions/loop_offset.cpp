@@ -212,10 +212,19 @@ bool OffsetCopyEdges(OffsetWork& w, CKList* edges) {
     return true;
 }
 
-CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2) {
-    CKPoint p1, p2, t1, t2, mid;
-    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2) || !UnitEndTangent(e1, &t1) || !UnitStartTangent(e2, &t2))
-        return nullptr;
+// OffsetClassifyJunction, handing back what it found: a convex junction has both unit tangents.
+int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
+    if (!e1 || !e2) return kJunctionNone;
+    if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
+    OffsetJunctionInfo(e1, e2, info);
+    e1->junctionClass = info->junctionClass;
+    return info->junctionClass;
+}
+
+// t1 and t2: the unit tangents at the junction, as its classification found them.
+CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
+    CKPoint p1, p2, mid;
+    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2)) return nullptr;
     PointMid(p1, p2, &mid);
     CKCurve* c = CurveCornerNew(mid, t1, t2);
     if (!c) return nullptr;
@@ -278,10 +287,11 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
             continue;
         }
         const bool same = std::fabs(distance - prevDistance) <= m;
-        const int32_t cls = OffsetClassifyJunction(prev, e);
+        CKJunctionInfo junction;
+        const int32_t cls = ClassifyJunction(prev, e, &junction);
         CKEdge* corner = nullptr;
         if (cls == kJunctionConvex && same) {
-            corner = OffsetInsertCorner(prev, e);
+            corner = OffsetInsertCorner(prev, e, junction.t1, junction.t2);
             if (!corner) ok = false;
         }
         if (ok && (cls == kJunctionConcave || !same)) {
@@ -315,9 +325,10 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
         CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
         CKEdge* first = LoopFirstEdge(firstChain);
         const double firstDistance = w.DistanceOf(first);
-        const int32_t cls = OffsetClassifyJunction(prev, first);
+        CKJunctionInfo junction;
+        const int32_t cls = ClassifyJunction(prev, first, &junction);
         if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
-            CKEdge* corner = OffsetInsertCorner(prev, first);
+            CKEdge* corner = OffsetInsertCorner(prev, first, junction.t1, junction.t2);
             if (!corner) return false;
             if (!ChainAppend(chain, corner)) {
                 EdgeFree(corner);
@@ -914,12 +925,8 @@ bool OffsetJunctionInfo(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info
 }
 
 int32_t OffsetClassifyJunction(CKEdge* e1, CKEdge* e2) {
-    if (!e1 || !e2) return kJunctionNone;
-    if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
     CKJunctionInfo j;
-    OffsetJunctionInfo(e1, e2, &j);
-    e1->junctionClass = j.junctionClass;
-    return j.junctionClass;
+    return ClassifyJunction(e1, e2, &j);
 }
 
 bool OffsetPointValid(const CKLoop* loop, double distance, const CKOffsetOptions* options, CKPoint point) {
