@@ -1,5 +1,6 @@
 #include "kernel/regions/loop_links.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
@@ -23,7 +24,11 @@ namespace {
 
 CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
 
-bool Near(CKPoint a, CKPoint b, double tol) { return PointDistance(a, b) <= tol; }
+// The distance is never below either coordinate difference: most far pairs need no root.
+bool Near(CKPoint a, CKPoint b, double tol) {
+    if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
+    return PointDistance(a, b) <= tol;
+}
 
 bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
@@ -119,16 +124,16 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
-    EdgeStartPoint(e, &es);
+    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
     EdgeEndPoint(e, &ee);
     EdgeStartPoint(f, &fs);
-    EdgeEndPoint(f, &fe);
     const CKPoint p = hit->point;
-    if (e->loop && e->loop == f->loop && e != f) {
-        const double v = 50.0 * r;
-        if (Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
-        if (Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
-    }
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    const double v = 50.0 * r;
+    if (sameLoop && Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
+    EdgeStartPoint(e, &es);
+    EdgeEndPoint(f, &fe);
+    if (sameLoop && Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
     if (!general && hit->t2.value < f->curve->start.value - r) return 0;
@@ -198,8 +203,13 @@ namespace {
 
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
-    CKList* hits = ListNew();
-    if (!hits) return 0;
+    // What the plain intersection answers at once without a hit: a line, arc or corner never
+    // crosses itself, and curves whose boxes stay apart do not meet.
+    if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
+    if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
+    // The hits' list lives on the stack: one list record fewer to allocate for each pair.
+    CKList hitList{nullptr, nullptr, 0};
+    CKList* hits = &hitList;
     const int n = general ? CurveIntersectByType(e->curve, f->curve, hits) : CurveIntersect(e->curve, f->curve, hits);
     int made = 0;
     int toggle = 0;
@@ -223,7 +233,8 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
             made += LinkCrossingHinted(e, f, x, adjacency, general, &toggle, neighbour);
         }
     }
-    ListFreeWith(hits, MemFree);
+    for (CKNode* node = ListHead(hits); node; node = NodeNext(node)) MemFree(NodeData(node));
+    ListClear(hits);
     return made;
 }
 
@@ -313,49 +324,108 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     return made;
 }
 
+namespace {
+
+// An edge of one loop of a list, for the sweep over all the list's edges at once.
+struct ListEdgeSpan {
+    CKEdge* edge;
+    CKBox box;
+    int loop;
+    int index;
+};
+
+// A pair of edges that may cross: loops first, then the edges, in the order of the plain double
+// loops over loops and their edges (the lower loop's edge first; within one loop the earlier).
+struct ListEdgePair {
+    int loopA, loopB, edgeA, edgeB;
+    bool operator<(const ListEdgePair& o) const {
+        if (loopA != o.loopA) return loopA < o.loopA;
+        if (loopB != o.loopB) return loopB < o.loopB;
+        if (edgeA != o.edgeA) return edgeA < o.edgeA;
+        return edgeB < o.edgeB;
+    }
+};
+
+}  // namespace
+
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     if (!loops) return 0;
     std::vector<CKLoop*> list;
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
     const int count = static_cast<int>(list.size());
     if (count == 0) return 0;
-    // Loops whose boxes stay apart give no links: a sweep along x finds the pairs that meet, and
-    // they are linked in the order of the plain double loop.
+    // Only edges whose boxes meet can cross, and only in loops whose boxes meet: one sweep along x
+    // over the edges of every loop finds those pairs, and they are linked in the order of linking
+    // the loops pair by pair (each loop with itself and with every later one).
     const double tol = OffsetShortEdgeFactor() * ModelTol();
-    std::vector<int> byX(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) byX[static_cast<size_t>(i)] = i;
-    std::sort(byX.begin(), byX.end(), [&](int p, int q) { return list[static_cast<size_t>(p)]->box.xmin < list[static_cast<size_t>(q)]->box.xmin; });
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<int> active;
-    for (int k : byX) {
-        const CKBox& bk = list[static_cast<size_t>(k)]->box;
+    std::vector<std::vector<CKEdge*>> edges(static_cast<size_t>(count));
+    std::vector<char> ring(static_cast<size_t>(count), 0);
+    std::vector<ListEdgeSpan> spans;
+    for (int li = 0; li < count; ++li) {
+        CKLoop* loop = list[static_cast<size_t>(li)];
+        std::vector<CKEdge*>& es = edges[static_cast<size_t>(li)];
+        es.reserve(static_cast<size_t>(ListCount(loop->edges)));
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) es.push_back(static_cast<CKEdge*>(NodeData(n)));
+        if (es.empty()) continue;
+        if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosed(loop) ? 1 : 0;
+        for (size_t i = 0; i < es.size(); ++i)
+            if (es[i]->curve) spans.push_back({es[i], es[i]->curve->box, li, static_cast<int>(i)});
+    }
+    std::sort(spans.begin(), spans.end(), [](const ListEdgeSpan& p, const ListEdgeSpan& q) { return p.box.xmin < q.box.xmin; });
+    std::vector<ListEdgePair> pairs;
+    std::vector<const ListEdgeSpan*> active;
+    for (const ListEdgeSpan& s : spans) {
         size_t keep = 0;
-        for (int t : active) {
-            const CKBox& bt = list[static_cast<size_t>(t)]->box;
-            if (bt.xmax + tol < bk.xmin) continue;
+        for (const ListEdgeSpan* t : active) {
+            if (t->box.xmax + tol < s.box.xmin) continue;
             active[keep++] = t;
-            if (BoxesNear(bt, bk, tol)) pairs.push_back({std::min(t, k), std::max(t, k)});
+            if (!BoxesNear(t->box, s.box, tol)) continue;
+            if (t->loop == s.loop) {
+                if (!includeSelf) continue;
+                pairs.push_back({s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)});
+                continue;
+            }
+            const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
+            const ListEdgeSpan* b = a == t ? &s : t;
+            if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
+            pairs.push_back({a->loop, b->loop, a->index, b->index});
         }
         active.resize(keep);
-        active.push_back(k);
-        if (includeSelf) pairs.push_back({k, k});
+        active.push_back(&s);
+        // Only a pcurve or a spline can cross itself.
+        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
+            pairs.push_back({s.loop, s.loop, s.index, s.index});
     }
     std::sort(pairs.begin(), pairs.end());
-    int made = 0;
-    for (const auto& [i, j] : pairs) {
-        CKLoop* a = list[static_cast<size_t>(i)];
-        CKLoop* b = list[static_cast<size_t>(j)];
-        if (i == j) {
-            made += LoopsLink(a, a, 0, false);
-            continue;
-        }
+    int joinedEnds = -1;
+    auto adjacencyOf = [&](int i, int j) {
         int adjacency = j == i + 1 ? 1 : 0;
         if (i == 0 && j == count - 1) {
-            CKPoint s{}, e{};
-            const bool joined = closedChain || (LoopStartPoint(a, &s) && LoopEndPoint(b, &e) && NearXY(s, e, ModelTol()));
-            if (joined) adjacency |= 2;
+            if (joinedEnds < 0) {
+                CKPoint s{}, e{};
+                joinedEnds = closedChain || (LoopStartPoint(list[0], &s) && LoopEndPoint(list[static_cast<size_t>(j)], &e) &&
+                                             NearXY(s, e, ModelTol()));
+            }
+            if (joinedEnds) adjacency |= 2;
         }
-        made += LoopsLink(a, b, adjacency, false);
+        return adjacency;
+    };
+    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
+    // closed loop of two edges both hold.
+    auto neighbourOf = [&](int loop, int i, int j) {
+        const int last = static_cast<int>(edges[static_cast<size_t>(loop)].size()) - 1;
+        const bool closed = ring[static_cast<size_t>(loop)] != 0;
+        int bits = 0;
+        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
+        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
+        return bits;
+    };
+    int made = 0;
+    for (const ListEdgePair& p : pairs) {
+        CKEdge* e = edges[static_cast<size_t>(p.loopA)][static_cast<size_t>(p.edgeA)];
+        CKEdge* f = edges[static_cast<size_t>(p.loopB)][static_cast<size_t>(p.edgeB)];
+        if (p.loopA == p.loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(p.loopA, p.edgeA, p.edgeB));
+        else made += EdgesLinkHinted(e, f, adjacencyOf(p.loopA, p.loopB), false, 0);
     }
     return made;
 }
@@ -522,7 +592,12 @@ int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
     return made;
 }
 
-bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+namespace {
+
+// LinkRangeCopyEdges; with take, the whole edges between the two ends move into out instead of
+// being copied, their nodes in the loop left empty.
+bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out,
+                    bool take) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
     const double r = Resolution();
@@ -535,6 +610,8 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
         CKEdge* c = EdgeCopyTrimmed(e, a, b);
         if (c) {
             c->loop = nullptr;
+            // The loop goes once the pieces are traced: a copy keeps no source inside it.
+            if (take && c->source == e) c->source = nullptr;
             if (!ListAppend(out, c)) {
                 EdgeFree(c);
                 ok = false;
@@ -565,12 +642,21 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
     for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
         if (++steps > limit) return false;
         auto* e = static_cast<CKEdge*>(NodeData(node));
+        // An edge taken already belongs to another piece: the pieces overlap.
+        if (!e) return false;
         if (e == other) {
             copyPart(e, nullptr, u);
             return ok && !marked;
         }
         if (bits && (e->flags & bits)) {
             marked = true;
+            continue;
+        }
+        if (take) {
+            if (!ListAppend(out, e)) return false;
+            node->data = nullptr;
+            e->loop = nullptr;
+            GiveBits(e, bits);
             continue;
         }
         CKEdge* c = EdgeCopy(e);
@@ -582,6 +668,12 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
         GiveBits(e, bits);
     }
     return ok;
+}
+
+}  // namespace
+
+bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out) {
+    return LinkRangeEdges(edge, t, other, u, bits, out, false);
 }
 
 bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
@@ -599,7 +691,9 @@ bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
     return true;
 }
 
-CKLoop* PiecesTraceOneLoop(CKList* pieces) {
+namespace {
+
+CKLoop* PiecesTraceOne(CKList* pieces, bool take) {
     if (!pieces || ListCount(pieces) == 0) return nullptr;
     CKList* edges = ListNew();
     if (!edges) return nullptr;
@@ -610,7 +704,7 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     bool closed = false;
     // Every step takes one piece out of the list: bounded by its count.
     while (piece) {
-        LinkRangeCopyEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges);
+        LinkRangeEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges, take);
         const CKPoint end = piece->secondPoint;
         MemFree(piece);
         piece = nullptr;
@@ -648,11 +742,11 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     return loop;
 }
 
-CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
+CKList* PiecesTrace(CKList* pieces, CKList* out, bool take) {
     if (!out) out = ListNew();
     if (!out || !pieces) return out;
     while (ListCount(pieces) > 0) {
-        CKLoop* loop = PiecesTraceOneLoop(pieces);
+        CKLoop* loop = PiecesTraceOne(pieces, take);
         if (!loop) continue;
         if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
@@ -662,6 +756,12 @@ CKList* PiecesTraceLoops(CKList* pieces, CKList* out) {
     }
     return out;
 }
+
+}  // namespace
+
+CKLoop* PiecesTraceOneLoop(CKList* pieces) { return PiecesTraceOne(pieces, false); }
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, false); }
+CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, true); }
 
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
     if (!out) out = ListNew();

@@ -134,6 +134,10 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
 bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops);
 CKLoop* PiecesTraceOneLoop(CKList* pieces);
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
+// PiecesTraceLoops for loops that are freed right after: the whole edges inside a piece move into
+// the traced loop instead of being copied, and their nodes in the pieces' loops are left empty;
+// the parts copied at the pieces' ends keep no source pointing into those loops.
+CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out);
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
 
 // When the offset of a corner curve was made (done) and the options ask for a corner style, the

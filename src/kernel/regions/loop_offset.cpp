@@ -89,12 +89,22 @@ struct NearIndex {
     int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
 
     // The nearest point when it lies within reach; false sends the caller to the whole loop.
+    // Once the loop has been reversed since the index was built, the cell is searched backwards,
+    // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
         if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
         const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
-        if (list.empty() || !EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) return false;
+        if (list.empty()) return false;
+        if (reversedSince) {
+            std::vector<CKEdge*> backwards(list.rbegin(), list.rend());
+            if (!EdgesNearestPoint(backwards.data(), backwards.size(), p, true, position, foot)) return false;
+        } else if (!EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) {
+            return false;
+        }
         return PointDistance(p, *foot) < reach;
     }
+
+    bool reversedSince = false;
 };
 
 bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
@@ -108,6 +118,12 @@ struct OffsetWork {
     bool closed = false;
     std::unordered_map<const void*, double> distances;
     NearIndex near;
+    // Chains whose box and closed flag may be out of date after the offsets (a reassembled chain
+    // was closed by trimming, a run became a chain of its own); every other chain was refreshed
+    // after its edges were last changed.
+    std::vector<const CKLoop*> stale;
+
+    bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
     double DistanceOf(const void* key) const {
         auto it = distances.find(key);
@@ -196,10 +212,19 @@ bool OffsetCopyEdges(OffsetWork& w, CKList* edges) {
     return true;
 }
 
-CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2) {
-    CKPoint p1, p2, t1, t2, mid;
-    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2) || !UnitEndTangent(e1, &t1) || !UnitStartTangent(e2, &t2))
-        return nullptr;
+// OffsetClassifyJunction, handing back what it found: a convex junction has both unit tangents.
+int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
+    if (!e1 || !e2) return kJunctionNone;
+    if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
+    OffsetJunctionInfo(e1, e2, info);
+    e1->junctionClass = info->junctionClass;
+    return info->junctionClass;
+}
+
+// t1 and t2: the unit tangents at the junction, as its classification found them.
+CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
+    CKPoint p1, p2, mid;
+    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2)) return nullptr;
     PointMid(p1, p2, &mid);
     CKCurve* c = CurveCornerNew(mid, t1, t2);
     if (!c) return nullptr;
@@ -262,10 +287,11 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
             continue;
         }
         const bool same = std::fabs(distance - prevDistance) <= m;
-        const int32_t cls = OffsetClassifyJunction(prev, e);
+        CKJunctionInfo junction;
+        const int32_t cls = ClassifyJunction(prev, e, &junction);
         CKEdge* corner = nullptr;
         if (cls == kJunctionConvex && same) {
-            corner = OffsetInsertCorner(prev, e);
+            corner = OffsetInsertCorner(prev, e, junction.t1, junction.t2);
             if (!corner) ok = false;
         }
         if (ok && (cls == kJunctionConcave || !same)) {
@@ -299,9 +325,10 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
         CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
         CKEdge* first = LoopFirstEdge(firstChain);
         const double firstDistance = w.DistanceOf(first);
-        const int32_t cls = OffsetClassifyJunction(prev, first);
+        CKJunctionInfo junction;
+        const int32_t cls = ClassifyJunction(prev, first, &junction);
         if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
-            CKEdge* corner = OffsetInsertCorner(prev, first);
+            CKEdge* corner = OffsetInsertCorner(prev, first, junction.t1, junction.t2);
             if (!corner) return false;
             if (!ChainAppend(chain, corner)) {
                 EdgeFree(corner);
@@ -310,22 +337,21 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
             prev->junctionClass = kJunctionTangent;
         }
     }
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+    // Every chain's box and closed flag are made anew once its edges are offset.
     return true;
 }
 
 // The offset of one chain edge appended to `out` as edges; returns the number of pieces the
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
-    CKList* curves = ListNew();
-    if (!curves) return 0;
-    const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, curves);
-    CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, curves);
-    CKEdge* lastMade = nullptr;
-    std::vector<CKEdge*> made;
-    for (CKNode* c = ListHead(curves); c; c = NodeNext(c)) {
+    // The curves' list lives on the stack; each node takes the edge made of its curve.
+    CKList curves{nullptr, nullptr, 0};
+    const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, &curves);
+    CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, &curves);
+    for (CKNode* c = ListHead(&curves); c; c = NodeNext(c)) {
         auto* curve = static_cast<CKCurve*>(NodeData(c));
         CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+        c->data = edge;
         if (!edge) {
             CurveFree(curve);
             continue;
@@ -333,17 +359,19 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         edge->flags |= e->flags;
         // Corners and caps are working edges: their offsets keep no pointer to them.
         edge->source = e->source;
-        made.push_back(edge);
     }
-    ListFree(curves);
-    if (e->sense != 1) std::reverse(made.begin(), made.end());
-    for (CKEdge* edge : made) {
+    CKEdge* lastMade = nullptr;
+    const bool forward = e->sense == 1;
+    for (CKNode* c = forward ? ListHead(&curves) : ListTail(&curves); c; c = forward ? NodeNext(c) : NodePrev(c)) {
+        auto* edge = static_cast<CKEdge*>(NodeData(c));
+        if (!edge) continue;
         if (!ListAppend(out, edge)) {
             EdgeFree(edge);
             continue;
         }
         lastMade = edge;
     }
+    ListClear(&curves);
     if (lastMade) lastMade->junctionClass = e->junctionClass;
     return n;
 }
@@ -385,6 +413,7 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
                     chain->edges = run;
                     ChainRefresh(chain);
                     LoopTryClose(chain, 10.0 * m);
+                    w.stale.push_back(chain);
                     break;
                 }
                 CKLoop* loop = LoopNew(nullptr, run);
@@ -396,6 +425,7 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
                 LoopTryClose(loop, 10.0 * m);
                 if (auto it = w.distances.find(chain); it != w.distances.end()) w.distances[loop] = it->second;
                 extra.push_back(loop);
+                w.stale.push_back(loop);
             }
             ListFree(made);
         }
@@ -421,16 +451,18 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
     e->sense = 1;
 }
 
-void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
-    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return;
+// True when an edge may have been rebuilt.
+bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
+    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
     CKPoint a, b, s1, f2;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b) || !EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return false;
     const double g = PointDistance(a, b);
-    if (g >= T || g <= kGapRepairFloor) return;
+    if (g >= T || g <= kGapRepairFloor) return false;
+    if (!EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return false;
     CKPoint gapMid;
     PointMid(a, b, &gapMid);
     CKList* hits = ListNew();
-    if (!hits) return;
+    if (!hits) return false;
     const int n = CurveIntersect(e1->curve, e2->curve, hits);
     const double l1 = CurveLength(e1->curve), l2 = CurveLength(e2->curve);
     auto hitPoint = [&](int i) {
@@ -472,20 +504,33 @@ void OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
         }
     }
     ListFreeWith(hits, MemFree);
+    return true;
 }
 
-void OffsetRepairGaps(CKList* chains, double D) {
+void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {
     const double T = kGapRepairFactor * D * kGapRepairAngle;
+    auto mark = [&](const CKLoop* chain) {
+        if (!w.Stale(chain)) w.stale.push_back(chain);
+    };
     for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
         CKLoop* chain = LoopAt(n);
         for (CKNode* k = ListHead(chain->edges); k && NodeNext(k); k = NodeNext(k))
-            OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T);
+            if (OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T)) mark(chain);
         CKNode* nx = NodeNext(n);
-        if (nx) OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T);
+        if (nx && OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T)) {
+            mark(chain);
+            mark(LoopAt(nx));
+        }
     }
-    if (ListCount(chains) > 0)
-        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T);
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) ChainRefresh(LoopAt(n));
+    if (ListCount(chains) > 0 &&
+        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T)) {
+        mark(LoopAt(ListTail(chains)));
+        mark(LoopAt(ListHead(chains)));
+    }
+    // A chain refreshed after its offsets and untouched since would come out of a refresh as it is.
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n))
+        if (w.Stale(LoopAt(n))) ChainRefresh(LoopAt(n));
+    w.stale.clear();
 }
 
 bool AppendPolygonOrArc(CKLoop* chain, CKCurve* arc, const CKOffsetOptions* options, bool atHead) {
@@ -710,7 +755,8 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     CKPoint p;
     if (!EdgePointAt(e, &t, &p)) return;
     const double r = Resolution();
-    if (CKLink* l = FirstLiveLink(chain, start)) {
+    CKLink* l = FirstLiveLink(chain, start);
+    if (l) {
         if (l->edge == e && std::fabs(l->param.value - t.value) <= r) return;
         // The neighbour in the chain's own order: a closed chain does not wrap here.
         CKNode* en = ListFind(chain->edges, e);
@@ -726,7 +772,16 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
             }
         }
     }
-    const bool valid = PointValidNear(w.input, &w.near, D, w.options, p);
+    // The end piece runs from the new link to l, the nearest live link, which comes after it in
+    // the chain unless l sits on a cap. The piece is kept only when l keeps its side (before l
+    // for the start, after it for the end) or starts a touch or an overlap there: otherwise the
+    // probe could not change what is kept, and the piece stays dropped without it.
+    const int32_t keepsSide = start ? (kLinkBeforeKept | kLinkTouchSame1 | kLinkOverlapStart)
+                                    : (kLinkAfterKept | kLinkTouchSame2 | kLinkOverlapEnd);
+    const bool decided = l && !OnCap(l->edge) && !(l->status & keepsSide);
+    // An open chain's pieces do not run round its end: a dropped end piece needs no link there.
+    if (decided && !chain->closed) return;
+    const bool valid = !decided && PointValidNear(w.input, &w.near, D, w.options, p);
     const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
     CKLink* link = LinkNew(e, &t, status, &p);
     if (link && !LoopAddLinkOrdered(chain, link)) LinkFree(link);
@@ -776,7 +831,8 @@ void OffsetCollect(CKList* chains, CKList* made) {
     CKList* pieces = ListNew();
     if (!pieces) return;
     for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopCollectKeptPieces(LoopAt(n), OffsetPieceKept, pieces);
-    PiecesTraceLoops(pieces, made);
+    // The chains are freed right after: their edges move into the results.
+    PiecesTraceLoopsTaking(pieces, made);
     ListFreeWith(pieces, MemFree);
     OffsetMergeTouching(made);
 }
@@ -784,7 +840,8 @@ void OffsetCollect(CKList* chains, CKList* made) {
 bool OffsetResultValid(const OffsetWork& w, CKLoop* result) {
     if (!w.closed || result->closed) {
         CKPoint p;
-        return LoopStartPoint(result, &p) && OffsetPointValid(w.input, w.given, w.options, p);
+        // The index still holds the input's edges: the reversal back turned them in place.
+        return LoopStartPoint(result, &p) && PointValidNear(w.input, &w.near, w.given, w.options, p);
     }
     return false;
 }
@@ -868,12 +925,8 @@ bool OffsetJunctionInfo(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info
 }
 
 int32_t OffsetClassifyJunction(CKEdge* e1, CKEdge* e2) {
-    if (!e1 || !e2) return kJunctionNone;
-    if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
     CKJunctionInfo j;
-    OffsetJunctionInfo(e1, e2, &j);
-    e1->junctionClass = j.junctionClass;
-    return j.junctionClass;
+    return ClassifyJunction(e1, e2, &j);
 }
 
 bool OffsetPointValid(const CKLoop* loop, double distance, const CKOffsetOptions* options, CKPoint point) {
@@ -923,7 +976,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     if (!edges || !chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
         !OffsetChains(w, chains))
         return fail();
-    OffsetRepairGaps(chains, D);
+    OffsetRepairGaps(w, chains, D);
     if (options && ListCount(options->distances) > 0 && d > 0.0) OffsetJoinDistances(w, chains);
     w.near.Build(loop, 2.0 * D + 1000.0 * m);
     OffsetTrimChains(w, D, chains);
@@ -933,6 +986,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     FreeEdgeList(edges);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
+    w.near.reversedSince = reversed;
     w.given = distance;
     CKLoop* source = loop->source ? loop->source : loop;
     while (ListCount(made) > 0) {

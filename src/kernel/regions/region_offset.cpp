@@ -89,7 +89,8 @@ void LoopListResolveOverlaps(CKList* a, CKList* result) {
             }
             p = next;
         }
-        PiecesTraceLoops(pieces, result);
+        // The loops are freed once resolved: their edges move into the results.
+        PiecesTraceLoopsTaking(pieces, result);
         ListFreeWith(pieces, MemFree);
     }
     for (CKNode* n = ListHead(a); n; n = NodeNext(n)) LoopFreeLinks(LoopAt(n));

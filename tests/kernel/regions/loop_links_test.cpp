@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace velmora::kernel::test {
 namespace {
@@ -590,6 +593,113 @@ TEST(LoopLinks, DuplicatesOfTouchesGoWithThem) {
     EXPECT_NEAR(LinkOf(a)->point.x, 3.0, 1e-12);
     EXPECT_EQ(ListCount(b->links), 0);
     FreeLoops({a, b});
+}
+
+// Open chains of line edges through consecutive runs of the points; `sizes` edges in each.
+CKList* LineChains(const std::vector<CKPoint>& points, const std::vector<int>& sizes) {
+    CKList* loops = ListNew();
+    size_t at = 0;
+    for (int size : sizes) {
+        CKList* edges = ListNew();
+        for (int k = 0; k < size; ++k, ++at)
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[at % points.size()], points[(at + 1) % points.size()]), 1));
+        ListAppend(loops, LoopNew(nullptr, edges));
+    }
+    return loops;
+}
+
+int IndexIn(const CKList* list, const void* data) {
+    int i = 0;
+    for (CKNode* n = ListHead(list); n; n = NodeNext(n), ++i)
+        if (NodeData(n) == data) return i;
+    return -1;
+}
+
+// Every link of every loop in list order: where it sits, its status and where its mate sits.
+std::vector<std::string> LinkRecords(const CKList* loops) {
+    std::vector<std::string> out;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+        for (CKNode* k = ListHead(loop->links); k; k = NodeNext(k)) {
+            const auto* l = static_cast<const CKLink*>(NodeData(k));
+            char text[200];
+            const CKLink* m = l->mate;
+            std::snprintf(text, sizeof text, "%d/%d t=%.17g s=%d p=%.17g,%.17g mate %d/%d", IndexIn(loops, loop),
+                          IndexIn(loop->edges, l->edge), l->param.value, l->status, l->point.x, l->point.y,
+                          m ? IndexIn(loops, m->edge->loop) : -1, m ? IndexIn(m->edge->loop->edges, m->edge) : -1);
+            out.push_back(text);
+        }
+    }
+    return out;
+}
+
+void FreeLoopList(CKList* loops) {
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) LoopFreeLinks(static_cast<CKLoop*>(NodeData(n)));
+    ListFreeWith(loops, LoopFreeElement);
+}
+
+// Linking a list at once gives the links, in the same order, of linking its loops pair by pair:
+// each loop with itself, then with every later one, neighbours in the list joined end to start
+// and the last joined to the first when the chain closes.
+TEST(LoopLinks, ListSelfLinkMatchesLinkingEveryPairInTurn) {
+    // A seven-pointed star {7/3}: every edge crosses four others.
+    std::vector<CKPoint> star;
+    for (int i = 0; i < 7; ++i) {
+        const double a = 2.0 * 3.141592653589793 * (3 * i % 7) / 7.0;
+        star.push_back({10.0 * std::cos(a), 10.0 * std::sin(a)});
+    }
+    // An open zigzag that crosses itself twice, then runs over the star.
+    const std::vector<CKPoint> zigzag{{-12, -1}, {-4, 3}, {-4, -3}, {-12, 1}, {12, 2}, {12, -2}, {-11, 0.5}};
+    struct Case {
+        const char* name;
+        std::function<CKList*()> build;
+        bool includeSelf;
+        bool closedChain;
+    };
+    const std::vector<Case> cases{
+        {"closed star in chains", [&] { return LineChains(star, {2, 3, 1, 1}); }, true, true},
+        {"star chains, ends not joined", [&] { return LineChains(star, {2, 3, 1}); }, true, false},
+        {"star chains without self links", [&] { return LineChains(star, {1, 2, 2, 2}); }, false, true},
+        {"self-crossing zigzag in chains", [&] { return LineChains(zigzag, {3, 1, 2}); }, true, false},
+        {"one chain crossing itself", [&] { return LineChains(zigzag, {6}); }, true, false},
+        {"a bulged polyline crossing itself and a circle",
+         [&] {
+             CKList* loops = ListNew();
+             const CKPoint eight[] = {{0, 0}, {4, 4}, {4, 0}, {0, 4}, {0, 1}};
+             CKList* edges = ListNew();
+             ListAppend(edges, EdgeNew(nullptr, CurvePcurveFromPoints(eight, 5), 1));
+             ListAppend(loops, LoopNew(nullptr, edges));
+             ListAppend(loops, RegionDetachFirstLoop(CircleRegion({2, 2}, 1.5)));
+             return loops;
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKList* reference = c.build();
+        std::vector<CKLoop*> list;
+        for (CKNode* n = ListHead(reference); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
+        const int count = static_cast<int>(list.size());
+        int expected = 0;
+        for (int i = 0; i < count; ++i) {
+            if (c.includeSelf) expected += LoopsLink(list[i], list[i], 0, false);
+            for (int j = i + 1; j < count; ++j) {
+                int adjacency = j == i + 1 ? 1 : 0;
+                CKPoint s{}, e{};
+                if (i == 0 && j == count - 1 &&
+                    (c.closedChain || (LoopStartPoint(list[0], &s) && LoopEndPoint(list[j], &e) &&
+                                       std::fabs(s.x - e.x) <= ModelTol() && std::fabs(s.y - e.y) <= ModelTol())))
+                    adjacency |= 2;
+                expected += LoopsLink(list[i], list[j], adjacency, false);
+            }
+        }
+        CKList* linked = c.build();
+        EXPECT_EQ(LoopListSelfLink(linked, c.includeSelf, c.closedChain), expected);
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
+        FreeLoopList(reference);
+        FreeLoopList(linked);
+    }
 }
 
 TEST(LoopLinks, DegenerateInputLinksNothing) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +71,54 @@ TEST_F(LoopOffsetTest, SquareOutwardGetsFourQuarterArcsOfRadiusD) {
     EXPECT_EQ(LoopOrientation(sq), 0);
     FreeLoops(out);
     LoopFree(sq);
+}
+
+// An offset edge points at the input edge it was made from; the offsets of corners and caps,
+// which the operation makes and frees again, leave the source empty rather than pointing at
+// freed records.
+TEST_F(LoopOffsetTest, OffsetEdgesPointOnlyAtInputEdges) {
+    struct Case {
+        const char* name;
+        std::vector<CKPoint> points;
+        bool closed;
+        double distance;
+        int cornerStyle;
+    };
+    const std::vector<CKPoint> ell{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    const std::vector<Case> cases{
+        {"square outward, corner arcs", Rect(0, 0, 10, 10), true, 1.5, 0},
+        {"square outward, control polygons", Rect(0, 0, 10, 10), true, 1.5, 2},
+        {"L outward, trimmed at its inner corner", ell, true, 1.0, 0},
+        {"L inward, trimmed at its outer corners", ell, true, -1.0, 1},
+        {"open zigzag with caps", {{0, 0}, {5, 3}, {10, 0}, {15, 3}}, false, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKLoop* loop = c.closed ? PolygonLoop(c.points) : OpenPolyline(c.points);
+        CKOffsetOptions* options = OffsetOptionsNew();
+        options->cornerStyle = c.cornerStyle;
+        CKList* out = LoopOffset(loop, c.distance, options, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_GT(ListCount(out), 0);
+        std::vector<const CKEdge*> inputs;
+        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) inputs.push_back(static_cast<CKEdge*>(NodeData(k)));
+        int fromInput = 0, withoutSource = 0;
+        for (CKNode* n = ListHead(out); n; n = NodeNext(n))
+            for (CKNode* k = ListHead(static_cast<CKLoop*>(NodeData(n))->edges); k; k = NodeNext(k)) {
+                const CKEdge* e = static_cast<CKEdge*>(NodeData(k));
+                if (!e->source) {
+                    ++withoutSource;
+                    continue;
+                }
+                EXPECT_NE(std::find(inputs.begin(), inputs.end(), e->source), inputs.end());
+                ++fromInput;
+            }
+        EXPECT_GT(fromInput, 0);
+        EXPECT_GT(withoutSource, 0);
+        FreeLoops(out);
+        OffsetOptionsFree(options);
+        LoopFree(loop);
+    }
 }
 
 TEST_F(LoopOffsetTest, SquareInwardKeepsSharpCornersAndVanishesPastHalfTheSide) {

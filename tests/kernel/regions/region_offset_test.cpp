@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,6 +42,38 @@ CKRegion* RegionWithCircles(const Ring& outer, const std::vector<CKPoint>& centr
         ListAppend(region->loops, hole);
     }
     return region;
+}
+
+// The region's offset edges point at the region's own edges, or nowhere for the corners the
+// offsets add: never at the intermediate loops, which are freed before the result comes back.
+TEST_F(RegionOffsetTest, OffsetEdgesPointOnlyAtTheRegionsEdges) {
+    for (double d : {1.0, -1.0}) {
+        SCOPED_TRACE(d);
+        CKRegion* region = PolygonRegion({{0, 0}, {20, 0}, {20, 8}, {10, 8}, {10, 20}, {0, 20}}, {Rect(2, 2, 6, 6)});
+        std::vector<const CKEdge*> inputs;
+        for (CKNode* n = ListHead(region->loops); n; n = NodeNext(n))
+            for (CKNode* k = ListHead(static_cast<CKLoop*>(NodeData(n))->edges); k; k = NodeNext(k))
+                inputs.push_back(static_cast<CKEdge*>(NodeData(k)));
+        CKList* out = RegionOffset(region, d, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1);
+        int fromInput = 0, arcs = 0;
+        for (CKNode* n = ListHead(RegionIn(out, 0)->loops); n; n = NodeNext(n))
+            for (CKNode* k = ListHead(static_cast<CKLoop*>(NodeData(n))->edges); k; k = NodeNext(k)) {
+                const CKEdge* e = static_cast<CKEdge*>(NodeData(k));
+                if (e->curve->type == kCurveArc) {
+                    ++arcs;
+                    EXPECT_EQ(e->source, nullptr);
+                } else {
+                    EXPECT_NE(std::find(inputs.begin(), inputs.end(), e->source), inputs.end());
+                    ++fromInput;
+                }
+            }
+        EXPECT_GT(arcs, 0);
+        EXPECT_GT(fromInput, 0);
+        FreeRegions(out);
+        RegionFree(region);
+    }
 }
 
 TEST_F(RegionOffsetTest, SquareWithSquareHoleOutward) {
