@@ -6,6 +6,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <pango/pangocairo.h>
 #include <system_error>
@@ -1477,6 +1478,7 @@ CCairoDevice::CCairoDevice(Kind kind, cairo_surface_t* surface, CDeviceSize size
 CCairoDevice::~CCairoDevice()
 {
     m_bands.clear(); // they draw on this device's pixels
+    m_layer.reset();
     m_impl->FlushPending();
     m_impl.reset();
     cairo_destroy(m_cr);
@@ -1706,6 +1708,53 @@ void CCairoDevice::EndBands()
     }
     if (m_surface)
         cairo_surface_mark_dirty(m_surface);
+}
+
+CDrawingDevice* CCairoDevice::BeginLayer()
+{
+    Impl& d = *m_impl;
+    if (m_kind != Kind::Image || !m_surface)
+        return nullptr;
+    d.FlushPending();
+    const int width = cairo_image_surface_get_width(m_surface);
+    const int height = cairo_image_surface_get_height(m_surface);
+    if (!m_layer) {
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(layer);
+            return nullptr;
+        }
+        m_layer.reset(new CCairoDevice(Kind::Image, layer, d.size, d.dpiX, d.dpiY, {}, {}));
+    }
+    Impl& l = *m_layer->m_impl;
+    l.pending.clear();
+    cairo_surface_flush(m_layer->m_surface);
+    std::memset(cairo_image_surface_get_data(m_layer->m_surface), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(m_layer->m_surface)) * static_cast<std::size_t>(height));
+    cairo_surface_mark_dirty(m_layer->m_surface);
+    l.s = d.s;
+    l.saved.clear();
+    l.antialias = d.antialias;
+    l.directThinLines = false; // they write opaque pixels
+    l.SetFontOptions();
+    l.ApplyClip();
+    return m_layer.get();
+}
+
+void CCairoDevice::EndLayer()
+{
+    if (!m_layer)
+        return;
+    m_layer->m_impl->FlushPending();
+    cairo_surface_flush(m_layer->m_surface);
+    // Premultiplied OVER is associative: what the layer's calls drew over the clear layer, put
+    // over the image, is what they would have drawn over the image itself.
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(m_cr, m_layer->m_surface, 0.0, 0.0);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
 }
 
 void CCairoDevice::SetDirectThinLines(bool on)
