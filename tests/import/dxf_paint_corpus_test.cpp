@@ -372,6 +372,46 @@ TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
     EXPECT_EQ(Differing(PaintPixels(*drawing, 800, 700, 1, 4.0), PaintPixels(*drawing, 800, 700, 3, 4.0)), 0u);
 }
 
+TEST(DxfPaintCorpus, BandsPaintTheTextsAsIfDrawnAfterTheGeometry)
+{
+    // The texts, laid out beside the bands, come over every entity's ink as if one thread had
+    // drawn them after all the geometry, whole and zoomed in (texts taller than the bands):
+    // within one of 255 per channel where a text's soft edge rounds once more, and within three
+    // on the few pixels where the soft edges of several texts meet.
+    const std::string text = CrowdedDrawing(6000);
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    for (double zoom : { 1.0, 4.0 }) {
+        const auto bands = PaintPixels(*drawing, 800, 700, 6, zoom);
+        auto device = CCairoDevice::CreateImage(800, 700);
+        device->SetDirectThinLines(true);
+        std::vector<std::uint32_t> geometry;
+        for (auto part : { DxfPaint::Part::Geometry, DxfPaint::Part::Texts }) {
+            if (part == DxfPaint::Part::Texts)
+                geometry = device->Snapshot().pixels;
+            DxfPaint paint(*drawing, *device);
+            paint.part = part;
+            DxfDrawingDrawAll(paint);
+        }
+        const auto after = device->Snapshot().pixels;
+        ASSERT_EQ(after.size(), bands.size());
+        int most = 0;
+        std::size_t beyondOne = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            int here = 0;
+            for (int shift : { 0, 8, 16 })
+                here = std::max(here, std::abs(int((after[i] >> shift) & 0xFF) - int((bands[i] >> shift) & 0xFF)));
+            most = std::max(most, here);
+            beyondOne += here > 1;
+        }
+        // The texts drew, over lines too.
+        const std::size_t texts = Differing(geometry, after);
+        EXPECT_GT(texts, 50000u) << "zoom " << zoom;
+        EXPECT_LE(most, 3) << "zoom " << zoom;
+        EXPECT_LE(beyondOne, texts / 200) << "zoom " << zoom;
+    }
+}
+
 TEST(DxfPaintCorpus, BandsPaintThePixelsOfOneThreadOverManySlicesOfEntities)
 {
     // More entities than the bands work out at a time (32768): the later slices' geometry is played on

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace velmora {
@@ -704,7 +705,9 @@ int ThreadCount(const DxfDrawingData& d, CDrawingDevice& dc, int threads)
     if (threads == 0) {
         if (d.top.records.size() < kBandedPaintEntities)
             return 1;
-        threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+        // Every core: the calling thread lays out the texts beside them, and the bands, taken
+        // as they come, keep them all busy.
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
     const auto* image = dynamic_cast<CCairoDevice*>(&dc);
     // Thin lines through cairo would join differently where bands cut their batches.
@@ -735,11 +738,12 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
     return 1;
 }
 
-// The top-level entities of `paint`'s drawing painted on `count` band devices of the image,
-// band i on thread i % threads, and then their texts on the image from this thread (cairo's
-// font caches deadlock when two threads lay out glyphs at once): a banded paint draws the texts
-// of a chunk of entities over its other entities. The cancel callback is asked here, before
-// each entity, on the calling thread.
+// The top-level entities of `paint`'s drawing painted on `count` band devices of the image by
+// `threads` threads, each taking the next band not taken yet (the bands in the middle of a
+// drawing carry far more lines than those at its edges), while this thread draws their texts
+// on a layer of the image, put over it at the end (cairo's font caches deadlock when two threads
+// lay out glyphs at once; the bands draw no text): a banded paint draws the texts over its
+// other entities. The cancel callback is asked here, before each entity, on the calling thread.
 // The geometry of a slice of entities is worked out once, the threads sharing its entities,
 // into recorded device calls; then each thread plays the calls of the entities that reach its
 // bands, in file order, as the entities would draw them there. Long lines crossing every band
@@ -773,6 +777,18 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     }
     const DxfMatrix identity;
     paint.part = DxfPaint::Part::Texts;
+    // The texts go on a layer of the image from this thread while the bands draw the geometry
+    // (the layer, put over the image at the end, gives the pixels of drawing them after it);
+    // without a layer, after the bands of each chunk.
+    const bool texts = std::any_of(records.begin(), records.end(), [](const DxfEntityHeader& h) {
+        return h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension;
+    });
+    CDrawingDevice* layer = texts ? image.BeginLayer() : nullptr;
+    std::optional<DxfPaint> layerTexts;
+    if (layer) {
+        layerTexts.emplace(d, *layer);
+        layerTexts->part = DxfPaint::Part::Texts;
+    }
     std::size_t begin = 0;
     bool stop = false;
     while (begin < records.size() && !stop) {
@@ -808,6 +824,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
         // Each slice: every thread culls and records its share of the slice's entities, then
         // plays them on its bands; the barriers keep the recorded calls while they are played.
         std::barrier step(static_cast<std::ptrdiff_t>(workers));
+        std::vector<std::atomic<std::size_t>> claimed((end - begin + kRecordSlice - 1) / kRecordSlice);
         std::atomic<bool> failed { false };
         std::vector<std::thread> pool;
         pool.reserve(workers);
@@ -837,7 +854,8 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                     step.arrive_and_wait();
                     if (!failed.load())
                         try {
-                            for (std::size_t b = t; b < paints.size(); b += workers) {
+                            std::atomic<std::size_t>& next = claimed[(from - begin) / kRecordSlice];
+                            for (std::size_t b = next++; b < paints.size(); b = next++) {
                                 DxfPaint& p = paints[b];
                                 for (std::size_t k = 0; k < n; ++k) {
                                     const Rows& r = rows[k];
@@ -857,16 +875,32 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                         break;
                 }
             });
+        // Only this thread lays out glyphs (cairo's font caches deadlock when two threads do).
+        // A failure here leaves the workers to finish their slices: they stop together only
+        // at their own barriers.
+        std::exception_ptr textFailure;
+        if (layerTexts)
+            try {
+                for (std::size_t i = begin; i < end; ++i)
+                    DxfDrawingRender(*layerTexts, d.top, records[i], identity, -1);
+            } catch (...) {
+                textFailure = std::current_exception();
+            }
         for (auto& w : pool)
             w.join();
         image.EndBands();
         for (auto& f : failures)
             if (f)
                 std::rethrow_exception(f);
-        for (std::size_t i = begin; i < end; ++i)
-            DxfDrawingRender(paint, d.top, records[i], identity, -1);
+        if (textFailure)
+            std::rethrow_exception(textFailure);
+        if (!layerTexts)
+            for (std::size_t i = begin; i < end; ++i)
+                DxfDrawingRender(paint, d.top, records[i], identity, -1);
         begin = end;
     }
+    if (layerTexts)
+        image.EndLayer();
 }
 
 }  // namespace
