@@ -412,6 +412,48 @@ TEST(DxfPaintCorpus, BandsPaintTheTextsAsIfDrawnAfterTheGeometry)
     }
 }
 
+TEST(DxfPaintCorpus, BandsPaintFillsPointsAndTheirPensAsOneThread)
+{
+    // Small solids and points in every colour between long lines and bulged polylines: a band
+    // passing over the far parts of an entity still takes up each entity's own pen.
+    std::ostringstream f;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    f << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 6000; ++i) {
+        const int colour = 1 + i % 13;
+        const double x = u(rng), y = u(rng);
+        switch (i % 4) {
+        case 0:
+            f << "0\nSOLID\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n11\n" << x + 1.5
+              << "\n21\n" << y << "\n12\n" << x << "\n22\n" << y + 1.2 << "\n13\n" << x + 1.5 << "\n23\n" << y + 1.2 << "\n";
+            break;
+        case 1:
+            f << "0\nPOINT\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n";
+            break;
+        case 2:
+            f << "0\nLINE\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n11\n" << u(rng)
+              << "\n21\n" << u(rng) << "\n";
+            break;
+        default:
+            f << "0\nPOLYLINE\n8\n0\n62\n" << colour << "\n66\n1\n70\n1\n";
+            for (int v = 0; v < 6; ++v)
+                f << "0\nVERTEX\n8\n0\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n42\n" << (v % 2 ? 0.3 : 0.0) << "\n";
+            f << "0\nSEQEND\n";
+            break;
+        }
+    }
+    f << "0\nENDSEC\n0\nEOF\n";
+    const std::string text = f.str();
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    for (double zoom : { 1.0, 3.0 }) {
+        const auto one = PaintPixels(*drawing, 700, 900, 1, zoom);
+        EXPECT_GT(Inked(one), 50000u);
+        EXPECT_EQ(Differing(one, PaintPixels(*drawing, 700, 900, 7, zoom)), 0u) << "zoom " << zoom;
+    }
+}
+
 TEST(DxfPaintCorpus, BandsPaintThePixelsOfOneThreadOverManySlicesOfEntities)
 {
     // More entities than the bands work out at a time (32768): the later slices' geometry is played on

@@ -33,9 +33,10 @@ constexpr std::size_t kBandChunk = 2048;
 constexpr std::size_t kRecordSlice = 32768;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
-// Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
-// work of the entities that cross them.
-constexpr int kBandRows = 128;
+// Bands of about this many rows (a 2000-pixel row: 512 kB a band): about two a thread on a
+// 16-core machine, so that the threads taking them as they come share the heavy middle bands
+// of a drawing; more bands would repeat the work of the lines that cross them.
+constexpr int kBandRows = 64;
 
 bool Finite(double v) { return DxfUsable(v); }
 bool Finite(const DxfPoint3& p) { return Finite(p.x) && Finite(p.y); }
@@ -738,6 +739,59 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
     return 1;
 }
 
+// A run of one entity's recorded calls a band plays or passes over whole: moves and lines whose
+// points (and the pen's point before the first) keep within the rows [top, bottom], or, when not
+// `passable`, calls every band plays (pens, pixels, fills, a line from an unknown point).
+struct PlayRun {
+    std::size_t first, last;
+    double top, bottom;
+    bool passable;
+};
+
+// Cuts the calls [first, last) of one entity into runs of moves and lines spanning at most
+// `rows` rows each, so that a band passes over the parts of a long entity far from it without
+// reading each of their calls.
+void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::size_t last, double rows,
+                 std::vector<PlayRun>& out)
+{
+    constexpr std::size_t kMostCalls = 64;
+    bool pen = false, open = false;
+    double penY = 0.0;
+    for (std::size_t i = first; i < last; ++i) {
+        const DxfPaintOp& op = ops[i];
+        const bool drawn = op.kind == DxfPaintOp::Kind::Move || op.kind == DxfPaintOp::Kind::Line;
+        if (!drawn || (op.kind == DxfPaintOp::Kind::Line && !pen)) {
+            // Played by every band; a fill's points stay with it.
+            if (!open && i > first && out.back().last == i && !out.back().passable && !drawn)
+                out.back().last = i + 1;
+            else
+                out.push_back({ i, i + 1, 0.0, 0.0, false });
+            open = false;
+            if (drawn) {
+                pen = true;
+                penY = op.y;
+            }
+            continue;
+        }
+        const double from = op.kind == DxfPaintOp::Kind::Line ? penY : op.y;
+        if (open) {
+            PlayRun& r = out.back();
+            const double top = std::min({ r.top, from, op.y }), bottom = std::max({ r.bottom, from, op.y });
+            if (bottom - top <= rows && i - r.first < kMostCalls) {
+                r.top = top;
+                r.bottom = bottom;
+                r.last = i + 1;
+                penY = op.y;
+                continue;
+            }
+        }
+        out.push_back({ i, i + 1, std::min(from, op.y), std::max(from, op.y), true });
+        open = true;
+        pen = true;
+        penY = op.y;
+    }
+}
+
 // The top-level entities of `paint`'s drawing painted on `count` band devices of the image by
 // `threads` threads, each taking the next band not taken yet (the bands in the middle of a
 // drawing carry far more lines than those at its edges), while this thread draws their texts
@@ -762,11 +816,13 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     struct Rows {
         int kind;
         double high, low;
-        std::size_t thread, first, last;
+        std::size_t thread, first, last; // runs of the recorder's thread
     };
     std::vector<Rows> rows;
-    // A recorder and its calls per thread, kept from slice to slice.
+    // A recorder, its calls and their runs per thread, kept from slice to slice.
     std::vector<std::vector<DxfPaintOp>> calls(workers);
+    std::vector<std::vector<PlayRun>> runs(workers);
+    const double runRows = std::max(1.0, height / static_cast<double>(count));
     std::vector<DxfPaint> recorders;
     recorders.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
@@ -837,15 +893,18 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                             DxfPaint& recorder = recorders[t];
                             std::vector<DxfPaintOp>& own = calls[t];
                             own.clear();
+                            runs[t].clear();
                             for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
                                 Rows& r = rows[k];
                                 r.kind = 2;
                                 r.kind = CullRows(paint, d.top, records[from + k], r.high, r.low);
                                 r.thread = t;
-                                r.first = own.size();
+                                r.first = runs[t].size();
+                                const std::size_t firstCall = own.size();
                                 if (r.kind != 0)
                                     DxfDrawingRender(recorder, d.top, records[from + k], identity, -1);
-                                r.last = own.size();
+                                CutIntoRuns(own, firstCall, own.size(), runRows, runs[t]);
+                                r.last = runs[t].size();
                             }
                         } catch (...) {
                             failures[t] = std::current_exception();
@@ -863,7 +922,18 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                                         || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
                                         continue;
                                     const DxfPaintOp* ops = calls[r.thread].data();
-                                    p.Play(ops + r.first, ops + r.last);
+                                    const PlayRun* run = runs[r.thread].data();
+                                    for (std::size_t q = r.first; q < r.last; ++q) {
+                                        const PlayRun& u = run[q];
+                                        if (cull && u.passable
+                                            && (u.bottom + kBandMargin < p.bandTop || u.top - kBandMargin > p.bandBottom)) {
+                                            // Every move and line of it misses the band: the pen moves on.
+                                            p.devicePen = { ops[u.last - 1].x, ops[u.last - 1].y };
+                                            p.penStale = true;
+                                        } else {
+                                            p.Play(ops + u.first, ops + u.last);
+                                        }
+                                    }
                                 }
                             }
                         } catch (...) {
