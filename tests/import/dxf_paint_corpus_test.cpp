@@ -375,13 +375,13 @@ TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
 TEST(DxfPaintCorpus, BandsPaintTheTextsAsIfDrawnAfterTheGeometry)
 {
     // The texts, laid out beside the bands, come over every entity's ink as if one thread had
-    // drawn them after all the geometry, whole and zoomed in (texts taller than the bands):
+    // drawn them after all the geometry, whole and zoomed in (the view still showing hundreds):
     // within one of 255 per channel where a text's soft edge rounds once more, and within three
     // on the few pixels where the soft edges of several texts meet.
     const std::string text = CrowdedDrawing(6000);
     auto drawing = DxfDrawingCreate();
     ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
-    for (double zoom : { 1.0, 4.0 }) {
+    for (double zoom : { 1.0, 1.6 }) {
         const auto bands = PaintPixels(*drawing, 800, 700, 6, zoom);
         auto device = CCairoDevice::CreateImage(800, 700);
         device->SetDirectThinLines(true);

@@ -31,6 +31,9 @@ constexpr std::size_t kBandChunk = 2048;
 // it (about 25 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
 // less at their barriers).
 constexpr std::size_t kRecordSlice = 32768;
+// A banded paint lays out its texts beside the bands when the view shows at least this many
+// (each takes some 15 us; the layer they go on costs some 8 ms on a 2000 x 2000 image).
+constexpr std::size_t kLayerTexts = 512;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
 // Bands of about this many rows (a 2000-pixel row: 512 kB a band): about two a thread on a
@@ -834,12 +837,18 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     const DxfMatrix identity;
     paint.part = DxfPaint::Part::Texts;
     // The texts go on a layer of the image from this thread while the bands draw the geometry
-    // (the layer, put over the image at the end, gives the pixels of drawing them after it);
-    // without a layer, after the bands of each chunk.
-    const bool texts = std::any_of(records.begin(), records.end(), [](const DxfEntityHeader& h) {
-        return h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension;
-    });
-    CDrawingDevice* layer = texts ? image.BeginLayer() : nullptr;
+    // (the layer, put over the image at the end, gives the pixels of drawing them after it),
+    // when the view shows enough of them to outweigh clearing the layer and putting it over the
+    // image; otherwise after the bands of each chunk. Inserts and dimensions count as texts.
+    std::size_t texts = 0;
+    for (std::size_t i = 0; i < records.size() && texts < kLayerTexts; ++i) {
+        const DxfEntityHeader& h = records[i];
+        double high = 0.0, low = 0.0;
+        if ((h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension)
+            && CullRows(paint, d.top, h, high, low) != 0)
+            ++texts;
+    }
+    CDrawingDevice* layer = texts >= kLayerTexts ? image.BeginLayer() : nullptr;
     std::optional<DxfPaint> layerTexts;
     if (layer) {
         layerTexts.emplace(d, *layer);
