@@ -903,6 +903,8 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                             std::vector<DxfPaintOp>& own = calls[t];
                             own.clear();
                             runs[t].clear();
+                            // A few runs an entity: grown at once rather than doubling up to it.
+                            runs[t].reserve(4 * (n / workers + 1));
                             for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
                                 Rows& r = rows[k];
                                 r.kind = 2;
