@@ -709,8 +709,8 @@ int ThreadCount(const DxfDrawingData& d, CDrawingDevice& dc, int threads)
     if (threads == 0) {
         if (d.top.records.size() < kBandedPaintEntities)
             return 1;
-        // Every core: the calling thread lays out the texts beside them, and the bands, taken
-        // as they come, keep them all busy.
+        // Every core: the bands, taken as they come, keep them all busy (while the calling
+        // thread lays out the texts of a view showing many).
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
     const auto* image = dynamic_cast<CCairoDevice*>(&dc);
@@ -798,9 +798,9 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
 // The top-level entities of `paint`'s drawing painted on `count` band devices of the image by
 // `threads` threads, each taking the next band not taken yet (the bands in the middle of a
 // drawing carry far more lines than those at its edges), while this thread draws their texts
-// on a layer of the image, put over it at the end (cairo's font caches deadlock when two threads
-// lay out glyphs at once; the bands draw no text): a banded paint draws the texts over its
-// other entities. The cancel callback is asked here, before each entity, on the calling thread.
+// on a layer of the image, put over it at the end, or after the bands of each chunk when the
+// view shows few (cairo's font caches deadlock when two threads lay out glyphs at once; the
+// bands draw no text): a banded paint draws the texts over its other entities. The cancel callback is asked here, before each entity, on the calling thread.
 // The geometry of a slice of entities is worked out once, the threads sharing its entities,
 // into recorded device calls; then each thread plays the calls of the entities that reach its
 // bands, in file order, as the entities would draw them there. Long lines crossing every band
