@@ -141,6 +141,20 @@ void BM_DxfPaintOnePercent(benchmark::State& state)
 }
 BENCHMARK(BM_DxfPaintOnePercent)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The texts alone, on the calling thread, as a banded paint draws them beside its geometry: the
+// part of a paint no band thread can take.
+void BM_DxfPaintTextsAlone(benchmark::State& state)
+{
+    View(1.0);
+    for (auto _ : state) {
+        velmora::DxfPaint paint(Drawing(), *Device());
+        paint.part = velmora::DxfPaint::Part::Texts;
+        velmora::DxfDrawingDrawAll(paint);
+        Device()->Flush();
+    }
+}
+BENCHMARK(BM_DxfPaintTextsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The grid of local parts: culling leaves the 1 % view about 1 % of the work.
 void BM_DxfPaintGridAll(benchmark::State& state)
 {

@@ -372,6 +372,88 @@ TEST(DxfPaintCorpus, BandsWithoutTextsPaintThePixelsOfOneThread)
     EXPECT_EQ(Differing(PaintPixels(*drawing, 800, 700, 1, 4.0), PaintPixels(*drawing, 800, 700, 3, 4.0)), 0u);
 }
 
+TEST(DxfPaintCorpus, BandsPaintTheTextsAsIfDrawnAfterTheGeometry)
+{
+    // The texts, laid out beside the bands, come over every entity's ink as if one thread had
+    // drawn them after all the geometry, whole and zoomed in (the view still showing hundreds):
+    // within one of 255 per channel where a text's soft edge rounds once more, and within three
+    // on the few pixels where the soft edges of several texts meet.
+    const std::string text = CrowdedDrawing(6000);
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    for (double zoom : { 1.0, 1.6 }) {
+        const auto bands = PaintPixels(*drawing, 800, 700, 6, zoom);
+        auto device = CCairoDevice::CreateImage(800, 700);
+        device->SetDirectThinLines(true);
+        std::vector<std::uint32_t> geometry;
+        for (auto part : { DxfPaint::Part::Geometry, DxfPaint::Part::Texts }) {
+            if (part == DxfPaint::Part::Texts)
+                geometry = device->Snapshot().pixels;
+            DxfPaint paint(*drawing, *device);
+            paint.part = part;
+            DxfDrawingDrawAll(paint);
+        }
+        const auto after = device->Snapshot().pixels;
+        ASSERT_EQ(after.size(), bands.size());
+        int most = 0;
+        std::size_t beyondOne = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            int here = 0;
+            for (int shift : { 0, 8, 16 })
+                here = std::max(here, std::abs(int((after[i] >> shift) & 0xFF) - int((bands[i] >> shift) & 0xFF)));
+            most = std::max(most, here);
+            beyondOne += here > 1;
+        }
+        // The texts drew, over lines too.
+        const std::size_t texts = Differing(geometry, after);
+        EXPECT_GT(texts, 50000u) << "zoom " << zoom;
+        EXPECT_LE(most, 3) << "zoom " << zoom;
+        EXPECT_LE(beyondOne, texts / 200) << "zoom " << zoom;
+    }
+}
+
+TEST(DxfPaintCorpus, BandsPaintFillsPointsAndTheirPensAsOneThread)
+{
+    // Small solids and points in every colour between long lines and bulged polylines: a band
+    // passing over the far parts of an entity still takes up each entity's own pen.
+    std::ostringstream f;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    f << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 6000; ++i) {
+        const int colour = 1 + i % 13;
+        const double x = u(rng), y = u(rng);
+        switch (i % 4) {
+        case 0:
+            f << "0\nSOLID\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n11\n" << x + 1.5
+              << "\n21\n" << y << "\n12\n" << x << "\n22\n" << y + 1.2 << "\n13\n" << x + 1.5 << "\n23\n" << y + 1.2 << "\n";
+            break;
+        case 1:
+            f << "0\nPOINT\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n";
+            break;
+        case 2:
+            f << "0\nLINE\n8\n0\n62\n" << colour << "\n10\n" << x << "\n20\n" << y << "\n11\n" << u(rng)
+              << "\n21\n" << u(rng) << "\n";
+            break;
+        default:
+            f << "0\nPOLYLINE\n8\n0\n62\n" << colour << "\n66\n1\n70\n1\n";
+            for (int v = 0; v < 6; ++v)
+                f << "0\nVERTEX\n8\n0\n10\n" << u(rng) << "\n20\n" << u(rng) << "\n42\n" << (v % 2 ? 0.3 : 0.0) << "\n";
+            f << "0\nSEQEND\n";
+            break;
+        }
+    }
+    f << "0\nENDSEC\n0\nEOF\n";
+    const std::string text = f.str();
+    auto drawing = DxfDrawingCreate();
+    ASSERT_EQ(DxfLoadDrawingFromMemory(*drawing, 0, text.data(), text.size()), 1);
+    for (double zoom : { 1.0, 3.0 }) {
+        const auto one = PaintPixels(*drawing, 700, 900, 1, zoom);
+        EXPECT_GT(Inked(one), 50000u);
+        EXPECT_EQ(Differing(one, PaintPixels(*drawing, 700, 900, 7, zoom)), 0u) << "zoom " << zoom;
+    }
+}
+
 TEST(DxfPaintCorpus, BandsPaintThePixelsOfOneThreadOverManySlicesOfEntities)
 {
     // More entities than the bands work out at a time (32768): the later slices' geometry is played on

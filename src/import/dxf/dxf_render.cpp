@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace velmora {
@@ -30,11 +31,15 @@ constexpr std::size_t kBandChunk = 2048;
 // it (about 25 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
 // less at their barriers).
 constexpr std::size_t kRecordSlice = 32768;
+// A banded paint lays out its texts beside the bands when the view shows at least this many
+// (each takes some 15 us; the layer they go on costs some 8 ms on a 2000 x 2000 image).
+constexpr std::size_t kLayerTexts = 512;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
-// Bands of about this many rows (a 2000-pixel row: 1 MB a band); more bands would repeat the
-// work of the entities that cross them.
-constexpr int kBandRows = 128;
+// Bands of about this many rows (a 2000-pixel row: 512 kB a band): about two a thread on a
+// 16-core machine, so that the threads taking them as they come share the heavy middle bands
+// of a drawing; more bands would repeat the work of the lines that cross them.
+constexpr int kBandRows = 64;
 
 bool Finite(double v) { return DxfUsable(v); }
 bool Finite(const DxfPoint3& p) { return Finite(p.x) && Finite(p.y); }
@@ -704,7 +709,9 @@ int ThreadCount(const DxfDrawingData& d, CDrawingDevice& dc, int threads)
     if (threads == 0) {
         if (d.top.records.size() < kBandedPaintEntities)
             return 1;
-        threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+        // Every core: the bands, taken as they come, keep them all busy (while the calling
+        // thread lays out the texts of a view showing many).
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
     const auto* image = dynamic_cast<CCairoDevice*>(&dc);
     // Thin lines through cairo would join differently where bands cut their batches.
@@ -735,11 +742,65 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
     return 1;
 }
 
-// The top-level entities of `paint`'s drawing painted on `count` band devices of the image,
-// band i on thread i % threads, and then their texts on the image from this thread (cairo's
-// font caches deadlock when two threads lay out glyphs at once): a banded paint draws the texts
-// of a chunk of entities over its other entities. The cancel callback is asked here, before
-// each entity, on the calling thread.
+// A run of one entity's recorded calls a band plays or passes over whole: moves and lines whose
+// points (and the pen's point before the first) keep within the rows [top, bottom], or, when not
+// `passable`, calls every band plays (pens, pixels, fills, a line from an unknown point).
+struct PlayRun {
+    std::size_t first, last;
+    double top, bottom;
+    bool passable;
+};
+
+// Cuts the calls [first, last) of one entity into runs of moves and lines spanning at most
+// `rows` rows each, so that a band passes over the parts of a long entity far from it without
+// reading each of their calls.
+void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::size_t last, double rows,
+                 std::vector<PlayRun>& out)
+{
+    constexpr std::size_t kMostCalls = 64;
+    bool pen = false, open = false;
+    double penY = 0.0;
+    for (std::size_t i = first; i < last; ++i) {
+        const DxfPaintOp& op = ops[i];
+        const bool drawn = op.kind == DxfPaintOp::Kind::Move || op.kind == DxfPaintOp::Kind::Line;
+        if (!drawn || (op.kind == DxfPaintOp::Kind::Line && !pen)) {
+            // Played by every band; a fill's points stay with it.
+            if (!open && i > first && out.back().last == i && !out.back().passable && !drawn)
+                out.back().last = i + 1;
+            else
+                out.push_back({ i, i + 1, 0.0, 0.0, false });
+            open = false;
+            if (drawn) {
+                pen = true;
+                penY = op.y;
+            }
+            continue;
+        }
+        const double from = op.kind == DxfPaintOp::Kind::Line ? penY : op.y;
+        if (open) {
+            PlayRun& r = out.back();
+            const double top = std::min({ r.top, from, op.y }), bottom = std::max({ r.bottom, from, op.y });
+            if (bottom - top <= rows && i - r.first < kMostCalls) {
+                r.top = top;
+                r.bottom = bottom;
+                r.last = i + 1;
+                penY = op.y;
+                continue;
+            }
+        }
+        out.push_back({ i, i + 1, std::min(from, op.y), std::max(from, op.y), true });
+        open = true;
+        pen = true;
+        penY = op.y;
+    }
+}
+
+// The top-level entities of `paint`'s drawing painted on `count` band devices of the image by
+// `threads` threads, each taking the next band not taken yet (the bands in the middle of a
+// drawing carry far more lines than those at its edges), while this thread draws their texts
+// on a layer of the image, put over it at the end, or after the bands of each chunk when the
+// view shows few (cairo's font caches deadlock when two threads lay out glyphs at once; the
+// bands draw no text): a banded paint draws the texts over its other entities. The cancel callback is asked here, before each entity, on the calling thread.
 // The geometry of a slice of entities is worked out once, the threads sharing its entities,
 // into recorded device calls; then each thread plays the calls of the entities that reach its
 // bands, in file order, as the entities would draw them there. Long lines crossing every band
@@ -758,11 +819,13 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     struct Rows {
         int kind;
         double high, low;
-        std::size_t thread, first, last;
+        std::size_t thread, first, last; // runs of the recorder's thread
     };
     std::vector<Rows> rows;
-    // A recorder and its calls per thread, kept from slice to slice.
+    // A recorder, its calls and their runs per thread, kept from slice to slice.
     std::vector<std::vector<DxfPaintOp>> calls(workers);
+    std::vector<std::vector<PlayRun>> runs(workers);
+    const double runRows = std::max(1.0, height / static_cast<double>(count));
     std::vector<DxfPaint> recorders;
     recorders.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
@@ -773,6 +836,24 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     }
     const DxfMatrix identity;
     paint.part = DxfPaint::Part::Texts;
+    // The texts go on a layer of the image from this thread while the bands draw the geometry
+    // (the layer, put over the image at the end, gives the pixels of drawing them after it),
+    // when the view shows enough of them to outweigh clearing the layer and putting it over the
+    // image; otherwise after the bands of each chunk. Inserts and dimensions count as texts.
+    std::size_t texts = 0;
+    for (std::size_t i = 0; i < records.size() && texts < kLayerTexts; ++i) {
+        const DxfEntityHeader& h = records[i];
+        double high = 0.0, low = 0.0;
+        if ((h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension)
+            && CullRows(paint, d.top, h, high, low) != 0)
+            ++texts;
+    }
+    CDrawingDevice* layer = texts >= kLayerTexts ? image.BeginLayer() : nullptr;
+    std::optional<DxfPaint> layerTexts;
+    if (layer) {
+        layerTexts.emplace(d, *layer);
+        layerTexts->part = DxfPaint::Part::Texts;
+    }
     std::size_t begin = 0;
     bool stop = false;
     while (begin < records.size() && !stop) {
@@ -808,6 +889,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
         // Each slice: every thread culls and records its share of the slice's entities, then
         // plays them on its bands; the barriers keep the recorded calls while they are played.
         std::barrier step(static_cast<std::ptrdiff_t>(workers));
+        std::vector<std::atomic<std::size_t>> claimed((end - begin + kRecordSlice - 1) / kRecordSlice);
         std::atomic<bool> failed { false };
         std::vector<std::thread> pool;
         pool.reserve(workers);
@@ -820,15 +902,20 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                             DxfPaint& recorder = recorders[t];
                             std::vector<DxfPaintOp>& own = calls[t];
                             own.clear();
+                            runs[t].clear();
+                            // A few runs an entity: grown at once rather than doubling up to it.
+                            runs[t].reserve(4 * (n / workers + 1));
                             for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
                                 Rows& r = rows[k];
                                 r.kind = 2;
                                 r.kind = CullRows(paint, d.top, records[from + k], r.high, r.low);
                                 r.thread = t;
-                                r.first = own.size();
+                                r.first = runs[t].size();
+                                const std::size_t firstCall = own.size();
                                 if (r.kind != 0)
                                     DxfDrawingRender(recorder, d.top, records[from + k], identity, -1);
-                                r.last = own.size();
+                                CutIntoRuns(own, firstCall, own.size(), runRows, runs[t]);
+                                r.last = runs[t].size();
                             }
                         } catch (...) {
                             failures[t] = std::current_exception();
@@ -837,7 +924,8 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                     step.arrive_and_wait();
                     if (!failed.load())
                         try {
-                            for (std::size_t b = t; b < paints.size(); b += workers) {
+                            std::atomic<std::size_t>& next = claimed[(from - begin) / kRecordSlice];
+                            for (std::size_t b = next++; b < paints.size(); b = next++) {
                                 DxfPaint& p = paints[b];
                                 for (std::size_t k = 0; k < n; ++k) {
                                     const Rows& r = rows[k];
@@ -845,7 +933,18 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                                         || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
                                         continue;
                                     const DxfPaintOp* ops = calls[r.thread].data();
-                                    p.Play(ops + r.first, ops + r.last);
+                                    const PlayRun* run = runs[r.thread].data();
+                                    for (std::size_t q = r.first; q < r.last; ++q) {
+                                        const PlayRun& u = run[q];
+                                        if (cull && u.passable
+                                            && (u.bottom + kBandMargin < p.bandTop || u.top - kBandMargin > p.bandBottom)) {
+                                            // Every move and line of it misses the band: the pen moves on.
+                                            p.devicePen = { ops[u.last - 1].x, ops[u.last - 1].y };
+                                            p.penStale = true;
+                                        } else {
+                                            p.Play(ops + u.first, ops + u.last);
+                                        }
+                                    }
                                 }
                             }
                         } catch (...) {
@@ -857,16 +956,32 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                         break;
                 }
             });
+        // Only this thread lays out glyphs (cairo's font caches deadlock when two threads do).
+        // A failure here leaves the workers to finish their slices: they stop together only
+        // at their own barriers.
+        std::exception_ptr textFailure;
+        if (layerTexts)
+            try {
+                for (std::size_t i = begin; i < end; ++i)
+                    DxfDrawingRender(*layerTexts, d.top, records[i], identity, -1);
+            } catch (...) {
+                textFailure = std::current_exception();
+            }
         for (auto& w : pool)
             w.join();
         image.EndBands();
         for (auto& f : failures)
             if (f)
                 std::rethrow_exception(f);
-        for (std::size_t i = begin; i < end; ++i)
-            DxfDrawingRender(paint, d.top, records[i], identity, -1);
+        if (textFailure)
+            std::rethrow_exception(textFailure);
+        if (!layerTexts)
+            for (std::size_t i = begin; i < end; ++i)
+                DxfDrawingRender(paint, d.top, records[i], identity, -1);
         begin = end;
     }
+    if (layerTexts)
+        image.EndLayer();
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 #include <pango/pangocairo.h>
 #include <system_error>
@@ -418,6 +422,28 @@ inline std::uint32_t Blend(std::uint32_t under, std::uint32_t colour, std::uint3
     const std::uint32_t g = (((under & 0x00FF00u) * keep + (colour & 0x00FF00u) * alpha) >> 8) & 0x00FF00u;
     return rb | g;
 }
+
+#if defined(__SSE2__)
+// Blend on two pixels at once, in the low half of `under`: `ink16` the colour's channels and
+// `alpha16` each pixel's alpha in 16-bit lanes, the unused byte of each pixel cleared. Exactly
+// Blend's pixels: under x keep + colour x alpha stays below 2^16 in every channel.
+inline __m128i Blend2(__m128i under, __m128i ink16, __m128i alpha16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i u = _mm_and_si128(_mm_unpacklo_epi8(under, zero), _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha16);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(u, keep), _mm_mullo_epi16(ink16, alpha16));
+    return _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+}
+
+// The alphas a and b of two pixels, each in the four lanes of its pixel.
+inline __m128i Alphas2(std::uint32_t a, std::uint32_t b)
+{
+    const __m128i v = _mm_cvtsi32_si128(static_cast<int>(a | (b << 16)));
+    const __m128i twice = _mm_unpacklo_epi16(v, v);
+    return _mm_unpacklo_epi32(twice, twice);
+}
+#endif
 
 struct CCairoDevice::Impl {
     cairo_t* cr;
@@ -839,6 +865,9 @@ struct CCairoDevice::Impl {
                 constexpr bool kSteep = decltype(steep)::value;
                 const std::ptrdiff_t along = kSteep ? stride : 4, across = kSteep ? 4 : stride;
                 const std::uint32_t ink = colour; // held in a register, not read back past the stores
+#if defined(__SSE2__)
+                const __m128i ink16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(ink & 0xFFFFFFu)), _mm_setzero_si128());
+#endif
                 std::ptrdiff_t column = innerFirst * along - rowsBefore;
                 for (int c = innerFirst; c <= innerLast; ++c, lo += step, column += along) {
                     const int r0 = static_cast<int>(lo >> 32);
@@ -857,10 +886,30 @@ struct CCairoDevice::Impl {
                             }
                         continue;
                     }
-                    auto* p0 = reinterpret_cast<std::uint32_t*>(data + at);
-                    auto* p1 = reinterpret_cast<std::uint32_t*>(data + at + across);
-                    *p0 = Blend(*p0, ink, a0);
-                    *p1 = Blend(*p1, ink, a1);
+                    unsigned char* const p0 = data + at;
+                    unsigned char* const p1 = data + at + across;
+#if defined(__SSE2__)
+                    const __m128i alphas = Alphas2(a0, a1);
+                    if constexpr (kSteep) {
+                        // Side by side in one row.
+                        const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p0), Blend2(pair, ink16, alphas));
+                    } else {
+                        std::uint32_t u0 = 0, u1 = 0;
+                        std::memcpy(&u0, p0, 4);
+                        std::memcpy(&u1, p1, 4);
+                        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u0)),
+                                                                _mm_cvtsi32_si128(static_cast<int>(u1)));
+                        const __m128i blended = Blend2(pair, ink16, alphas);
+                        u0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blended));
+                        u1 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(blended, 4)));
+                        std::memcpy(p0, &u0, 4);
+                        std::memcpy(p1, &u1, 4);
+                    }
+#else
+                    *reinterpret_cast<std::uint32_t*>(p0) = Blend(*reinterpret_cast<std::uint32_t*>(p0), ink, a0);
+                    *reinterpret_cast<std::uint32_t*>(p1) = Blend(*reinterpret_cast<std::uint32_t*>(p1), ink, a1);
+#endif
                     if (a2) {
                         auto* p2 = reinterpret_cast<std::uint32_t*>(data + at + 2 * across);
                         *p2 = Blend(*p2, ink, a2);
@@ -1477,6 +1526,7 @@ CCairoDevice::CCairoDevice(Kind kind, cairo_surface_t* surface, CDeviceSize size
 CCairoDevice::~CCairoDevice()
 {
     m_bands.clear(); // they draw on this device's pixels
+    m_layer.reset();
     m_impl->FlushPending();
     m_impl.reset();
     cairo_destroy(m_cr);
@@ -1706,6 +1756,53 @@ void CCairoDevice::EndBands()
     }
     if (m_surface)
         cairo_surface_mark_dirty(m_surface);
+}
+
+CDrawingDevice* CCairoDevice::BeginLayer()
+{
+    Impl& d = *m_impl;
+    if (m_kind != Kind::Image || !m_surface)
+        return nullptr;
+    d.FlushPending();
+    const int width = cairo_image_surface_get_width(m_surface);
+    const int height = cairo_image_surface_get_height(m_surface);
+    if (!m_layer) {
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(layer);
+            return nullptr;
+        }
+        m_layer.reset(new CCairoDevice(Kind::Image, layer, d.size, d.dpiX, d.dpiY, {}, {}));
+    }
+    Impl& l = *m_layer->m_impl;
+    l.pending.clear();
+    cairo_surface_flush(m_layer->m_surface);
+    std::memset(cairo_image_surface_get_data(m_layer->m_surface), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(m_layer->m_surface)) * static_cast<std::size_t>(height));
+    cairo_surface_mark_dirty(m_layer->m_surface);
+    l.s = d.s;
+    l.saved.clear();
+    l.antialias = d.antialias;
+    l.directThinLines = false; // they write opaque pixels
+    l.SetFontOptions();
+    l.ApplyClip();
+    return m_layer.get();
+}
+
+void CCairoDevice::EndLayer()
+{
+    if (!m_layer)
+        return;
+    m_layer->m_impl->FlushPending();
+    cairo_surface_flush(m_layer->m_surface);
+    // Premultiplied OVER is associative: what the layer's calls drew over the clear layer, put
+    // over the image, is what they would have drawn over the image itself.
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(m_cr, m_layer->m_surface, 0.0, 0.0);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
 }
 
 void CCairoDevice::SetDirectThinLines(bool on)

@@ -81,6 +81,17 @@ public:
     // two threads at once can deadlock in cairo's glyph caches: draw them one thread at a time.
     std::vector<CDrawingDevice*> BeginBands(int count, int threads);
     void EndBands();
+    // Image devices: a transparent layer the size of this image, starting from this device's
+    // state (as a band does, without the band's clip), for one thread to draw on while the bands
+    // draw on others. EndLayer paints it over this image: the pixels of drawing on the layer's
+    // calls after everything drawn on the image, within one of 255 per channel where antialiased
+    // ink of the layer meets more of it (its thin lines are cairo's: a layer draws no direct
+    // thin lines). The layer shares this device's fonts (draw texts on it
+    // from the thread that would draw them here); it belongs to this device and is kept for the
+    // next call. Nothing may draw on this device between BeginLayer and EndLayer. Null for other
+    // devices.
+    CDrawingDevice* BeginLayer();
+    void EndLayer();
 
     // CDrawingDevice
     using CDrawingDevice::DPtoLP;
@@ -172,6 +183,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     std::vector<std::unique_ptr<CCairoDevice>> m_bands;
     int m_bandThreads = 0;
+    std::unique_ptr<CCairoDevice> m_layer;
 };
 
 } // namespace velmora

@@ -188,6 +188,87 @@ TEST(CairoDevice, BandsGiveThePixelsOfTheWholeDevice)
     EXPECT_EQ(differing, 0);
 }
 
+// The largest difference of one colour channel between two pictures of the same size.
+int ChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int most = a.size() == b.size() ? 0 : 256;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        for (int shift : { 0, 8, 16 })
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return most;
+}
+
+// Texts and fills drawn on the layer while the image holds other ink, the layer then put over
+// it: the pixels of drawing them on the image afterwards, within one of 255 where their soft
+// edges meet one another; the layer starts from the device's clip and state and comes back
+// clear for the next use.
+TEST(CairoDevice, LayerGivesThePixelsOfDrawingOnTheImageAfterIt)
+{
+    constexpr int kWidth = 260, kHeight = 180;
+    const auto under = [](CDrawingDevice& d) {
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<double> u(-20.0, 280.0);
+        for (int i = 0; i < 60; ++i) {
+            d.SelectPen({ PenStyle::Solid, 0, { std::uint8_t(200 - i * 3), std::uint8_t(i * 4), 90 } });
+            d.MoveTo(CDevicePointD { u(rng), u(rng) });
+            d.LineTo(CDevicePointD { u(rng), u(rng) });
+        }
+    };
+    const auto over = [](CDrawingDevice& d) {
+        // No outline: the layer's thin lines are cairo's, not the image's direct ones.
+        d.SelectPen({ PenStyle::Null, 0, {} });
+        d.SelectBrush({ BrushStyle::Solid, { 30, 60, 200 } });
+        d.Polygon(std::vector<CDevicePointD> { { 20.3, 15.7 }, { 240.5, 40.2 }, { 90.1, 170.6 } });
+        CDeviceFont font;
+        font.height = -27;
+        d.SetBkMode(BackgroundMode::Transparent);
+        for (int i = 0; i < 6; ++i) {
+            font.escapement = 150 * i;
+            d.SelectFont(font);
+            d.SetTextColor({ std::uint8_t(40 * i), 0, std::uint8_t(250 - 40 * i) });
+            d.TextOut(10 + 30 * i, 60 + 17 * i, "Rib 7 - spar");
+        }
+    };
+    std::vector<std::uint32_t> direct, layered, before;
+    for (bool layer : { false, true }) {
+        auto d = CCairoDevice::CreateImage(kWidth, kHeight);
+        d->SetDirectThinLines(true);
+        d->IntersectClipRect(5, 4, kWidth - 9, kHeight - 6);
+        under(*d);
+        if (!layer) {
+            over(*d);
+            direct = d->Snapshot().pixels;
+            continue;
+        }
+        CDrawingDevice* top = d->BeginLayer();
+        ASSERT_NE(top, nullptr);
+        over(*top);
+        d->EndLayer();
+        layered = d->Snapshot().pixels;
+        // Used again with nothing drawn on it: the image stays as it was.
+        ASSERT_EQ(d->BeginLayer(), top);
+        d->EndLayer();
+        EXPECT_EQ(ChannelDifference(d->Snapshot().pixels, layered), 0);
+        // Clipped as the device was: nothing outside the clip.
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_TRUE(IsWhite(*d->GetPixel(x, 2))) << x;
+    }
+    int inked = 0;
+    for (std::uint32_t p : direct)
+        inked += (p & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, 10000);
+    EXPECT_LE(ChannelDifference(direct, layered), 1);
+}
+
+TEST(CairoDevice, LayerIsForImagesAlone)
+{
+    test::TempDir dir;
+    auto pdf = CCairoDevice::CreatePdf(dir / "a.pdf", 100.0, 100.0);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->BeginLayer(), nullptr);
+    pdf->EndLayer();
+}
+
 TEST(CairoDevice, LineInLoMetricLandsWhereTheMappingSays)
 {
     // 127 dpi: one logical unit (0.1 mm) is 127 / 254 = 0.5 pixel, y upwards. (100, -200) maps to
