@@ -43,6 +43,8 @@ public:
 
 enum class Op { Union, Subtract, Intersect };
 
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole);
+
 // Whether the box can reach the half-line from the point in direction (c, s).
 bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double near) {
     const CKPoint corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmin, box.ymax}, {box.xmax, box.ymax}};
@@ -251,18 +253,186 @@ int ClassifyIndexed(const RayIndex& index, CKPoint point) {
     return 3;
 }
 
-CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
-    StatusScope status;
-    if (!out) out = ListNew();
-    if (!out || !a || !b) return out;
+// ---- Loops carried whole ----
+
+struct Circle {
+    CKPoint centre;
+    double radius;
+};
+
+// The circle an arc lies on; false for other curves and where the arc's middle point does not lie
+// on the circle found.
+bool ArcCircle(const CKCurve* c, Circle* out) {
+    if (c->type != kCurveArc) return false;
+    const auto* arc = static_cast<const CKArc*>(c->geometry);
+    const CKBulgeSegment& seg = arc->segment;
+    const double b = seg.bulge;
+    if (arc->zeroRadius || !std::isfinite(b) || std::fabs(b) < 1e-6) return false;
+    const double dx = seg.end.x - seg.start.x, dy = seg.end.y - seg.start.y;
+    const double k = (1.0 - b * b) / (4.0 * b);  // the centre's distance from the chord's middle, over the chord
+    out->centre = CKPoint{0.5 * (seg.start.x + seg.end.x) - k * dy, 0.5 * (seg.start.y + seg.end.y) + k * dx};
+    out->radius = std::hypot(dx, dy) * (1.0 + b * b) / (4.0 * std::fabs(b));
+    CKParam mid;
+    CurveMidParam(c, &mid);
+    CKPoint p;
+    if (!std::isfinite(out->radius) || !CurveEvaluate(c, &mid, 0, &p)) return false;
+    return std::fabs(PointDistance(p, out->centre) - out->radius) <= 1e-9 * std::max(1.0, out->radius);
+}
+
+// Whether two curves stay farther apart than `gap`, for lines and arcs (an arc taken as its
+// whole circle); any other pair counts as near.
+bool CurvesApart(const CKCurve* c, const CKCurve* e, double gap) {
+    if (c->type == kCurveLine && e->type == kCurveLine) return LinesApart(c, e, gap);
+    if (c->type == kCurveLine) std::swap(c, e);
+    Circle cc, ce;
+    if (!ArcCircle(c, &cc)) return false;
+    CKPoint a0, a1;
+    if (SegmentEnds(e, &a0, &a1)) {
+        const double nearest = SegmentPointDistance(cc.centre, a0, a1);
+        const double farthest = std::max(PointDistance(cc.centre, a0), PointDistance(cc.centre, a1));
+        return nearest > cc.radius + gap || farthest < cc.radius - gap;
+    }
+    if (!ArcCircle(e, &ce)) return false;
+    const double d = PointDistance(cc.centre, ce.centre);
+    return d > cc.radius + ce.radius + gap || d < std::fabs(cc.radius - ce.radius) - gap;
+}
+
+// The loops of both operands (a's first) and, for each, whether it keeps farther than `gap` from
+// every other loop of either operand and from itself away from its own joints. Such a loop meets
+// nothing the overlay could cut, snap or chain it with: it stays as it is and lies wholly on one
+// side of the other operand. Open, degenerate and empty loops are never clear.
+void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vector<CKLoop*>& loops, std::vector<char>& clear) {
+    struct Item {
+        const CKCurve* curve;
+        int loop, index;
+    };
+    std::vector<Item> items;
+    std::vector<CKBox> boxes;
+    std::vector<int> edgeCount;
+    size_t total = 0;
+    for (const CKRegion* r : {a, b})
+        for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) total += static_cast<size_t>(ListCount(static_cast<CKLoop*>(NodeData(l))->edges));
+    items.reserve(total);
+    boxes.reserve(total);
+    for (const CKRegion* r : {a, b}) {
+        for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) {
+            auto* loop = static_cast<CKLoop*>(NodeData(l));
+            const int li = static_cast<int>(loops.size());
+            loops.push_back(loop);
+            bool usable = loop->closed && ListCount(loop->edges) > 0 && LoopOrientation(loop) != 2;
+            int k = 0;
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++k) {
+                const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
+                if (!c) {
+                    usable = false;
+                    continue;
+                }
+                items.push_back(Item{c, li, k});
+                boxes.push_back(c->box);
+            }
+            clear.push_back(usable ? 1 : 0);
+            edgeCount.push_back(k);
+        }
+    }
+    int open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
+    if (open == 0) return;
+    // A sweep along x over the boxes: a uniform grid would put a fine hole's hundreds of edges
+    // in the few cells of a coarse outline and test them all against each other.
+    std::vector<std::pair<double, int>> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {boxes[i].xmin, static_cast<int>(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<int> active;
+    for (const auto& [x, i] : order) {
+        const Item& p = items[i];
+        for (size_t k = 0; k < active.size();) {
+            const int j = active[k];
+            if (boxes[j].xmax + gap < boxes[i].xmin - gap) {
+                active[k] = active.back();
+                active.pop_back();
+                continue;
+            }
+            ++k;
+            const Item& q = items[j];
+            if ((!clear[p.loop] && !clear[q.loop]) || !BoxesOverlapMargin(&boxes[i], &boxes[j], gap)) continue;
+            if (p.loop == q.loop) {
+                const int d = std::abs(p.index - q.index);
+                if (d == 1 || d == edgeCount[p.loop] - 1) continue;  // neighbours share a joint
+            }
+            if (CurvesApart(p.curve, q.curve, gap)) continue;
+            open -= clear[p.loop] + (q.loop != p.loop ? clear[q.loop] : 0);
+            clear[p.loop] = 0;
+            clear[q.loop] = 0;
+            if (open == 0) return;
+        }
+        active.push_back(i);
+    }
+}
+
+// The side of the other operand a clear loop lies on (0 inside, 1 outside), by its first
+// edges' sample points; 3 when none decides.
+int ClassifyWhole(const CKLoop* loop, const RayIndex& other) {
+    int tries = 0;
+    for (CKNode* n = ListHead(loop->edges); n && tries < 4; n = NodeNext(n), ++tries) {
+        const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
+        CKParam t{c->start.value + kPieceSampleFraction * (c->end.value - c->start.value), 0};
+        ParamSyncByType(c, &t);
+        CKPoint p;
+        if (!CurveEvaluate(c, &t, 0, &p)) continue;
+        const int code = ClassifyIndexed(other, p);
+        if (code == 0 || code == 1) return code;
+    }
+    return 3;
+}
+
+// The curves of a region's loops, in order.
+CKList* RegionCurves(const CKRegion* region) {
+    CKList* out = ListNew();
+    if (!out) return out;
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(static_cast<CKLoop*>(NodeData(l))->edges); n; n = NodeNext(n))
+            if (static_cast<CKEdge*>(NodeData(n))->curve) ListAppend(out, static_cast<CKEdge*>(NodeData(n))->curve);
+    return out;
+}
+
+// A loop carried into a result, a record like those the loop assembly builds: a copy, or the
+// loop itself taken from its region when `take`.
+CKLoop* WholeCopy(CKLoop* loop, bool take) {
+    CKLoop* copy = loop;
+    if (take) {
+        ListRemoveData(loop->region->loops, loop);
+        loop->region = nullptr;
+        ListFreeWith(loop->links, MemFree);
+        loop->links = nullptr;
+    } else {
+        copy = LoopCopy(loop, nullptr, nullptr);
+    }
+    if (!copy) return nullptr;
+    copy->source = nullptr;
+    copy->flags = 0;
+    for (CKNode* n = ListHead(copy->edges); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        e->source = nullptr;
+        e->partner = nullptr;
+        e->flags = 0;
+        e->junctionClass = 0;
+        std::fill(std::begin(e->junction), std::end(e->junction), 0);
+    }
+    LoopOrient(copy, true);
+    return copy;
+}
+
+// Splits and classifies the two regions against each other and adds the curves the boolean
+// keeps to `curves`; `wholeA` and `wholeB` are loops of the operands left out of the regions,
+// which the pieces are classified against as well.
+void Overlay(CKRegion* a, CKRegion* b, Op op, bool snapOuterLoops, const std::vector<CKLoop*>* wholeA,
+             const std::vector<CKLoop*>* wholeB, CKList* curves) {
     CKSplit* sa = SplitNew(a);
     CKSplit* sb = SplitNew(b);
-    CKList* curves = ListNew();
-    if (!sa || !sb || !curves) {
+    if (!sa || !sb) {
         RegionStatusAdd(kRegionStatusFailed);
     } else {
-        if (!SplitRegions(sa, sb)) RegionStatusAdd(kRegionStatusFailed);
-        if (!SplitClassifyEdges(sa, sb) || !SplitClassifyEdges(sb, sa)) RegionStatusAdd(kRegionStatusFailed);
+        if (!SplitRegions(sa, sb, snapOuterLoops)) RegionStatusAdd(kRegionStatusFailed);
+        if (!ClassifyPieces(sa, sb, wholeB) || !ClassifyPieces(sb, sa, wholeA)) RegionStatusAdd(kRegionStatusFailed);
         if (ListCount(sa->unclassified) + ListCount(sb->unclassified) > 0) RegionStatusAdd(kRegionStatusUnpartnered);
         switch (op) {
         case Op::Union:
@@ -281,11 +451,135 @@ CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
             PiecesTakeCurves(sa->same, curves);
             break;
         }
-        if (!RegionsFromCurves(curves, nullptr, 10.0 * Resolution(), out)) RegionStatusAdd(kRegionStatusFailed);
     }
-    ListFreeWith(curves, CurveFreeElement);
     SplitFree(sa);
     SplitFree(sb);
+}
+
+// Regions from the kept curves and the loops carried whole (which the list takes): the
+// assembly of RegionsFromCurves with those loops among the ones it chained.
+void Assemble(CKList* curves, CKList* whole, CKList* out) {
+    CKList* loops = LoopsFromCurves(nullptr, curves, nullptr, false, 10.0 * Resolution());
+    if (!loops) {
+        ListFreeWith(whole, LoopFreeElement);
+        RegionStatusAdd(kRegionStatusFailed);
+        return;
+    }
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+        if (static_cast<CKLoop*>(NodeData(n))->closed) LoopOrient(static_cast<CKLoop*>(NodeData(n)), true);
+    ListConcat(loops, whole);
+    ListFree(whole);
+    LoopsGroupIntoRegions(loops, out);
+    if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
+    ListFreeWith(loops, LoopFreeElement);
+}
+
+// Whether a clear loop of the first (second) operand on side `code` of the other belongs to the
+// result.
+bool Keeps(Op op, bool first, int code) {
+    switch (op) {
+    case Op::Union: return code == 1;
+    case Op::Subtract: return first ? code == 1 : code == 0;
+    case Op::Intersect: break;
+    }
+    return code == 0;
+}
+
+// The boolean into `out`. `takeA`, `takeB`: the loops of that operand that go into the result
+// whole are moved there, not copied (for an operand the caller frees next). `wholeOnly`: only
+// when every loop of both is clear; false, with the operands and `out` untouched, when one is not.
+bool Boolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA, bool takeB, bool wholeOnly) {
+    // Loops that meet nothing of the other operand nor of their own need no overlay: one probe
+    // tells their side, and they go into the result whole. Only the others are split.
+    std::vector<CKLoop*> loops;
+    std::vector<char> clear;
+    FindClearLoops(a, b, std::max(1000.0 * Resolution(), 10.0 * ModelTol()), loops, clear);
+    if (wholeOnly && std::find(clear.begin(), clear.end(), 0) != clear.end()) return false;
+    CKList* curves = ListNew();
+    CKList* whole = ListNew();
+    if (!curves || !whole) {
+        RegionStatusAdd(kRegionStatusFailed);
+        ListFree(curves);
+        ListFree(whole);
+        return true;
+    }
+    const size_t countA = static_cast<size_t>(ListCount(a->loops));
+    bool anyClear = false;
+    std::vector<int> side(loops.size(), 3);  // of the other operand, for the clear loops
+    for (int first = 1; first >= 0; --first) {
+        const size_t from = first ? 0 : countA, to = first ? countA : loops.size();
+        std::vector<CKLoop*> mine;
+        for (size_t i = from; i < to; ++i)
+            if (clear[i]) mine.push_back(loops[i]);
+        if (mine.empty()) continue;
+        // Short edges go as the split would take them from the operand.
+        CKList* list = ListNew();
+        if (!list) {
+            for (size_t i = from; i < to; ++i) clear[i] = 0;
+            continue;
+        }
+        for (CKLoop* l : mine) ListAppend(list, l);
+        CKRegion part{list, nullptr, 0};
+        RegionRemoveShortEdges(&part);
+        ListFree(list);
+        ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
+        CKList* otherCurves = RegionCurves(first ? b : a);
+        // Rows over y pay off over many probes only.
+        const RayIndex other(otherCurves, 20.0 * Resolution(), false);
+        for (size_t i = from; i < to; ++i) {
+            if (!clear[i]) continue;
+            side[i] = ClassifyWhole(loops[i], other);
+            if (side[i] == 3) clear[i] = 0;  // the overlay decides it piece by piece
+            else anyClear = true;
+        }
+        ListFree(otherCurves);
+    }
+    if (wholeOnly && std::find(clear.begin(), clear.end(), 0) != clear.end()) {
+        ListFree(curves);
+        ListFree(whole);
+        return false;
+    }
+    // Taken from `a` only now: the loops of b were classified against all of a's.
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (!clear[i] || !Keeps(op, i < countA, side[i])) continue;
+        CKLoop* copy = WholeCopy(loops[i], i < countA ? takeA : takeB);
+        if (copy) ListAppend(whole, copy); else RegionStatusAdd(kRegionStatusFailed);
+    }
+    if (!anyClear) {
+        Overlay(a, b, op, true, nullptr, nullptr, curves);
+    } else if (std::find(clear.begin(), clear.end(), 0) != clear.end()) {
+        std::vector<CKLoop*> wholeA, wholeB;
+        CKList* partA = ListNew();
+        CKList* partB = ListNew();
+        if (partA && partB) {
+            for (size_t i = 0; i < loops.size(); ++i) {
+                std::vector<CKLoop*>& w = i < countA ? wholeA : wholeB;
+                if (clear[i]) w.push_back(loops[i]); else ListAppend(i < countA ? partA : partB, loops[i]);
+            }
+            // The operands' first loops are snapped onto each other only when both are split.
+            const bool snapOuter = countA > 0 && loops.size() > countA && !clear[0] && !clear[countA];
+            CKList* fullA = a->loops;
+            CKList* fullB = b->loops;
+            a->loops = partA;
+            b->loops = partB;
+            Overlay(a, b, op, snapOuter, &wholeA, &wholeB, curves);
+            a->loops = fullA;
+            b->loops = fullB;
+        } else {
+            RegionStatusAdd(kRegionStatusFailed);
+        }
+        ListFree(partA);
+        ListFree(partB);
+    }
+    Assemble(curves, whole, out);
+    ListFreeWith(curves, CurveFreeElement);
+    return true;
+}
+
+CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA = false, bool takeB = false) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (out && a && b) Boolean(a, b, out, op, takeA, takeB, false);
     return out;
 }
 
@@ -363,13 +657,23 @@ CKNode* SplitFindBoundaryPartner(const CKPiece* piece, const CKList* pieces, int
     return best;
 }
 
-bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
+bool SplitClassifyEdges(CKSplit* split, CKSplit* other) { return ClassifyPieces(split, other, nullptr); }
+
+namespace {
+
+// SplitClassifyEdges against the other split's pieces and the curves of `whole`, loops of the
+// other operand that the split left out.
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole) {
     if (!split || !other) return false;
     ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
     // The other split's pieces only move between its lists while this runs: one list of their
     // curves serves every sample point.
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
+    if (whole)
+        for (const CKLoop* loop : *whole)
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+                if (static_cast<CKEdge*>(NodeData(n))->curve) ListAppend(boundary, static_cast<CKEdge*>(NodeData(n))->curve);
     const RayIndex index(boundary, 20.0 * Resolution(), true);
     // A piece that keeps clear of every boundary curve lies wholly on one side; the next piece,
     // joined to it and clear as well, lies on the same side (no path between them meets the
@@ -453,6 +757,8 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     return ok;
 }
 
+}  // namespace
+
 CKList* RegionUnionIntoList(CKRegion* region, CKList* running, CKList* scratch) {
     if (!running) return running;
     CKList* fresh = scratch ? scratch : ListNew();
@@ -524,18 +830,24 @@ CKList* RegionIntersectAll(CKList* list, CKList* out) {
     return out;
 }
 
-CKList* RegionSubtractFromList(CKRegion* r, CKList* running, CKList* scratch) {
+namespace {
+
+// RegionSubtractFromList; `takeR`: r is freed after, and its loops may move into a result when a
+// single running region is left to subtract it from.
+CKList* SubtractFromRunning(CKRegion* r, CKList* running, CKList* scratch, bool takeR) {
     if (!running) return running;
     CKList* fresh = scratch ? scratch : ListNew();
     if (!fresh) return running;
-    for (CKNode* n = ListHead(running); n; n = NodeNext(n)) RegionSubtract(RegionAt(n), r, fresh);
+    // The running regions are freed next: their loops move into the results.
+    const bool single = ListCount(running) == 1;
+    for (CKNode* n = ListHead(running); n; n = NodeNext(n)) RegionBoolean(RegionAt(n), r, fresh, Op::Subtract, true, takeR && single);
     FreeRegionsIn(running);
     ListConcat(running, fresh);
     if (!scratch) ListFree(fresh);
     return running;
 }
 
-CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) {
+CKList* SubtractEach(const CKRegion* region, CKList* list, CKList* out, bool takeList) {
     StatusScope status;
     if (!out) out = ListNew();
     if (!out || !region) return out;
@@ -547,16 +859,78 @@ CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) {
         return out;
     }
     ListAppend(running, first);
-    for (CKNode* n = ListHead(list); n && ListCount(running) > 0; n = NodeNext(n)) RegionSubtractFromList(RegionAt(n), running, nullptr);
+    for (CKNode* n = ListHead(list); n && ListCount(running) > 0; n = NodeNext(n)) SubtractFromRunning(RegionAt(n), running, nullptr, takeList);
     ListConcat(out, running);
     ListFree(running);
     return out;
 }
 
+}  // namespace
+
+CKList* RegionSubtractFromList(CKRegion* r, CKList* running, CKList* scratch) { return SubtractFromRunning(r, running, scratch, false); }
+
+CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) { return SubtractEach(region, list, out, false); }
+
+namespace {
+
+// Whether no two of the regions' outer loops have boxes within `gap` of each other.
+bool OuterBoxesApart(const CKList* regions, double gap) {
+    std::vector<CKBox> boxes;
+    for (CKNode* n = ListHead(regions); n; n = NodeNext(n)) {
+        const auto* outer = static_cast<const CKLoop*>(ListFirstData(RegionAt(n)->loops));
+        if (!outer) return false;
+        boxes.push_back(outer->box);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const CKBox& p, const CKBox& q) { return p.xmin < q.xmin; });
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= boxes[i].xmax + gap; ++j)
+            if (BoxesOverlapMargin(&boxes[i], &boxes[j], gap)) return false;
+    return true;
+}
+
+// The region minus regions that lie apart from each other, in one pass when every loop of
+// them all is clear of every other and of the region's: the loops of `regions` move into the
+// result. False, with nothing changed, when the pass does not apply.
+bool SubtractApartInOnePass(const CKRegion* region, CKList* regions, CKList* out) {
+    if (ListCount(regions) < 2 || !OuterBoxesApart(regions, std::max(1000.0 * Resolution(), 10.0 * ModelTol()))) return false;
+    CKList* all = ListNew();
+    CKRegion* copy = RegionCopy(region);
+    bool done = false;
+    if (all && copy) {
+        for (CKNode* n = ListHead(regions); n; n = NodeNext(n))
+            for (CKNode* l = ListHead(RegionAt(n)->loops); l; l = NodeNext(l)) ListAppend(all, NodeData(l));
+        // One operand of every loop: clear loops are classified by parity against all its curves,
+        // which counts each of the separate regions on its own.
+        CKRegion others{all, nullptr, 0};
+        for (CKNode* l = ListHead(all); l; l = NodeNext(l)) static_cast<CKLoop*>(NodeData(l))->region = &others;
+        done = Boolean(copy, &others, out, Op::Subtract, true, true, true);
+        // The loops left behind go back to their regions; those the result took have none.
+        for (CKNode* n = ListHead(regions); n; n = NodeNext(n)) {
+            CKList* loops = RegionAt(n)->loops;
+            for (CKNode* l = ListHead(loops); l;) {
+                CKNode* next = NodeNext(l);
+                auto* loop = static_cast<CKLoop*>(NodeData(l));
+                if (loop->region == &others) loop->region = RegionAt(n); else ListRemoveNode(loops, l);
+                l = next;
+            }
+        }
+    }
+    RegionFree(copy);
+    ListFree(all);
+    return done;
+}
+
+}  // namespace
+
 CKList* RegionSubtractList(const CKRegion* region, CKList* list, CKList* out) {
     StatusScope status;
     CKList* merged = RegionListUnion(list, nullptr);
-    out = RegionSubtractEach(region, merged, out);
+    if (!out) out = ListNew();
+    if (out && region && SubtractApartInOnePass(region, merged, out)) {
+        ListFreeWith(merged, RegionFreeElement);
+        return out;
+    }
+    out = SubtractEach(region, merged, out, true);
     ListFreeWith(merged, RegionFreeElement);
     return out;
 }

@@ -633,7 +633,9 @@ bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces) {
     return ok;
 }
 
-bool SplitRegions(CKSplit* a, CKSplit* b) {
+bool SplitRegions(CKSplit* a, CKSplit* b) { return SplitRegions(a, b, true); }
+
+bool SplitRegions(CKSplit* a, CKSplit* b, bool snapOuterLoops) {
     if (!a || !b || !a->region || !b->region) return false;
     CKRegion* A = a->region;
     CKRegion* B = b->region;
@@ -642,7 +644,7 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     const double snap = 10.0 * Resolution();
     CKLoop* outerA = static_cast<CKLoop*>(ListFirstData(A->loops));
     CKLoop* outerB = static_cast<CKLoop*>(ListFirstData(B->loops));
-    if (outerA && outerB) {
+    if (snapOuterLoops && outerA && outerB) {
         LoopSnapEdges(outerB->edges, outerA, snap);
         LoopSnapEdges(outerA->edges, outerB, snap);
         LoopUpdateBox(outerA);

@@ -34,6 +34,9 @@ struct CKEdgeCuts {
 };
 
 bool SplitRegions(CKSplit* a, CKSplit* b);
+// The same without snapping the first loops of the two regions onto each other: for regions that
+// hold only some of an operand's loops, whose first loop need not be its outer one.
+bool SplitRegions(CKSplit* a, CKSplit* b, bool snapOuterLoops);
 void RegionRemoveShortEdges(CKRegion* region);
 void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance);
 void RegionSnapVertices(CKSplit* split, CKRegion* other);
