@@ -336,6 +336,34 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
     }
     int open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
     if (open == 0) return;
+    // Loops that plainly cross need no sweep: a few joints of one loop on both sides of a loop of
+    // the other operand prove it (the loop between them must cross).
+    const size_t countA = static_cast<size_t>(ListCount(a->loops));
+    std::vector<size_t> firstItem(loops.size() + 1, items.size());
+    for (size_t i = items.size(); i-- > 0;) firstItem[items[i].loop] = i;
+    for (size_t l = loops.size(); l-- > 0;) firstItem[l] = std::min(firstItem[l], firstItem[l + 1]);
+    for (size_t p = 0; p < countA && open > 0; ++p) {
+        for (size_t q = countA; q < loops.size() && open > 0; ++q) {
+            const int n = static_cast<int>(firstItem[p + 1] - firstItem[p]);
+            if ((!clear[p] && !clear[q]) || n == 0 || firstItem[q + 1] == firstItem[q] || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
+            RayIndex other(nullptr, 0.0, false);
+            for (size_t i = firstItem[q]; i < firstItem[q + 1]; ++i) other.curves.push_back(items[i].curve);
+            bool in = false, out = false;
+            const int probes = std::min(n, 8);
+            for (int k = 0; k < probes && !(in && out); ++k) {
+                CKPoint v;
+                if (!CurveStartPoint(items[firstItem[p] + static_cast<size_t>(k * n / probes)].curve, &v)) continue;
+                const int code = ClassifyIndexed(other, v);
+                in = in || code == 0;
+                out = out || code == 1;
+            }
+            if (in && out) {
+                open -= clear[p] + clear[q];
+                clear[p] = clear[q] = 0;
+            }
+        }
+    }
+    if (open == 0) return;
     // A sweep along x over the boxes: a uniform grid would put a fine hole's hundreds of edges
     // in the few cells of a coarse outline and test them all against each other.
     std::vector<std::pair<double, int>> order(items.size());
