@@ -310,52 +310,39 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
     std::vector<CKBox> boxes;
     std::vector<int> edgeCount;
     size_t total = 0;
-    for (const CKRegion* r : {a, b})
-        for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) total += static_cast<size_t>(ListCount(static_cast<CKLoop*>(NodeData(l))->edges));
-    items.reserve(total);
-    boxes.reserve(total);
     for (const CKRegion* r : {a, b}) {
         for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) {
             auto* loop = static_cast<CKLoop*>(NodeData(l));
-            const int li = static_cast<int>(loops.size());
             loops.push_back(loop);
-            bool usable = loop->closed && ListCount(loop->edges) > 0 && LoopOrientation(loop) != 2;
-            int k = 0;
-            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++k) {
-                const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
-                if (!c) {
-                    usable = false;
-                    continue;
-                }
-                items.push_back(Item{c, li, k});
-                boxes.push_back(c->box);
-            }
-            clear.push_back(usable ? 1 : 0);
-            edgeCount.push_back(k);
+            clear.push_back(loop->closed && ListCount(loop->edges) > 0 ? 1 : 0);
+            total += static_cast<size_t>(ListCount(loop->edges));
         }
     }
     int open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
     if (open == 0) return;
-    // Loops that plainly cross need no sweep: a few joints of one loop on both sides of a loop of
-    // the other operand prove it (the loop between them must cross).
+    // Loops that plainly cross need nothing more: a few joints of one loop on both sides of a
+    // loop of the other operand prove it (the loop between them must cross).
     const size_t countA = static_cast<size_t>(ListCount(a->loops));
-    std::vector<size_t> firstItem(loops.size() + 1, items.size());
-    for (size_t i = items.size(); i-- > 0;) firstItem[items[i].loop] = i;
-    for (size_t l = loops.size(); l-- > 0;) firstItem[l] = std::min(firstItem[l], firstItem[l + 1]);
-    for (size_t p = 0; p < countA && open > 0; ++p) {
-        for (size_t q = countA; q < loops.size() && open > 0; ++q) {
-            const int n = static_cast<int>(firstItem[p + 1] - firstItem[p]);
-            if ((!clear[p] && !clear[q]) || n == 0 || firstItem[q + 1] == firstItem[q] || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
-            RayIndex other(nullptr, 0.0, false);
-            for (size_t i = firstItem[q]; i < firstItem[q + 1]; ++i) other.curves.push_back(items[i].curve);
+    std::vector<const CKCurve*> curves;
+    for (size_t q = countA; q < loops.size() && open > 0; ++q) {
+        curves.clear();
+        for (size_t p = 0; p < countA && open > 0; ++p) {
+            if ((!clear[p] && !clear[q]) || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
+            if (curves.empty())
+                for (CKNode* n = ListHead(loops[q]->edges); n; n = NodeNext(n))
+                    if (static_cast<CKEdge*>(NodeData(n))->curve) curves.push_back(static_cast<CKEdge*>(NodeData(n))->curve);
+            const int n = ListCount(loops[p]->edges), probes = std::min(n, 4);
             bool in = false, out = false;
-            const int probes = std::min(n, 8);
-            for (int k = 0; k < probes && !(in && out); ++k) {
+            CKNode* node = ListHead(loops[p]->edges);
+            for (int k = 0, at = 0; k < probes && node && !(in && out); ++k) {
+                for (; at < k * n / probes && node; ++at) node = NodeNext(node);
                 CKPoint v;
-                if (!CurveStartPoint(items[firstItem[p] + static_cast<size_t>(k * n / probes)].curve, &v)) continue;
-                const int code = ClassifyIndexed(other, v);
-                in = in || code == 0;
-                out = out || code == 1;
+                if (!node || !EdgeStartPoint(static_cast<CKEdge*>(NodeData(node)), &v)) continue;
+                // Only the first ray: a joint it leaves undecided proves nothing here.
+                int count = 0;
+                if (RayPass(curves, nullptr, v, 1.0, 0.0, true, &count) != 0) continue;
+                in = in || count % 2 == 1;
+                out = out || count % 2 == 0;
             }
             if (in && out) {
                 open -= clear[p] + clear[q];
@@ -363,6 +350,25 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
             }
         }
     }
+    if (open == 0) return;
+    items.reserve(total);
+    boxes.reserve(total);
+    for (size_t li = 0; li < loops.size(); ++li) {
+        const CKLoop* loop = loops[li];
+        if (clear[li] && LoopOrientation(loop) == 2) clear[li] = 0;
+        int k = 0;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++k) {
+            const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
+            if (!c) {
+                clear[li] = 0;
+                continue;
+            }
+            items.push_back(Item{c, static_cast<int>(li), k});
+            boxes.push_back(c->box);
+        }
+        edgeCount.push_back(k);
+    }
+    open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
     if (open == 0) return;
     // A sweep along x over the boxes: a uniform grid would put a fine hole's hundreds of edges
     // in the few cells of a coarse outline and test them all against each other.
