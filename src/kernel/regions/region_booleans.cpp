@@ -297,25 +297,52 @@ bool CurvesApart(const CKCurve* c, const CKCurve* e, double gap) {
     return d > cc.radius + ce.radius + gap || d < std::fabs(cc.radius - ce.radius) - gap;
 }
 
+// An edge of a loop in the search for clear loops: its curve, loop and place in the loop.
+struct Item {
+    const CKCurve* curve;
+    int loop, index;
+};
+
+// Whether two of the edges (of different loops, or of one loop of `loopEdges` edges and not
+// neighbours there) come within `gap`: a sweep along x over their boxes, where a uniform grid
+// would put a fine hole's hundreds of edges in the few cells of a coarse outline.
+bool AnyNearPair(std::vector<Item>& items, double gap, int loopEdges) {
+    std::sort(items.begin(), items.end(), [](const Item& p, const Item& q) {
+        return p.curve->box.xmin < q.curve->box.xmin || (p.curve->box.xmin == q.curve->box.xmin && (p.loop < q.loop || (p.loop == q.loop && p.index < q.index)));
+    });
+    std::vector<int> active;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const Item& p = items[i];
+        for (size_t k = 0; k < active.size();) {
+            const Item& q = items[active[k]];
+            if (q.curve->box.xmax + gap < p.curve->box.xmin - gap) {
+                active[k] = active.back();
+                active.pop_back();
+                continue;
+            }
+            ++k;
+            if (!BoxesOverlapMargin(&p.curve->box, &q.curve->box, gap)) continue;
+            if (p.loop == q.loop) {
+                const int d = std::abs(p.index - q.index);
+                if (loopEdges == 0 || d == 1 || d == loopEdges - 1) continue;  // neighbours share a joint
+            }
+            if (!CurvesApart(p.curve, q.curve, gap)) return true;
+        }
+        active.push_back(i);
+    }
+    return false;
+}
+
 // The loops of both operands (a's first) and, for each, whether it keeps farther than `gap` from
 // every other loop of either operand and from itself away from its own joints. Such a loop meets
 // nothing the overlay could cut, snap or chain it with: it stays as it is and lies wholly on one
 // side of the other operand. Open, degenerate and empty loops are never clear.
 void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vector<CKLoop*>& loops, std::vector<char>& clear) {
-    struct Item {
-        const CKCurve* curve;
-        int loop, index;
-    };
-    std::vector<Item> items;
-    std::vector<CKBox> boxes;
-    std::vector<int> edgeCount;
-    size_t total = 0;
     for (const CKRegion* r : {a, b}) {
         for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) {
             auto* loop = static_cast<CKLoop*>(NodeData(l));
             loops.push_back(loop);
             clear.push_back(loop->closed && ListCount(loop->edges) > 0 ? 1 : 0);
-            total += static_cast<size_t>(ListCount(loop->edges));
         }
     }
     int open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
@@ -351,54 +378,49 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
         }
     }
     if (open == 0) return;
-    items.reserve(total);
-    boxes.reserve(total);
+    // Edges with a curve: a loop with an edge without one is never clear.
+    std::vector<std::vector<Item>> edges(loops.size());
     for (size_t li = 0; li < loops.size(); ++li) {
-        const CKLoop* loop = loops[li];
-        if (clear[li] && LoopOrientation(loop) == 2) clear[li] = 0;
+        if (!clear[li]) continue;
+        edges[li].reserve(static_cast<size_t>(ListCount(loops[li]->edges)));
         int k = 0;
-        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++k) {
+        for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k) {
             const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
-            if (!c) {
-                clear[li] = 0;
-                continue;
-            }
-            items.push_back(Item{c, static_cast<int>(li), k});
-            boxes.push_back(c->box);
+            if (c) edges[li].push_back(Item{c, static_cast<int>(li), k}); else clear[li] = 0;
         }
-        edgeCount.push_back(k);
     }
-    open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
-    if (open == 0) return;
-    // A sweep along x over the boxes: a uniform grid would put a fine hole's hundreds of edges
-    // in the few cells of a coarse outline and test them all against each other.
-    std::vector<std::pair<double, int>> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = {boxes[i].xmin, static_cast<int>(i)};
-    std::sort(order.begin(), order.end());
-    std::vector<int> active;
-    for (const auto& [x, i] : order) {
-        const Item& p = items[i];
-        for (size_t k = 0; k < active.size();) {
-            const int j = active[k];
-            if (boxes[j].xmax + gap < boxes[i].xmin - gap) {
-                active[k] = active.back();
-                active.pop_back();
-                continue;
-            }
-            ++k;
-            const Item& q = items[j];
-            if ((!clear[p.loop] && !clear[q.loop]) || !BoxesOverlapMargin(&boxes[i], &boxes[j], gap)) continue;
-            if (p.loop == q.loop) {
-                const int d = std::abs(p.index - q.index);
-                if (d == 1 || d == edgeCount[p.loop] - 1) continue;  // neighbours share a joint
-            }
-            if (CurvesApart(p.curve, q.curve, gap)) continue;
-            open -= clear[p.loop] + (q.loop != p.loop ? clear[q.loop] : 0);
-            clear[p.loop] = 0;
-            clear[q.loop] = 0;
-            if (open == 0) return;
+    // Every pair of loops whose boxes meet, one of them still clear: only the edges of each that
+    // reach the other's box can come near it. Then each loop left clear against its own edges.
+    std::vector<Item> batch;
+    auto gather = [&](size_t li) {  // the edges of a loop found unclear before they were gathered
+        if (!edges[li].empty() || clear[li]) return;
+        int k = 0;
+        for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k)
+            if (const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve) edges[li].push_back(Item{c, static_cast<int>(li), k});
+    };
+    for (size_t p = 0; p < loops.size(); ++p) {
+        for (size_t q = p + 1; q < loops.size(); ++q) {
+            if ((!clear[p] && !clear[q]) || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
+            gather(p);
+            gather(q);
+            batch.clear();
+            for (const Item& e : edges[p])
+                if (BoxesOverlapMargin(&e.curve->box, &loops[q]->box, gap)) batch.push_back(e);
+            const size_t mine = batch.size();
+            for (const Item& e : edges[q])
+                if (BoxesOverlapMargin(&e.curve->box, &loops[p]->box, gap)) batch.push_back(e);
+            if (mine == 0 || batch.size() == mine || !AnyNearPair(batch, gap, 0)) continue;
+            clear[p] = clear[q] = 0;
         }
-        active.push_back(i);
+    }
+    for (size_t li = 0; li < loops.size(); ++li) {
+        if (!clear[li]) continue;
+        if (LoopOrientation(loops[li]) == 2) {
+            clear[li] = 0;
+            continue;
+        }
+        batch = edges[li];
+        if (AnyNearPair(batch, gap, ListCount(loops[li]->edges))) clear[li] = 0;
     }
 }
 
