@@ -43,7 +43,11 @@ public:
 
 enum class Op { Union, Subtract, Intersect };
 
-bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole);
+// A piece of a split and whether it lies on the side of the piece before it (SplitRegions), in
+// the split's order.
+using PieceRuns = std::vector<std::pair<const CKPiece*, char>>;
+
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole, const PieceRuns* runs);
 
 // Whether the box can reach the half-line from the point in direction (c, s).
 bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double near) {
@@ -487,8 +491,17 @@ void Overlay(CKRegion* a, CKRegion* b, Op op, bool snapOuterLoops, const std::ve
     if (!sa || !sb) {
         RegionStatusAdd(kRegionStatusFailed);
     } else {
-        if (!SplitRegions(sa, sb, snapOuterLoops)) RegionStatusAdd(kRegionStatusFailed);
-        if (!ClassifyPieces(sa, sb, wholeB) || !ClassifyPieces(sb, sa, wholeA)) RegionStatusAdd(kRegionStatusFailed);
+        std::vector<char> sidesA, sidesB;
+        if (!SplitRegions(sa, sb, snapOuterLoops, &sidesA, &sidesB)) RegionStatusAdd(kRegionStatusFailed);
+        auto runsOf = [](const CKSplit* split, const std::vector<char>& sides) {
+            PieceRuns runs;
+            runs.reserve(sides.size());
+            size_t i = 0;
+            for (CKNode* n = ListHead(split->unclassified); n && i < sides.size(); n = NodeNext(n), ++i) runs.emplace_back(PieceAt(n), sides[i]);
+            return runs;
+        };
+        const PieceRuns runsA = runsOf(sa, sidesA), runsB = runsOf(sb, sidesB);
+        if (!ClassifyPieces(sa, sb, wholeB, &runsA) || !ClassifyPieces(sb, sa, wholeA, &runsB)) RegionStatusAdd(kRegionStatusFailed);
         if (ListCount(sa->unclassified) + ListCount(sb->unclassified) > 0) RegionStatusAdd(kRegionStatusUnpartnered);
         switch (op) {
         case Op::Union:
@@ -713,13 +726,14 @@ CKNode* SplitFindBoundaryPartner(const CKPiece* piece, const CKList* pieces, int
     return best;
 }
 
-bool SplitClassifyEdges(CKSplit* split, CKSplit* other) { return ClassifyPieces(split, other, nullptr); }
+bool SplitClassifyEdges(CKSplit* split, CKSplit* other) { return ClassifyPieces(split, other, nullptr, nullptr); }
 
 namespace {
 
 // SplitClassifyEdges against the other split's pieces and the curves of `whole`, loops of the
-// other operand that the split left out.
-bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole) {
+// other operand that the split left out. With `runs`, a piece on the side of the piece before it
+// takes that piece's answer without a ray.
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole, const PieceRuns* runs) {
     if (!split || !other) return false;
     ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
     // The other split's pieces only move between its lists while this runs: one list of their
@@ -760,6 +774,8 @@ bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* 
     const CKCurve* lastClear = nullptr;  // the last piece classified, when clear and decided
     int lastCode = 3;
     bool ok = true;
+    size_t run = 0;                      // the piece's place in `runs`
+    const CKPiece* lastPiece = nullptr;  // the piece visited before
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
         CKPiece* piece = PieceAt(n);
@@ -769,8 +785,15 @@ bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* 
             break;
         }
         int code = 3;
-        const bool isClear = clear(c);
-        const bool inherit = isClear && lastClear && joined(lastClear, c);
+        bool shares = false;
+        if (runs) {
+            // The list only loses pieces while this runs: the pieces ahead in `runs` are in order.
+            while (run < runs->size() && (*runs)[run].first != piece) ++run;
+            shares = run > 0 && run < runs->size() && (*runs)[run].second && (*runs)[run - 1].first == lastPiece &&
+                     (lastCode == 0 || lastCode == 1);
+        }
+        const bool isClear = !shares && clear(c);
+        const bool inherit = shares || (isClear && lastClear && joined(lastClear, c));
         if (inherit) code = lastCode;
         for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
             if (inherit) break;
@@ -786,6 +809,7 @@ bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* 
         }
         if (!ok) break;
         lastClear = isClear && (code == 0 || code == 1) ? c : nullptr;
+        lastPiece = piece;
         lastCode = code;
         if (code == 0) {
             ListRemoveNode(split->unclassified, n);
