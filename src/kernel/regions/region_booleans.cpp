@@ -305,6 +305,7 @@ bool CurvesApart(const CKCurve* c, const CKCurve* e, double gap) {
 struct Item {
     const CKCurve* curve;
     int loop, index;
+    double xmin;  // of the curve's box, at hand for the sort
 };
 
 // Whether two of the edges (of different loops, or of one loop of `loopEdges` edges and not
@@ -312,7 +313,7 @@ struct Item {
 // would put a fine hole's hundreds of edges in the few cells of a coarse outline.
 bool AnyNearPair(std::vector<Item>& items, double gap, int loopEdges) {
     std::sort(items.begin(), items.end(), [](const Item& p, const Item& q) {
-        return p.curve->box.xmin < q.curve->box.xmin || (p.curve->box.xmin == q.curve->box.xmin && (p.loop < q.loop || (p.loop == q.loop && p.index < q.index)));
+        return p.xmin < q.xmin || (p.xmin == q.xmin && (p.loop < q.loop || (p.loop == q.loop && p.index < q.index)));
     });
     std::vector<int> active;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -390,7 +391,7 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
         int k = 0;
         for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k) {
             const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
-            if (c) edges[li].push_back(Item{c, static_cast<int>(li), k}); else clear[li] = 0;
+            if (c) edges[li].push_back(Item{c, static_cast<int>(li), k, c->box.xmin}); else clear[li] = 0;
         }
     }
     // Every pair of loops whose boxes meet, one of them still clear: only the edges of each that
@@ -400,7 +401,7 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
         if (!edges[li].empty() || clear[li]) return;
         int k = 0;
         for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k)
-            if (const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve) edges[li].push_back(Item{c, static_cast<int>(li), k});
+            if (const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve) edges[li].push_back(Item{c, static_cast<int>(li), k, c->box.xmin});
     };
     for (size_t p = 0; p < loops.size(); ++p) {
         for (size_t q = p + 1; q < loops.size(); ++q) {
@@ -444,14 +445,13 @@ int ClassifyWhole(const CKLoop* loop, const RayIndex& other) {
     return 3;
 }
 
-// The curves of a region's loops, in order.
-CKList* RegionCurves(const CKRegion* region) {
-    CKList* out = ListNew();
-    if (!out) return out;
+// The curves of a region's loops, in order, for a classification without rows.
+RayIndex RegionCurves(const CKRegion* region) {
+    RayIndex index(nullptr, 0.0, false);
     for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
         for (CKNode* n = ListHead(static_cast<CKLoop*>(NodeData(l))->edges); n; n = NodeNext(n))
-            if (static_cast<CKEdge*>(NodeData(n))->curve) ListAppend(out, static_cast<CKEdge*>(NodeData(n))->curve);
-    return out;
+            if (static_cast<CKEdge*>(NodeData(n))->curve) index.curves.push_back(static_cast<CKEdge*>(NodeData(n))->curve);
+    return index;
 }
 
 // A loop carried into a result, a record like those the loop assembly builds: a copy, or the
@@ -592,16 +592,14 @@ bool Boolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA, bool take
         RegionRemoveShortEdges(&part);
         ListFree(list);
         ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
-        CKList* otherCurves = RegionCurves(first ? b : a);
         // Rows over y pay off over many probes only.
-        const RayIndex other(otherCurves, 20.0 * Resolution(), false);
+        const RayIndex other = RegionCurves(first ? b : a);
         for (size_t i = from; i < to; ++i) {
             if (!clear[i]) continue;
             side[i] = ClassifyWhole(loops[i], other);
             if (side[i] == 3) clear[i] = 0;  // the overlay decides it piece by piece
             else anyClear = true;
         }
-        ListFree(otherCurves);
     }
     if (wholeOnly && std::find(clear.begin(), clear.end(), 0) != clear.end()) {
         ListFree(curves);
