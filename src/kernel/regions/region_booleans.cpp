@@ -305,22 +305,22 @@ bool CurvesApart(const CKCurve* c, const CKCurve* e, double gap) {
 struct Item {
     const CKCurve* curve;
     int loop, index;
-    double xmin;  // of the curve's box, at hand for the sort
+    double xmin;  // of the curve's box, at hand for the sweep's sort
 };
 
 // Whether two of the edges (of different loops, or of one loop of `loopEdges` edges and not
 // neighbours there) come within `gap`: a sweep along x over their boxes, where a uniform grid
 // would put a fine hole's hundreds of edges in the few cells of a coarse outline.
-bool AnyNearPair(std::vector<Item>& items, double gap, int loopEdges) {
-    std::sort(items.begin(), items.end(), [](const Item& p, const Item& q) {
-        return p.xmin < q.xmin || (p.xmin == q.xmin && (p.loop < q.loop || (p.loop == q.loop && p.index < q.index)));
-    });
+bool AnyNearPair(const std::vector<Item>& items, double gap, int loopEdges) {
+    std::vector<std::pair<double, int>> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order[i] = {items[i].xmin, static_cast<int>(i)};
+    std::sort(order.begin(), order.end());
     std::vector<int> active;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    for (const auto& [x, i] : order) {
         const Item& p = items[i];
         for (size_t k = 0; k < active.size();) {
             const Item& q = items[active[k]];
-            if (q.curve->box.xmax + gap < p.curve->box.xmin - gap) {
+            if (q.curve->box.xmax + gap < x - gap) {
                 active[k] = active.back();
                 active.pop_back();
                 continue;
@@ -424,8 +424,7 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
             clear[li] = 0;
             continue;
         }
-        batch = edges[li];
-        if (AnyNearPair(batch, gap, ListCount(loops[li]->edges))) clear[li] = 0;
+        if (AnyNearPair(edges[li], gap, ListCount(loops[li]->edges))) clear[li] = 0;
     }
 }
 
