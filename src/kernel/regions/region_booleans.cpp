@@ -43,6 +43,12 @@ public:
 
 enum class Op { Union, Subtract, Intersect };
 
+// A piece of a split and whether it lies on the side of the piece before it (SplitRegions), in
+// the split's order.
+using PieceRuns = std::vector<std::pair<const CKPiece*, char>>;
+
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole, const PieceRuns* runs);
+
 // Whether the box can reach the half-line from the point in direction (c, s).
 bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double near) {
     const CKPoint corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmin, box.ymax}, {box.xmax, box.ymax}};
@@ -251,18 +257,276 @@ int ClassifyIndexed(const RayIndex& index, CKPoint point) {
     return 3;
 }
 
-CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
-    StatusScope status;
-    if (!out) out = ListNew();
-    if (!out || !a || !b) return out;
+// ---- Loops carried whole ----
+
+struct Circle {
+    CKPoint centre;
+    double radius;
+};
+
+// The circle an arc lies on; false for other curves and where the arc's middle point does not lie
+// on the circle found.
+bool ArcCircle(const CKCurve* c, Circle* out) {
+    if (c->type != kCurveArc) return false;
+    const auto* arc = static_cast<const CKArc*>(c->geometry);
+    const CKBulgeSegment& seg = arc->segment;
+    const double b = seg.bulge;
+    if (arc->zeroRadius || !std::isfinite(b) || std::fabs(b) < 1e-6) return false;
+    const double dx = seg.end.x - seg.start.x, dy = seg.end.y - seg.start.y;
+    const double k = (1.0 - b * b) / (4.0 * b);  // the centre's distance from the chord's middle, over the chord
+    out->centre = CKPoint{0.5 * (seg.start.x + seg.end.x) - k * dy, 0.5 * (seg.start.y + seg.end.y) + k * dx};
+    out->radius = std::hypot(dx, dy) * (1.0 + b * b) / (4.0 * std::fabs(b));
+    CKParam mid;
+    CurveMidParam(c, &mid);
+    CKPoint p;
+    if (!std::isfinite(out->radius) || !CurveEvaluate(c, &mid, 0, &p)) return false;
+    return std::fabs(PointDistance(p, out->centre) - out->radius) <= 1e-9 * std::max(1.0, out->radius);
+}
+
+// Whether two curves stay farther apart than `gap`, for lines and arcs (an arc taken as its
+// whole circle); any other pair counts as near.
+bool CurvesApart(const CKCurve* c, const CKCurve* e, double gap) {
+    if (c->type == kCurveLine && e->type == kCurveLine) return LinesApart(c, e, gap);
+    if (c->type == kCurveLine) std::swap(c, e);
+    Circle cc, ce;
+    if (!ArcCircle(c, &cc)) return false;
+    CKPoint a0, a1;
+    if (SegmentEnds(e, &a0, &a1)) {
+        const double nearest = SegmentPointDistance(cc.centre, a0, a1);
+        const double farthest = std::max(PointDistance(cc.centre, a0), PointDistance(cc.centre, a1));
+        return nearest > cc.radius + gap || farthest < cc.radius - gap;
+    }
+    if (!ArcCircle(e, &ce)) return false;
+    const double d = PointDistance(cc.centre, ce.centre);
+    return d > cc.radius + ce.radius + gap || d < std::fabs(cc.radius - ce.radius) - gap;
+}
+
+// An edge of a loop in the search for clear loops: its curve, loop and place in the loop.
+struct Item {
+    const CKCurve* curve;
+    int loop, index;
+    double xmin;  // of the curve's box, at hand for the sweep's sort
+};
+
+// Whether two of the edges (of different loops, or of one loop of `loopEdges` edges and not
+// neighbours there) come within `gap`: a sweep along x over their boxes, where a uniform grid
+// would put a fine hole's hundreds of edges in the few cells of a coarse outline.
+bool AnyNearPair(const std::vector<Item>& items, double gap, int loopEdges) {
+    // The edges come in loop order: runs of rising or falling left sides (a round hole has two
+    // or three), the falling ones turned round and merged, order them in about linear time. The
+    // index breaks ties, so the order is the one a sort gives.
+    using Key = std::pair<double, int>;
+    std::vector<Key> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order[i] = {items[i].xmin, static_cast<int>(i)};
+    std::vector<size_t> runs{0};
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        if (j < order.size() && order[j] < order[i]) {
+            while (j < order.size() && order[j] < order[j - 1]) ++j;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < order.size() && order[j - 1] < order[j]) ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+            const size_t end = k + 2 < runs.size() ? runs[k + 2] : runs[k + 1];
+            if (k + 2 < runs.size())
+                std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[k]), order.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                                   order.begin() + static_cast<std::ptrdiff_t>(end));
+            merged.push_back(end);
+        }
+        runs.swap(merged);
+    }
+    std::vector<int> active;
+    for (const auto& [x, i] : order) {
+        const Item& p = items[i];
+        for (size_t k = 0; k < active.size();) {
+            const Item& q = items[active[k]];
+            if (q.curve->box.xmax + gap < x - gap) {
+                active[k] = active.back();
+                active.pop_back();
+                continue;
+            }
+            ++k;
+            if (!BoxesOverlapMargin(&p.curve->box, &q.curve->box, gap)) continue;
+            if (p.loop == q.loop) {
+                const int d = std::abs(p.index - q.index);
+                if (loopEdges == 0 || d == 1 || d == loopEdges - 1) continue;  // neighbours share a joint
+            }
+            if (!CurvesApart(p.curve, q.curve, gap)) return true;
+        }
+        active.push_back(i);
+    }
+    return false;
+}
+
+// The loops of both operands (a's first) and, for each, whether it keeps farther than `gap` from
+// every other loop of either operand and from itself away from its own joints. Such a loop meets
+// nothing the overlay could cut, snap or chain it with: it stays as it is and lies wholly on one
+// side of the other operand. Open, degenerate and empty loops are never clear.
+void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vector<CKLoop*>& loops, std::vector<char>& clear) {
+    for (const CKRegion* r : {a, b}) {
+        for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) {
+            auto* loop = static_cast<CKLoop*>(NodeData(l));
+            loops.push_back(loop);
+            clear.push_back(loop->closed && ListCount(loop->edges) > 0 ? 1 : 0);
+        }
+    }
+    int open = static_cast<int>(std::count(clear.begin(), clear.end(), 1));
+    if (open == 0) return;
+    // Loops that plainly cross need nothing more: a few joints of one loop on both sides of a
+    // loop of the other operand prove it (the loop between them must cross).
+    const size_t countA = static_cast<size_t>(ListCount(a->loops));
+    std::vector<const CKCurve*> curves;
+    for (size_t q = countA; q < loops.size() && open > 0; ++q) {
+        curves.clear();
+        for (size_t p = 0; p < countA && open > 0; ++p) {
+            if ((!clear[p] && !clear[q]) || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
+            if (curves.empty())
+                for (CKNode* n = ListHead(loops[q]->edges); n; n = NodeNext(n))
+                    if (static_cast<CKEdge*>(NodeData(n))->curve) curves.push_back(static_cast<CKEdge*>(NodeData(n))->curve);
+            const int n = ListCount(loops[p]->edges), probes = std::min(n, 4);
+            bool in = false, out = false;
+            CKNode* node = ListHead(loops[p]->edges);
+            for (int k = 0, at = 0; k < probes && node && !(in && out); ++k) {
+                for (; at < k * n / probes && node; ++at) node = NodeNext(node);
+                CKPoint v;
+                if (!node || !EdgeStartPoint(static_cast<CKEdge*>(NodeData(node)), &v)) continue;
+                // Only the first ray: a joint it leaves undecided proves nothing here.
+                int count = 0;
+                if (RayPass(curves, nullptr, v, 1.0, 0.0, true, &count) != 0) continue;
+                in = in || count % 2 == 1;
+                out = out || count % 2 == 0;
+            }
+            if (in && out) {
+                open -= clear[p] + clear[q];
+                clear[p] = clear[q] = 0;
+            }
+        }
+    }
+    if (open == 0) return;
+    // Edges with a curve: a loop with an edge without one is never clear.
+    std::vector<std::vector<Item>> edges(loops.size());
+    for (size_t li = 0; li < loops.size(); ++li) {
+        if (!clear[li]) continue;
+        edges[li].reserve(static_cast<size_t>(ListCount(loops[li]->edges)));
+        int k = 0;
+        for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k) {
+            const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
+            if (c) edges[li].push_back(Item{c, static_cast<int>(li), k, c->box.xmin}); else clear[li] = 0;
+        }
+    }
+    // Every pair of loops whose boxes meet, one of them still clear: only the edges of each that
+    // reach the other's box can come near it. Then each loop left clear against its own edges.
+    std::vector<Item> batch;
+    auto gather = [&](size_t li) {  // the edges of a loop found unclear before they were gathered
+        if (!edges[li].empty() || clear[li]) return;
+        int k = 0;
+        for (CKNode* n = ListHead(loops[li]->edges); n; n = NodeNext(n), ++k)
+            if (const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve) edges[li].push_back(Item{c, static_cast<int>(li), k, c->box.xmin});
+    };
+    for (size_t p = 0; p < loops.size(); ++p) {
+        for (size_t q = p + 1; q < loops.size(); ++q) {
+            if ((!clear[p] && !clear[q]) || !BoxesOverlapMargin(&loops[p]->box, &loops[q]->box, gap)) continue;
+            gather(p);
+            gather(q);
+            batch.clear();
+            for (const Item& e : edges[p])
+                if (BoxesOverlapMargin(&e.curve->box, &loops[q]->box, gap)) batch.push_back(e);
+            const size_t mine = batch.size();
+            for (const Item& e : edges[q])
+                if (BoxesOverlapMargin(&e.curve->box, &loops[p]->box, gap)) batch.push_back(e);
+            if (mine == 0 || batch.size() == mine || !AnyNearPair(batch, gap, 0)) continue;
+            clear[p] = clear[q] = 0;
+        }
+    }
+    for (size_t li = 0; li < loops.size(); ++li) {
+        if (!clear[li]) continue;
+        if (LoopOrientation(loops[li]) == 2) {
+            clear[li] = 0;
+            continue;
+        }
+        if (AnyNearPair(edges[li], gap, ListCount(loops[li]->edges))) clear[li] = 0;
+    }
+}
+
+// The side of the other operand a clear loop lies on (0 inside, 1 outside), by its first
+// edges' sample points; 3 when none decides.
+int ClassifyWhole(const CKLoop* loop, const RayIndex& other) {
+    int tries = 0;
+    for (CKNode* n = ListHead(loop->edges); n && tries < 4; n = NodeNext(n), ++tries) {
+        const CKCurve* c = static_cast<CKEdge*>(NodeData(n))->curve;
+        CKParam t{c->start.value + kPieceSampleFraction * (c->end.value - c->start.value), 0};
+        ParamSyncByType(c, &t);
+        CKPoint p;
+        if (!CurveEvaluate(c, &t, 0, &p)) continue;
+        const int code = ClassifyIndexed(other, p);
+        if (code == 0 || code == 1) return code;
+    }
+    return 3;
+}
+
+// The curves of a region's loops, in order, for a classification without rows.
+RayIndex RegionCurves(const CKRegion* region) {
+    RayIndex index(nullptr, 0.0, false);
+    for (CKNode* l = ListHead(region->loops); l; l = NodeNext(l))
+        for (CKNode* n = ListHead(static_cast<CKLoop*>(NodeData(l))->edges); n; n = NodeNext(n))
+            if (static_cast<CKEdge*>(NodeData(n))->curve) index.curves.push_back(static_cast<CKEdge*>(NodeData(n))->curve);
+    return index;
+}
+
+// A loop carried into a result, a record like those the loop assembly builds: a copy, or the
+// loop itself taken from its region when `take`.
+CKLoop* WholeCopy(CKLoop* loop, bool take) {
+    CKLoop* copy = loop;
+    if (take) {
+        ListRemoveData(loop->region->loops, loop);
+        loop->region = nullptr;
+        ListFreeWith(loop->links, MemFree);
+        loop->links = nullptr;
+    } else {
+        copy = LoopCopy(loop, nullptr, nullptr);
+    }
+    if (!copy) return nullptr;
+    copy->source = nullptr;
+    copy->flags = 0;
+    for (CKNode* n = ListHead(copy->edges); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        e->source = nullptr;
+        e->partner = nullptr;
+        e->flags = 0;
+        e->junctionClass = 0;
+        std::fill(std::begin(e->junction), std::end(e->junction), 0);
+    }
+    LoopOrient(copy, true);
+    return copy;
+}
+
+// Splits and classifies the two regions against each other and adds the curves the boolean
+// keeps to `curves`; `wholeA` and `wholeB` are loops of the operands left out of the regions,
+// which the pieces are classified against as well.
+void Overlay(CKRegion* a, CKRegion* b, Op op, bool snapOuterLoops, const std::vector<CKLoop*>* wholeA,
+             const std::vector<CKLoop*>* wholeB, CKList* curves) {
     CKSplit* sa = SplitNew(a);
     CKSplit* sb = SplitNew(b);
-    CKList* curves = ListNew();
-    if (!sa || !sb || !curves) {
+    if (!sa || !sb) {
         RegionStatusAdd(kRegionStatusFailed);
     } else {
-        if (!SplitRegions(sa, sb)) RegionStatusAdd(kRegionStatusFailed);
-        if (!SplitClassifyEdges(sa, sb) || !SplitClassifyEdges(sb, sa)) RegionStatusAdd(kRegionStatusFailed);
+        std::vector<char> sidesA, sidesB;
+        if (!SplitRegions(sa, sb, snapOuterLoops, &sidesA, &sidesB)) RegionStatusAdd(kRegionStatusFailed);
+        auto runsOf = [](const CKSplit* split, const std::vector<char>& sides) {
+            PieceRuns runs;
+            runs.reserve(sides.size());
+            size_t i = 0;
+            for (CKNode* n = ListHead(split->unclassified); n && i < sides.size(); n = NodeNext(n), ++i) runs.emplace_back(PieceAt(n), sides[i]);
+            return runs;
+        };
+        const PieceRuns runsA = runsOf(sa, sidesA), runsB = runsOf(sb, sidesB);
+        if (!ClassifyPieces(sa, sb, wholeB, &runsA) || !ClassifyPieces(sb, sa, wholeA, &runsB)) RegionStatusAdd(kRegionStatusFailed);
         if (ListCount(sa->unclassified) + ListCount(sb->unclassified) > 0) RegionStatusAdd(kRegionStatusUnpartnered);
         switch (op) {
         case Op::Union:
@@ -281,11 +545,133 @@ CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op) {
             PiecesTakeCurves(sa->same, curves);
             break;
         }
-        if (!RegionsFromCurves(curves, nullptr, 10.0 * Resolution(), out)) RegionStatusAdd(kRegionStatusFailed);
     }
-    ListFreeWith(curves, CurveFreeElement);
     SplitFree(sa);
     SplitFree(sb);
+}
+
+// Regions from the kept curves and the loops carried whole (which the list takes): the
+// assembly of RegionsFromCurves with those loops among the ones it chained.
+void Assemble(CKList* curves, CKList* whole, CKList* out) {
+    CKList* loops = LoopsFromCurves(nullptr, curves, nullptr, false, 10.0 * Resolution());
+    if (!loops) {
+        ListFreeWith(whole, LoopFreeElement);
+        RegionStatusAdd(kRegionStatusFailed);
+        return;
+    }
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n))
+        if (static_cast<CKLoop*>(NodeData(n))->closed) LoopOrient(static_cast<CKLoop*>(NodeData(n)), true);
+    ListConcat(loops, whole);
+    ListFree(whole);
+    LoopsGroupIntoRegions(loops, out);
+    if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
+    ListFreeWith(loops, LoopFreeElement);
+}
+
+// Whether a clear loop of the first (second) operand on side `code` of the other belongs to the
+// result.
+bool Keeps(Op op, bool first, int code) {
+    switch (op) {
+    case Op::Union: return code == 1;
+    case Op::Subtract: return first ? code == 1 : code == 0;
+    case Op::Intersect: break;
+    }
+    return code == 0;
+}
+
+// The boolean into `out`. `takeA`, `takeB`: the loops of that operand that go into the result
+// whole are moved there, not copied (for an operand the caller frees next). `wholeOnly`: only
+// when every loop of both is clear; false, with the operands and `out` untouched, when one is not.
+bool Boolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA, bool takeB, bool wholeOnly) {
+    // Loops that meet nothing of the other operand nor of their own need no overlay: one probe
+    // tells their side, and they go into the result whole. Only the others are split.
+    std::vector<CKLoop*> loops;
+    std::vector<char> clear;
+    FindClearLoops(a, b, std::max(1000.0 * Resolution(), 10.0 * ModelTol()), loops, clear);
+    if (wholeOnly && std::find(clear.begin(), clear.end(), 0) != clear.end()) return false;
+    CKList* curves = ListNew();
+    CKList* whole = ListNew();
+    if (!curves || !whole) {
+        RegionStatusAdd(kRegionStatusFailed);
+        ListFree(curves);
+        ListFree(whole);
+        return true;
+    }
+    const size_t countA = static_cast<size_t>(ListCount(a->loops));
+    bool anyClear = false;
+    std::vector<int> side(loops.size(), 3);  // of the other operand, for the clear loops
+    for (int first = 1; first >= 0; --first) {
+        const size_t from = first ? 0 : countA, to = first ? countA : loops.size();
+        std::vector<CKLoop*> mine;
+        for (size_t i = from; i < to; ++i)
+            if (clear[i]) mine.push_back(loops[i]);
+        if (mine.empty()) continue;
+        // Short edges go as the split would take them from the operand.
+        CKList* list = ListNew();
+        if (!list) {
+            for (size_t i = from; i < to; ++i) clear[i] = 0;
+            continue;
+        }
+        for (CKLoop* l : mine) ListAppend(list, l);
+        CKRegion part{list, nullptr, 0};
+        RegionRemoveShortEdges(&part);
+        ListFree(list);
+        ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
+        // Rows over y pay off over many probes only.
+        const RayIndex other = RegionCurves(first ? b : a);
+        for (size_t i = from; i < to; ++i) {
+            if (!clear[i]) continue;
+            side[i] = ClassifyWhole(loops[i], other);
+            if (side[i] == 3) clear[i] = 0;  // the overlay decides it piece by piece
+            else anyClear = true;
+        }
+    }
+    if (wholeOnly && std::find(clear.begin(), clear.end(), 0) != clear.end()) {
+        ListFree(curves);
+        ListFree(whole);
+        return false;
+    }
+    // Taken from `a` only now: the loops of b were classified against all of a's.
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (!clear[i] || !Keeps(op, i < countA, side[i])) continue;
+        CKLoop* copy = WholeCopy(loops[i], i < countA ? takeA : takeB);
+        if (copy) ListAppend(whole, copy); else RegionStatusAdd(kRegionStatusFailed);
+    }
+    if (!anyClear) {
+        Overlay(a, b, op, true, nullptr, nullptr, curves);
+    } else if (std::find(clear.begin(), clear.end(), 0) != clear.end()) {
+        std::vector<CKLoop*> wholeA, wholeB;
+        CKList* partA = ListNew();
+        CKList* partB = ListNew();
+        if (partA && partB) {
+            for (size_t i = 0; i < loops.size(); ++i) {
+                std::vector<CKLoop*>& w = i < countA ? wholeA : wholeB;
+                if (clear[i]) w.push_back(loops[i]); else ListAppend(i < countA ? partA : partB, loops[i]);
+            }
+            // The operands' first loops are snapped onto each other only when both are split.
+            const bool snapOuter = countA > 0 && loops.size() > countA && !clear[0] && !clear[countA];
+            CKList* fullA = a->loops;
+            CKList* fullB = b->loops;
+            a->loops = partA;
+            b->loops = partB;
+            Overlay(a, b, op, snapOuter, &wholeA, &wholeB, curves);
+            a->loops = fullA;
+            b->loops = fullB;
+        } else {
+            RegionStatusAdd(kRegionStatusFailed);
+        }
+        ListFree(partA);
+        ListFree(partB);
+    }
+    Assemble(curves, whole, out);
+    ListFreeWith(curves, CurveFreeElement);
+    return true;
+}
+
+CKList* RegionBoolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA = false, bool takeB = false) {
+    StatusScope status;
+    if (!out) out = ListNew();
+    if (out && a && b) Boolean(a, b, out, op, takeA, takeB, false);
     return out;
 }
 
@@ -363,13 +749,24 @@ CKNode* SplitFindBoundaryPartner(const CKPiece* piece, const CKList* pieces, int
     return best;
 }
 
-bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
+bool SplitClassifyEdges(CKSplit* split, CKSplit* other) { return ClassifyPieces(split, other, nullptr, nullptr); }
+
+namespace {
+
+// SplitClassifyEdges against the other split's pieces and the curves of `whole`, loops of the
+// other operand that the split left out. With `runs`, a piece on the side of the piece before it
+// takes that piece's answer without a ray.
+bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* whole, const PieceRuns* runs) {
     if (!split || !other) return false;
     ResolutionScope fine(KernelGetResolution() * kClassifyResolutionFactor);
     // The other split's pieces only move between its lists while this runs: one list of their
     // curves serves every sample point.
     CKList* boundary = SplitCollectCurves(other);
     if (!boundary) return false;
+    if (whole)
+        for (const CKLoop* loop : *whole)
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+                if (static_cast<CKEdge*>(NodeData(n))->curve) ListAppend(boundary, static_cast<CKEdge*>(NodeData(n))->curve);
     const RayIndex index(boundary, 20.0 * Resolution(), true);
     // A piece that keeps clear of every boundary curve lies wholly on one side; the next piece,
     // joined to it and clear as well, lies on the same side (no path between them meets the
@@ -400,6 +797,8 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     const CKCurve* lastClear = nullptr;  // the last piece classified, when clear and decided
     int lastCode = 3;
     bool ok = true;
+    size_t run = 0;                      // the piece's place in `runs`
+    const CKPiece* lastPiece = nullptr;  // the piece visited before
     for (CKNode* n = ListHead(split->unclassified); n;) {
         CKNode* next = NodeNext(n);
         CKPiece* piece = PieceAt(n);
@@ -409,8 +808,15 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
             break;
         }
         int code = 3;
-        const bool isClear = clear(c);
-        const bool inherit = isClear && lastClear && joined(lastClear, c);
+        bool shares = false;
+        if (runs) {
+            // The list only loses pieces while this runs: the pieces ahead in `runs` are in order.
+            while (run < runs->size() && (*runs)[run].first != piece) ++run;
+            shares = run > 0 && run < runs->size() && (*runs)[run].second && (*runs)[run - 1].first == lastPiece &&
+                     (lastCode == 0 || lastCode == 1);
+        }
+        const bool isClear = !shares && clear(c);
+        const bool inherit = shares || (isClear && lastClear && joined(lastClear, c));
         if (inherit) code = lastCode;
         for (double f : {kPieceSampleFraction, kPieceSecondSampleFraction}) {
             if (inherit) break;
@@ -426,6 +832,7 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
         }
         if (!ok) break;
         lastClear = isClear && (code == 0 || code == 1) ? c : nullptr;
+        lastPiece = piece;
         lastCode = code;
         if (code == 0) {
             ListRemoveNode(split->unclassified, n);
@@ -452,6 +859,8 @@ bool SplitClassifyEdges(CKSplit* split, CKSplit* other) {
     ListFree(boundary);
     return ok;
 }
+
+}  // namespace
 
 CKList* RegionUnionIntoList(CKRegion* region, CKList* running, CKList* scratch) {
     if (!running) return running;
@@ -524,18 +933,24 @@ CKList* RegionIntersectAll(CKList* list, CKList* out) {
     return out;
 }
 
-CKList* RegionSubtractFromList(CKRegion* r, CKList* running, CKList* scratch) {
+namespace {
+
+// RegionSubtractFromList; `takeR`: r is freed after, and its loops may move into a result when a
+// single running region is left to subtract it from.
+CKList* SubtractFromRunning(CKRegion* r, CKList* running, CKList* scratch, bool takeR) {
     if (!running) return running;
     CKList* fresh = scratch ? scratch : ListNew();
     if (!fresh) return running;
-    for (CKNode* n = ListHead(running); n; n = NodeNext(n)) RegionSubtract(RegionAt(n), r, fresh);
+    // The running regions are freed next: their loops move into the results.
+    const bool single = ListCount(running) == 1;
+    for (CKNode* n = ListHead(running); n; n = NodeNext(n)) RegionBoolean(RegionAt(n), r, fresh, Op::Subtract, true, takeR && single);
     FreeRegionsIn(running);
     ListConcat(running, fresh);
     if (!scratch) ListFree(fresh);
     return running;
 }
 
-CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) {
+CKList* SubtractEach(const CKRegion* region, CKList* list, CKList* out, bool takeList) {
     StatusScope status;
     if (!out) out = ListNew();
     if (!out || !region) return out;
@@ -547,16 +962,78 @@ CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) {
         return out;
     }
     ListAppend(running, first);
-    for (CKNode* n = ListHead(list); n && ListCount(running) > 0; n = NodeNext(n)) RegionSubtractFromList(RegionAt(n), running, nullptr);
+    for (CKNode* n = ListHead(list); n && ListCount(running) > 0; n = NodeNext(n)) SubtractFromRunning(RegionAt(n), running, nullptr, takeList);
     ListConcat(out, running);
     ListFree(running);
     return out;
 }
 
+}  // namespace
+
+CKList* RegionSubtractFromList(CKRegion* r, CKList* running, CKList* scratch) { return SubtractFromRunning(r, running, scratch, false); }
+
+CKList* RegionSubtractEach(const CKRegion* region, CKList* list, CKList* out) { return SubtractEach(region, list, out, false); }
+
+namespace {
+
+// Whether no two of the regions' outer loops have boxes within `gap` of each other.
+bool OuterBoxesApart(const CKList* regions, double gap) {
+    std::vector<CKBox> boxes;
+    for (CKNode* n = ListHead(regions); n; n = NodeNext(n)) {
+        const auto* outer = static_cast<const CKLoop*>(ListFirstData(RegionAt(n)->loops));
+        if (!outer) return false;
+        boxes.push_back(outer->box);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const CKBox& p, const CKBox& q) { return p.xmin < q.xmin; });
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= boxes[i].xmax + gap; ++j)
+            if (BoxesOverlapMargin(&boxes[i], &boxes[j], gap)) return false;
+    return true;
+}
+
+// The region minus regions that lie apart from each other, in one pass when every loop of
+// them all is clear of every other and of the region's: the loops of `regions` move into the
+// result. False, with nothing changed, when the pass does not apply.
+bool SubtractApartInOnePass(const CKRegion* region, CKList* regions, CKList* out) {
+    if (ListCount(regions) < 2 || !OuterBoxesApart(regions, std::max(1000.0 * Resolution(), 10.0 * ModelTol()))) return false;
+    CKList* all = ListNew();
+    CKRegion* copy = RegionCopy(region);
+    bool done = false;
+    if (all && copy) {
+        for (CKNode* n = ListHead(regions); n; n = NodeNext(n))
+            for (CKNode* l = ListHead(RegionAt(n)->loops); l; l = NodeNext(l)) ListAppend(all, NodeData(l));
+        // One operand of every loop: clear loops are classified by parity against all its curves,
+        // which counts each of the separate regions on its own.
+        CKRegion others{all, nullptr, 0};
+        for (CKNode* l = ListHead(all); l; l = NodeNext(l)) static_cast<CKLoop*>(NodeData(l))->region = &others;
+        done = Boolean(copy, &others, out, Op::Subtract, true, true, true);
+        // The loops left behind go back to their regions; those the result took have none.
+        for (CKNode* n = ListHead(regions); n; n = NodeNext(n)) {
+            CKList* loops = RegionAt(n)->loops;
+            for (CKNode* l = ListHead(loops); l;) {
+                CKNode* next = NodeNext(l);
+                auto* loop = static_cast<CKLoop*>(NodeData(l));
+                if (loop->region == &others) loop->region = RegionAt(n); else ListRemoveNode(loops, l);
+                l = next;
+            }
+        }
+    }
+    RegionFree(copy);
+    ListFree(all);
+    return done;
+}
+
+}  // namespace
+
 CKList* RegionSubtractList(const CKRegion* region, CKList* list, CKList* out) {
     StatusScope status;
     CKList* merged = RegionListUnion(list, nullptr);
-    out = RegionSubtractEach(region, merged, out);
+    if (!out) out = ListNew();
+    if (out && region && SubtractApartInOnePass(region, merged, out)) {
+        ListFreeWith(merged, RegionFreeElement);
+        return out;
+    }
+    out = SubtractEach(region, merged, out, true);
     ListFreeWith(merged, RegionFreeElement);
     return out;
 }

@@ -633,7 +633,9 @@ bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces) {
     return ok;
 }
 
-bool SplitRegions(CKSplit* a, CKSplit* b) {
+bool SplitRegions(CKSplit* a, CKSplit* b) { return SplitRegions(a, b, true); }
+
+bool SplitRegions(CKSplit* a, CKSplit* b, bool snapOuterLoops, std::vector<char>* sidesA, std::vector<char>* sidesB) {
     if (!a || !b || !a->region || !b->region) return false;
     CKRegion* A = a->region;
     CKRegion* B = b->region;
@@ -642,7 +644,7 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
     const double snap = 10.0 * Resolution();
     CKLoop* outerA = static_cast<CKLoop*>(ListFirstData(A->loops));
     CKLoop* outerB = static_cast<CKLoop*>(ListFirstData(B->loops));
-    if (outerA && outerB) {
+    if (snapOuterLoops && outerA && outerB) {
         LoopSnapEdges(outerB->edges, outerA, snap);
         LoopSnapEdges(outerA->edges, outerB, snap);
         LoopUpdateBox(outerA);
@@ -706,10 +708,20 @@ bool SplitRegions(CKSplit* a, CKSplit* b) {
             }
             if (!pair) break;
         }
-        for (size_t i = 0; i < edgesA.size(); ++i)
-            if (edgesA[i]->curve) ok = PiecesFromCutCurve(edgesA[i], edgesA[i]->curve, hitsA[i] ? hitsA[i] : none, a->unclassified) && ok;
-        for (size_t j = 0; j < edgesB.size(); ++j)
-            if (edgesB[j]->curve) ok = PiecesFromCutCurve(edgesB[j], edgesB[j]->curve, hitsB[j] ? hitsB[j] : none, b->unclassified) && ok;
+        auto cut = [&](CKSplit* split, const std::vector<CKEdge*>& edges, const std::vector<CKList*>& hits, std::vector<char>* sides) {
+            bool wholeBefore = false;  // the edge before gave one piece and met nothing
+            for (size_t i = 0; i < edges.size(); ++i) {
+                const int32_t before = ListCount(split->unclassified);
+                if (edges[i]->curve) ok = PiecesFromCutCurve(edges[i], edges[i]->curve, hits[i] ? hits[i] : none, split->unclassified) && ok;
+                const int32_t made = ListCount(split->unclassified) - before;
+                const bool whole = edges[i]->curve && !hits[i] && made == 1;
+                if (sides) sides->resize(static_cast<size_t>(ListCount(split->unclassified)), 0);
+                if (sides && whole && wholeBefore && edges[i - 1]->loop == edges[i]->loop) sides->back() = 1;
+                wholeBefore = whole;
+            }
+        };
+        cut(a, edgesA, hitsA, sidesA);
+        cut(b, edgesB, hitsB, sidesB);
     } else {
         ok = false;
     }

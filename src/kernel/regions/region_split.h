@@ -11,6 +11,8 @@
 
 #include "kernel/regions/region_records.h"
 
+#include <vector>
+
 namespace velmora::kernel {
 
 // A place where an edge touches (kind 1, near one of its ends) or overlaps from end to end
@@ -34,6 +36,12 @@ struct CKEdgeCuts {
 };
 
 bool SplitRegions(CKSplit* a, CKSplit* b);
+// The same without snapping the first loops of the two regions onto each other: for regions that
+// hold only some of an operand's loops, whose first loop need not be its outer one. `sidesA` and
+// `sidesB`, when given, receive for each piece of the split's list whether it lies on the side of
+// the other region the piece before it lies on: both are the whole of consecutive edges of one
+// loop that met no edge of the other region at all (no crossing, touch or overlap, ends included).
+bool SplitRegions(CKSplit* a, CKSplit* b, bool snapOuterLoops, std::vector<char>* sidesA = nullptr, std::vector<char>* sidesB = nullptr);
 void RegionRemoveShortEdges(CKRegion* region);
 void LoopSnapEdges(CKList* edges, CKLoop* loop, double tolerance);
 void RegionSnapVertices(CKSplit* split, CKRegion* other);

@@ -218,5 +218,92 @@ TEST_F(RegionExactPeerTest, PublicRibOutlinesAgreeWithExactBooleans) {
     EXPECT_GE(checked, 20);
 }
 
+// Operands whose loops cross nothing, touch the other outline, share a stretch of it or nest:
+// every boolean agrees with CGAL and leaves both operands as they were.
+TEST_F(RegionExactPeerTest, LoopsApartTouchingOrNestedAgreeWithExactBooleans) {
+    struct Case {
+        const char* what;
+        std::vector<Ring> a, b;  // outer ring first, then holes
+    };
+    const Ring outline = test::Rect(0, 0, 40, 20);
+    const std::vector<Case> cases = {
+        {"strictly inside", {outline}, {test::Rect(10, 5, 15, 10)}},
+        {"outside", {outline}, {test::Rect(50, 5, 55, 10)}},
+        {"a thousandth inside a side", {outline}, {test::Rect(10, 1e-3, 15, 5)}},
+        {"a vertex on a side", {outline}, {Ring{{20, 0}, {24, 4}, {20, 8}, {16, 4}}}},
+        {"a vertex on a corner", {outline}, {Ring{{0, 0}, {5, 2}, {2, 5}}}},
+        {"sharing part of a side", {outline}, {test::Rect(0, 5, 5, 10)}},
+        {"containing the other", {outline}, {test::Rect(-5, -5, 45, 25)}},
+        {"inside the other's hole", {outline}, {test::Rect(-10, -10, 50, 30), test::Rect(-5, -5, 45, 25)}},
+        {"beside a hole of the first", {outline, test::Rect(5, 5, 10, 10)}, {test::Rect(20, 5, 25, 10)}},
+        {"inside a hole of the first", {outline, test::Rect(5, 5, 15, 15)}, {test::Rect(8, 8, 12, 12)}},
+        {"round a hole of the first", {outline, test::Rect(8, 8, 12, 12)}, {test::Rect(5, 5, 15, 15)}},
+        {"crossing the outline beside a hole", {outline, test::Rect(5, 5, 10, 10)}, {test::Rect(30, -5, 35, 25)}},
+        {"touching a hole of the first", {outline, test::Rect(5, 5, 10, 10)}, {test::Rect(10, 6, 14, 9)}},
+        {"crossing a hole of the other within its outer loop", {outline}, {test::Rect(-10, -10, 50, 30), test::Rect(30, 5, 45, 15)}},
+        {"its hole crossing the other within its outer loop", {test::Rect(-10, -10, 50, 30), test::Rect(30, 5, 45, 15)}, {outline}},
+    };
+    auto exact = [](const std::vector<Ring>& rings) {
+        ExactSet set(ToExact(rings[0]));
+        for (size_t i = 1; i < rings.size(); ++i) set.difference(ExactSet(ToExact(rings[i])));
+        return set;
+    };
+    auto region = [](const std::vector<Ring>& rings) {
+        return test::PolygonRegion(rings[0], std::vector<Ring>(rings.begin() + 1, rings.end()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExactSet sa = exact(c.a), sb = exact(c.b);
+        for (Op op : {kUnion, kSubtract, kIntersect}) {
+            CKRegion* ra = region(c.a);
+            CKRegion* rb = region(c.b);
+            const double areaA = RegionArea(ra), areaB = RegionArea(rb);
+            CKList* got = KernelBoolean(op, ra, rb);
+            EXPECT_EQ(Disagreement(op, got, ExactBoolean(op, sa, sb)), "");
+            EXPECT_EQ(RegionLastStatus(), 0u);
+            EXPECT_EQ(ListCount(ra->loops), static_cast<int>(c.a.size()));
+            EXPECT_EQ(ListCount(rb->loops), static_cast<int>(c.b.size()));
+            EXPECT_NEAR(RegionArea(ra), areaA, 1e-9);
+            EXPECT_NEAR(RegionArea(rb), areaB, 1e-9);
+            test::FreeRegions(got);
+            RegionFree(ra);
+            RegionFree(rb);
+        }
+    }
+}
+
+// An outline minus a list of holes, apart, touching the outline, touching or overlapping each
+// other: the same as CGAL's difference with the holes' union.
+TEST_F(RegionExactPeerTest, OutlineMinusHoleListsAgreeWithExactBooleans) {
+    const Ring outline = test::Rect(0, 0, 40, 20);
+    const std::vector<std::pair<const char*, std::vector<Ring>>> cases = {
+        {"apart inside", {test::Rect(2, 2, 6, 6), test::Rect(10, 2, 14, 6), test::Rect(20, 10, 30, 15)}},
+        {"apart, one outside", {test::Rect(2, 2, 6, 6), test::Rect(50, 2, 54, 6)}},
+        {"apart, one on the outline", {test::Rect(2, 2, 6, 6), test::Rect(10, -2, 14, 6)}},
+        {"apart, one sharing a side", {test::Rect(2, 2, 6, 6), test::Rect(10, 0, 14, 6)}},
+        {"two sharing a side", {test::Rect(2, 2, 6, 6), test::Rect(6, 2, 10, 6)}},
+        {"two overlapping", {test::Rect(2, 2, 6, 6), test::Rect(4, 4, 10, 10), test::Rect(20, 2, 24, 6)}},
+        {"one inside another", {test::Rect(2, 2, 12, 12), test::Rect(4, 4, 6, 6)}},
+    };
+    for (const auto& [what, holes] : cases) {
+        SCOPED_TRACE(what);
+        CKList* list = ListNew();
+        ExactSet cutouts;
+        for (const Ring& h : holes) {
+            ListAppend(list, test::PolygonRegion(h));
+            cutouts.join(ToExact(h));
+        }
+        CKRegion* region = test::PolygonRegion(outline);
+        CKList* got = RegionSubtractList(region, list, nullptr);
+        ExactSet want(ToExact(outline));
+        want.difference(cutouts);
+        EXPECT_EQ(Disagreement(kSubtract, got, want), "");
+        EXPECT_NEAR(RegionArea(region), 800.0, 1e-9);
+        test::FreeRegions(got);
+        test::FreeRegions(list);
+        RegionFree(region);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::kernel
