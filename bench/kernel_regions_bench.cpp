@@ -289,6 +289,19 @@ void BM_GeosStars(benchmark::State& state) {
 BENCHMARK(BM_KernelStars)->Args({0, 5000})->Args({1, 5000})->Args({2, 5000})->Args({0, 500})->Args({0, 50000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosStars)->Args({0, 5000})->Args({1, 5000})->Args({2, 5000})->Args({0, 500})->Args({0, 50000})->Unit(benchmark::kMillisecond);
 
+// The growth with the vertices: the same two outlines (the 5,000-vertex stars') drawn with
+// range(0) vertices each, union.
+void BM_KernelFixedStarsUnion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KernelPair(state, Boolean::Union, FixedStarA(n), FixedStarB(n));
+}
+void BM_GeosFixedStarsUnion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GeosPair(state, Boolean::Union, FixedStarA(n), FixedStarB(n));
+}
+BENCHMARK(BM_KernelFixedStarsUnion)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosFixedStarsUnion)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -77,9 +77,10 @@ inline const RibCase& Rib() {
 
 // A star of `n` vertices whose radius waves once every 25 vertices round a 100 mm disc:
 // the second of a pair is turned by half a wave and moved 3 mm, so every wave crosses.
-inline Ring WavyStar(int n, double turn, CKPoint centre) {
+// waves 0: one wave every 25 vertices.
+inline Ring WavyStar(int n, double turn, CKPoint centre, int waves = 0) {
     Ring ring;
-    const int waves = std::max(4, n / 25);
+    if (waves <= 0) waves = std::max(4, n / 25);
     for (int i = 0; i < n; ++i) {
         const double a = 2.0 * 3.141592653589793 * i / n + turn;
         const double r = 50.0 * (1.0 + 0.15 * std::sin(waves * (a - turn)));
@@ -90,5 +91,12 @@ inline Ring WavyStar(int n, double turn, CKPoint centre) {
 
 inline Ring StarA(int n) { return WavyStar(n, 0.0, {0.0, 0.0}); }
 inline Ring StarB(int n) { return WavyStar(n, 3.141592653589793 / std::max(4, n / 25), {3.0, 1.0}); }
+
+// The 5,000-vertex stars' shape (200 waves) drawn with n vertices: the same outlines ever finer,
+// so the two cross about as often at any n and the work grows with the vertices alone. (StarA
+// and StarB add waves with the vertices: their crossings grow as the square of them.)
+constexpr int kFixedWaves = 200;
+inline Ring FixedStarA(int n) { return WavyStar(n, 0.0, {0.0, 0.0}, kFixedWaves); }
+inline Ring FixedStarB(int n) { return WavyStar(n, 3.141592653589793 / kFixedWaves, {3.0, 1.0}, kFixedWaves); }
 
 }  // namespace velmora::bench

@@ -47,14 +47,6 @@ CKBox* BoxOfHomogeneous(const double* points, int n, CKBox* box) {
     return box;
 }
 
-CKBox* BoxUnion(CKBox* box, const CKBox* other) {
-    box->xmin = std::fmin(box->xmin, other->xmin);
-    box->ymin = std::fmin(box->ymin, other->ymin);
-    box->xmax = std::fmax(box->xmax, other->xmax);
-    box->ymax = std::fmax(box->ymax, other->ymax);
-    return box;
-}
-
 CKBox* BoxUnionInto(const CKBox* a, const CKBox* b, CKBox* out) {
     const CKBox r{std::fmin(a->xmin, b->xmin), std::fmin(a->ymin, b->ymin),
                   std::fmax(a->xmax, b->xmax), std::fmax(a->ymax, b->ymax)};

@@ -8,6 +8,8 @@
 
 #include "kernel/curves/kernel_records.h"
 
+#include <cmath>
+
 namespace velmora::kernel {
 
 CKBox* BoxFromPoint(CKPoint p, CKBox* box);
@@ -15,7 +17,13 @@ CKBox* BoxExtend(CKBox* box, CKPoint p);
 CKBox* BoxOfPoints(const CKPoint* points, int n, CKBox* box);
 // Box of n homogeneous points (x*w, y*w, w); null when a weight is not above the resolution.
 CKBox* BoxOfHomogeneous(const double* points, int n, CKBox* box);
-CKBox* BoxUnion(CKBox* box, const CKBox* other);
+inline CKBox* BoxUnion(CKBox* box, const CKBox* other) {
+    box->xmin = std::fmin(box->xmin, other->xmin);
+    box->ymin = std::fmin(box->ymin, other->ymin);
+    box->xmax = std::fmax(box->xmax, other->xmax);
+    box->ymax = std::fmax(box->ymax, other->ymax);
+    return box;
+}
 CKBox* BoxUnionInto(const CKBox* a, const CKBox* b, CKBox* out);
 CKBox* BoxCopy(const CKBox* source, CKBox* target);
 CKBox* BoxGrow(CKBox* box, double distance);

@@ -75,16 +75,6 @@ CKNode* NodeNew(void* data) {
     return node;
 }
 
-CKNode* ListHead(const CKList* list) { return list ? list->head : nullptr; }
-CKNode* ListTail(const CKList* list) { return list ? list->tail : nullptr; }
-void* ListFirstData(const CKList* list) { return list && list->head ? list->head->data : nullptr; }
-void* ListLastData(const CKList* list) { return list && list->tail ? list->tail->data : nullptr; }
-int32_t ListCount(const CKList* list) { return list ? list->count : 0; }
-CKNode* ListSecond(const CKList* list) { return list && list->head ? list->head->next : nullptr; }
-CKNode* NodeNext(const CKNode* node) { return node ? node->next : nullptr; }
-CKNode* NodePrev(const CKNode* node) { return node ? node->prev : nullptr; }
-void* NodeData(const CKNode* node) { return node ? node->data : nullptr; }
-
 CKNode* NodeRingNext(const CKNode* node, const CKList* list) {
     if (!node) return nullptr;
     return node->next ? node->next : ListHead(list);

@@ -24,15 +24,16 @@ void ListFree(CKList* list);
 void ListFreeWith(CKList* list, CKDataFn freeElement);
 CKNode* NodeNew(void* data);
 
-CKNode* ListHead(const CKList* list);
-CKNode* ListTail(const CKList* list);
-void* ListFirstData(const CKList* list);
-void* ListLastData(const CKList* list);
-int32_t ListCount(const CKList* list);
-CKNode* ListSecond(const CKList* list);
-CKNode* NodeNext(const CKNode* node);
-CKNode* NodePrev(const CKNode* node);
-void* NodeData(const CKNode* node);
+// The accessors stand here, inline: every walk of the kernel calls them once a node.
+inline CKNode* ListHead(const CKList* list) { return list ? list->head : nullptr; }
+inline CKNode* ListTail(const CKList* list) { return list ? list->tail : nullptr; }
+inline void* ListFirstData(const CKList* list) { return list && list->head ? list->head->data : nullptr; }
+inline void* ListLastData(const CKList* list) { return list && list->tail ? list->tail->data : nullptr; }
+inline int32_t ListCount(const CKList* list) { return list ? list->count : 0; }
+inline CKNode* ListSecond(const CKList* list) { return list && list->head ? list->head->next : nullptr; }
+inline CKNode* NodeNext(const CKNode* node) { return node ? node->next : nullptr; }
+inline CKNode* NodePrev(const CKNode* node) { return node ? node->prev : nullptr; }
+inline void* NodeData(const CKNode* node) { return node ? node->data : nullptr; }
 CKNode* NodeRingNext(const CKNode* node, const CKList* list);
 CKNode* NodeRingPrev(const CKNode* node, const CKList* list);
 
