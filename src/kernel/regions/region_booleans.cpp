@@ -269,13 +269,10 @@ struct Circle {
 bool ArcCircle(const CKCurve* c, Circle* out) {
     if (c->type != kCurveArc) return false;
     const auto* arc = static_cast<const CKArc*>(c->geometry);
-    const CKBulgeSegment& seg = arc->segment;
-    const double b = seg.bulge;
+    const double b = arc->segment.bulge;
     if (arc->zeroRadius || !std::isfinite(b) || std::fabs(b) < 1e-6) return false;
-    const double dx = seg.end.x - seg.start.x, dy = seg.end.y - seg.start.y;
-    const double k = (1.0 - b * b) / (4.0 * b);  // the centre's distance from the chord's middle, over the chord
-    out->centre = CKPoint{0.5 * (seg.start.x + seg.end.x) - k * dy, 0.5 * (seg.start.y + seg.end.y) + k * dx};
-    out->radius = std::hypot(dx, dy) * (1.0 + b * b) / (4.0 * std::fabs(b));
+    if (!CurveArcCentre(c, &out->centre)) return false;
+    out->radius = CurveArcRadius(c);
     CKParam mid;
     CurveMidParam(c, &mid);
     CKPoint p;
