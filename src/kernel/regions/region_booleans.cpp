@@ -12,6 +12,7 @@
 #include "kernel/regions/box_grid.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/line_overlay.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_split.h"
 
@@ -476,33 +477,6 @@ RayIndex RegionCurves(const CKRegion* region) {
     return index;
 }
 
-// A loop carried into a result, a record like those the loop assembly builds: a copy, or the
-// loop itself taken from its region when `take`.
-CKLoop* WholeCopy(CKLoop* loop, bool take) {
-    CKLoop* copy = loop;
-    if (take) {
-        ListRemoveData(loop->region->loops, loop);
-        loop->region = nullptr;
-        ListFreeWith(loop->links, MemFree);
-        loop->links = nullptr;
-    } else {
-        copy = LoopCopy(loop, nullptr, nullptr);
-    }
-    if (!copy) return nullptr;
-    copy->source = nullptr;
-    copy->flags = 0;
-    for (CKNode* n = ListHead(copy->edges); n; n = NodeNext(n)) {
-        auto* e = static_cast<CKEdge*>(NodeData(n));
-        e->source = nullptr;
-        e->partner = nullptr;
-        e->flags = 0;
-        e->junctionClass = 0;
-        std::fill(std::begin(e->junction), std::end(e->junction), 0);
-    }
-    LoopOrient(copy, true);
-    return copy;
-}
-
 // Splits and classifies the two regions against each other and adds the curves the boolean
 // keeps to `curves`; `wholeA` and `wholeB` are loops of the operands left out of the regions,
 // which the pieces are classified against as well.
@@ -580,6 +554,11 @@ bool Keeps(Op op, bool first, int code) {
 // whole are moved there, not copied (for an operand the caller frees next). `wholeOnly`: only
 // when every loop of both is clear; false, with the operands and `out` untouched, when one is not.
 bool Boolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA, bool takeB, bool wholeOnly) {
+    // Polygons in general position need neither snapping nor rays: the line overlay answers them.
+    if (!wholeOnly) {
+        const LineOverlayOp lineOp = op == Op::Union ? LineOverlayOp::Union : op == Op::Subtract ? LineOverlayOp::Subtract : LineOverlayOp::Intersect;
+        if (LineOverlay(a, b, lineOp, takeA, takeB, out)) return true;
+    }
     // Loops that meet nothing of the other operand nor of their own need no overlay: one probe
     // tells their side, and they go into the result whole. Only the others are split.
     std::vector<CKLoop*> loops;
@@ -631,7 +610,7 @@ bool Boolean(CKRegion* a, CKRegion* b, CKList* out, Op op, bool takeA, bool take
     // Taken from `a` only now: the loops of b were classified against all of a's.
     for (size_t i = 0; i < loops.size(); ++i) {
         if (!clear[i] || !Keeps(op, i < countA, side[i])) continue;
-        CKLoop* copy = WholeCopy(loops[i], i < countA ? takeA : takeB);
+        CKLoop* copy = RegionLoopCarriedWhole(loops[i], i < countA ? takeA : takeB);
         if (copy) ListAppend(whole, copy); else RegionStatusAdd(kRegionStatusFailed);
     }
     if (!anyClear) {
@@ -678,6 +657,32 @@ void FreeRegionsIn(CKList* list) {
 }
 
 }  // namespace
+
+// A record like those the loop assembly builds.
+CKLoop* RegionLoopCarriedWhole(CKLoop* loop, bool take) {
+    CKLoop* copy = loop;
+    if (take) {
+        ListRemoveData(loop->region->loops, loop);
+        loop->region = nullptr;
+        ListFreeWith(loop->links, MemFree);
+        loop->links = nullptr;
+    } else {
+        copy = LoopCopy(loop, nullptr, nullptr);
+    }
+    if (!copy) return nullptr;
+    copy->source = nullptr;
+    copy->flags = 0;
+    for (CKNode* n = ListHead(copy->edges); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        e->source = nullptr;
+        e->partner = nullptr;
+        e->flags = 0;
+        e->junctionClass = 0;
+        std::fill(std::begin(e->junction), std::end(e->junction), 0);
+    }
+    LoopOrient(copy, true);
+    return copy;
+}
 
 uint32_t RegionLastStatus() { return g_status; }
 void RegionStatusClear() { g_status = 0; }

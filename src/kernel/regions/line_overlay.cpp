@@ -1,0 +1,436 @@
+#include "kernel/regions/line_overlay.h"
+
+#include "kernel/curves/curve.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/loop_assembly.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/region_booleans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velmora::kernel {
+
+namespace {
+
+bool g_enabled = true;
+long g_runs = 0;
+
+// One edge as a segment in its loop's direction of travel.
+struct Seg {
+    CKPoint p, q;
+    const CKEdge* edge;
+    int loop;   // index into the loops
+    int place;  // in its loop
+    int op;     // 0 first operand, 1 second
+};
+
+struct LoopInfo {
+    CKLoop* loop;
+    int first, count;  // its segments
+    int op;
+    int events = 0, eventCount = 0;  // its crossings in the order of travel
+    bool inside = false;             // its first vertex inside the other operand
+};
+
+// A crossing of a segment of the first operand with one of the second: the parameters on their
+// carriers and the point both pieces end on.
+struct Crossing {
+    int segA, segB;
+    double uA, uB;
+    CKPoint point;
+};
+
+// A crossing on a segment, keyed by its place along the direction of travel.
+struct Event {
+    double key;
+    int crossing;
+};
+
+const CKLine* LineOf(const CKEdge* e) { return static_cast<const CKLine*>(e->curve->geometry); }
+
+double Cross(CKPoint o, CKPoint a, CKPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Whether the point lies farther than `margin` from the segment; the cheap distance to the
+// carrier decides most.
+bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
+    if (std::fabs(Cross(p, q, v)) > margin * length) return true;
+    const CKPoint d{q.x - p.x, q.y - p.y};
+    const double t = std::clamp(((v.x - p.x) * d.x + (v.y - p.y) * d.y) / (length * length), 0.0, 1.0);
+    return std::hypot(v.x - p.x - t * d.x, v.y - p.y - t * d.y) > margin;
+}
+
+double Length(const Seg& s) { return std::hypot(s.q.x - s.p.x, s.q.y - s.p.y); }
+
+class Overlay {
+public:
+    Overlay(CKRegion* a, CKRegion* b, LineOverlayOp op)
+        : m_op(op), m_margin(std::max(1000.0 * Resolution(), 10.0 * ModelTol())) {
+        m_regions[0] = a;
+        m_regions[1] = b;
+    }
+
+    // Everything up to the records; false at the first sign of a degeneracy.
+    bool Prepare() {
+        for (int op = 0; op < 2; ++op)
+            if (!Gather(op)) return false;
+        return CheckLoops() && Sweep() && OrderEvents() && Classify() && ChoosePieces();
+    }
+
+    void Build(bool takeA, bool takeB, CKList* out);
+
+private:
+    bool Gather(int op);
+    bool CheckLoops();
+    bool Sweep();
+    bool PairMeets(int i, int j);
+    bool OrderEvents();
+    bool Classify();
+    bool ChoosePieces();
+    bool Keeps(int op, bool inside) const {
+        switch (m_op) {
+        case LineOverlayOp::Union: return !inside;
+        case LineOverlayOp::Intersect: return inside;
+        case LineOverlayOp::Subtract: break;
+        }
+        return op == 0 ? !inside : inside;
+    }
+    CKEdge* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
+    bool AddSpan(CKLoop* loop, int piece);
+
+    struct Piece {
+        int loop, index;  // from the loop's event `index` to the next
+        bool reversed;
+        int start, end;  // crossings, in the result's direction
+    };
+
+    LineOverlayOp m_op;
+    double m_margin;
+    CKRegion* m_regions[2];
+    std::vector<Seg> m_segs;
+    std::vector<LoopInfo> m_loops;
+    std::vector<Crossing> m_crossings;
+    std::vector<int> m_eventStart;  // of each segment in m_events, and one past the last
+    std::vector<Event> m_events;    // by segment, in the order of travel
+    std::vector<int> m_loopEvents;  // of each loop in order of travel (into m_events)
+    std::vector<Piece> m_pieces;
+    std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
+};
+
+bool Overlay::Gather(int op) {
+    const double joint = Resolution();
+    CKList* loops = m_regions[op]->loops;
+    if (ListCount(loops) == 0) return false;
+    for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
+        auto* loop = static_cast<CKLoop*>(NodeData(l));
+        if (!loop || !loop->closed || ListCount(loop->edges) < 3) return false;
+        LoopInfo info{loop, static_cast<int>(m_segs.size()), 0, op};
+        int place = 0;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++place) {
+            const auto* e = static_cast<const CKEdge*>(NodeData(n));
+            if (!e || !e->curve || e->curve->type != kCurveLine || !e->curve->geometry) return false;
+            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op};
+            if (!EdgeStartPoint(e, &s.p) || !EdgeEndPoint(e, &s.q)) return false;
+            if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.q.x) || !std::isfinite(s.q.y)) return false;
+            m_segs.push_back(s);
+        }
+        info.count = place;
+        // The joints as the assembly would find them: only gaps the vertex snapping ignores.
+        for (int i = 0; i < info.count; ++i) {
+            const Seg& s = m_segs[info.first + i];
+            const Seg& t = m_segs[info.first + (i + 1) % info.count];
+            if (PointDistance(s.q, t.p) > joint) return false;
+        }
+        m_loops.push_back(info);
+    }
+    return true;
+}
+
+// Edges longer than the margin, no spike at a joint, outer loops counter-clockwise and holes
+// clockwise with an area well clear of zero.
+bool Overlay::CheckLoops() {
+    const double m = m_margin;
+    int before = -1;
+    for (const LoopInfo& info : m_loops) {
+        double area = 0.0;
+        for (int i = 0; i < info.count; ++i) {
+            const Seg& s = m_segs[info.first + i];
+            const Seg& t = m_segs[info.first + (i + 1) % info.count];
+            const double ls = Length(s), lt = Length(t);
+            if (!(ls > m) || !(lt > m)) return false;
+            if (!FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m)) return false;
+            area += s.p.x * s.q.y - s.q.x * s.p.y;
+        }
+        area *= 0.5;
+        const bool outer = info.op != before;
+        before = info.op;
+        if (!(std::fabs(area) > m * m) || !(std::fabs(area) > ModelTol()) || (area > 0) != outer) return false;
+    }
+    return true;
+}
+
+// Every pair of segments whose boxes come within the margin, by a sweep along x over the boxes.
+bool Overlay::Sweep() {
+    const double m = m_margin;
+    std::vector<std::pair<double, int>> order(m_segs.size());
+    for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<int> active;
+    for (const auto& [x, i] : order) {
+        const Seg& s = m_segs[i];
+        const double ylo = std::min(s.p.y, s.q.y) - m, yhi = std::max(s.p.y, s.q.y) + m;
+        for (size_t k = 0; k < active.size();) {
+            const Seg& t = m_segs[active[k]];
+            if (std::max(t.p.x, t.q.x) + m < x) {
+                active[k] = active.back();
+                active.pop_back();
+                continue;
+            }
+            if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, active[k])) return false;
+            ++k;
+        }
+        active.push_back(i);
+    }
+    return true;
+}
+
+// Whether two segments whose boxes meet stay apart, or cross cleanly (then the crossing is
+// recorded); false for anything near a degeneracy.
+bool Overlay::PairMeets(int i, int j) {
+    const Seg& s = m_segs[i];
+    const Seg& t = m_segs[j];
+    if (s.loop == t.loop) {
+        const int d = std::abs(s.place - t.place);
+        if (d == 1 || d == m_loops[s.loop].count - 1) return true;  // neighbours: their joint is checked
+    }
+    const double m = m_margin, ls = Length(s), lt = Length(t);
+    if (!FarFrom(t.p, s.p, s.q, ls, m) || !FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m) ||
+        !FarFrom(s.q, t.p, t.q, lt, m))
+        return false;
+    const bool crosses = (Cross(s.p, s.q, t.p) > 0) != (Cross(s.p, s.q, t.q) > 0) && (Cross(t.p, t.q, s.p) > 0) != (Cross(t.p, t.q, s.q) > 0);
+    if (!crosses) return true;  // segments that do not cross are nearest at an end
+    if (s.op == t.op) return false;  // an operand meeting itself
+    const Seg& a = s.op == 0 ? s : t;
+    const Seg& b = s.op == 0 ? t : s;
+    // On the carriers, as the curve kernel intersects two lines; within ten times its angle of
+    // parallel lines the general overlay mends the crossing its own way.
+    const CKLine* la = LineOf(a.edge);
+    const CKLine* lb = LineOf(b.edge);
+    const CKPoint d1 = VecSub(la->end, la->start), d2 = VecSub(lb->end, lb->start);
+    const CKPoint e = VecSub(lb->start, la->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    if (!(std::fabs(cross) > 0.001 * m1 * m2)) return false;
+    const double uA = VecCross(e, d2) / cross, uB = VecCross(e, d1) / cross;
+    const CKPoint x{la->start.x + uA * (la->end.x - la->start.x), la->start.y + uA * (la->end.y - la->start.y)};
+    const CKCurve* ca = a.edge->curve;
+    const CKCurve* cb = b.edge->curve;
+    if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
+    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x});
+    return true;
+}
+
+// The crossings of each segment in the order of travel, apart from each other and from the ends
+// by more than the margin.
+bool Overlay::OrderEvents() {
+    m_eventStart.assign(m_segs.size() + 1, 0);
+    for (const Crossing& c : m_crossings) {
+        ++m_eventStart[c.segA + 1];
+        ++m_eventStart[c.segB + 1];
+    }
+    for (size_t i = 0; i < m_segs.size(); ++i) m_eventStart[i + 1] += m_eventStart[i];
+    m_events.resize(m_eventStart.back());
+    std::vector<int> fill(m_eventStart.begin(), m_eventStart.end() - 1);
+    for (size_t k = 0; k < m_crossings.size(); ++k) {
+        const Crossing& c = m_crossings[k];
+        for (const auto& [seg, u] : {std::pair<int, double>{c.segA, c.uA}, {c.segB, c.uB}}) {
+            const double key = m_segs[seg].edge->sense == 1 ? u : -u;
+            m_events[fill[seg]++] = Event{key, static_cast<int>(k)};
+        }
+    }
+    const double m = m_margin;
+    for (size_t i = 0; i < m_segs.size(); ++i) {
+        Event* first = m_events.data() + m_eventStart[i];
+        Event* last = m_events.data() + m_eventStart[i + 1];
+        if (last - first > 1) std::sort(first, last, [](const Event& x, const Event& y) { return x.key < y.key; });
+        CKPoint at = m_segs[i].p;
+        for (Event* e = first; e != last; ++e) {
+            if (!(PointDistance(at, m_crossings[e->crossing].point) > m)) return false;
+            at = m_crossings[e->crossing].point;
+        }
+        if (first != last && !(PointDistance(at, m_segs[i].q) > m)) return false;
+    }
+    for (LoopInfo& info : m_loops) {
+        info.events = static_cast<int>(m_loopEvents.size());
+        for (int i = info.first; i < info.first + info.count; ++i)
+            for (int k = m_eventStart[i]; k < m_eventStart[i + 1]; ++k) m_loopEvents.push_back(k);
+        info.eventCount = static_cast<int>(m_loopEvents.size()) - info.events;
+        if (info.eventCount % 2) return false;
+    }
+    return true;
+}
+
+// Each loop's first vertex against the other operand by the parity of a ray along +x: the probes
+// sorted by y, each segment flips those in its half-open y range that lie left of it.
+bool Overlay::Classify() {
+    for (int op = 0; op < 2; ++op) {
+        std::vector<std::pair<double, int>> probes;  // y, loop
+        for (size_t l = 0; l < m_loops.size(); ++l)
+            if (m_loops[l].op == op) probes.emplace_back(m_segs[m_loops[l].first].p.y, static_cast<int>(l));
+        std::sort(probes.begin(), probes.end());
+        for (const Seg& s : m_segs) {
+            if (s.op == op) continue;
+            const double lo = std::min(s.p.y, s.q.y), hi = std::max(s.p.y, s.q.y);
+            auto it = std::lower_bound(probes.begin(), probes.end(), std::pair<double, int>{lo, -1});
+            for (; it != probes.end() && it->first < hi; ++it) {
+                const CKPoint v = m_segs[m_loops[it->second].first].p;
+                const double x = s.p.x + (v.y - s.p.y) * (s.q.x - s.p.x) / (s.q.y - s.p.y);
+                if (x > v.x) m_loops[it->second].inside = !m_loops[it->second].inside;
+            }
+        }
+    }
+    return true;
+}
+
+// The pieces the boolean keeps: between two crossings along a loop the side stays, and flips at
+// each. At every crossing exactly one kept piece starts.
+bool Overlay::ChoosePieces() {
+    m_startingAt.assign(m_crossings.size(), -1);
+    for (size_t l = 0; l < m_loops.size(); ++l) {
+        const LoopInfo& info = m_loops[l];
+        const bool reversed = m_op == LineOverlayOp::Subtract && info.op == 1;
+        for (int j = 0; j < info.eventCount; ++j) {
+            const bool inside = info.inside != ((j + 1) % 2 == 1);
+            if (!Keeps(info.op, inside)) continue;
+            const int from = m_events[m_loopEvents[info.events + j]].crossing;
+            const int to = m_events[m_loopEvents[info.events + (j + 1) % info.eventCount]].crossing;
+            Piece piece{static_cast<int>(l), j, reversed, reversed ? to : from, reversed ? from : to};
+            if (m_startingAt[piece.start] != -1) return false;
+            m_startingAt[piece.start] = static_cast<int>(m_pieces.size());
+            m_pieces.push_back(piece);
+        }
+    }
+    return std::find(m_startingAt.begin(), m_startingAt.end(), -1) == m_startingAt.end();
+}
+
+// The edge of a piece on one segment, from the crossing `from` (or the segment's start) to `to`
+// (or its end), both in the segment's direction of travel: a copy of the operand's curve trimmed
+// to the crossings' parameters and ending exactly on their points, as the general overlay cuts it.
+CKEdge* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed) {
+    const Seg& s = m_segs[seg];
+    const CKCurve* curve = s.edge->curve;
+    const bool along = s.edge->sense == 1;
+    const Event* curveFrom = along ? from : to;  // in the curve's own direction
+    const Event* curveTo = along ? to : from;
+    auto param = [&](const Event* e) {
+        const Crossing& c = m_crossings[e->crossing];
+        return CKParam{s.op == 0 ? c.uA : c.uB, 1};
+    };
+    CKParam start = curveFrom ? param(curveFrom) : curve->start;
+    CKParam end = curveTo ? param(curveTo) : curve->end;
+    CKCurve* copy = CurveCopyTrimmed(curve, &start, curveTo ? &end : nullptr);
+    if (!copy) return nullptr;
+    CKPoint p;
+    if (curveFrom && CurveStartPoint(copy, &p) && PointDistance(p, m_crossings[curveFrom->crossing].point) > 0.0)
+        CurveSetStartPoint(copy, m_crossings[curveFrom->crossing].point);
+    if (curveTo && CurveEndPoint(copy, &p) && PointDistance(p, m_crossings[curveTo->crossing].point) > 0.0)
+        CurveSetEndPoint(copy, m_crossings[curveTo->crossing].point);
+    CKEdge* edge = LoopAddCurveEdge(loop, copy, along != reversed ? 1 : -1, 0, true);
+    if (!edge) CurveFree(copy);
+    return edge;
+}
+
+// A kept piece's edges appended to the loop in the result's direction.
+bool Overlay::AddSpan(CKLoop* loop, int index) {
+    const Piece& piece = m_pieces[index];
+    const LoopInfo& info = m_loops[piece.loop];
+    const int ka = m_loopEvents[info.events + piece.index];
+    const int kb = m_loopEvents[info.events + (piece.index + 1) % info.eventCount];
+    const Event* ea = &m_events[ka];
+    const Event* eb = &m_events[kb];
+    auto segOf = [&](int k) {
+        return static_cast<int>(std::upper_bound(m_eventStart.begin() + info.first, m_eventStart.begin() + info.first + info.count + 1, k) -
+                                m_eventStart.begin()) - 1;
+    };
+    const int sa = segOf(ka), sb = segOf(kb);
+    // Within one segment unless it runs round the loop (the last piece ends on the first crossing).
+    if (sa == sb && piece.index + 1 < info.eventCount) return AddPiece(loop, sa, ea, eb, piece.reversed) != nullptr;
+    std::vector<int> segs{sa};
+    for (int i = (sa - info.first + 1) % info.count; info.first + i != sb; i = (i + 1) % info.count) segs.push_back(info.first + i);
+    segs.push_back(sb);
+    if (!piece.reversed) {
+        for (size_t k = 0; k < segs.size(); ++k)
+            if (!AddPiece(loop, segs[k], k == 0 ? ea : nullptr, k + 1 == segs.size() ? eb : nullptr, false)) return false;
+        return true;
+    }
+    for (size_t k = segs.size(); k-- > 0;)
+        if (!AddPiece(loop, segs[k], k == 0 ? ea : nullptr, k + 1 == segs.size() ? eb : nullptr, true)) return false;
+    return true;
+}
+
+void Overlay::Build(bool takeA, bool takeB, CKList* out) {
+    CKList* loops = ListNew();
+    CKList* whole = ListNew();
+    if (!loops || !whole) {
+        ListFree(loops);
+        ListFree(whole);
+        RegionStatusAdd(kRegionStatusFailed);
+        return;
+    }
+    const double tolerance = 10.0 * Resolution();
+    // The kept pieces chained crossing by crossing into loops.
+    std::vector<char> used(m_pieces.size(), 0);
+    for (size_t first = 0; first < m_pieces.size(); ++first) {
+        if (used[first]) continue;
+        CKList* edges = ListNew();
+        CKLoop* loop = edges ? LoopNew(nullptr, edges) : nullptr;
+        if (!loop) {
+            ListFree(edges);
+            RegionStatusAdd(kRegionStatusFailed);
+            break;
+        }
+        bool ok = true;
+        for (int k = static_cast<int>(first); ok && !used[k]; k = m_startingAt[m_pieces[k].end]) {
+            used[k] = 1;
+            ok = AddSpan(loop, k);
+        }
+        if (!ok) RegionStatusAdd(kRegionStatusFailed);
+        LoopMatchEnds(loop, tolerance);
+        loop->closed = ok ? 1 : 0;
+        if (loop->closed) LoopOrient(loop, true);
+        ListAppend(loops, loop);
+    }
+    // Loops that cross nothing lie wholly on the side of their first vertex.
+    for (const LoopInfo& info : m_loops) {
+        if (info.eventCount > 0 || !Keeps(info.op, info.inside)) continue;
+        CKLoop* copy = RegionLoopCarriedWhole(info.loop, info.op == 0 ? takeA : takeB);
+        if (copy) ListAppend(whole, copy); else RegionStatusAdd(kRegionStatusFailed);
+    }
+    ListConcat(loops, whole);
+    ListFree(whole);
+    LoopsGroupIntoRegions(loops, out);
+    if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
+    ListFreeWith(loops, LoopFreeElement);
+}
+
+}  // namespace
+
+bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool takeB, CKList* out) {
+    if (!g_enabled || !a || !b || !out || a == b) return false;
+    Overlay overlay(a, b, op);
+    if (!overlay.Prepare()) return false;
+    overlay.Build(takeA, takeB, out);
+    ++g_runs;
+    return true;
+}
+
+void LineOverlaySetEnabled(bool enabled) { g_enabled = enabled; }
+bool LineOverlayEnabled() { return g_enabled; }
+long LineOverlayRuns() { return g_runs; }
+
+}  // namespace velmora::kernel

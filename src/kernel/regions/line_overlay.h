@@ -1,0 +1,38 @@
+// The booleans of two regions whose edges are all lines, in general position: the segments of
+// both operands are held in flat arrays, their crossings found by one sweep along x, and each
+// loop classified by a single probe (the side flips at every crossing along it). The result
+// records are built as the general overlay builds them: line curves trimmed from the operands'
+// curves and ending exactly on the crossings, loops oriented and grouped into regions the same
+// way, loops that cross nothing carried whole.
+//
+// Anything near a degeneracy (a vertex or crossing within the margin of another edge or of an
+// end, near-parallel crossings, edges shorter than the margin, open or wrongly oriented loops,
+// an operand meeting itself) is left to the general overlay: the call then changes nothing and
+// answers false. The margin is the one the search for clear loops uses, max(1000 x resolution,
+// 10 x model tolerance).
+// Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
+// model units (millimetres); parameters as in kernel_records.h.
+#pragma once
+
+#include "kernel/regions/region_records.h"
+
+namespace velmora::kernel {
+
+enum class LineOverlayOp { Union, Subtract, Intersect };
+
+// The boolean into `out` (which must exist); `takeA`, `takeB` as for the general path: loops of
+// that operand that go into the result whole are moved there. False, with the operands and
+// `out` untouched, when the operands are not both line-only and in general position.
+bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool takeB, CKList* out);
+
+// A loop carried into a result whole, the record the general path makes of it: a copy, or the
+// loop itself taken from its region when `take` (region_booleans.cpp).
+CKLoop* RegionLoopCarriedWhole(CKLoop* loop, bool take);
+
+// Whether the booleans try the line overlay first (on unless switched off), and how many
+// booleans it has answered: for tests that compare it with the general overlay.
+void LineOverlaySetEnabled(bool enabled);
+bool LineOverlayEnabled();
+long LineOverlayRuns();
+
+}  // namespace velmora::kernel

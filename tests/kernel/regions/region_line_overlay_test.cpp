@@ -1,0 +1,235 @@
+// The line overlay (polygons in general position) against the general overlay it stands in for:
+// seeded random polygon pairs with holes, the public rib outlines and wavy stars give the same
+// records (regions, loops, vertex cycles, senses, orientation, areas); near-degenerate operands
+// are left to the general overlay.
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/line_overlay.h"
+#include "kernel/regions/loop_geometry.h"
+#include "kernel/regions/region_booleans.h"
+#include "peer_geometry.h"
+#include "regions_test_support.h"
+#include "rib_outlines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmora::kernel {
+namespace {
+
+using Ring = std::vector<CKPoint>;
+using test::Rect;
+
+enum Op { kUnion, kSubtract, kIntersect };
+
+struct Operand {
+    Ring outer;
+    std::vector<Ring> holes;
+};
+
+CKList* RunBoolean(Op op, const Operand& a, const Operand& b, bool line, long* runs) {
+    LineOverlaySetEnabled(line);
+    CKRegion* ra = test::PolygonRegion(a.outer, a.holes);
+    CKRegion* rb = test::PolygonRegion(b.outer, b.holes);
+    const long before = LineOverlayRuns();
+    CKList* out = op == kUnion ? RegionUnion(ra, rb, nullptr) : op == kSubtract ? RegionSubtract(ra, rb, nullptr) : RegionIntersect(ra, rb, nullptr);
+    *runs = LineOverlayRuns() - before;
+    LineOverlaySetEnabled(true);
+    RegionFree(ra);
+    RegionFree(rb);
+    return out;
+}
+
+// The difference between two result lists as text (empty when they agree): the same regions in
+// the same order, each with the same loops, every loop the same cycle of vertices and senses up
+// to its first edge, the same flags, orientation and area (a loop's area relative to the larger of
+// its own and the whole result's: the joints of a tiny loop move by rounding errors of the
+// outline's size).
+std::string Differences(const CKList* got, const CKList* want) {
+    const double scale = std::fabs(test::ListArea(want));
+    if (ListCount(got) != ListCount(want)) return "regions " + std::to_string(ListCount(got)) + " want " + std::to_string(ListCount(want));
+    std::string why;
+    int r = 0;
+    for (CKNode* g = ListHead(got), *w = ListHead(want); g && w; g = NodeNext(g), w = NodeNext(w), ++r) {
+        const auto* rg = static_cast<const CKRegion*>(NodeData(g));
+        const auto* rw = static_cast<const CKRegion*>(NodeData(w));
+        if (ListCount(rg->loops) != ListCount(rw->loops)) return "loops of region " + std::to_string(r);
+        int l = 0;
+        for (CKNode* lg = ListHead(rg->loops), *lw = ListHead(rw->loops); lg && lw; lg = NodeNext(lg), lw = NodeNext(lw), ++l) {
+            const auto* a = static_cast<const CKLoop*>(NodeData(lg));
+            const auto* b = static_cast<const CKLoop*>(NodeData(lw));
+            const std::string at = " region " + std::to_string(r) + " loop " + std::to_string(l);
+            std::vector<CKPoint> pa, pb;
+            std::vector<int> sa, sb;
+            for (const auto& [loop, points, senses] : {std::tuple{a, &pa, &sa}, std::tuple{b, &pb, &sb}}) {
+                for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+                    const auto* e = static_cast<const CKEdge*>(NodeData(n));
+                    CKPoint p{};
+                    EdgeStartPoint(e, &p);
+                    points->push_back(p);
+                    senses->push_back(e->curve && e->curve->type == kCurveLine ? e->sense : 99);
+                    if (e->source || e->partner || e->flags || e->junctionClass) why += at + " edge fields";
+                }
+            }
+            if (pa.size() != pb.size()) return "edges" + at + ": " + std::to_string(pa.size()) + " want " + std::to_string(pb.size());
+            const size_t n = pa.size();
+            size_t shift = 0;
+            for (size_t k = 1; k < n; ++k)
+                if (PointDistance(pa[k], pb[0]) < PointDistance(pa[shift], pb[0])) shift = k;
+            for (size_t k = 0; k < n; ++k) {
+                if (PointDistance(pa[(k + shift) % n], pb[k]) > 1e-12 * std::max(1.0, std::hypot(pb[k].x, pb[k].y))) {
+                    why += "vertex" + at;
+                    break;
+                }
+                if (sa[(k + shift) % n] != sb[k]) {
+                    why += "sense" + at;
+                    break;
+                }
+            }
+            const double ga = LoopSignedArea(a), wa = LoopSignedArea(b);
+            if ((ga > 0) != (wa > 0) || std::fabs(ga - wa) > 1e-12 * std::max(std::fabs(wa), scale)) why += "area" + at;
+            if (a->closed != b->closed || a->flags != b->flags || a->source || b->source) why += "loop fields" + at;
+        }
+    }
+    return why;
+}
+
+class RegionLineOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::SetProgramTolerances(); }
+    void TearDown() override { LineOverlaySetEnabled(true); }
+    test::ToleranceGuard guard_;
+
+    // Every boolean of the pair through both overlays; the number the line overlay answered.
+    int Compare(const Operand& a, const Operand& b, const std::string& what) {
+        int answered = 0;
+        for (Op op : {kUnion, kSubtract, kIntersect}) {
+            long line = 0, general = 0;
+            CKList* got = RunBoolean(op, a, b, true, &line);
+            const uint32_t statusGot = RegionLastStatus();
+            CKList* want = RunBoolean(op, a, b, false, &general);
+            EXPECT_EQ(general, 0);
+            EXPECT_EQ(statusGot, RegionLastStatus()) << what << " op " << op;
+            const std::string why = Differences(got, want);
+            EXPECT_EQ(why, "") << what << " op " << op;
+            answered += line > 0;
+            test::FreeRegions(got);
+            test::FreeRegions(want);
+        }
+        return answered;
+    }
+};
+
+TEST_F(RegionLineOverlayTest, RandomPolygonPairsWithHolesMatchTheGeneralOverlay) {
+    const unsigned seed = 73131;
+    std::printf("line overlay pair seed %u\n", seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> uc(-4.0, 4.0);
+    std::uniform_int_distribution<int> un(3, 40), holes(0, 2);
+    int answered = 0, compared = 0;
+    for (int round = 0; round < 2000 && !HasFailure(); ++round) {
+        Operand a{test::RandomStar(rng, {0, 0}, un(rng), 4.0, 10.0), {}};
+        const CKPoint cb{uc(rng), uc(rng)};
+        Operand b{test::RandomStar(rng, cb, un(rng), 4.0, 10.0), {}};
+        // Holes about each centre, well inside a star whose vertices keep 4 from it when the star
+        // has enough of them (else the operand is a bad region, which both overlays must agree on).
+        for (int k = holes(rng); k > 0; --k) a.holes.push_back(test::RandomStar(rng, {0.8 * k - 1.2, 0.3 * k}, 6, 0.3, 0.9));
+        if (holes(rng) == 2) b.holes.push_back(test::RandomStar(rng, cb, 8, 0.5, 1.5));
+        answered += Compare(a, b, "round " + std::to_string(round));
+        compared += 3;
+    }
+    // Most random pairs are in general position.
+    EXPECT_GE(answered, compared / 2) << answered << " of " << compared;
+}
+
+// A star of n vertices whose radius waves `waves` times round a 100 mm disc.
+Ring WavyStar(int n, int waves, double turn, CKPoint centre) {
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.141592653589793 * i / n + turn;
+        const double r = 50.0 * (1.0 + 0.15 * std::sin(waves * (a - turn)));
+        ring.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return ring;
+}
+
+TEST_F(RegionLineOverlayTest, RibOutlinesAndStarsMatchTheGeneralOverlay) {
+    int ribs = 0, answered = 0;
+    for (const auto& file : test::AirfoilFiles()) {
+        test::Rib rib;
+        if (!test::MakeRib(file, &rib)) continue;
+        ++ribs;
+        Ring turned;
+        const double c = std::cos(3.0 * 3.141592653589793 / 180), s = std::sin(3.0 * 3.141592653589793 / 180);
+        for (const CKPoint& p : rib.outline) turned.push_back({50.0 + c * (p.x - 50.0) - s * p.y, s * (p.x - 50.0) + c * p.y});
+        answered += Compare({rib.outline, {}}, {turned, {}}, rib.name + " turned");
+        answered += Compare({rib.outline, {}}, {test::Rect(90.0, -60.0, 110.0, 60.0), {}}, rib.name + " strip");
+    }
+    EXPECT_GE(ribs, 20);
+    EXPECT_GE(answered, 3 * ribs);  // most ribs are in general position with both
+    for (int n : {500, 3000}) {
+        const int waves = n / 25;
+        const Operand a{WavyStar(n, waves, 0.0, {0, 0}), {}};
+        const Operand b{WavyStar(n, waves, 3.141592653589793 / waves, {3.0, 1.0}), {}};
+        EXPECT_EQ(Compare(a, b, "stars " + std::to_string(n)), 3);
+    }
+}
+
+// Each kind of near-degeneracy goes to the general overlay.
+TEST_F(RegionLineOverlayTest, NearDegenerateOperandsFallBack) {
+    const double m = std::max(1000.0 * Resolution(), 10.0 * ModelTol());
+    struct Case {
+        const char* what;
+        Operand a, b;
+    };
+    const Ring square = Rect(0, 0, 10, 10);
+    const std::vector<Case> cases = {
+        {"a vertex on an edge", {square, {}}, {Ring{{10, 5}, {15, 2}, {15, 8}}, {}}},
+        {"a vertex within the margin of an edge", {square, {}}, {Ring{{10 - 0.5 * m, 5}, {15, 2}, {15, 8}}, {}}},
+        {"a crossing at a vertex", {square, {}}, {Ring{{10, 10}, {5, 15}, {15, 5}}, {}}},
+        {"an edge through a corner", {square, {}}, {Ring{{5, 15}, {15, 5}, {15, 15}}, {}}},
+        {"an edge passing a corner within the margin", {square, {}}, {Ring{{5, 15 + 0.5 * m}, {15, 5 + 0.5 * m}, {15, 15}}, {}}},
+        {"a shared edge", {square, {}}, {Rect(10, 0, 20, 10), {}}},
+        {"part of an edge shared", {square, {}}, {Rect(5, 2, 20, 10), {}}},
+        {"a pinch", {square, {}}, {Ring{{10, 10}, {20, 10}, {20, 20}}, {}}},
+        {"a sliver", {square, {}}, {Ring{{2, 10}, {8, 10}, {5, 10 + 0.5 * m}}, {}}},
+        {"an edge shorter than the margin", {Ring{{0, 0}, {10, 0}, {10, 10}, {0.5 * m, 10}, {0, 10}}, {}}, {Rect(5, 5, 15, 15), {}}},
+        {"nearly parallel edges crossing", {square, {}}, {Ring{{-5, 9.992}, {15, 10.008}, {15, 20}, {-5, 20}}, {}}},
+        {"a hole crossing its own outline", {square, {Rect(8, 4, 12, 6)}}, {Rect(5, 5, 15, 15), {}}},
+        {"a spike", {Ring{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 20}, {5 + 0.5 * m, 10}, {0, 10}}, {}}, {Rect(3, 3, 15, 15), {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Op op : {kUnion, kSubtract, kIntersect}) {
+            long line = 0;
+            test::FreeRegions(RunBoolean(op, c.a, c.b, true, &line));
+            EXPECT_EQ(line, 0) << "op " << op;
+        }
+    }
+    // Control: the square crossed cleanly goes through the line overlay.
+    EXPECT_EQ(Compare({square, {}}, {Rect(5, 5, 15, 15), {}}, "clean crossing"), 3);
+}
+
+// The list forms reach the line overlay through the pairwise booleans.
+TEST_F(RegionLineOverlayTest, ListFormsUseTheLineOverlay) {
+    CKRegion* region = test::PolygonRegion(Rect(0, 0, 10, 10));
+    CKList* list = ListNew();
+    ListAppend(list, test::PolygonRegion(Rect(5, 5, 15, 15)));
+    ListAppend(list, test::PolygonRegion(Rect(-5, 2, 3, 4)));
+    const long before = LineOverlayRuns();
+    CKList* out = RegionSubtractList(region, list, nullptr);
+    EXPECT_GT(LineOverlayRuns(), before);
+    EXPECT_NEAR(test::ListArea(out), 100.0 - 25.0 - 6.0, 1e-9);
+    test::FreeRegions(out);
+    test::FreeRegions(list);
+    RegionFree(region);
+}
+
+}  // namespace
+}  // namespace velmora::kernel
