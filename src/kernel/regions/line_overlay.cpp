@@ -1,5 +1,6 @@
 #include "kernel/regions/line_overlay.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
@@ -28,6 +29,8 @@ struct Seg {
     int loop;   // index into the loops
     int place;  // in its loop
     int op;     // 0 first operand, 1 second
+    bool gap;   // its end and the next segment's start differ (by at most the resolution)
+    double length;
 };
 
 struct LoopInfo {
@@ -50,6 +53,7 @@ struct Crossing {
 struct Event {
     double key;
     int crossing;
+    int seg;
 };
 
 const CKLine* LineOf(const CKEdge* e) { return static_cast<const CKLine*>(e->curve->geometry); }
@@ -65,7 +69,6 @@ bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
     return std::hypot(v.x - p.x - t * d.x, v.y - p.y - t * d.y) > margin;
 }
 
-double Length(const Seg& s) { return std::hypot(s.q.x - s.p.x, s.q.y - s.p.y); }
 
 class Overlay {
 public:
@@ -100,8 +103,8 @@ private:
         }
         return op == 0 ? !inside : inside;
     }
-    CKEdge* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
-    bool AddSpan(CKLoop* loop, int piece);
+    CKNode* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
+    bool AddSpan(CKLoop* loop, int piece, std::vector<CKNode*>& joints);
 
     struct Piece {
         int loop, index;  // from the loop's event `index` to the next
@@ -120,12 +123,19 @@ private:
     std::vector<int> m_loopEvents;  // of each loop in order of travel (into m_events)
     std::vector<Piece> m_pieces;
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
+    double m_area = 0.0;            // twice the signed area of the loop being built
 };
 
 bool Overlay::Gather(int op) {
     const double joint = Resolution();
     CKList* loops = m_regions[op]->loops;
     if (ListCount(loops) == 0) return false;
+    if (op == 0) {
+        size_t edges = 0;
+        for (const CKRegion* r : m_regions)
+            for (CKNode* l = ListHead(r->loops); l; l = NodeNext(l)) edges += static_cast<size_t>(ListCount(static_cast<CKLoop*>(NodeData(l))->edges));
+        m_segs.reserve(edges);
+    }
     for (CKNode* l = ListHead(loops); l; l = NodeNext(l)) {
         auto* loop = static_cast<CKLoop*>(NodeData(l));
         if (!loop || !loop->closed || ListCount(loop->edges) < 3) return false;
@@ -134,17 +144,24 @@ bool Overlay::Gather(int op) {
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++place) {
             const auto* e = static_cast<const CKEdge*>(NodeData(n));
             if (!e || !e->curve || e->curve->type != kCurveLine || !e->curve->geometry) return false;
-            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op};
-            if (!EdgeStartPoint(e, &s.p) || !EdgeEndPoint(e, &s.q)) return false;
-            if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.q.x) || !std::isfinite(s.q.y)) return false;
+            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op, false, 0.0};
+            // The ends as the curve kernel evaluates a line.
+            const CKLine* line = LineOf(e);
+            const double u0 = e->sense == 1 ? e->curve->start.value : e->curve->end.value;
+            const double u1 = e->sense == 1 ? e->curve->end.value : e->curve->start.value;
+            s.p = CKPoint{(1.0 - u0) * line->start.x + u0 * line->end.x, (1.0 - u0) * line->start.y + u0 * line->end.y};
+            s.q = CKPoint{(1.0 - u1) * line->start.x + u1 * line->end.x, (1.0 - u1) * line->start.y + u1 * line->end.y};
+            s.length = std::hypot(s.q.x - s.p.x, s.q.y - s.p.y);
+            if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.length)) return false;
             m_segs.push_back(s);
         }
         info.count = place;
         // The joints as the assembly would find them: only gaps the vertex snapping ignores.
         for (int i = 0; i < info.count; ++i) {
-            const Seg& s = m_segs[info.first + i];
+            Seg& s = m_segs[info.first + i];
             const Seg& t = m_segs[info.first + (i + 1) % info.count];
-            if (PointDistance(s.q, t.p) > joint) return false;
+            s.gap = s.q.x != t.p.x || s.q.y != t.p.y;
+            if (s.gap && PointDistance(s.q, t.p) > joint) return false;
         }
         m_loops.push_back(info);
     }
@@ -161,7 +178,7 @@ bool Overlay::CheckLoops() {
         for (int i = 0; i < info.count; ++i) {
             const Seg& s = m_segs[info.first + i];
             const Seg& t = m_segs[info.first + (i + 1) % info.count];
-            const double ls = Length(s), lt = Length(t);
+            const double ls = s.length, lt = t.length;
             if (!(ls > m) || !(lt > m)) return false;
             if (!FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m)) return false;
             area += s.p.x * s.q.y - s.q.x * s.p.y;
@@ -179,7 +196,7 @@ bool Overlay::Sweep() {
     const double m = m_margin;
     std::vector<std::pair<double, int>> order(m_segs.size());
     for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
-    std::sort(order.begin(), order.end());
+    SortKeysByRuns(order);
     std::vector<int> active;
     for (const auto& [x, i] : order) {
         const Seg& s = m_segs[i];
@@ -208,7 +225,7 @@ bool Overlay::PairMeets(int i, int j) {
         const int d = std::abs(s.place - t.place);
         if (d == 1 || d == m_loops[s.loop].count - 1) return true;  // neighbours: their joint is checked
     }
-    const double m = m_margin, ls = Length(s), lt = Length(t);
+    const double m = m_margin, ls = s.length, lt = t.length;
     if (!FarFrom(t.p, s.p, s.q, ls, m) || !FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m) ||
         !FarFrom(s.q, t.p, t.q, lt, m))
         return false;
@@ -250,7 +267,7 @@ bool Overlay::OrderEvents() {
         const Crossing& c = m_crossings[k];
         for (const auto& [seg, u] : {std::pair<int, double>{c.segA, c.uA}, {c.segB, c.uB}}) {
             const double key = m_segs[seg].edge->sense == 1 ? u : -u;
-            m_events[fill[seg]++] = Event{key, static_cast<int>(k)};
+            m_events[fill[seg]++] = Event{key, static_cast<int>(k), seg};
         }
     }
     const double m = m_margin;
@@ -321,7 +338,7 @@ bool Overlay::ChoosePieces() {
 // The edge of a piece on one segment, from the crossing `from` (or the segment's start) to `to`
 // (or its end), both in the segment's direction of travel: a copy of the operand's curve trimmed
 // to the crossings' parameters and ending exactly on their points, as the general overlay cuts it.
-CKEdge* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed) {
+CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed) {
     const Seg& s = m_segs[seg];
     const CKCurve* curve = s.edge->curve;
     const bool along = s.edge->sense == 1;
@@ -331,45 +348,56 @@ CKEdge* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event*
         const Crossing& c = m_crossings[e->crossing];
         return CKParam{s.op == 0 ? c.uA : c.uB, 1};
     };
-    CKParam start = curveFrom ? param(curveFrom) : curve->start;
-    CKParam end = curveTo ? param(curveTo) : curve->end;
-    CKCurve* copy = CurveCopyTrimmed(curve, &start, curveTo ? &end : nullptr);
+    // What trimming gives: a copy with the crossings' parameters (the pieces are all longer than
+    // the margin).
+    CKCurve* copy = CurveCopy(curve);
     if (!copy) return nullptr;
+    if (curveFrom) CurveSetStart(copy, param(curveFrom));
+    if (curveTo) CurveSetEnd(copy, param(curveTo));
     CKPoint p;
     if (curveFrom && CurveStartPoint(copy, &p) && PointDistance(p, m_crossings[curveFrom->crossing].point) > 0.0)
         CurveSetStartPoint(copy, m_crossings[curveFrom->crossing].point);
     if (curveTo && CurveEndPoint(copy, &p) && PointDistance(p, m_crossings[curveTo->crossing].point) > 0.0)
         CurveSetEndPoint(copy, m_crossings[curveTo->crossing].point);
-    CKEdge* edge = LoopAddCurveEdge(loop, copy, along != reversed ? 1 : -1, 0, true);
-    if (!edge) CurveFree(copy);
-    return edge;
+    const CKPoint a = from ? m_crossings[from->crossing].point : s.p, b = to ? m_crossings[to->crossing].point : s.q;
+    m_area += reversed ? b.x * a.y - a.x * b.y : a.x * b.y - b.x * a.y;
+    CKEdge* edge = EdgeNew(loop, copy, along != reversed ? 1 : -1);
+    CKNode* node = edge ? ListAppend(loop->edges, edge) : nullptr;
+    if (!node) {
+        if (edge) edge->curve = nullptr;
+        EdgeFree(edge);
+        CurveFree(copy);
+    }
+    return node;
 }
 
-// A kept piece's edges appended to the loop in the result's direction.
-bool Overlay::AddSpan(CKLoop* loop, int index) {
+// A kept piece's edges appended to the loop in the result's direction; `joints` receives the edges
+// whose end may miss the next edge's start by a rounding error (at the crossing it ends on, and
+// where the operand's own joint had a gap).
+bool Overlay::AddSpan(CKLoop* loop, int index, std::vector<CKNode*>& joints) {
     const Piece& piece = m_pieces[index];
     const LoopInfo& info = m_loops[piece.loop];
     const int ka = m_loopEvents[info.events + piece.index];
     const int kb = m_loopEvents[info.events + (piece.index + 1) % info.eventCount];
     const Event* ea = &m_events[ka];
     const Event* eb = &m_events[kb];
-    auto segOf = [&](int k) {
-        return static_cast<int>(std::upper_bound(m_eventStart.begin() + info.first, m_eventStart.begin() + info.first + info.count + 1, k) -
-                                m_eventStart.begin()) - 1;
-    };
-    const int sa = segOf(ka), sb = segOf(kb);
+    const int sa = ea->seg, sb = eb->seg;
     // Within one segment unless it runs round the loop (the last piece ends on the first crossing).
-    if (sa == sb && piece.index + 1 < info.eventCount) return AddPiece(loop, sa, ea, eb, piece.reversed) != nullptr;
-    std::vector<int> segs{sa};
-    for (int i = (sa - info.first + 1) % info.count; info.first + i != sb; i = (i + 1) % info.count) segs.push_back(info.first + i);
-    segs.push_back(sb);
-    if (!piece.reversed) {
-        for (size_t k = 0; k < segs.size(); ++k)
-            if (!AddPiece(loop, segs[k], k == 0 ? ea : nullptr, k + 1 == segs.size() ? eb : nullptr, false)) return false;
-        return true;
+    if (sa == sb && piece.index + 1 < info.eventCount) {
+        CKNode* edge = AddPiece(loop, sa, ea, eb, piece.reversed);
+        if (edge) joints.push_back(edge);
+        return edge != nullptr;
     }
-    for (size_t k = segs.size(); k-- > 0;)
-        if (!AddPiece(loop, segs[k], k == 0 ? ea : nullptr, k + 1 == segs.size() ? eb : nullptr, true)) return false;
+    // The segments sa .. sb in the direction of travel (sb == sa: round the whole loop and back).
+    const int n = (sb - sa + info.count) % info.count + (sa == sb ? info.count : 0) + 1;
+    auto seg = [&](int k) { return info.first + (sa - info.first + k) % info.count; };
+    for (int j = 0; j < n; ++j) {
+        const int k = piece.reversed ? n - 1 - j : j;
+        CKNode* edge = AddPiece(loop, seg(k), k == 0 ? ea : nullptr, k == n - 1 ? eb : nullptr, piece.reversed);
+        if (!edge) return false;
+        // Going backwards, the joint after this edge is the operand's joint before its segment.
+        if (j == n - 1 || m_segs[seg(piece.reversed ? k - 1 : k)].gap) joints.push_back(edge);
+    }
     return true;
 }
 
@@ -382,9 +410,10 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
         RegionStatusAdd(kRegionStatusFailed);
         return;
     }
-    const double tolerance = 10.0 * Resolution();
     // The kept pieces chained crossing by crossing into loops.
     std::vector<char> used(m_pieces.size(), 0);
+    std::vector<CKNode*> joints;
+    double lastArea = 0.0;
     for (size_t first = 0; first < m_pieces.size(); ++first) {
         if (used[first]) continue;
         CKList* edges = ListNew();
@@ -395,14 +424,31 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
             break;
         }
         bool ok = true;
+        joints.clear();
+        m_area = 0.0;
         for (int k = static_cast<int>(first); ok && !used[k]; k = m_startingAt[m_pieces[k].end]) {
             used[k] = 1;
-            ok = AddSpan(loop, k);
+            ok = AddSpan(loop, k, joints);
         }
         if (!ok) RegionStatusAdd(kRegionStatusFailed);
-        LoopMatchEnds(loop, tolerance);
+        // What matching the ends does to such a loop: every edge is longer than the tolerance,
+        // so only the joints that can miss by a rounding error are joined.
+        for (size_t j = 0; ok && j < joints.size(); ++j) {
+            CKNode* after = NodeNext(joints[j]) ? NodeNext(joints[j]) : ListHead(loop->edges);
+            EdgePairJoin(static_cast<CKEdge*>(NodeData(joints[j])), static_cast<CKEdge*>(NodeData(after)));
+        }
+        LoopUpdateBox(loop);
+        loop->flags |= kLoopEndsMatched;
         loop->closed = ok ? 1 : 0;
-        if (loop->closed) LoopOrient(loop, true);
+        // Counter-clockwise, as the assembly makes every loop before grouping them; the area of
+        // the chained points decides unless it is near the orientation's own threshold.
+        lastArea = 0.5 * m_area;
+        if (std::fabs(lastArea) <= 2.0 * ModelTol()) {
+            if (loop->closed) LoopOrient(loop, true);
+            lastArea = 0.0;
+        } else if (loop->closed && lastArea < 0.0) {
+            LoopReverse(loop);
+        }
         ListAppend(loops, loop);
     }
     // Loops that cross nothing lie wholly on the side of their first vertex.
@@ -413,6 +459,16 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
     }
     ListConcat(loops, whole);
     ListFree(whole);
+    // One closed loop built here, clear of zero area, is a region by itself, as the grouping
+    // would make it.
+    CKLoop* only = ListCount(loops) == 1 && lastArea != 0.0 ? static_cast<CKLoop*>(ListFirstData(loops)) : nullptr;
+    if (only && only->closed && LoopUpdateClosed(only)) {
+        CKRegion* region = RegionNew(loops);
+        if (region && ListAppend(out, region)) return;
+        if (region) RegionFree(region); else ListFreeWith(loops, LoopFreeElement);
+        RegionStatusAdd(kRegionStatusFailed);
+        return;
+    }
     LoopsGroupIntoRegions(loops, out);
     if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
     ListFreeWith(loops, LoopFreeElement);
@@ -427,6 +483,32 @@ bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool ta
     overlay.Build(takeA, takeB, out);
     ++g_runs;
     return true;
+}
+
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
+    std::vector<size_t> runs{0};
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        if (j < order.size() && order[j] < order[i]) {
+            while (j < order.size() && order[j] < order[j - 1]) ++j;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < order.size() && order[j - 1] < order[j]) ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+            const size_t end = k + 2 < runs.size() ? runs[k + 2] : runs[k + 1];
+            if (k + 2 < runs.size())
+                std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[k]), order.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                                   order.begin() + static_cast<std::ptrdiff_t>(end));
+            merged.push_back(end);
+        }
+        runs.swap(merged);
+    }
 }
 
 void LineOverlaySetEnabled(bool enabled) { g_enabled = enabled; }

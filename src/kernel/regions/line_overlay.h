@@ -16,6 +16,9 @@
 
 #include "kernel/regions/region_records.h"
 
+#include <utility>
+#include <vector>
+
 namespace velmora::kernel {
 
 enum class LineOverlayOp { Union, Subtract, Intersect };
@@ -28,6 +31,10 @@ bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool ta
 // A loop carried into a result whole, the record the general path makes of it: a copy, or the
 // loop itself taken from its region when `take` (region_booleans.cpp).
 CKLoop* RegionLoopCarriedWhole(CKLoop* loop, bool take);
+
+// Sorts keys (value, index) ascending as std::sort does, in about linear time where they come in
+// long runs that rise or fall, as the sides of a loop do along x.
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order);
 
 // Whether the booleans try the line overlay first (on unless switched off), and how many
 // booleans it has answered: for tests that compare it with the general overlay.

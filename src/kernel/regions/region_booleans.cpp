@@ -311,34 +311,10 @@ struct Item {
 // would put a fine hole's hundreds of edges in the few cells of a coarse outline.
 bool AnyNearPair(const std::vector<Item>& items, double gap, int loopEdges) {
     // The edges come in loop order: runs of rising or falling left sides (a round hole has two
-    // or three), the falling ones turned round and merged, order them in about linear time. The
-    // index breaks ties, so the order is the one a sort gives.
-    using Key = std::pair<double, int>;
-    std::vector<Key> order(items.size());
+    // or three) order them in about linear time.
+    std::vector<std::pair<double, int>> order(items.size());
     for (size_t i = 0; i < items.size(); ++i) order[i] = {items[i].xmin, static_cast<int>(i)};
-    std::vector<size_t> runs{0};
-    for (size_t i = 0; i < order.size();) {
-        size_t j = i + 1;
-        if (j < order.size() && order[j] < order[i]) {
-            while (j < order.size() && order[j] < order[j - 1]) ++j;
-            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
-        } else {
-            while (j < order.size() && order[j - 1] < order[j]) ++j;
-        }
-        runs.push_back(j);
-        i = j;
-    }
-    while (runs.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
-            const size_t end = k + 2 < runs.size() ? runs[k + 2] : runs[k + 1];
-            if (k + 2 < runs.size())
-                std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[k]), order.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
-                                   order.begin() + static_cast<std::ptrdiff_t>(end));
-            merged.push_back(end);
-        }
-        runs.swap(merged);
-    }
+    SortKeysByRuns(order);
     std::vector<int> active;
     for (const auto& [x, i] : order) {
         const Item& p = items[i];
