@@ -151,7 +151,7 @@ bool Overlay::Gather(int op) {
             const double u1 = e->sense == 1 ? e->curve->end.value : e->curve->start.value;
             s.p = CKPoint{(1.0 - u0) * line->start.x + u0 * line->end.x, (1.0 - u0) * line->start.y + u0 * line->end.y};
             s.q = CKPoint{(1.0 - u1) * line->start.x + u1 * line->end.x, (1.0 - u1) * line->start.y + u1 * line->end.y};
-            s.length = std::hypot(s.q.x - s.p.x, s.q.y - s.p.y);
+            s.length = std::sqrt((s.q.x - s.p.x) * (s.q.x - s.p.x) + (s.q.y - s.p.y) * (s.q.y - s.p.y));
             if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.length)) return false;
             m_segs.push_back(s);
         }
