@@ -332,7 +332,12 @@ bool Overlay::ChoosePieces() {
             m_pieces.push_back(piece);
         }
     }
-    return std::find(m_startingAt.begin(), m_startingAt.end(), -1) == m_startingAt.end();
+    if (std::find(m_startingAt.begin(), m_startingAt.end(), -1) != m_startingAt.end()) return false;
+    // And exactly one ends there, so that every chain closes.
+    std::vector<char> ending(m_crossings.size(), 0);
+    for (const Piece& piece : m_pieces)
+        if (ending[piece.end]++) return false;
+    return true;
 }
 
 // The edge of a piece on one segment, from the crossing `from` (or the segment's start) to `to`

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -94,7 +95,11 @@ std::string Differences(const CKList* got, const CKList* want) {
             }
             const double ga = LoopSignedArea(a), wa = LoopSignedArea(b);
             if ((ga > 0) != (wa > 0) || std::fabs(ga - wa) > 1e-12 * std::max(std::fabs(wa), scale)) why += "area" + at;
-            if (a->closed != b->closed || a->flags != b->flags || a->source || b->source) why += "loop fields" + at;
+            if (a->closed != b->closed || a->flags != b->flags || a->source || b->source || a->links) why += "loop fields" + at;
+            const double box = 1e-12 * std::max({1.0, std::fabs(b->box.xmin), std::fabs(b->box.xmax), std::fabs(b->box.ymin), std::fabs(b->box.ymax)});
+            if (std::fabs(a->box.xmin - b->box.xmin) > box || std::fabs(a->box.xmax - b->box.xmax) > box ||
+                std::fabs(a->box.ymin - b->box.ymin) > box || std::fabs(a->box.ymax - b->box.ymax) > box)
+                why += "box" + at;
         }
     }
     return why;
