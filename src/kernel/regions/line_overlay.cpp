@@ -69,7 +69,6 @@ bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
     return std::hypot(v.x - p.x - t * d.x, v.y - p.y - t * d.y) > margin;
 }
 
-
 class Overlay {
 public:
     Overlay(CKRegion* a, CKRegion* b, LineOverlayOp op)
