@@ -502,15 +502,22 @@ void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
         runs.push_back(j);
         i = j;
     }
+    // Pairs of runs merged into a second array and back, one pass after another.
+    std::vector<std::pair<double, int>> other;
+    std::vector<size_t> merged;
+    auto at = [](std::vector<std::pair<double, int>>& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
     while (runs.size() > 2) {
-        std::vector<size_t> merged{0};
+        other.resize(order.size());
+        merged.assign(1, 0);
         for (size_t k = 0; k + 1 < runs.size(); k += 2) {
             const size_t end = k + 2 < runs.size() ? runs[k + 2] : runs[k + 1];
             if (k + 2 < runs.size())
-                std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[k]), order.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
-                                   order.begin() + static_cast<std::ptrdiff_t>(end));
+                std::merge(at(order, runs[k]), at(order, runs[k + 1]), at(order, runs[k + 1]), at(order, end), at(other, runs[k]));
+            else
+                std::copy(at(order, runs[k]), at(order, end), at(other, runs[k]));
             merged.push_back(end);
         }
+        order.swap(other);
         runs.swap(merged);
     }
 }

@@ -6,7 +6,8 @@
 // place: short edges removed, edges and vertices snapped, but stay valid and the caller's),
 // classifies the pieces at 0.01 times the caller's resolution, keeps three of the piece lists
 // and rebuilds regions from their curves with a tolerance of 10 x resolution. Results are
-// appended to `out` (made when null), which is returned.
+// appended to `out` (made when null), which is returned. Two polygons in general position go
+// through the line overlay instead (line_overlay.h): the same records, the operands unchanged.
 //
 // The status of the last operation (RegionLastStatus) tells a caller that a result may lack part
 // of its outline: a boundary piece without a partner in the other region, a chain that did not
