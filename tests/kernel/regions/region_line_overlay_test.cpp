@@ -150,7 +150,8 @@ TEST_F(RegionLineOverlayTest, RandomPolygonPairsWithHolesMatchTheGeneralOverlay)
         compared += 3;
     }
     // Most random pairs are in general position.
-    EXPECT_GE(answered, compared / 2) << answered << " of " << compared;
+    std::printf("line overlay answered %d of %d booleans\n", answered, compared);
+    EXPECT_GE(answered, compared / 2);
 }
 
 // A star of n vertices whose radius waves `waves` times round a 100 mm disc.
@@ -177,6 +178,7 @@ TEST_F(RegionLineOverlayTest, RibOutlinesAndStarsMatchTheGeneralOverlay) {
         answered += Compare({rib.outline, {}}, {test::Rect(90.0, -60.0, 110.0, 60.0), {}}, rib.name + " strip");
     }
     EXPECT_GE(ribs, 20);
+    std::printf("line overlay answered %d of %d rib booleans\n", answered, 6 * ribs);
     EXPECT_GE(answered, 3 * ribs);  // most ribs are in general position with both
     for (int n : {500, 3000}) {
         const int waves = n / 25;
