@@ -201,12 +201,47 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) { return EdgesL
 
 namespace {
 
+// Whether the plain intersection of two lines or arcs can give no link, found from the
+// analytic roots on arrays before any list is made. Every hit the intersection keeps is one of
+// these roots (merging keeps one of the roots it merges whole; its range clip is no wider than
+// the solver's own filter), so when every root is off the curves or, for neighbours, at their
+// shared joint (which LinkCrossingHinted passes over), no link can come of the pair. Anything
+// else (overlaps, other curve types, a root elsewhere) goes the full way.
+bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
+    double t1[4], t2[4];
+    CKPoint pts[4];
+    int kinds[4];
+    uint8_t flags[4] = {0, 0, 0, 0};
+    const int n = CurveIntersectPoints(e->curve, f->curve, t1, t2, pts, kinds, flags);
+    if (n <= 0) return n == 0;
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    if (!sameLoop || neighbour <= 0) return false;
+    const double v = 50.0 * Resolution();
+    CKPoint es{}, ee{}, fs{}, fe{};
+    if (neighbour & 1) {
+        EdgeEndPoint(e, &ee);
+        EdgeStartPoint(f, &fs);
+    }
+    if (neighbour & 2) {
+        EdgeStartPoint(e, &es);
+        EdgeEndPoint(f, &fe);
+    }
+    for (int i = 0; i < n; ++i) {
+        const CKPoint p = pts[i];
+        const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
+        const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
+        if (!afterJoint && !beforeJoint) return false;
+    }
+    return true;
+}
+
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
     // What the plain intersection answers at once without a hit: a line, arc or corner never
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
     if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
+    if (!general && NoLinkFromSolver(e, f, neighbour)) return 0;
     // The hits' list lives on the stack: one list record fewer to allocate for each pair.
     CKList hitList{nullptr, nullptr, 0};
     CKList* hits = &hitList;
