@@ -56,10 +56,13 @@ struct NearIndex {
     double cell = 0.0;
     double reach = 0.0;
     int nx = 0, ny = 0;
-    std::vector<std::vector<CKEdge*>> cells;
+    // The cells' edge lists one after another: cell k holds edges[starts[k]] .. edges[starts[k + 1]].
+    std::vector<int> starts;
+    std::vector<CKEdge*> edges;
 
     void Build(const CKLoop* loop, double within) {
-        cells.clear();
+        starts.clear();
+        edges.clear();
         nx = ny = 0;
         const int n = ListCount(loop->edges);
         if (n < 16 || !std::isfinite(within)) return;
@@ -73,15 +76,31 @@ struct NearIndex {
         cell = std::max({reach, std::max(w, h) / (2.0 * std::sqrt(static_cast<double>(n))), 1e-9});
         nx = std::min(1024, static_cast<int>(w / cell) + 1);
         ny = std::min(1024, static_cast<int>(h / cell) + 1);
-        cells.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), {});
-        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
-            CKEdge* e = EdgeAt(k);
-            if (!e->curve) continue;
-            const CKBox& b = e->curve->box;
-            const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
-            const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) cells[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)].push_back(e);
+        const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+        // Two passes over the edges, counting and then placing, in loop order within each cell.
+        starts.assign(cells + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+                CKEdge* e = EdgeAt(k);
+                if (!e->curve) continue;
+                const CKBox& b = e->curve->box;
+                const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
+                const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
+                for (int j = j0; j <= j1; ++j)
+                    for (int i = i0; i <= i1; ++i) {
+                        const size_t c = static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i);
+                        if (pass == 0) ++starts[c + 1];
+                        else edges[static_cast<size_t>(starts[c]++)] = e;
+                    }
+            }
+            if (pass == 0) {
+                for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
+                edges.resize(static_cast<size_t>(starts[cells]));
+            } else {
+                // Placing moved each start to the next cell's: shift them back.
+                for (size_t c = cells; c > 0; --c) starts[c] = starts[c - 1];
+                starts[0] = 0;
+            }
         }
     }
 
@@ -92,13 +111,15 @@ struct NearIndex {
     // Once the loop has been reversed since the index was built, the cell is searched backwards,
     // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
-        if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
-        const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
-        if (list.empty()) return false;
+        if (starts.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
+        const size_t c = static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x));
+        const size_t from = static_cast<size_t>(starts[c]), to = static_cast<size_t>(starts[c + 1]);
+        if (from == to) return false;
         if (reversedSince) {
-            std::vector<CKEdge*> backwards(list.rbegin(), list.rend());
+            std::vector<CKEdge*> backwards(edges.rbegin() + static_cast<std::ptrdiff_t>(edges.size() - to),
+                                           edges.rbegin() + static_cast<std::ptrdiff_t>(edges.size() - from));
             if (!EdgesNearestPoint(backwards.data(), backwards.size(), p, true, position, foot)) return false;
-        } else if (!EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) {
+        } else if (!EdgesNearestPoint(edges.data() + from, to - from, p, true, position, foot)) {
             return false;
         }
         return PointDistance(p, *foot) < reach;
@@ -122,6 +143,23 @@ struct OffsetWork {
     // was closed by trimming, a run became a chain of its own); every other chain was refreshed
     // after its edges were last changed.
     std::vector<const CKLoop*> stale;
+
+    // The input's curves, sorted: the working edges that stand for input edges use them.
+    std::vector<const CKCurve*> borrowed;
+
+    bool Borrowed(const CKCurve* c) const { return c && std::binary_search(borrowed.begin(), borrowed.end(), c); }
+
+    // Frees a working edge, leaving a borrowed curve to the input.
+    void FreeWorking(CKEdge* e) const {
+        if (!e) return;
+        if (Borrowed(e->curve)) e->curve = nullptr;
+        EdgeFree(e);
+    }
+
+    void FreeWorkingList(CKList* edges) const {
+        for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) FreeWorking(EdgeAt(n));
+        ListFree(edges);
+    }
 
     bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
@@ -150,9 +188,9 @@ double EdgeCurvature(const CKEdge* e, bool atEnd) {
 
 // ---- Caps of an open loop ----
 
-bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
-    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+// The two cap edges of an open path from first's start to last's end; last's junction becomes
+// tangent.
+bool MakeCapEdges(CKEdge* first, CKEdge* last, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
     CKPoint ps, ts, pe, te, us, ue;
     if (!first || !last || !EdgeStartPointTangent(first, &ps, &ts) || !EdgeEndPointTangent(last, &pe, &te) ||
         !VecNormalise(ts, &us) || !VecNormalise(te, &ue))
@@ -170,6 +208,16 @@ bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, 
     t->flags = tailFlag;
     h->junctionClass = kJunctionTangent;
     last->junctionClass = kJunctionTangent;
+    *head = h;
+    *tail = t;
+    return true;
+}
+
+bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
+    CKEdge *h = nullptr, *t = nullptr;
+    if (!MakeCapEdges(static_cast<CKEdge*>(ListFirstData(edges)), static_cast<CKEdge*>(ListLastData(edges)), headFlag,
+                      tailFlag, &h, &t))
+        return false;
     if (!ListAdd(edges, h, 1)) {
         EdgeFree(h);
         EdgeFree(t);
@@ -188,25 +236,35 @@ bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, 
 
 // ---- Steps ----
 
-bool OffsetCopyEdges(OffsetWork& w, CKList* edges) {
+// The working edges of the input, in order, with the caps of an open loop. They stand for the
+// input's edges until their offsets are made and borrow their curves (freed with FreeWorking).
+bool OffsetCopyEdges(OffsetWork& w, std::vector<CKEdge*>& edges) {
     const CKList* list = w.options ? w.options->distances : nullptr;
+    edges.reserve(static_cast<size_t>(ListCount(w.input->edges)) + 2);
     for (CKNode* n = ListHead(w.input->edges); n; n = NodeNext(n)) {
         CKEdge* e = EdgeAt(n);
-        CKEdge* copy = EdgeCopy(e);
-        if (!copy) return false;
-        copy->loop = nullptr;
-        if (!ListAppend(edges, copy)) {
-            EdgeFree(copy);
+        CKEdge* copy = EdgeNew(nullptr, e->curve, e->sense);
+        if (!copy) {
+            std::sort(w.borrowed.begin(), w.borrowed.end());
             return false;
         }
+        copy->flags = e->flags;
+        copy->junctionClass = e->junctionClass;
+        std::copy(std::begin(e->junction), std::end(e->junction), copy->junction);
+        copy->source = e->source ? e->source : e;
+        if (e->curve) w.borrowed.push_back(e->curve);
+        edges.push_back(copy);
         double found = w.given;
         if (ListCount(list) > 0 && EdgeDistanceListFind(list, e, w.given, &found)) w.distances[copy] = found;
     }
+    std::sort(w.borrowed.begin(), w.borrowed.end());
     if (w.closed) return true;
     CKEdge *head = nullptr, *tail = nullptr;
-    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-    if (!MakeCaps(edges, kEdgeCap, kEdgeCap, &head, &tail)) return false;
+    CKEdge* first = edges.empty() ? nullptr : edges.front();
+    CKEdge* last = edges.empty() ? nullptr : edges.back();
+    if (!MakeCapEdges(first, last, kEdgeCap, kEdgeCap, &head, &tail)) return false;
+    edges.insert(edges.begin(), head);
+    edges.push_back(tail);
     if (auto it = w.distances.find(first); it != w.distances.end()) w.distances[head] = it->second;
     if (auto it = w.distances.find(last); it != w.distances.end()) w.distances[tail] = it->second;
     return true;
@@ -263,25 +321,29 @@ void ChainRefresh(CKLoop* chain) {
 
 // Takes the edges out of `edges` into chains appended to `chains`. The list is emptied (nodes
 // only) whatever happens; edges not yet placed are freed on failure.
-bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
+bool OffsetSplitChains(OffsetWork& w, std::vector<CKEdge*>& edges, CKList* chains) {
     const double m = ModelTol();
+    size_t next = 0;
+    auto freeRest = [&]() {
+        for (size_t i = next; i < edges.size(); ++i) w.FreeWorking(edges[i]);
+        edges.clear();
+    };
     CKLoop* chain = NewChain();
     if (!chain || !ListAppend(chains, chain)) {
         if (chain) LoopFree(chain);
-        FreeEdgeList(ListClear(edges));
+        freeRest();
         return false;
     }
     bool ok = true;
     CKEdge* prev = nullptr;
     double prevDistance = w.given;
-    while (ok && ListCount(edges) > 0) {
-        CKEdge* e = static_cast<CKEdge*>(ListFirstData(edges));
-        ListRemoveHead(edges);
+    while (ok && next < edges.size()) {
+        CKEdge* e = edges[next++];
         const double distance = w.DistanceOf(e);
         if (!prev) {
             if (std::fabs(distance - w.given) > m || w.distances.count(e)) w.distances[chain] = distance;
             ok = ChainAppend(chain, e);
-            if (!ok) EdgeFree(e);
+            if (!ok) w.FreeWorking(e);
             prev = e;
             prevDistance = distance;
             continue;
@@ -311,16 +373,17 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
             ok = ChainAppend(chain, e);
         }
         if (!ok) {
-            EdgeFree(e);
+            w.FreeWorking(e);
             break;
         }
         prev = e;
         prevDistance = distance;
     }
     if (!ok) {
-        FreeEdgeList(ListClear(edges));
+        freeRest();
         return false;
     }
+    edges.clear();
     if (w.closed && prev) {
         CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
         CKEdge* first = LoopFirstEdge(firstChain);
@@ -344,6 +407,26 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
 // The offset of one chain edge appended to `out` as edges; returns the number of pieces the
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
+    const CKCurveType type = e->curve->type;
+    const bool polygon = type == kCurveCorner && w.options && w.options->cornerStyle != 0;
+    if ((type == kCurveLine || type == kCurveArc || type == kCurveCorner) && !polygon) {
+        // One curve or none: no list of pieces to go through.
+        CKCurve* curve = CurveOffset(e->curve, e->sense == 1 ? distance : -distance);
+        if (!curve) return 0;
+        CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+        if (!edge) {
+            CurveFree(curve);
+            return 1;
+        }
+        edge->flags |= e->flags;
+        edge->source = e->source;
+        if (!ListAppend(out, edge)) {
+            EdgeFree(edge);
+            return 1;
+        }
+        edge->junctionClass = e->junctionClass;
+        return 1;
+    }
     // The curves' list lives on the stack; each node takes the edge made of its curve.
     CKList curves{nullptr, nullptr, 0};
     const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, &curves);
@@ -393,7 +476,7 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
         }
-        FreeEdgeList(chain->edges);
+        w.FreeWorkingList(chain->edges);
         chain->edges = nullptr;
         if (!broken) {
             chain->edges = made;
@@ -964,16 +1047,20 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     w.options = options;
     w.closed = LoopUpdateClosed(loop);
     const double D = std::fabs(distance);
-    CKList* edges = ListNew();
+    std::vector<CKEdge*> edges;
     CKList* chains = ListNew();
     auto fail = [&]() -> CKList* {
-        FreeEdgeList(edges);
+        for (CKEdge* e : edges) w.FreeWorking(e);
+        // A chain not offset yet still holds working edges.
+        for (CKNode* n = ListHead(chains); n; n = NodeNext(n))
+            for (CKNode* k = ListHead(LoopAt(n)->edges); k; k = NodeNext(k))
+                if (w.Borrowed(EdgeAt(k)->curve)) EdgeAt(k)->curve = nullptr;
         FreeChains(chains);
         if (reversed) LoopReverse(loop);
         if (madeOut) ListFree(out);
         return nullptr;
     };
-    if (!edges || !chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
+    if (!chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
         !OffsetChains(w, chains))
         return fail();
     OffsetRepairGaps(w, chains, D);
@@ -983,7 +1070,6 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     CKList* made = ListNew();
     if (!made) return fail();
     OffsetCollect(chains, made);
-    FreeEdgeList(edges);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
     w.near.reversedSince = reversed;
