@@ -12,6 +12,7 @@
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
+#include "kernel/regions/offset_scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,46 +370,79 @@ struct ListEdgeSpan {
     int index;
 };
 
-// A pair of edges that may cross: loops first, then the edges, in the order of the plain double
-// loops over loops and their edges (the lower loop's edge first; within one loop the earlier).
-struct ListEdgePair {
-    int loopA, loopB, edgeA, edgeB;
-    bool operator<(const ListEdgePair& o) const {
-        if (loopA != o.loopA) return loopA < o.loopA;
-        if (loopB != o.loopB) return loopB < o.loopB;
-        if (edgeA != o.edgeA) return edgeA < o.edgeA;
-        return edgeB < o.edgeB;
+// A pair of edges that may cross, packed high to low as loop, loop, edge, edge: sorted, the keys
+// come in the order of the plain double loops over loops and their edges (the lower loop's edge
+// first; within one loop the earlier).
+__extension__ typedef unsigned __int128 PairKey;
+
+PairKey PackPair(int loopA, int loopB, int edgeA, int edgeB) {
+    return (static_cast<PairKey>(static_cast<uint32_t>(loopA)) << 96) | (static_cast<PairKey>(static_cast<uint32_t>(loopB)) << 64) |
+           (static_cast<PairKey>(static_cast<uint32_t>(edgeA)) << 32) | static_cast<PairKey>(static_cast<uint32_t>(edgeB));
+}
+
+int PairField(PairKey key, int shift) { return static_cast<int>(static_cast<uint32_t>(key >> shift)); }
+
+// The sweep's arrays, kept from one call to the next (see offset_scratch.h).
+struct SelfLinkScratch {
+    std::vector<CKLoop*> list;
+    std::vector<CKEdge*> edges;  // every loop's edges, loop after loop
+    std::vector<int> firsts;     // where each loop's edges start, and one past the last
+    std::vector<char> ring;
+    std::vector<ListEdgeSpan> spans;
+    std::vector<PairKey> pairs;
+    std::vector<const ListEdgeSpan*> active;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(list);
+        ScratchTrim(edges);
+        ScratchTrim(firsts);
+        ScratchTrim(ring);
+        ScratchTrim(spans);
+        ScratchTrim(pairs);
+        ScratchTrim(active);
     }
 };
 
 }  // namespace
 
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
-    if (!loops) return 0;
-    std::vector<CKLoop*> list;
+    if (!loops || ListCount(loops) == 0) return 0;
+    thread_local SelfLinkScratch kept;
+    OffsetScratch<SelfLinkScratch> scratch(kept);
+    SelfLinkScratch& k = scratch.Get();
+    std::vector<CKLoop*>& list = k.list;
+    list.clear();
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
     const int count = static_cast<int>(list.size());
-    if (count == 0) return 0;
     // Only edges whose boxes meet can cross, and only in loops whose boxes meet: one sweep along x
     // over the edges of every loop finds those pairs, and they are linked in the order of linking
     // the loops pair by pair (each loop with itself and with every later one).
     const double tol = OffsetShortEdgeFactor() * ModelTol();
-    std::vector<std::vector<CKEdge*>> edges(static_cast<size_t>(count));
-    std::vector<char> ring(static_cast<size_t>(count), 0);
-    std::vector<ListEdgeSpan> spans;
+    std::vector<CKEdge*>& edges = k.edges;
+    std::vector<int>& firsts = k.firsts;
+    std::vector<char>& ring = k.ring;
+    std::vector<ListEdgeSpan>& spans = k.spans;
+    edges.clear();
+    firsts.assign(static_cast<size_t>(count) + 1, 0);
+    ring.assign(static_cast<size_t>(count), 0);
+    spans.clear();
     for (int li = 0; li < count; ++li) {
         CKLoop* loop = list[static_cast<size_t>(li)];
-        std::vector<CKEdge*>& es = edges[static_cast<size_t>(li)];
-        es.reserve(static_cast<size_t>(ListCount(loop->edges)));
-        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) es.push_back(static_cast<CKEdge*>(NodeData(n)));
-        if (es.empty()) continue;
+        const size_t first = edges.size();
+        firsts[static_cast<size_t>(li)] = static_cast<int>(first);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) edges.push_back(static_cast<CKEdge*>(NodeData(n)));
+        if (edges.size() == first) continue;
         if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosed(loop) ? 1 : 0;
-        for (size_t i = 0; i < es.size(); ++i)
-            if (es[i]->curve) spans.push_back({es[i], es[i]->curve->box, li, static_cast<int>(i)});
+        for (size_t i = first; i < edges.size(); ++i)
+            if (edges[i]->curve) spans.push_back({edges[i], edges[i]->curve->box, li, static_cast<int>(i - first)});
     }
+    firsts[static_cast<size_t>(count)] = static_cast<int>(edges.size());
     std::sort(spans.begin(), spans.end(), [](const ListEdgeSpan& p, const ListEdgeSpan& q) { return p.box.xmin < q.box.xmin; });
-    std::vector<ListEdgePair> pairs;
-    std::vector<const ListEdgeSpan*> active;
+    std::vector<PairKey>& pairs = k.pairs;
+    std::vector<const ListEdgeSpan*>& active = k.active;
+    pairs.clear();
+    active.clear();
     for (const ListEdgeSpan& s : spans) {
         size_t keep = 0;
         for (const ListEdgeSpan* t : active) {
@@ -417,19 +451,19 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
             if (!BoxesNear(t->box, s.box, tol)) continue;
             if (t->loop == s.loop) {
                 if (!includeSelf) continue;
-                pairs.push_back({s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)});
+                pairs.push_back(PackPair(s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)));
                 continue;
             }
             const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
             const ListEdgeSpan* b = a == t ? &s : t;
             if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
-            pairs.push_back({a->loop, b->loop, a->index, b->index});
+            pairs.push_back(PackPair(a->loop, b->loop, a->index, b->index));
         }
         active.resize(keep);
         active.push_back(&s);
         // Only a pcurve or a spline can cross itself.
         if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
-            pairs.push_back({s.loop, s.loop, s.index, s.index});
+            pairs.push_back(PackPair(s.loop, s.loop, s.index, s.index));
     }
     std::sort(pairs.begin(), pairs.end());
     int joinedEnds = -1;
@@ -448,19 +482,21 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
     // closed loop of two edges both hold.
     auto neighbourOf = [&](int loop, int i, int j) {
-        const int last = static_cast<int>(edges[static_cast<size_t>(loop)].size()) - 1;
+        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
         const bool closed = ring[static_cast<size_t>(loop)] != 0;
         int bits = 0;
         if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
         if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
         return bits;
     };
+    auto edgeAt = [&](int loop, int i) { return edges[static_cast<size_t>(firsts[static_cast<size_t>(loop)] + i)]; };
     int made = 0;
-    for (const ListEdgePair& p : pairs) {
-        CKEdge* e = edges[static_cast<size_t>(p.loopA)][static_cast<size_t>(p.edgeA)];
-        CKEdge* f = edges[static_cast<size_t>(p.loopB)][static_cast<size_t>(p.edgeB)];
-        if (p.loopA == p.loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(p.loopA, p.edgeA, p.edgeB));
-        else made += EdgesLinkHinted(e, f, adjacencyOf(p.loopA, p.loopB), false, 0);
+    for (const PairKey key : pairs) {
+        const int loopA = PairField(key, 96), loopB = PairField(key, 64), edgeA = PairField(key, 32), edgeB = PairField(key, 0);
+        CKEdge* e = edgeAt(loopA, edgeA);
+        CKEdge* f = edgeAt(loopB, edgeB);
+        if (loopA == loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
+        else made += EdgesLinkHinted(e, f, adjacencyOf(loopA, loopB), false, 0);
     }
     return made;
 }

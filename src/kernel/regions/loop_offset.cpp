@@ -14,6 +14,7 @@
 #include "kernel/regions/loop_links.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/loop_probes.h"
+#include "kernel/regions/offset_scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +61,15 @@ struct NearIndex {
     std::vector<int> starts;
     std::vector<CKEdge*> edges;
 
-    void Build(const CKLoop* loop, double within) {
+    void Clear() {
         starts.clear();
         edges.clear();
         nx = ny = 0;
+        reversedSince = false;
+    }
+
+    void Build(const CKLoop* loop, double within) {
+        Clear();
         const int n = ListCount(loop->edges);
         if (n < 16 || !std::isfinite(within)) return;
         reach = within;
@@ -129,7 +135,6 @@ struct NearIndex {
 };
 
 bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
-
 // The working state of one offset: distances keyed by working edges and chains (signed as found
 // in the options), everything else is passed along.
 struct OffsetWork {
@@ -146,6 +151,30 @@ struct OffsetWork {
 
     // The input's curves, sorted: the working edges that stand for input edges use them.
     std::vector<const CKCurve*> borrowed;
+    // The working edges before they go into chains.
+    std::vector<CKEdge*> edges;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(borrowed);
+        ScratchTrim(edges);
+        ScratchTrim(stale);
+        ScratchTrim(near.starts);
+        ScratchTrim(near.edges);
+    }
+
+    // The state of a new offset; the arrays keep their room.
+    void Reset(CKLoop* loop, double distance, const CKOffsetOptions* opts) {
+        input = loop;
+        given = distance;
+        options = opts;
+        closed = false;
+        distances.clear();
+        near.Clear();
+        stale.clear();
+        borrowed.clear();
+        edges.clear();
+    }
 
     bool Borrowed(const CKCurve* c) const { return c && std::binary_search(borrowed.begin(), borrowed.end(), c); }
 
@@ -1041,13 +1070,13 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     }
     const bool reversed = d < 0.0;
     if (reversed) LoopReverse(loop);
-    OffsetWork w;
-    w.input = loop;
-    w.given = distance;
-    w.options = options;
+    thread_local OffsetWork kept;
+    OffsetScratch<OffsetWork> scratch(kept);
+    OffsetWork& w = scratch.Get();
+    w.Reset(loop, distance, options);
     w.closed = LoopUpdateClosed(loop);
     const double D = std::fabs(distance);
-    std::vector<CKEdge*> edges;
+    std::vector<CKEdge*>& edges = w.edges;
     CKList* chains = ListNew();
     auto fail = [&]() -> CKList* {
         for (CKEdge* e : edges) w.FreeWorking(e);
