@@ -149,15 +149,27 @@ struct OffsetWork {
     // after its edges were last changed.
     std::vector<const CKLoop*> stale;
 
-    // The input's curves, sorted: the working edges that stand for input edges use them.
-    std::vector<const CKCurve*> borrowed;
-    // The working edges before they go into chains.
+    // The working edges: one for each input edge (borrowing its curve), one for each corner
+    // between them and the caps of an open loop, with the corners' curves. Room for all of them
+    // is made before the first (none moves); they stand for their offsets until those are made
+    // and go with the operation, never into a kernel list.
+    std::vector<CKEdge> work;
+    std::vector<CKCurve> cornerCurves;
+    std::vector<CKCorner> corners;
+    // The working edges in path order, then in chains: chain i has chained[runs[i]] up to
+    // chained[runs[i + 1]].
     std::vector<CKEdge*> edges;
+    std::vector<CKEdge*> chained;
+    std::vector<size_t> runs;
     bool busy = false;
 
     void Trim() {
-        ScratchTrim(borrowed);
+        ScratchTrim(work);
+        ScratchTrim(cornerCurves);
+        ScratchTrim(corners);
         ScratchTrim(edges);
+        ScratchTrim(chained);
+        ScratchTrim(runs);
         ScratchTrim(stale);
         ScratchTrim(near.starts);
         ScratchTrim(near.edges);
@@ -172,22 +184,46 @@ struct OffsetWork {
         distances.clear();
         near.Clear();
         stale.clear();
-        borrowed.clear();
+        work.clear();
+        cornerCurves.clear();
+        corners.clear();
         edges.clear();
+        chained.clear();
+        runs.clear();
     }
 
-    bool Borrowed(const CKCurve* c) const { return c && std::binary_search(borrowed.begin(), borrowed.end(), c); }
-
-    // Frees a working edge, leaving a borrowed curve to the input.
-    void FreeWorking(CKEdge* e) const {
-        if (!e) return;
-        if (Borrowed(e->curve)) e->curve = nullptr;
-        EdgeFree(e);
+    // Room for the working edges of an input of n edges.
+    void Reserve(size_t n) {
+        work.reserve(2 * n + 4);
+        cornerCurves.reserve(n + 4);
+        corners.reserve(n + 4);
+        edges.reserve(n + 2);
+        chained.reserve(2 * n + 4);
     }
 
-    void FreeWorkingList(CKList* edges) const {
-        for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) FreeWorking(EdgeAt(n));
-        ListFree(edges);
+    // Null only when the room made by Reserve is used up, which the counts there rule out.
+    CKEdge* NewWorking(CKCurve* curve, int32_t sense) {
+        if (!curve || work.size() == work.capacity()) return nullptr;
+        work.push_back(CKEdge{});
+        CKEdge* e = &work.back();
+        e->curve = curve;
+        e->sense = sense;
+        return e;
+    }
+
+    // A corner curve as CurveCornerNew makes it.
+    CKCurve* NewCorner(CKPoint point, CKPoint tIn, CKPoint tOut) {
+        if (corners.size() == corners.capacity() || cornerCurves.size() == cornerCurves.capacity()) return nullptr;
+        corners.push_back(CKCorner{point, tIn, tOut});
+        cornerCurves.push_back(CKCurve{});
+        CKCurve* c = &cornerCurves.back();
+        c->type = kCurveCorner;
+        c->geometry = &corners.back();
+        c->start = CKParam{0.0, 0};
+        c->end = CKParam{1.0, 0};
+        c->user = 0;
+        CurveUpdateBox(c);
+        return c;
     }
 
     bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
@@ -217,13 +253,25 @@ double EdgeCurvature(const CKEdge* e, bool atEnd) {
 
 // ---- Caps of an open loop ----
 
-// The two cap edges of an open path from first's start to last's end; last's junction becomes
-// tangent.
-bool MakeCapEdges(CKEdge* first, CKEdge* last, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
-    CKPoint ps, ts, pe, te, us, ue;
-    if (!first || !last || !EdgeStartPointTangent(first, &ps, &ts) || !EdgeEndPointTangent(last, &pe, &te) ||
-        !VecNormalise(ts, &us) || !VecNormalise(te, &ue))
-        return false;
+// The start and end of an open path from first to last, with their unit tangents: where its caps
+// turn it back on itself.
+bool CapEnds(const CKEdge* first, const CKEdge* last, CKPoint* ps, CKPoint* us, CKPoint* pe, CKPoint* ue) {
+    CKPoint ts, te;
+    return first && last && EdgeStartPointTangent(first, ps, &ts) && EdgeEndPointTangent(last, pe, &te) &&
+           VecNormalise(ts, us) && VecNormalise(te, ue);
+}
+
+void MarkCaps(CKEdge* head, CKEdge* tail, CKEdge* last, int32_t headFlag, int32_t tailFlag) {
+    head->flags = headFlag;
+    tail->flags = tailFlag;
+    head->junctionClass = kJunctionTangent;
+    last->junctionClass = kJunctionTangent;
+}
+
+bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+    CKPoint ps, us, pe, ue;
+    if (!CapEnds(static_cast<CKEdge*>(ListFirstData(edges)), last, &ps, &us, &pe, &ue)) return false;
     CKCurve* hc = CurveCornerNew(ps, VecNegate(us), us);
     CKCurve* tc = CurveCornerNew(pe, ue, VecNegate(ue));
     CKEdge* h = hc ? EdgeNew(nullptr, hc, 1) : nullptr;
@@ -233,20 +281,7 @@ bool MakeCapEdges(CKEdge* first, CKEdge* last, int32_t headFlag, int32_t tailFla
         if (t) EdgeFree(t); else CurveFree(tc);
         return false;
     }
-    h->flags = headFlag;
-    t->flags = tailFlag;
-    h->junctionClass = kJunctionTangent;
-    last->junctionClass = kJunctionTangent;
-    *head = h;
-    *tail = t;
-    return true;
-}
-
-bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
-    CKEdge *h = nullptr, *t = nullptr;
-    if (!MakeCapEdges(static_cast<CKEdge*>(ListFirstData(edges)), static_cast<CKEdge*>(ListLastData(edges)), headFlag,
-                      tailFlag, &h, &t))
-        return false;
+    MarkCaps(h, t, last, headFlag, tailFlag);
     if (!ListAdd(edges, h, 1)) {
         EdgeFree(h);
         EdgeFree(t);
@@ -265,35 +300,33 @@ bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, 
 
 // ---- Steps ----
 
-// The working edges of the input, in order, with the caps of an open loop. They stand for the
-// input's edges until their offsets are made and borrow their curves (freed with FreeWorking).
-bool OffsetCopyEdges(OffsetWork& w, std::vector<CKEdge*>& edges) {
+// The working edges of the input, in order, with the caps of an open loop, into w.edges.
+bool OffsetCopyEdges(OffsetWork& w) {
     const CKList* list = w.options ? w.options->distances : nullptr;
-    edges.reserve(static_cast<size_t>(ListCount(w.input->edges)) + 2);
+    w.Reserve(static_cast<size_t>(ListCount(w.input->edges)));
     for (CKNode* n = ListHead(w.input->edges); n; n = NodeNext(n)) {
         CKEdge* e = EdgeAt(n);
-        CKEdge* copy = EdgeNew(nullptr, e->curve, e->sense);
-        if (!copy) {
-            std::sort(w.borrowed.begin(), w.borrowed.end());
-            return false;
-        }
+        CKEdge* copy = w.NewWorking(e->curve, e->sense);
+        if (!copy) return false;
         copy->flags = e->flags;
         copy->junctionClass = e->junctionClass;
         std::copy(std::begin(e->junction), std::end(e->junction), copy->junction);
         copy->source = e->source ? e->source : e;
-        if (e->curve) w.borrowed.push_back(e->curve);
-        edges.push_back(copy);
+        w.edges.push_back(copy);
         double found = w.given;
         if (ListCount(list) > 0 && EdgeDistanceListFind(list, e, w.given, &found)) w.distances[copy] = found;
     }
-    std::sort(w.borrowed.begin(), w.borrowed.end());
     if (w.closed) return true;
-    CKEdge *head = nullptr, *tail = nullptr;
-    CKEdge* first = edges.empty() ? nullptr : edges.front();
-    CKEdge* last = edges.empty() ? nullptr : edges.back();
-    if (!MakeCapEdges(first, last, kEdgeCap, kEdgeCap, &head, &tail)) return false;
-    edges.insert(edges.begin(), head);
-    edges.push_back(tail);
+    CKEdge* first = w.edges.empty() ? nullptr : w.edges.front();
+    CKEdge* last = w.edges.empty() ? nullptr : w.edges.back();
+    CKPoint ps, us, pe, ue;
+    if (!CapEnds(first, last, &ps, &us, &pe, &ue)) return false;
+    CKEdge* head = w.NewWorking(w.NewCorner(ps, VecNegate(us), us), 1);
+    CKEdge* tail = w.NewWorking(w.NewCorner(pe, ue, VecNegate(ue)), 1);
+    if (!head || !tail) return false;
+    MarkCaps(head, tail, last, kEdgeCap, kEdgeCap);
+    w.edges.insert(w.edges.begin(), head);
+    w.edges.push_back(tail);
     if (auto it = w.distances.find(first); it != w.distances.end()) w.distances[head] = it->second;
     if (auto it = w.distances.find(last); it != w.distances.end()) w.distances[tail] = it->second;
     return true;
@@ -309,17 +342,13 @@ int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
 }
 
 // t1 and t2: the unit tangents at the junction, as its classification found them.
-CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
+CKEdge* OffsetInsertCorner(OffsetWork& w, CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
     CKPoint p1, p2, mid;
     if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2)) return nullptr;
     PointMid(p1, p2, &mid);
-    CKCurve* c = CurveCornerNew(mid, t1, t2);
-    if (!c) return nullptr;
-    CKEdge* corner = EdgeNew(e1->loop, c, 1);
-    if (!corner) {
-        CurveFree(c);
-        return nullptr;
-    }
+    CKEdge* corner = w.NewWorking(w.NewCorner(mid, t1, t2), 1);
+    if (!corner) return nullptr;
+    corner->loop = e1->loop;
     if ((e1->flags & kEdgeSide1) && (e2->flags & kEdgeSide1)) {
         corner->flags = kEdgeSide1;
     } else if ((e1->flags & kEdgeSide2) || (e2->flags & kEdgeSide2)) {
@@ -337,42 +366,38 @@ CKLoop* NewChain() {
     return chain;
 }
 
-bool ChainAppend(CKLoop* chain, CKEdge* e) {
-    e->loop = chain;
-    return ListAppend(chain->edges, e) != nullptr;
-}
-
 void ChainRefresh(CKLoop* chain) {
     for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n)) EdgeAt(n)->loop = chain;
     LoopUpdateBox(chain);
     LoopUpdateClosed(chain);
 }
 
-// Takes the edges out of `edges` into chains appended to `chains`. The list is emptied (nodes
-// only) whatever happens; edges not yet placed are freed on failure.
-bool OffsetSplitChains(OffsetWork& w, std::vector<CKEdge*>& edges, CKList* chains) {
+// Splits w.edges into chains appended to `chains` (their edge lists left empty; their runs of
+// working edges in w.chained and w.runs), with a corner at each convex junction.
+bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
     const double m = ModelTol();
-    size_t next = 0;
-    auto freeRest = [&]() {
-        for (size_t i = next; i < edges.size(); ++i) w.FreeWorking(edges[i]);
-        edges.clear();
+    CKLoop* chain = nullptr;
+    auto newChain = [&]() {
+        chain = NewChain();
+        if (!chain || !ListAppend(chains, chain)) {
+            if (chain) LoopFree(chain);
+            return false;
+        }
+        w.runs.push_back(w.chained.size());
+        return true;
     };
-    CKLoop* chain = NewChain();
-    if (!chain || !ListAppend(chains, chain)) {
-        if (chain) LoopFree(chain);
-        freeRest();
-        return false;
-    }
-    bool ok = true;
+    auto append = [&](CKEdge* e) {
+        e->loop = chain;
+        w.chained.push_back(e);
+    };
+    if (!newChain()) return false;
     CKEdge* prev = nullptr;
     double prevDistance = w.given;
-    while (ok && next < edges.size()) {
-        CKEdge* e = edges[next++];
+    for (CKEdge* e : w.edges) {
         const double distance = w.DistanceOf(e);
         if (!prev) {
             if (std::fabs(distance - w.given) > m || w.distances.count(e)) w.distances[chain] = distance;
-            ok = ChainAppend(chain, e);
-            if (!ok) w.FreeWorking(e);
+            append(e);
             prev = e;
             prevDistance = distance;
             continue;
@@ -382,53 +407,33 @@ bool OffsetSplitChains(OffsetWork& w, std::vector<CKEdge*>& edges, CKList* chain
         const int32_t cls = ClassifyJunction(prev, e, &junction);
         CKEdge* corner = nullptr;
         if (cls == kJunctionConvex && same) {
-            corner = OffsetInsertCorner(prev, e, junction.t1, junction.t2);
-            if (!corner) ok = false;
+            corner = OffsetInsertCorner(w, prev, e, junction.t1, junction.t2);
+            if (!corner) return false;
         }
-        if (ok && (cls == kJunctionConcave || !same)) {
-            chain = NewChain();
-            if (!chain || !ListAppend(chains, chain)) {
-                if (chain) LoopFree(chain);
-                ok = false;
-            } else if (std::fabs(distance - w.given) > m) {
-                w.distances[chain] = distance;
-            }
-        } else if (ok && corner) {
-            ok = ChainAppend(chain, corner);
-            if (!ok) EdgeFree(corner);
+        if (cls == kJunctionConcave || !same) {
+            if (!newChain()) return false;
+            if (std::fabs(distance - w.given) > m) w.distances[chain] = distance;
+        } else if (corner) {
+            append(corner);
             prev->junctionClass = kJunctionTangent;
         }
-        if (ok) {
-            ok = ChainAppend(chain, e);
-        }
-        if (!ok) {
-            w.FreeWorking(e);
-            break;
-        }
+        append(e);
         prev = e;
         prevDistance = distance;
     }
-    if (!ok) {
-        freeRest();
-        return false;
-    }
-    edges.clear();
     if (w.closed && prev) {
-        CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
-        CKEdge* first = LoopFirstEdge(firstChain);
+        CKEdge* first = w.chained.front();
         const double firstDistance = w.DistanceOf(first);
         CKJunctionInfo junction;
         const int32_t cls = ClassifyJunction(prev, first, &junction);
         if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
-            CKEdge* corner = OffsetInsertCorner(prev, first, junction.t1, junction.t2);
+            CKEdge* corner = OffsetInsertCorner(w, prev, first, junction.t1, junction.t2);
             if (!corner) return false;
-            if (!ChainAppend(chain, corner)) {
-                EdgeFree(corner);
-                return false;
-            }
+            append(corner);
             prev->junctionClass = kJunctionTangent;
         }
     }
+    w.runs.push_back(w.chained.size());
     // Every chain's box and closed flag are made anew once its edges are offset.
     return true;
 }
@@ -491,6 +496,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
 bool OffsetChains(OffsetWork& w, CKList* chains) {
     bool broken = false;
     std::vector<CKLoop*> extra;
+    size_t run = 0;
     CKNode* n = ListHead(chains);
     while (n) {
         CKNode* next = NodeNext(n);
@@ -498,14 +504,17 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
         const double distance = std::fabs(w.DistanceOf(chain));
         CKList* made = ListNew();
         if (!made) return false;
-        for (CKNode* k = ListHead(chain->edges); k; k = NodeNext(k)) {
-            const int pieces = OffsetEdge(w, EdgeAt(k), distance, made);
+        const size_t from = w.runs[run], to = w.runs[run + 1];
+        ++run;
+        for (size_t k = from; k < to; ++k) {
+            const int pieces = OffsetEdge(w, w.chained[k], distance, made);
             if (pieces != 1) {
                 broken = true;
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
         }
-        w.FreeWorkingList(chain->edges);
+        // The list is empty: the chain's working edges are in w.chained.
+        ListFree(chain->edges);
         chain->edges = nullptr;
         if (!broken) {
             chain->edges = made;
@@ -1076,20 +1085,14 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     w.Reset(loop, distance, options);
     w.closed = LoopUpdateClosed(loop);
     const double D = std::fabs(distance);
-    std::vector<CKEdge*>& edges = w.edges;
     CKList* chains = ListNew();
     auto fail = [&]() -> CKList* {
-        for (CKEdge* e : edges) w.FreeWorking(e);
-        // A chain not offset yet still holds working edges.
-        for (CKNode* n = ListHead(chains); n; n = NodeNext(n))
-            for (CKNode* k = ListHead(LoopAt(n)->edges); k; k = NodeNext(k))
-                if (w.Borrowed(EdgeAt(k)->curve)) EdgeAt(k)->curve = nullptr;
         FreeChains(chains);
         if (reversed) LoopReverse(loop);
         if (madeOut) ListFree(out);
         return nullptr;
     };
-    if (!chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
+    if (!chains || !OffsetCopyEdges(w) || !OffsetSplitChains(w, chains) ||
         !OffsetChains(w, chains))
         return fail();
     OffsetRepairGaps(w, chains, D);
