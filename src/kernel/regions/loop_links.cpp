@@ -285,15 +285,30 @@ struct EdgeSpan {
     bool first;  // an edge of loop a (of the one loop when a is b)
 };
 
-std::vector<EdgeSpan> Spans(CKLoop* loop, bool first) {
-    std::vector<EdgeSpan> spans;
+void AddSpans(CKLoop* loop, bool first, std::vector<EdgeSpan>& spans) {
     int i = 0;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++i) {
         auto* e = static_cast<CKEdge*>(NodeData(n));
         if (e->curve) spans.push_back({e, e->curve->box, i, first});
     }
-    return spans;
 }
+
+// The sweep's arrays of LoopsLink, kept from one call to the next (see offset_scratch.h).
+struct LoopsLinkScratch {
+    std::vector<EdgeSpan> spans;
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<const EdgeSpan*> active;
+    std::vector<CKEdge*> ea, eb;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(spans);
+        ScratchTrim(pairs);
+        ScratchTrim(active);
+        ScratchTrim(ea);
+        ScratchTrim(eb);
+    }
+};
 
 }  // namespace
 
@@ -326,14 +341,18 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     }
     // Only edges whose boxes meet can cross: a sweep along x finds those pairs, and they are linked
     // in the order of the plain double loop (a's edges in order, each with b's in order).
-    std::vector<EdgeSpan> spans = Spans(a, true);
-    if (a != b) {
-        std::vector<EdgeSpan> more = Spans(b, false);
-        spans.insert(spans.end(), more.begin(), more.end());
-    }
+    thread_local LoopsLinkScratch kept;
+    OffsetScratch<LoopsLinkScratch> scratch(kept);
+    LoopsLinkScratch& k = scratch.Get();
+    std::vector<EdgeSpan>& spans = k.spans;
+    spans.clear();
+    AddSpans(a, true, spans);
+    if (a != b) AddSpans(b, false, spans);
     std::sort(spans.begin(), spans.end(), [](const EdgeSpan& p, const EdgeSpan& q) { return p.box.xmin < q.box.xmin; });
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<const EdgeSpan*> active;
+    std::vector<std::pair<int, int>>& pairs = k.pairs;
+    std::vector<const EdgeSpan*>& active = k.active;
+    pairs.clear();
+    active.clear();
     for (const EdgeSpan& s : spans) {
         size_t keep = 0;
         for (const EdgeSpan* t : active) {
@@ -350,7 +369,10 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
         if (a == b) pairs.push_back({s.index, s.index});
     }
     std::sort(pairs.begin(), pairs.end());
-    std::vector<CKEdge*> ea, eb;
+    std::vector<CKEdge*>& ea = k.ea;
+    std::vector<CKEdge*>& eb = k.eb;
+    ea.clear();
+    eb.clear();
     for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
     for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
     const int last = static_cast<int>(ea.size()) - 1;
