@@ -890,23 +890,34 @@ void LoopDropDuplicateLinks(CKLoop* loop) {
     LoopRemoveDroppedLinks(loop, true);
 }
 
+int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines) {
+    if (!arc || !options || options->cornerStyle == 0 || !lines) return 0;
+    CKPoint points[4];
+    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
+    if (n < 3) return 0;
+    for (int i = 0; i < 3; ++i) lines[i] = nullptr;
+    for (int i = 0; i + 1 < n; ++i) {
+        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
+        if (!lines[i]) {
+            for (int k = 0; k < 3; ++k) {
+                CurveFree(lines[k]);
+                lines[k] = nullptr;
+            }
+            return 0;
+        }
+    }
+    return n - 1;
+}
+
 int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces) {
     if (!done || !curve || curve->type != kCurveCorner || !options || options->cornerStyle == 0 || !pieces) return done;
     CKNode* last = ListTail(pieces);
     auto* arc = last ? static_cast<CKCurve*>(NodeData(last)) : nullptr;
-    CKPoint points[4];
-    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
-    if (n < 3) return done;
     CKCurve* lines[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i + 1 < n; ++i) {
-        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
-        if (!lines[i]) {
-            for (CKCurve* c : lines) CurveFree(c);
-            return done;
-        }
-    }
+    const int k = CornerPolygonLines(arc, options, lines);
+    if (k == 0) return done;
     last->data = lines[0];
-    for (int i = 1; i + 1 < n; ++i)
+    for (int i = 1; i < k; ++i)
         if (!ListAppend(pieces, lines[i])) CurveFree(lines[i]);
     CurveFree(arc);
     return 1;

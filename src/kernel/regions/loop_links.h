@@ -144,5 +144,9 @@ CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
 // last curve of pieces (the corner arc) becomes the lines of its control polygon (style 1: three
 // points, otherwise four). Returns 1 then, else done.
 int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces);
+// The lines of the control polygon of a corner arc that the options' corner style asks for, in
+// the arc's direction into lines (room for three); their number, or 0 (no style, no polygon or
+// no line made: lines then holds none).
+int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines);
 
 }  // namespace velmora::kernel

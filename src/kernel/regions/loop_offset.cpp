@@ -4,6 +4,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_offsets.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/tolerances.h"
@@ -442,23 +443,45 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
     const CKCurveType type = e->curve->type;
-    const bool polygon = type == kCurveCorner && w.options && w.options->cornerStyle != 0;
-    if ((type == kCurveLine || type == kCurveArc || type == kCurveCorner) && !polygon) {
-        // One curve or none: no list of pieces to go through.
-        CKCurve* curve = CurveOffset(e->curve, e->sense == 1 ? distance : -distance);
-        if (!curve) return 0;
-        CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
-        if (!edge) {
-            CurveFree(curve);
-            return 1;
+    const double d = e->sense == 1 ? distance : -distance;
+    if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
+        // One curve, the lines of a corner's control polygon, or none: no list of pieces. The
+        // polygon is taken from the corner's arc on the stack, which is not kept.
+        CKCurve* made[3] = {nullptr, nullptr, nullptr};
+        int count = 0;
+        if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
+            CKArc arc{};
+            if (!CornerRecordOffset(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
+            CKCurve view{};
+            view.type = kCurveArc;
+            view.geometry = &arc;
+            view.start = CKParam{0.0, 0};
+            view.end = CKParam{1.0, 0};
+            view.user = e->curve->user;
+            count = CornerPolygonLines(&view, w.options, made);
         }
-        edge->flags |= e->flags;
-        edge->source = e->source;
-        if (!ListAppend(out, edge)) {
-            EdgeFree(edge);
-            return 1;
+        if (count == 0) {
+            made[0] = CurveOffset(e->curve, d);
+            if (!made[0]) return 0;
+            count = 1;
         }
-        edge->junctionClass = e->junctionClass;
+        CKEdge* lastMade = nullptr;
+        for (int i = 0; i < count; ++i) {
+            CKCurve* curve = made[e->sense == 1 ? i : count - 1 - i];
+            CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+            if (!edge) {
+                CurveFree(curve);
+                continue;
+            }
+            edge->flags |= e->flags;
+            edge->source = e->source;
+            if (!ListAppend(out, edge)) {
+                EdgeFree(edge);
+                continue;
+            }
+            lastMade = edge;
+        }
+        if (lastMade) lastMade->junctionClass = e->junctionClass;
         return 1;
     }
     // The curves' list lives on the stack; each node takes the edge made of its curve.
