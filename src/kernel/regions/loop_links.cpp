@@ -13,6 +13,7 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
 #include "kernel/regions/offset_scratch.h"
+#include "kernel/regions/region_booleans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -769,17 +770,67 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
     return LinkRangeEdges(edge, t, other, u, bits, out, false);
 }
 
-bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
-    if (!piece || !piece->firstEdge) return true;
+namespace {
+
+bool PieceMid(const CKLinkPiece* piece, CKPoint* mid) {
+    if (!piece || !piece->firstEdge) return false;
     CKLink a{piece->firstPoint, nullptr, piece->firstEdge, piece->firstParam, 0, -1};
     CKLink b{piece->secondPoint, nullptr, piece->secondEdge, piece->secondParam, 0, -1};
+    return LinkPieceMid(&a, &b, mid, nullptr);
+}
+
+}  // namespace
+
+bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
     CKPoint mid{};
-    if (!LinkPieceMid(&a, &b, &mid, nullptr)) return true;
+    if (!PieceMid(piece, &mid)) return true;
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
         const auto* loop = static_cast<const CKLoop*>(NodeData(n));
         if (loop == piece->firstEdge->loop || !loop->closed || LoopOrientation(loop) != 1) continue;
         // The classification is by orientation: a clockwise loop's enclosed points answer 1.
         if (LoopClassifyPoint(loop, mid) == 1) return false;
+    }
+    return true;
+}
+
+LoopPointClassifier::LoopPointClassifier(const CKLoop* loop) : LoopPointClassifier(loop, LoopOrientation(loop)) {}
+
+LoopPointClassifier::LoopPointClassifier(const CKLoop* loop, int orientation) : orientation_(orientation) {
+    if (!loop || ListCount(loop->edges) == 0) return;
+    curves_ = ListNew();
+    if (!curves_) return;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        if (e->curve) ListAppend(curves_, e->curve);
+    }
+}
+
+LoopPointClassifier::~LoopPointClassifier() { ListFree(curves_); }
+
+int LoopPointClassifier::Classify(CKPoint point) const {
+    if (!curves_) return 3;
+    int code = CurvesClassifyPoint(curves_, point);
+    if (orientation_ != 0 && code < 2) code = 1 - code;
+    return code;
+}
+
+PieceHoleTest::PieceHoleTest(const CKList* loops) {
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+        if (!loop->closed) continue;
+        const int orientation = LoopOrientation(loop);
+        if (orientation != 1) continue;
+        holes_.emplace_back(loop, std::make_unique<LoopPointClassifier>(loop, orientation));
+    }
+}
+
+bool PieceHoleTest::InsideNoHole(const CKLinkPiece* piece) const {
+    CKPoint mid{};
+    if (!PieceMid(piece, &mid)) return true;
+    for (const auto& [loop, classifier] : holes_) {
+        if (loop == piece->firstEdge->loop) continue;
+        // The classification is by orientation: a clockwise loop's enclosed points answer 1.
+        if (classifier->Classify(mid) == 1) return false;
     }
     return true;
 }

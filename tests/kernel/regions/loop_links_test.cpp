@@ -394,15 +394,36 @@ TEST(LoopLinks, PiecesInsideHoles) {
         double from, to;
         bool expected;
     } cases[] = {{0.4, 0.6, false}, {0.0, 0.3, true}, {0.7, 1.0, true}};
+    // The test made once for many pieces answers as the single calls do.
+    const PieceHoleTest test(loops);
     for (const Case& c : cases) {
         CKLinkPiece piece{EdgeOf(line), {c.from, 1}, EdgeOf(line), {c.to, 1}, {c.from * 10, 0}, {c.to * 10, 0}};
         EXPECT_EQ(PieceInsideNoHole(&piece, loops), c.expected) << c.from;
+        EXPECT_EQ(test.InsideNoHole(&piece), c.expected) << c.from;
     }
     // A piece of the hole itself is not inside its own loop.
     CKLinkPiece own{EdgeOf(hole), {0.2, 1}, EdgeOf(hole), {0.8, 1}, {}, {}};
     EXPECT_TRUE(PieceInsideNoHole(&own, loops));
+    EXPECT_TRUE(test.InsideNoHole(&own));
     ListFree(loops);
     FreeLoops({line, hole, outer});
+}
+
+// One loop's classifier gives every point the code LoopClassifyPoint gives it: counter-clockwise
+// and clockwise loops, an open one and one without edges, points inside, outside and on them.
+TEST(LoopLinks, LoopClassifierAnswersAsTheLoopDoes) {
+    CKList* none = ListNew();
+    CKLoop* loops[] = {PolygonLoop(Rect(0, 0, 4, 2)), PolygonLoop(Reversed(Rect(0, 0, 4, 2))),
+                       LineLoop({0, 1}, {4, 1}), LoopNew(nullptr, none)};
+    const CKPoint points[] = {{1, 1}, {5, 1}, {4, 1}, {2, 0}, {-1, -1}};
+    for (CKLoop* loop : loops) {
+        const LoopPointClassifier classifier(loop);
+        EXPECT_EQ(classifier.Orientation(), LoopOrientation(loop));
+        for (CKPoint p : points) EXPECT_EQ(classifier.Classify(p), LoopClassifyPoint(loop, p)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(LoopPointClassifier(loops[0]).Classify({1, 1}), 0);
+    EXPECT_EQ(LoopPointClassifier(loops[1]).Classify({1, 1}), 1);
+    FreeLoops({loops[0], loops[1], loops[2], loops[3]});
 }
 
 TEST(LoopLinks, LinkStatusesFromTheSidesOfTheirPieces) {
