@@ -243,7 +243,8 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
     if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
-    if (!general && NoLinkFromSolver(e, f, neighbour)) return 0;
+    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
+    if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
     // The hits' list lives on the stack: one list record fewer to allocate for each pair.
     CKList hitList{nullptr, nullptr, 0};
     CKList* hits = &hitList;
