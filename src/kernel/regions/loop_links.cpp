@@ -12,6 +12,8 @@
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
+#include "kernel/regions/offset_scratch.h"
+#include "kernel/regions/region_booleans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,12 +203,48 @@ int EdgesLink(CKEdge* e, CKEdge* f, int adjacency, bool general) { return EdgesL
 
 namespace {
 
+// Whether the plain intersection of two lines or arcs can give no link, found from the
+// analytic roots on arrays before any list is made. Every hit the intersection keeps is one of
+// these roots (merging keeps one of the roots it merges whole; its range clip is no wider than
+// the solver's own filter), so when every root is off the curves or, for neighbours, at their
+// shared joint (which LinkCrossingHinted passes over), no link can come of the pair. Anything
+// else (overlaps, other curve types, a root elsewhere) goes the full way.
+bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
+    double t1[4], t2[4];
+    CKPoint pts[4];
+    int kinds[4];
+    uint8_t flags[4] = {0, 0, 0, 0};
+    const int n = CurveIntersectPoints(e->curve, f->curve, t1, t2, pts, kinds, flags);
+    if (n <= 0) return n == 0;
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    if (!sameLoop || neighbour <= 0) return false;
+    const double v = 50.0 * Resolution();
+    CKPoint es{}, ee{}, fs{}, fe{};
+    if (neighbour & 1) {
+        EdgeEndPoint(e, &ee);
+        EdgeStartPoint(f, &fs);
+    }
+    if (neighbour & 2) {
+        EdgeStartPoint(e, &es);
+        EdgeEndPoint(f, &fe);
+    }
+    for (int i = 0; i < n; ++i) {
+        const CKPoint p = pts[i];
+        const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
+        const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
+        if (!afterJoint && !beforeJoint) return false;
+    }
+    return true;
+}
+
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
     // What the plain intersection answers at once without a hit: a line, arc or corner never
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
     if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
+    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
+    if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
     // The hits' list lives on the stack: one list record fewer to allocate for each pair.
     CKList hitList{nullptr, nullptr, 0};
     CKList* hits = &hitList;
@@ -249,15 +287,30 @@ struct EdgeSpan {
     bool first;  // an edge of loop a (of the one loop when a is b)
 };
 
-std::vector<EdgeSpan> Spans(CKLoop* loop, bool first) {
-    std::vector<EdgeSpan> spans;
+void AddSpans(CKLoop* loop, bool first, std::vector<EdgeSpan>& spans) {
     int i = 0;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++i) {
         auto* e = static_cast<CKEdge*>(NodeData(n));
         if (e->curve) spans.push_back({e, e->curve->box, i, first});
     }
-    return spans;
 }
+
+// The sweep's arrays of LoopsLink, kept from one call to the next (see offset_scratch.h).
+struct LoopsLinkScratch {
+    std::vector<EdgeSpan> spans;
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<const EdgeSpan*> active;
+    std::vector<CKEdge*> ea, eb;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(spans);
+        ScratchTrim(pairs);
+        ScratchTrim(active);
+        ScratchTrim(ea);
+        ScratchTrim(eb);
+    }
+};
 
 }  // namespace
 
@@ -290,14 +343,18 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     }
     // Only edges whose boxes meet can cross: a sweep along x finds those pairs, and they are linked
     // in the order of the plain double loop (a's edges in order, each with b's in order).
-    std::vector<EdgeSpan> spans = Spans(a, true);
-    if (a != b) {
-        std::vector<EdgeSpan> more = Spans(b, false);
-        spans.insert(spans.end(), more.begin(), more.end());
-    }
+    thread_local LoopsLinkScratch kept;
+    OffsetScratch<LoopsLinkScratch> scratch(kept);
+    LoopsLinkScratch& k = scratch.Get();
+    std::vector<EdgeSpan>& spans = k.spans;
+    spans.clear();
+    AddSpans(a, true, spans);
+    if (a != b) AddSpans(b, false, spans);
     std::sort(spans.begin(), spans.end(), [](const EdgeSpan& p, const EdgeSpan& q) { return p.box.xmin < q.box.xmin; });
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<const EdgeSpan*> active;
+    std::vector<std::pair<int, int>>& pairs = k.pairs;
+    std::vector<const EdgeSpan*>& active = k.active;
+    pairs.clear();
+    active.clear();
     for (const EdgeSpan& s : spans) {
         size_t keep = 0;
         for (const EdgeSpan* t : active) {
@@ -314,7 +371,10 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
         if (a == b) pairs.push_back({s.index, s.index});
     }
     std::sort(pairs.begin(), pairs.end());
-    std::vector<CKEdge*> ea, eb;
+    std::vector<CKEdge*>& ea = k.ea;
+    std::vector<CKEdge*>& eb = k.eb;
+    ea.clear();
+    eb.clear();
     for (CKNode* n = ListHead(a->edges); n; n = NodeNext(n)) ea.push_back(static_cast<CKEdge*>(NodeData(n)));
     for (CKNode* n = ListHead(b->edges); n; n = NodeNext(n)) eb.push_back(static_cast<CKEdge*>(NodeData(n)));
     const int last = static_cast<int>(ea.size()) - 1;
@@ -334,46 +394,79 @@ struct ListEdgeSpan {
     int index;
 };
 
-// A pair of edges that may cross: loops first, then the edges, in the order of the plain double
-// loops over loops and their edges (the lower loop's edge first; within one loop the earlier).
-struct ListEdgePair {
-    int loopA, loopB, edgeA, edgeB;
-    bool operator<(const ListEdgePair& o) const {
-        if (loopA != o.loopA) return loopA < o.loopA;
-        if (loopB != o.loopB) return loopB < o.loopB;
-        if (edgeA != o.edgeA) return edgeA < o.edgeA;
-        return edgeB < o.edgeB;
+// A pair of edges that may cross, packed high to low as loop, loop, edge, edge: sorted, the keys
+// come in the order of the plain double loops over loops and their edges (the lower loop's edge
+// first; within one loop the earlier).
+__extension__ typedef unsigned __int128 PairKey;
+
+PairKey PackPair(int loopA, int loopB, int edgeA, int edgeB) {
+    return (static_cast<PairKey>(static_cast<uint32_t>(loopA)) << 96) | (static_cast<PairKey>(static_cast<uint32_t>(loopB)) << 64) |
+           (static_cast<PairKey>(static_cast<uint32_t>(edgeA)) << 32) | static_cast<PairKey>(static_cast<uint32_t>(edgeB));
+}
+
+int PairField(PairKey key, int shift) { return static_cast<int>(static_cast<uint32_t>(key >> shift)); }
+
+// The sweep's arrays, kept from one call to the next (see offset_scratch.h).
+struct SelfLinkScratch {
+    std::vector<CKLoop*> list;
+    std::vector<CKEdge*> edges;  // every loop's edges, loop after loop
+    std::vector<int> firsts;     // where each loop's edges start, and one past the last
+    std::vector<char> ring;
+    std::vector<ListEdgeSpan> spans;
+    std::vector<PairKey> pairs;
+    std::vector<const ListEdgeSpan*> active;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(list);
+        ScratchTrim(edges);
+        ScratchTrim(firsts);
+        ScratchTrim(ring);
+        ScratchTrim(spans);
+        ScratchTrim(pairs);
+        ScratchTrim(active);
     }
 };
 
 }  // namespace
 
 int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
-    if (!loops) return 0;
-    std::vector<CKLoop*> list;
+    if (!loops || ListCount(loops) == 0) return 0;
+    thread_local SelfLinkScratch kept;
+    OffsetScratch<SelfLinkScratch> scratch(kept);
+    SelfLinkScratch& k = scratch.Get();
+    std::vector<CKLoop*>& list = k.list;
+    list.clear();
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) list.push_back(static_cast<CKLoop*>(NodeData(n)));
     const int count = static_cast<int>(list.size());
-    if (count == 0) return 0;
     // Only edges whose boxes meet can cross, and only in loops whose boxes meet: one sweep along x
     // over the edges of every loop finds those pairs, and they are linked in the order of linking
     // the loops pair by pair (each loop with itself and with every later one).
     const double tol = OffsetShortEdgeFactor() * ModelTol();
-    std::vector<std::vector<CKEdge*>> edges(static_cast<size_t>(count));
-    std::vector<char> ring(static_cast<size_t>(count), 0);
-    std::vector<ListEdgeSpan> spans;
+    std::vector<CKEdge*>& edges = k.edges;
+    std::vector<int>& firsts = k.firsts;
+    std::vector<char>& ring = k.ring;
+    std::vector<ListEdgeSpan>& spans = k.spans;
+    edges.clear();
+    firsts.assign(static_cast<size_t>(count) + 1, 0);
+    ring.assign(static_cast<size_t>(count), 0);
+    spans.clear();
     for (int li = 0; li < count; ++li) {
         CKLoop* loop = list[static_cast<size_t>(li)];
-        std::vector<CKEdge*>& es = edges[static_cast<size_t>(li)];
-        es.reserve(static_cast<size_t>(ListCount(loop->edges)));
-        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) es.push_back(static_cast<CKEdge*>(NodeData(n)));
-        if (es.empty()) continue;
+        const size_t first = edges.size();
+        firsts[static_cast<size_t>(li)] = static_cast<int>(first);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) edges.push_back(static_cast<CKEdge*>(NodeData(n)));
+        if (edges.size() == first) continue;
         if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosed(loop) ? 1 : 0;
-        for (size_t i = 0; i < es.size(); ++i)
-            if (es[i]->curve) spans.push_back({es[i], es[i]->curve->box, li, static_cast<int>(i)});
+        for (size_t i = first; i < edges.size(); ++i)
+            if (edges[i]->curve) spans.push_back({edges[i], edges[i]->curve->box, li, static_cast<int>(i - first)});
     }
+    firsts[static_cast<size_t>(count)] = static_cast<int>(edges.size());
     std::sort(spans.begin(), spans.end(), [](const ListEdgeSpan& p, const ListEdgeSpan& q) { return p.box.xmin < q.box.xmin; });
-    std::vector<ListEdgePair> pairs;
-    std::vector<const ListEdgeSpan*> active;
+    std::vector<PairKey>& pairs = k.pairs;
+    std::vector<const ListEdgeSpan*>& active = k.active;
+    pairs.clear();
+    active.clear();
     for (const ListEdgeSpan& s : spans) {
         size_t keep = 0;
         for (const ListEdgeSpan* t : active) {
@@ -382,19 +475,19 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
             if (!BoxesNear(t->box, s.box, tol)) continue;
             if (t->loop == s.loop) {
                 if (!includeSelf) continue;
-                pairs.push_back({s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)});
+                pairs.push_back(PackPair(s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)));
                 continue;
             }
             const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
             const ListEdgeSpan* b = a == t ? &s : t;
             if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
-            pairs.push_back({a->loop, b->loop, a->index, b->index});
+            pairs.push_back(PackPair(a->loop, b->loop, a->index, b->index));
         }
         active.resize(keep);
         active.push_back(&s);
         // Only a pcurve or a spline can cross itself.
         if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
-            pairs.push_back({s.loop, s.loop, s.index, s.index});
+            pairs.push_back(PackPair(s.loop, s.loop, s.index, s.index));
     }
     std::sort(pairs.begin(), pairs.end());
     int joinedEnds = -1;
@@ -413,19 +506,21 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
     // closed loop of two edges both hold.
     auto neighbourOf = [&](int loop, int i, int j) {
-        const int last = static_cast<int>(edges[static_cast<size_t>(loop)].size()) - 1;
+        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
         const bool closed = ring[static_cast<size_t>(loop)] != 0;
         int bits = 0;
         if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
         if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
         return bits;
     };
+    auto edgeAt = [&](int loop, int i) { return edges[static_cast<size_t>(firsts[static_cast<size_t>(loop)] + i)]; };
     int made = 0;
-    for (const ListEdgePair& p : pairs) {
-        CKEdge* e = edges[static_cast<size_t>(p.loopA)][static_cast<size_t>(p.edgeA)];
-        CKEdge* f = edges[static_cast<size_t>(p.loopB)][static_cast<size_t>(p.edgeB)];
-        if (p.loopA == p.loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(p.loopA, p.edgeA, p.edgeB));
-        else made += EdgesLinkHinted(e, f, adjacencyOf(p.loopA, p.loopB), false, 0);
+    for (const PairKey key : pairs) {
+        const int loopA = PairField(key, 96), loopB = PairField(key, 64), edgeA = PairField(key, 32), edgeB = PairField(key, 0);
+        CKEdge* e = edgeAt(loopA, edgeA);
+        CKEdge* f = edgeAt(loopB, edgeB);
+        if (loopA == loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
+        else made += EdgesLinkHinted(e, f, adjacencyOf(loopA, loopB), false, 0);
     }
     return made;
 }
@@ -676,17 +771,67 @@ bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKP
     return LinkRangeEdges(edge, t, other, u, bits, out, false);
 }
 
-bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
-    if (!piece || !piece->firstEdge) return true;
+namespace {
+
+bool PieceMid(const CKLinkPiece* piece, CKPoint* mid) {
+    if (!piece || !piece->firstEdge) return false;
     CKLink a{piece->firstPoint, nullptr, piece->firstEdge, piece->firstParam, 0, -1};
     CKLink b{piece->secondPoint, nullptr, piece->secondEdge, piece->secondParam, 0, -1};
+    return LinkPieceMid(&a, &b, mid, nullptr);
+}
+
+}  // namespace
+
+bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops) {
     CKPoint mid{};
-    if (!LinkPieceMid(&a, &b, &mid, nullptr)) return true;
+    if (!PieceMid(piece, &mid)) return true;
     for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
         const auto* loop = static_cast<const CKLoop*>(NodeData(n));
         if (loop == piece->firstEdge->loop || !loop->closed || LoopOrientation(loop) != 1) continue;
         // The classification is by orientation: a clockwise loop's enclosed points answer 1.
         if (LoopClassifyPoint(loop, mid) == 1) return false;
+    }
+    return true;
+}
+
+LoopPointClassifier::LoopPointClassifier(const CKLoop* loop) : LoopPointClassifier(loop, LoopOrientation(loop)) {}
+
+LoopPointClassifier::LoopPointClassifier(const CKLoop* loop, int orientation) : orientation_(orientation) {
+    if (!loop || ListCount(loop->edges) == 0) return;
+    curves_ = ListNew();
+    if (!curves_) return;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKEdge*>(NodeData(n));
+        if (e->curve) ListAppend(curves_, e->curve);
+    }
+}
+
+LoopPointClassifier::~LoopPointClassifier() { ListFree(curves_); }
+
+int LoopPointClassifier::Classify(CKPoint point) const {
+    if (!curves_) return 3;
+    int code = CurvesClassifyPoint(curves_, point);
+    if (orientation_ != 0 && code < 2) code = 1 - code;
+    return code;
+}
+
+PieceHoleTest::PieceHoleTest(const CKList* loops) {
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+        if (!loop->closed) continue;
+        const int orientation = LoopOrientation(loop);
+        if (orientation != 1) continue;
+        holes_.emplace_back(loop, std::make_unique<LoopPointClassifier>(loop, orientation));
+    }
+}
+
+bool PieceHoleTest::InsideNoHole(const CKLinkPiece* piece) const {
+    CKPoint mid{};
+    if (!PieceMid(piece, &mid)) return true;
+    for (const auto& [loop, classifier] : holes_) {
+        if (loop == piece->firstEdge->loop) continue;
+        // The classification is by orientation: a clockwise loop's enclosed points answer 1.
+        if (classifier->Classify(mid) == 1) return false;
     }
     return true;
 }
@@ -797,23 +942,34 @@ void LoopDropDuplicateLinks(CKLoop* loop) {
     LoopRemoveDroppedLinks(loop, true);
 }
 
+int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines) {
+    if (!arc || !options || options->cornerStyle == 0 || !lines) return 0;
+    CKPoint points[4];
+    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
+    if (n < 3) return 0;
+    for (int i = 0; i < 3; ++i) lines[i] = nullptr;
+    for (int i = 0; i + 1 < n; ++i) {
+        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
+        if (!lines[i]) {
+            for (int k = 0; k < 3; ++k) {
+                CurveFree(lines[k]);
+                lines[k] = nullptr;
+            }
+            return 0;
+        }
+    }
+    return n - 1;
+}
+
 int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces) {
     if (!done || !curve || curve->type != kCurveCorner || !options || options->cornerStyle == 0 || !pieces) return done;
     CKNode* last = ListTail(pieces);
     auto* arc = last ? static_cast<CKCurve*>(NodeData(last)) : nullptr;
-    CKPoint points[4];
-    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
-    if (n < 3) return done;
     CKCurve* lines[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i + 1 < n; ++i) {
-        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
-        if (!lines[i]) {
-            for (CKCurve* c : lines) CurveFree(c);
-            return done;
-        }
-    }
+    const int k = CornerPolygonLines(arc, options, lines);
+    if (k == 0) return done;
     last->data = lines[0];
-    for (int i = 1; i + 1 < n; ++i)
+    for (int i = 1; i < k; ++i)
         if (!ListAppend(pieces, lines[i])) CurveFree(lines[i]);
     CurveFree(arc);
     return 1;

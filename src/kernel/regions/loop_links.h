@@ -18,6 +18,10 @@
 #include "kernel/regions/offset_options.h"
 #include "kernel/regions/region_records.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace velmora::kernel {
 
 inline constexpr int32_t kLinkUndecided = 1;
@@ -132,6 +136,33 @@ int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces);
 bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out);
 // False when the piece's middle lies inside a clockwise loop of the list other than its own.
 bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops);
+
+// LoopClassifyPoint for many points against one loop, whose curves and orientation (as
+// LoopOrientation gives it) are found once; the loop must not change while it is in use.
+class LoopPointClassifier {
+public:
+    explicit LoopPointClassifier(const CKLoop* loop);
+    LoopPointClassifier(const CKLoop* loop, int orientation);
+    ~LoopPointClassifier();
+    LoopPointClassifier(const LoopPointClassifier&) = delete;
+    LoopPointClassifier& operator=(const LoopPointClassifier&) = delete;
+    int Orientation() const { return orientation_; }
+    int Classify(CKPoint point) const;
+
+private:
+    CKList* curves_ = nullptr;
+    int orientation_ = 2;
+};
+
+// PieceInsideNoHole for many pieces against one loop list, which must not change meanwhile.
+class PieceHoleTest {
+public:
+    explicit PieceHoleTest(const CKList* loops);
+    bool InsideNoHole(const CKLinkPiece* piece) const;
+
+private:
+    std::vector<std::pair<const CKLoop*, std::unique_ptr<LoopPointClassifier>>> holes_;
+};
 CKLoop* PiecesTraceOneLoop(CKList* pieces);
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
 // PiecesTraceLoops for loops that are freed right after: the whole edges inside a piece move into
@@ -144,5 +175,9 @@ CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
 // last curve of pieces (the corner arc) becomes the lines of its control polygon (style 1: three
 // points, otherwise four). Returns 1 then, else done.
 int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int done, CKList* pieces);
+// The lines of the control polygon of a corner arc that the options' corner style asks for, in
+// the arc's direction into lines (room for three); their number, or 0 (no style, no polygon or
+// no line made: lines then holds none).
+int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines);
 
 }  // namespace velmora::kernel

@@ -4,6 +4,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_offsets.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/tolerances.h"
@@ -14,6 +15,7 @@
 #include "kernel/regions/loop_links.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/loop_probes.h"
+#include "kernel/regions/offset_scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,11 +58,19 @@ struct NearIndex {
     double cell = 0.0;
     double reach = 0.0;
     int nx = 0, ny = 0;
-    std::vector<std::vector<CKEdge*>> cells;
+    // The cells' edge lists one after another: cell k holds edges[starts[k]] .. edges[starts[k + 1]].
+    std::vector<int> starts;
+    std::vector<CKEdge*> edges;
+
+    void Clear() {
+        starts.clear();
+        edges.clear();
+        nx = ny = 0;
+        reversedSince = false;
+    }
 
     void Build(const CKLoop* loop, double within) {
-        cells.clear();
-        nx = ny = 0;
+        Clear();
         const int n = ListCount(loop->edges);
         if (n < 16 || !std::isfinite(within)) return;
         reach = within;
@@ -73,15 +83,31 @@ struct NearIndex {
         cell = std::max({reach, std::max(w, h) / (2.0 * std::sqrt(static_cast<double>(n))), 1e-9});
         nx = std::min(1024, static_cast<int>(w / cell) + 1);
         ny = std::min(1024, static_cast<int>(h / cell) + 1);
-        cells.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), {});
-        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
-            CKEdge* e = EdgeAt(k);
-            if (!e->curve) continue;
-            const CKBox& b = e->curve->box;
-            const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
-            const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) cells[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)].push_back(e);
+        const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+        // Two passes over the edges, counting and then placing, in loop order within each cell.
+        starts.assign(cells + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+                CKEdge* e = EdgeAt(k);
+                if (!e->curve) continue;
+                const CKBox& b = e->curve->box;
+                const int i0 = Column(b.xmin - reach), i1 = Column(b.xmax + reach);
+                const int j0 = Row(b.ymin - reach), j1 = Row(b.ymax + reach);
+                for (int j = j0; j <= j1; ++j)
+                    for (int i = i0; i <= i1; ++i) {
+                        const size_t c = static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i);
+                        if (pass == 0) ++starts[c + 1];
+                        else edges[static_cast<size_t>(starts[c]++)] = e;
+                    }
+            }
+            if (pass == 0) {
+                for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
+                edges.resize(static_cast<size_t>(starts[cells]));
+            } else {
+                // Placing moved each start to the next cell's: shift them back.
+                for (size_t c = cells; c > 0; --c) starts[c] = starts[c - 1];
+                starts[0] = 0;
+            }
         }
     }
 
@@ -92,13 +118,15 @@ struct NearIndex {
     // Once the loop has been reversed since the index was built, the cell is searched backwards,
     // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
-        if (cells.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
-        const auto& list = cells[static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x))];
-        if (list.empty()) return false;
+        if (starts.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
+        const size_t c = static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x));
+        const size_t from = static_cast<size_t>(starts[c]), to = static_cast<size_t>(starts[c + 1]);
+        if (from == to) return false;
         if (reversedSince) {
-            std::vector<CKEdge*> backwards(list.rbegin(), list.rend());
+            std::vector<CKEdge*> backwards(edges.rbegin() + static_cast<std::ptrdiff_t>(edges.size() - to),
+                                           edges.rbegin() + static_cast<std::ptrdiff_t>(edges.size() - from));
             if (!EdgesNearestPoint(backwards.data(), backwards.size(), p, true, position, foot)) return false;
-        } else if (!EdgesNearestPoint(list.data(), list.size(), p, true, position, foot)) {
+        } else if (!EdgesNearestPoint(edges.data() + from, to - from, p, true, position, foot)) {
             return false;
         }
         return PointDistance(p, *foot) < reach;
@@ -108,7 +136,6 @@ struct NearIndex {
 };
 
 bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
-
 // The working state of one offset: distances keyed by working edges and chains (signed as found
 // in the options), everything else is passed along.
 struct OffsetWork {
@@ -122,6 +149,83 @@ struct OffsetWork {
     // was closed by trimming, a run became a chain of its own); every other chain was refreshed
     // after its edges were last changed.
     std::vector<const CKLoop*> stale;
+
+    // The working edges: one for each input edge (borrowing its curve), one for each corner
+    // between them and the caps of an open loop, with the corners' curves. Room for all of them
+    // is made before the first (none moves); they stand for their offsets until those are made
+    // and go with the operation, never into a kernel list.
+    std::vector<CKEdge> work;
+    std::vector<CKCurve> cornerCurves;
+    std::vector<CKCorner> corners;
+    // The working edges in path order, then in chains: chain i has chained[runs[i]] up to
+    // chained[runs[i + 1]].
+    std::vector<CKEdge*> edges;
+    std::vector<CKEdge*> chained;
+    std::vector<size_t> runs;
+    bool busy = false;
+
+    void Trim() {
+        ScratchTrim(work);
+        ScratchTrim(cornerCurves);
+        ScratchTrim(corners);
+        ScratchTrim(edges);
+        ScratchTrim(chained);
+        ScratchTrim(runs);
+        ScratchTrim(stale);
+        ScratchTrim(near.starts);
+        ScratchTrim(near.edges);
+    }
+
+    // The state of a new offset; the arrays keep their room.
+    void Reset(CKLoop* loop, double distance, const CKOffsetOptions* opts) {
+        input = loop;
+        given = distance;
+        options = opts;
+        closed = false;
+        distances.clear();
+        near.Clear();
+        stale.clear();
+        work.clear();
+        cornerCurves.clear();
+        corners.clear();
+        edges.clear();
+        chained.clear();
+        runs.clear();
+    }
+
+    // Room for the working edges of an input of n edges.
+    void Reserve(size_t n) {
+        work.reserve(2 * n + 4);
+        cornerCurves.reserve(n + 4);
+        corners.reserve(n + 4);
+        edges.reserve(n + 2);
+        chained.reserve(2 * n + 4);
+    }
+
+    // Null only when the room made by Reserve is used up, which the counts there rule out.
+    CKEdge* NewWorking(CKCurve* curve, int32_t sense) {
+        if (!curve || work.size() == work.capacity()) return nullptr;
+        work.push_back(CKEdge{});
+        CKEdge* e = &work.back();
+        e->curve = curve;
+        e->sense = sense;
+        return e;
+    }
+
+    // A corner curve as CurveCornerNew makes it.
+    CKCurve* NewCorner(CKPoint point, CKPoint tIn, CKPoint tOut) {
+        if (corners.size() == corners.capacity() || cornerCurves.size() == cornerCurves.capacity()) return nullptr;
+        corners.push_back(CKCorner{point, tIn, tOut});
+        cornerCurves.push_back(CKCurve{});
+        CKCurve* c = &cornerCurves.back();
+        c->type = kCurveCorner;
+        c->geometry = &corners.back();
+        c->start = CKParam{0.0, 0};
+        c->end = CKParam{1.0, 0};
+        c->user = 0;
+        CurveUpdateBox(c);
+        return c;
+    }
 
     bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
@@ -150,13 +254,25 @@ double EdgeCurvature(const CKEdge* e, bool atEnd) {
 
 // ---- Caps of an open loop ----
 
+// The start and end of an open path from first to last, with their unit tangents: where its caps
+// turn it back on itself.
+bool CapEnds(const CKEdge* first, const CKEdge* last, CKPoint* ps, CKPoint* us, CKPoint* pe, CKPoint* ue) {
+    CKPoint ts, te;
+    return first && last && EdgeStartPointTangent(first, ps, &ts) && EdgeEndPointTangent(last, pe, &te) &&
+           VecNormalise(ts, us) && VecNormalise(te, ue);
+}
+
+void MarkCaps(CKEdge* head, CKEdge* tail, CKEdge* last, int32_t headFlag, int32_t tailFlag) {
+    head->flags = headFlag;
+    tail->flags = tailFlag;
+    head->junctionClass = kJunctionTangent;
+    last->junctionClass = kJunctionTangent;
+}
+
 bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, CKEdge** tail) {
-    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
     CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-    CKPoint ps, ts, pe, te, us, ue;
-    if (!first || !last || !EdgeStartPointTangent(first, &ps, &ts) || !EdgeEndPointTangent(last, &pe, &te) ||
-        !VecNormalise(ts, &us) || !VecNormalise(te, &ue))
-        return false;
+    CKPoint ps, us, pe, ue;
+    if (!CapEnds(static_cast<CKEdge*>(ListFirstData(edges)), last, &ps, &us, &pe, &ue)) return false;
     CKCurve* hc = CurveCornerNew(ps, VecNegate(us), us);
     CKCurve* tc = CurveCornerNew(pe, ue, VecNegate(ue));
     CKEdge* h = hc ? EdgeNew(nullptr, hc, 1) : nullptr;
@@ -166,10 +282,7 @@ bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, 
         if (t) EdgeFree(t); else CurveFree(tc);
         return false;
     }
-    h->flags = headFlag;
-    t->flags = tailFlag;
-    h->junctionClass = kJunctionTangent;
-    last->junctionClass = kJunctionTangent;
+    MarkCaps(h, t, last, headFlag, tailFlag);
     if (!ListAdd(edges, h, 1)) {
         EdgeFree(h);
         EdgeFree(t);
@@ -188,25 +301,33 @@ bool MakeCaps(CKList* edges, int32_t headFlag, int32_t tailFlag, CKEdge** head, 
 
 // ---- Steps ----
 
-bool OffsetCopyEdges(OffsetWork& w, CKList* edges) {
+// The working edges of the input, in order, with the caps of an open loop, into w.edges.
+bool OffsetCopyEdges(OffsetWork& w) {
     const CKList* list = w.options ? w.options->distances : nullptr;
+    w.Reserve(static_cast<size_t>(ListCount(w.input->edges)));
     for (CKNode* n = ListHead(w.input->edges); n; n = NodeNext(n)) {
         CKEdge* e = EdgeAt(n);
-        CKEdge* copy = EdgeCopy(e);
+        CKEdge* copy = w.NewWorking(e->curve, e->sense);
         if (!copy) return false;
-        copy->loop = nullptr;
-        if (!ListAppend(edges, copy)) {
-            EdgeFree(copy);
-            return false;
-        }
+        copy->flags = e->flags;
+        copy->junctionClass = e->junctionClass;
+        std::copy(std::begin(e->junction), std::end(e->junction), copy->junction);
+        copy->source = e->source ? e->source : e;
+        w.edges.push_back(copy);
         double found = w.given;
         if (ListCount(list) > 0 && EdgeDistanceListFind(list, e, w.given, &found)) w.distances[copy] = found;
     }
     if (w.closed) return true;
-    CKEdge *head = nullptr, *tail = nullptr;
-    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-    if (!MakeCaps(edges, kEdgeCap, kEdgeCap, &head, &tail)) return false;
+    CKEdge* first = w.edges.empty() ? nullptr : w.edges.front();
+    CKEdge* last = w.edges.empty() ? nullptr : w.edges.back();
+    CKPoint ps, us, pe, ue;
+    if (!CapEnds(first, last, &ps, &us, &pe, &ue)) return false;
+    CKEdge* head = w.NewWorking(w.NewCorner(ps, VecNegate(us), us), 1);
+    CKEdge* tail = w.NewWorking(w.NewCorner(pe, ue, VecNegate(ue)), 1);
+    if (!head || !tail) return false;
+    MarkCaps(head, tail, last, kEdgeCap, kEdgeCap);
+    w.edges.insert(w.edges.begin(), head);
+    w.edges.push_back(tail);
     if (auto it = w.distances.find(first); it != w.distances.end()) w.distances[head] = it->second;
     if (auto it = w.distances.find(last); it != w.distances.end()) w.distances[tail] = it->second;
     return true;
@@ -222,17 +343,13 @@ int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
 }
 
 // t1 and t2: the unit tangents at the junction, as its classification found them.
-CKEdge* OffsetInsertCorner(CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
+CKEdge* OffsetInsertCorner(OffsetWork& w, CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
     CKPoint p1, p2, mid;
     if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2)) return nullptr;
     PointMid(p1, p2, &mid);
-    CKCurve* c = CurveCornerNew(mid, t1, t2);
-    if (!c) return nullptr;
-    CKEdge* corner = EdgeNew(e1->loop, c, 1);
-    if (!corner) {
-        CurveFree(c);
-        return nullptr;
-    }
+    CKEdge* corner = w.NewWorking(w.NewCorner(mid, t1, t2), 1);
+    if (!corner) return nullptr;
+    corner->loop = e1->loop;
     if ((e1->flags & kEdgeSide1) && (e2->flags & kEdgeSide1)) {
         corner->flags = kEdgeSide1;
     } else if ((e1->flags & kEdgeSide2) || (e2->flags & kEdgeSide2)) {
@@ -250,38 +367,38 @@ CKLoop* NewChain() {
     return chain;
 }
 
-bool ChainAppend(CKLoop* chain, CKEdge* e) {
-    e->loop = chain;
-    return ListAppend(chain->edges, e) != nullptr;
-}
-
 void ChainRefresh(CKLoop* chain) {
     for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n)) EdgeAt(n)->loop = chain;
     LoopUpdateBox(chain);
     LoopUpdateClosed(chain);
 }
 
-// Takes the edges out of `edges` into chains appended to `chains`. The list is emptied (nodes
-// only) whatever happens; edges not yet placed are freed on failure.
-bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
+// Splits w.edges into chains appended to `chains` (their edge lists left empty; their runs of
+// working edges in w.chained and w.runs), with a corner at each convex junction.
+bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
     const double m = ModelTol();
-    CKLoop* chain = NewChain();
-    if (!chain || !ListAppend(chains, chain)) {
-        if (chain) LoopFree(chain);
-        FreeEdgeList(ListClear(edges));
-        return false;
-    }
-    bool ok = true;
+    CKLoop* chain = nullptr;
+    auto newChain = [&]() {
+        chain = NewChain();
+        if (!chain || !ListAppend(chains, chain)) {
+            if (chain) LoopFree(chain);
+            return false;
+        }
+        w.runs.push_back(w.chained.size());
+        return true;
+    };
+    auto append = [&](CKEdge* e) {
+        e->loop = chain;
+        w.chained.push_back(e);
+    };
+    if (!newChain()) return false;
     CKEdge* prev = nullptr;
     double prevDistance = w.given;
-    while (ok && ListCount(edges) > 0) {
-        CKEdge* e = static_cast<CKEdge*>(ListFirstData(edges));
-        ListRemoveHead(edges);
+    for (CKEdge* e : w.edges) {
         const double distance = w.DistanceOf(e);
         if (!prev) {
             if (std::fabs(distance - w.given) > m || w.distances.count(e)) w.distances[chain] = distance;
-            ok = ChainAppend(chain, e);
-            if (!ok) EdgeFree(e);
+            append(e);
             prev = e;
             prevDistance = distance;
             continue;
@@ -291,52 +408,33 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
         const int32_t cls = ClassifyJunction(prev, e, &junction);
         CKEdge* corner = nullptr;
         if (cls == kJunctionConvex && same) {
-            corner = OffsetInsertCorner(prev, e, junction.t1, junction.t2);
-            if (!corner) ok = false;
+            corner = OffsetInsertCorner(w, prev, e, junction.t1, junction.t2);
+            if (!corner) return false;
         }
-        if (ok && (cls == kJunctionConcave || !same)) {
-            chain = NewChain();
-            if (!chain || !ListAppend(chains, chain)) {
-                if (chain) LoopFree(chain);
-                ok = false;
-            } else if (std::fabs(distance - w.given) > m) {
-                w.distances[chain] = distance;
-            }
-        } else if (ok && corner) {
-            ok = ChainAppend(chain, corner);
-            if (!ok) EdgeFree(corner);
+        if (cls == kJunctionConcave || !same) {
+            if (!newChain()) return false;
+            if (std::fabs(distance - w.given) > m) w.distances[chain] = distance;
+        } else if (corner) {
+            append(corner);
             prev->junctionClass = kJunctionTangent;
         }
-        if (ok) {
-            ok = ChainAppend(chain, e);
-        }
-        if (!ok) {
-            EdgeFree(e);
-            break;
-        }
+        append(e);
         prev = e;
         prevDistance = distance;
     }
-    if (!ok) {
-        FreeEdgeList(ListClear(edges));
-        return false;
-    }
     if (w.closed && prev) {
-        CKLoop* firstChain = static_cast<CKLoop*>(ListFirstData(chains));
-        CKEdge* first = LoopFirstEdge(firstChain);
+        CKEdge* first = w.chained.front();
         const double firstDistance = w.DistanceOf(first);
         CKJunctionInfo junction;
         const int32_t cls = ClassifyJunction(prev, first, &junction);
         if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
-            CKEdge* corner = OffsetInsertCorner(prev, first, junction.t1, junction.t2);
+            CKEdge* corner = OffsetInsertCorner(w, prev, first, junction.t1, junction.t2);
             if (!corner) return false;
-            if (!ChainAppend(chain, corner)) {
-                EdgeFree(corner);
-                return false;
-            }
+            append(corner);
             prev->junctionClass = kJunctionTangent;
         }
     }
+    w.runs.push_back(w.chained.size());
     // Every chain's box and closed flag are made anew once its edges are offset.
     return true;
 }
@@ -344,6 +442,48 @@ bool OffsetSplitChains(OffsetWork& w, CKList* edges, CKList* chains) {
 // The offset of one chain edge appended to `out` as edges; returns the number of pieces the
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
+    const CKCurveType type = e->curve->type;
+    const double d = e->sense == 1 ? distance : -distance;
+    if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
+        // One curve, the lines of a corner's control polygon, or none: no list of pieces. The
+        // polygon is taken from the corner's arc on the stack, which is not kept.
+        CKCurve* made[3] = {nullptr, nullptr, nullptr};
+        int count = 0;
+        if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
+            CKArc arc{};
+            if (!CornerRecordOffset(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
+            CKCurve view{};
+            view.type = kCurveArc;
+            view.geometry = &arc;
+            view.start = CKParam{0.0, 0};
+            view.end = CKParam{1.0, 0};
+            view.user = e->curve->user;
+            count = CornerPolygonLines(&view, w.options, made);
+        }
+        if (count == 0) {
+            made[0] = CurveOffset(e->curve, d);
+            if (!made[0]) return 0;
+            count = 1;
+        }
+        CKEdge* lastMade = nullptr;
+        for (int i = 0; i < count; ++i) {
+            CKCurve* curve = made[e->sense == 1 ? i : count - 1 - i];
+            CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+            if (!edge) {
+                CurveFree(curve);
+                continue;
+            }
+            edge->flags |= e->flags;
+            edge->source = e->source;
+            if (!ListAppend(out, edge)) {
+                EdgeFree(edge);
+                continue;
+            }
+            lastMade = edge;
+        }
+        if (lastMade) lastMade->junctionClass = e->junctionClass;
+        return 1;
+    }
     // The curves' list lives on the stack; each node takes the edge made of its curve.
     CKList curves{nullptr, nullptr, 0};
     const int n = CurveOffsetToList(e->curve, e->sense == 1 ? distance : -distance, &curves);
@@ -379,6 +519,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
 bool OffsetChains(OffsetWork& w, CKList* chains) {
     bool broken = false;
     std::vector<CKLoop*> extra;
+    size_t run = 0;
     CKNode* n = ListHead(chains);
     while (n) {
         CKNode* next = NodeNext(n);
@@ -386,14 +527,17 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
         const double distance = std::fabs(w.DistanceOf(chain));
         CKList* made = ListNew();
         if (!made) return false;
-        for (CKNode* k = ListHead(chain->edges); k; k = NodeNext(k)) {
-            const int pieces = OffsetEdge(w, EdgeAt(k), distance, made);
+        const size_t from = w.runs[run], to = w.runs[run + 1];
+        ++run;
+        for (size_t k = from; k < to; ++k) {
+            const int pieces = OffsetEdge(w, w.chained[k], distance, made);
             if (pieces != 1) {
                 broken = true;
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
         }
-        FreeEdgeList(chain->edges);
+        // The list is empty: the chain's working edges are in w.chained.
+        ListFree(chain->edges);
         chain->edges = nullptr;
         if (!broken) {
             chain->edges = made;
@@ -958,22 +1102,20 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     }
     const bool reversed = d < 0.0;
     if (reversed) LoopReverse(loop);
-    OffsetWork w;
-    w.input = loop;
-    w.given = distance;
-    w.options = options;
+    thread_local OffsetWork kept;
+    OffsetScratch<OffsetWork> scratch(kept);
+    OffsetWork& w = scratch.Get();
+    w.Reset(loop, distance, options);
     w.closed = LoopUpdateClosed(loop);
     const double D = std::fabs(distance);
-    CKList* edges = ListNew();
     CKList* chains = ListNew();
     auto fail = [&]() -> CKList* {
-        FreeEdgeList(edges);
         FreeChains(chains);
         if (reversed) LoopReverse(loop);
         if (madeOut) ListFree(out);
         return nullptr;
     };
-    if (!edges || !chains || !OffsetCopyEdges(w, edges) || !OffsetSplitChains(w, edges, chains) ||
+    if (!chains || !OffsetCopyEdges(w) || !OffsetSplitChains(w, chains) ||
         !OffsetChains(w, chains))
         return fail();
     OffsetRepairGaps(w, chains, D);
@@ -983,7 +1125,6 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     CKList* made = ListNew();
     if (!made) return fail();
     OffsetCollect(chains, made);
-    FreeEdgeList(edges);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
     w.near.reversedSince = reversed;

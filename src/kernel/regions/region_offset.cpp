@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,11 +80,14 @@ void LoopListResolveOverlaps(CKList* a, CKList* result) {
     CKList* pieces = ListNew();
     if (pieces) {
         for (CKNode* n = ListHead(a); n; n = NodeNext(n)) LoopCollectKeptPieces(LoopAt(n), OffsetLoopKept, pieces);
+        // The holes' curves and orientations are found once for all the pieces.
+        std::optional<PieceHoleTest> holes;
+        if (ListCount(pieces) > 0) holes.emplace(a);
         CKNode* p = ListHead(pieces);
         while (p) {
             CKNode* next = NodeNext(p);
             auto* piece = static_cast<CKLinkPiece*>(NodeData(p));
-            if (!PieceInsideNoHole(piece, a)) {
+            if (!holes->InsideNoHole(piece)) {
                 ListRemoveNode(pieces, p);
                 MemFree(piece);
             }
@@ -118,10 +122,13 @@ CKList* RegionsFromLoops(CKList* loops, CKList* out) {
     for (size_t i = 0; i < order.size() && !outer[i]; ++i) {
         if (taken[i]) continue;
         taken[i] = true;
+        // Made at the first probe: the loop's curves and orientation serve every later one.
+        std::optional<LoopPointClassifier> hole;
         for (size_t j = i + 1; j < order.size(); ++j) {
             CKPoint p;
             if (taken[j] || !SamplePoint(order[j], &p)) continue;
-            const int code = LoopClassifyPoint(order[i], p);
+            if (!hole) hole.emplace(order[i]);
+            const int code = hole->Classify(p);
             if (code == 1 || code == 2) taken[j] = true;
         }
     }
@@ -131,10 +138,12 @@ CKList* RegionsFromLoops(CKList* loops, CKList* out) {
         CKList* group = ListNew();
         if (!group) break;
         ListAppend(group, order[k]);
+        std::optional<LoopPointClassifier> boundary;
         for (size_t j = k + 1; j < order.size(); ++j) {
             CKPoint p;
             if (taken[j] || !SamplePoint(order[j], &p)) continue;
-            const int code = LoopClassifyPoint(order[k], p);
+            if (!boundary) boundary.emplace(order[k]);
+            const int code = boundary->Classify(p);
             if (code == 0 || code == 2) {
                 taken[j] = true;
                 ListAppend(group, order[j]);

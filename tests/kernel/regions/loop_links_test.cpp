@@ -394,15 +394,36 @@ TEST(LoopLinks, PiecesInsideHoles) {
         double from, to;
         bool expected;
     } cases[] = {{0.4, 0.6, false}, {0.0, 0.3, true}, {0.7, 1.0, true}};
+    // The test made once for many pieces answers as the single calls do.
+    const PieceHoleTest test(loops);
     for (const Case& c : cases) {
         CKLinkPiece piece{EdgeOf(line), {c.from, 1}, EdgeOf(line), {c.to, 1}, {c.from * 10, 0}, {c.to * 10, 0}};
         EXPECT_EQ(PieceInsideNoHole(&piece, loops), c.expected) << c.from;
+        EXPECT_EQ(test.InsideNoHole(&piece), c.expected) << c.from;
     }
     // A piece of the hole itself is not inside its own loop.
     CKLinkPiece own{EdgeOf(hole), {0.2, 1}, EdgeOf(hole), {0.8, 1}, {}, {}};
     EXPECT_TRUE(PieceInsideNoHole(&own, loops));
+    EXPECT_TRUE(test.InsideNoHole(&own));
     ListFree(loops);
     FreeLoops({line, hole, outer});
+}
+
+// One loop's classifier gives every point the code LoopClassifyPoint gives it: counter-clockwise
+// and clockwise loops, an open one and one without edges, points inside, outside and on them.
+TEST(LoopLinks, LoopClassifierAnswersAsTheLoopDoes) {
+    CKList* none = ListNew();
+    CKLoop* loops[] = {PolygonLoop(Rect(0, 0, 4, 2)), PolygonLoop(Reversed(Rect(0, 0, 4, 2))),
+                       LineLoop({0, 1}, {4, 1}), LoopNew(nullptr, none)};
+    const CKPoint points[] = {{1, 1}, {5, 1}, {4, 1}, {2, 0}, {-1, -1}};
+    for (CKLoop* loop : loops) {
+        const LoopPointClassifier classifier(loop);
+        EXPECT_EQ(classifier.Orientation(), LoopOrientation(loop));
+        for (CKPoint p : points) EXPECT_EQ(classifier.Classify(p), LoopClassifyPoint(loop, p)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(LoopPointClassifier(loops[0]).Classify({1, 1}), 0);
+    EXPECT_EQ(LoopPointClassifier(loops[1]).Classify({1, 1}), 1);
+    FreeLoops({loops[0], loops[1], loops[2], loops[3]});
 }
 
 TEST(LoopLinks, LinkStatusesFromTheSidesOfTheirPieces) {
@@ -696,6 +717,64 @@ TEST(LoopLinks, ListSelfLinkMatchesLinkingEveryPairInTurn) {
         CKList* linked = c.build();
         EXPECT_EQ(LoopListSelfLink(linked, c.includeSelf, c.closedChain), expected);
         EXPECT_GT(expected, 0);
+        EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
+        FreeLoopList(reference);
+        FreeLoopList(linked);
+    }
+}
+
+// Neighbouring edges always meet at their joint, which gives no link; where they meet again away
+// from it, or run over each other, linking the loop at once gives the links of linking every
+// pair in turn without knowing which edges are neighbours.
+TEST(LoopLinks, NeighboursLinkOnlyWhereTheyMeetAwayFromTheirJoint) {
+    struct Piece {
+        CKPoint a, mid, b;
+        bool arc;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int pairs;  // -1: as many as linking pair by pair gives
+    };
+    const std::vector<Case> cases{
+        {"triangle", {{{0, 0}, {}, {10, 0}, false}, {{10, 0}, {}, {5, 6}, false}, {{5, 6}, {}, {0, 0}, false}}, 0},
+        {"an arc crossing the line before it again",
+         {{{0, 0}, {}, {10, 0}, false}, {{10, 0}, {6, 3}, {2, -2}, true}, {{2, -2}, {}, {0, 0}, false}},
+         1},
+        {"a lens of a line and an arc", {{{0, 0}, {}, {10, 0}, false}, {{10, 0}, {5, 3}, {0, 0}, true}}, 0},
+        {"a line and an arc leaving it tangentially",
+         {{{0, 0}, {}, {10, 0}, false},
+          {{10, 0}, {10 + 2 * 0.70710678118654752, 2 - 2 * 0.70710678118654752}, {12, 2}, true},
+          {{12, 2}, {}, {12, 6}, false},
+          {{12, 6}, {}, {0, 6}, false},
+          {{0, 6}, {}, {0, 0}, false}},
+         0},
+        {"a line folding back over the one before",
+         {{{0, 0}, {}, {10, 0}, false}, {{10, 0}, {}, {4, 0}, false}, {{4, 0}, {}, {0, 5}, false}, {{0, 5}, {}, {0, 0}, false}},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&] {
+            CKList* edges = ListNew();
+            for (const Piece& p : c.pieces)
+                ListAppend(edges, EdgeNew(nullptr, p.arc ? CurveArcThreePoints(p.a, p.mid, p.b) : CurveLineFromPoints(p.a, p.b), 1));
+            CKLoop* loop = LoopNew(nullptr, edges);
+            LoopUpdateClosed(loop);
+            CKList* loops = ListNew();
+            ListAppend(loops, loop);
+            return loops;
+        };
+        CKList* reference = build();
+        CKLoop* loop = static_cast<CKLoop*>(ListFirstData(reference));
+        int expected = 0;
+        for (CKNode* i = ListHead(loop->edges); i; i = NodeNext(i))
+            for (CKNode* j = i; j; j = NodeNext(j))
+                expected += EdgesLink(static_cast<CKEdge*>(NodeData(i)), static_cast<CKEdge*>(NodeData(j)), 0, false);
+        if (c.pairs >= 0) EXPECT_EQ(expected, c.pairs);
+        else EXPECT_GT(expected, 0);
+        CKList* linked = build();
+        EXPECT_EQ(LoopListSelfLink(linked, true, true), expected);
         EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
         FreeLoopList(reference);
         FreeLoopList(linked);
