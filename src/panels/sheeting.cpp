@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -195,11 +196,16 @@ bool CloseAtTrailingEdge(CPointArray& out)
             CPenPoint x;
             if (!IntersectSegments(*out[w], *out[w + 1], *out[i - 1], *out[i], x, 1, 1))
                 continue;
-            for (int r = n - 1; r >= i; --r)
+            // The crossing, points w + 1 .. i - 1, the crossing again: the kept points move to
+            // the front in place and the rest goes from the end, where removing costs nothing;
+            // removing the points before w one by one would move the whole outline each time.
+            const CPenPoint crossing { x.x, x.y, 1 };
+            const int kept = i - 1 - w;
+            *out[0] = crossing;
+            for (int k = 1; k <= kept; ++k)
+                *out[k] = *out[w + k];
+            for (int r = n - 1; r > kept; --r)
                 out.RemoveAt(r);
-            for (int r = w; r >= 0; --r)
-                out.RemoveAt(r);
-            out.InsertAt(0, x.x, x.y, 1);
             out.Add(x.x, x.y, 1);
             return true;
         }
@@ -210,7 +216,15 @@ bool CloseAtTrailingEdge(CPointArray& out)
 void Build(const CPointArray& section, const Params& p, CPointArray& out)
 {
     out.RemoveAll();
-    CPointArray work(section);
+    // The section is read as it stands; the look-ups at the sheeting's ends, which note where
+    // they stopped and insert a point for a moment, work on a copy made when first needed.
+    std::optional<CPointArray> copy;
+    auto writable = [&]() -> CPointArray& {
+        if (!copy)
+            copy.emplace(section);
+        return *copy;
+    };
+    const CPointArray& work = section;
     const int n = work.GetSize();
     bool pendingUpper = p.upper && !p.wholeUpper;
     bool pendingLower = p.lower && !p.wholeLower;
@@ -246,10 +260,10 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
                 continue;
             }
             if (pendingUpper) {
-                const double y = work.UpperYAtXDirect(p.widthUpper);
+                const double y = writable().UpperYAtXDirect(p.widthUpper);
                 out.Add(p.widthUpper, y, 1);
                 CPenPoint m;
-                if (MoveInsertedPoint(work, i, p.widthUpper, y, p.thicknessUpper, m)) {
+                if (MoveInsertedPoint(writable(), i, p.widthUpper, y, p.thicknessUpper, m)) {
                     addMoved(m);
                     pendingUpper = false;
                 }
@@ -257,9 +271,9 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
             moveIndex(i, p.thicknessUpper);
         } else {
             if (pendingLower && x > p.widthLower) {
-                const double y = work.LowerYAtXDirect(p.widthLower);
+                const double y = writable().LowerYAtXDirect(p.widthLower);
                 CPenPoint m;
-                if (MoveInsertedPoint(work, i, p.widthLower, y, p.thicknessLower, m)) {
+                if (MoveInsertedPoint(writable(), i, p.widthLower, y, p.thicknessLower, m)) {
                     addMoved(m);
                     pendingLower = false;
                 }
