@@ -6,9 +6,11 @@
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_records.h"
@@ -32,6 +34,24 @@ struct Vertex {
     double y;
 };
 
+// The points as one polyline, as LineTo would append them one by one (a point on top of the
+// polyline's end is left out), made at once: LineTo would look up the end, grow the curve and
+// mark the entity changed at every point.
+void AppendPolyline(CCurveEntity& polyline, const std::vector<Vertex>& v)
+{
+    std::vector<CKPoint> kept;
+    kept.reserve(v.size() + 1);
+    kept.push_back({ v[0].x, v[0].y });
+    for (size_t i = 1; i < v.size(); ++i) {
+        const CKPoint p { v[i].x, v[i].y };
+        if (!IsWithinModelTol(std::fabs(p.x - kept.back().x) + std::fabs(p.y - kept.back().y)))
+            kept.push_back(p);
+    }
+    polyline.Reset(false, false);
+    polyline.SetCurve(CurvePcurveFromPoints(kept.data(), static_cast<int>(kept.size())), false, 6);
+    polyline.SetChanged(true);
+}
+
 template <typename Points>
 int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
 {
@@ -52,9 +72,7 @@ int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
     if (v.size() < 3)
         return 0;
     CCurveEntity polyline;
-    polyline.BeginPolyline(v[0].x, v[0].y);
-    for (size_t i = 1; i < v.size(); ++i)
-        polyline.LineTo(v[i].x, v[i].y);
+    AppendPolyline(polyline, v);
     ContourCloseIfOpen(polyline);
     // A rib outline is cut as it stands: one that crosses, touches or runs back along itself
     // anywhere is refused, stricter than the profile's own admission of a single crossing.
@@ -173,9 +191,7 @@ bool StraightLoopToPolyline(const CKLoop* loop, CVGXCurves& out)
     if (v.size() < 4)
         return false;
     CCurveEntity polyline;
-    polyline.BeginPolyline(v[0].x, v[0].y);
-    for (size_t i = 1; i < v.size(); ++i)
-        polyline.LineTo(v[i].x, v[i].y);
+    AppendPolyline(polyline, v);
     ContourCloseIfOpen(polyline);
     out.AddEntityCopy(polyline, -998);
     return true;

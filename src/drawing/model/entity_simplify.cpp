@@ -56,7 +56,7 @@ double Cross(CKPoint p, CKPoint q)
 // |hypot(dx, dy) - r| > tol, decided as hypot decides it: the square root differs from hypot by
 // a few units in the last place, so only a deviation within a far wider margin of the tolerance
 // is computed again with hypot. d is the distance.
-bool Strays(double dx, double dy, double r, double tol, double& d)
+[[gnu::always_inline]] inline bool Strays(double dx, double dy, double r, double tol, double& d)
 {
     d = std::sqrt(dx * dx + dy * dy);
     if (d > 1e-100 && d < 1e100) {
@@ -105,11 +105,12 @@ bool LongerBy(CKPoint a, CKPoint b, CKPoint c, CKPoint d, double limit)
 // one way round it: the way `sense` when it is not 0.
 bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, double R, double tol, int sense)
 {
+    // One pass over the run: every check is a condition of the answer alone, so their order
+    // changes nothing but how soon a failing run is left.
     double d = 0;
-    for (int k = from; k <= to; ++k)
+    for (int k = from; k < to; ++k) {
         if (Strays(P[k].x - centre.x, P[k].y - centre.y, R, tol, d))
             return false;
-    for (int k = from; k < to; ++k) {
         const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
         if (Strays(mid.x - centre.x, mid.y - centre.y, R, tol, d))
             return false;
@@ -123,11 +124,9 @@ bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, d
             if (t > 0 && t < 1 && Strays(P[k].x + t * dx - centre.x, P[k].y + t * dy - centre.y, R, tol, d))
                 return false;
         }
-    }
-    // The run must turn one way round the centre: a run that doubles back (both sides of
-    // a sharp trailing edge lying near one large circle) would otherwise become an arc
-    // that leaves the outline.
-    for (int k = from; k < to; ++k) {
+        // The run must turn one way round the centre: a run that doubles back (both sides of
+        // a sharp trailing edge lying near one large circle) would otherwise become an arc
+        // that leaves the outline.
         const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
         const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
         if (s != 0 && sense != 0 && s != sense)
@@ -135,7 +134,7 @@ bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, d
         if (s != 0)
             sense = s;
     }
-    return true;
+    return from > to || !Strays(P[to].x - centre.x, P[to].y - centre.y, R, tol, d);
 }
 
 // Where a run from P[start] to P[last] lies around the centre it was checked for: the run
