@@ -52,6 +52,56 @@ void AppendPolyline(CCurveEntity& polyline, const std::vector<Vertex>& v)
     polyline.SetChanged(true);
 }
 
+// Whether the kernel's self-intersection check would certainly find nothing on the closed
+// straight polyline `curve`, told without running it. That check solves only the pairs of
+// segments whose boxes come within its margin of each other. Two segments that follow each
+// other share their vertex exactly, and for straight segments the kernel finds them meeting
+// there alone, which it does not count (nor the seam of a closed curve): so where no two other
+// segments have boxes near each other, widened well past the kernel's own widening and margin,
+// it finds nothing. Any other outline, or one in several chunks, is left to the check itself.
+bool ClearOfItself(const CKCurve* curve)
+{
+    if (!curve || curve->type != kCurvePcurve)
+        return false;
+    const auto* record = static_cast<const CKPcurve*>(curve->geometry);
+    if (!record || (record->chunks && ListCount(record->chunks) > 0))
+        return false;
+    const int n = record->head.count - 1; // segments
+    const CKVertex* v = record->head.vertices;
+    if (n < 3 || v[0].x != v[n].x || v[0].y != v[n].y)
+        return false;
+    const double margin = 2.0 * (4.0 * ModelTol() + 1e-9) + 1e-9;
+    struct Box {
+        double x0, x1, y0, y1;
+        int k;
+    };
+    std::vector<Box> boxes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const CKVertex& a = v[k];
+        const CKVertex& b = v[k + 1];
+        if (a.bulge != 0.0 || !std::isfinite(a.x) || !std::isfinite(a.y))
+            return false;
+        const double pad = margin + 8.0 * Resolution() * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+        boxes[static_cast<size_t>(k)] = { std::min(a.x, b.x) - pad, std::max(a.x, b.x) + pad,
+            std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, k };
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0; });
+    std::vector<const Box*> active;
+    for (const Box& b : boxes) {
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Box* a) { return a->x1 < b.x0; }),
+            active.end());
+        for (const Box* a : active) {
+            if (a->y1 < b.y0 || b.y1 < a->y0)
+                continue;
+            const int d = std::abs(a->k - b.k);
+            if (d != 1 && d != n - 1)
+                return false;
+        }
+        active.push_back(&b);
+    }
+    return true;
+}
+
 template <typename Points>
 int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
 {
@@ -79,7 +129,8 @@ int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
     CKList* crossings = ListNew();
     if (!crossings)
         return 0;
-    const int found = polyline.GetCurve(0) ? CurveSelfIntersect(polyline.GetCurve(0), crossings) : -1;
+    const CKCurve* outline = polyline.GetCurve(0);
+    const int found = !outline ? -1 : ClearOfItself(outline) ? 0 : CurveSelfIntersect(outline, crossings);
     ListFreeWith(crossings, MemDiscard);
     if (found != 0)
         return 0;
