@@ -52,6 +52,53 @@ void AppendPolyline(CCurveEntity& polyline, const std::vector<Vertex>& v)
     polyline.SetChanged(true);
 }
 
+struct Box {
+    double x0, x1, y0, y1;
+    int k;
+};
+
+// The boxes by their left edges. An outline runs mostly one way along x for long stretches (a
+// rib: back along the upper side, forth along the lower), so its boxes come in few runs that are
+// each in order one way or the other: turned the same way and merged, they are sorted at about
+// the cost of reading them.
+void SortAlongX(std::vector<Box>& boxes)
+{
+    auto before = [](const Box& p, const Box& q) { return p.x0 < q.x0; };
+    std::vector<size_t> runs { 0 };
+    for (size_t i = 0; i < boxes.size();) {
+        size_t j = i + 1;
+        if (j < boxes.size() && boxes[j].x0 < boxes[i].x0) {
+            while (j < boxes.size() && boxes[j].x0 <= boxes[j - 1].x0)
+                ++j;
+            std::reverse(boxes.begin() + static_cast<std::ptrdiff_t>(i), boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < boxes.size() && boxes[j].x0 >= boxes[j - 1].x0)
+                ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    // Too many runs to merge one by one: the outline is no such outline.
+    if (runs.size() > 64) {
+        std::sort(boxes.begin(), boxes.end(), before);
+        return;
+    }
+    while (runs.size() > 2) {
+        std::vector<size_t> merged { 0 };
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            if (r + 2 < runs.size()) {
+                std::inplace_merge(boxes.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                    boxes.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                    boxes.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+                merged.push_back(runs[r + 2]);
+            } else {
+                merged.push_back(runs[r + 1]);
+            }
+        }
+        runs = std::move(merged);
+    }
+}
+
 // Whether the kernel's self-intersection check would certainly find nothing on the closed
 // straight polyline `curve`, told without running it. That check solves only the pairs of
 // segments whose boxes come within its margin of each other. Two segments that follow each
@@ -71,10 +118,6 @@ bool ClearOfItself(const CKCurve* curve)
     if (n < 3 || v[0].x != v[n].x || v[0].y != v[n].y)
         return false;
     const double margin = 2.0 * (4.0 * ModelTol() + 1e-9) + 1e-9;
-    struct Box {
-        double x0, x1, y0, y1;
-        int k;
-    };
     std::vector<Box> boxes(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const CKVertex& a = v[k];
@@ -85,7 +128,7 @@ bool ClearOfItself(const CKCurve* curve)
         boxes[static_cast<size_t>(k)] = { std::min(a.x, b.x) - pad, std::max(a.x, b.x) + pad,
             std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, k };
     }
-    std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0; });
+    SortAlongX(boxes);
     std::vector<const Box*> active;
     for (const Box& b : boxes) {
         active.erase(std::remove_if(active.begin(), active.end(), [&](const Box* a) { return a->x1 < b.x0; }),
