@@ -3,6 +3,7 @@
 #include "panels/sheeting.h"
 
 #include "panels/pannello.h"
+#include "panels/point_refill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +216,7 @@ bool CloseAtTrailingEdge(CPointArray& out)
 
 void Build(const CPointArray& section, const Params& p, CPointArray& out)
 {
-    out.RemoveAll();
+    CPointRefill fill(out);
     // The section is read as it stands; the look-ups at the sheeting's ends, which note where
     // they stopped and insert a point for a moment, work on a copy made when first needed.
     std::optional<CPointArray> copy;
@@ -236,14 +237,14 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
         const bool drop = (filterUpper && m.x > lastMovedX) || (filterLower && m.x < lastMovedX);
         lastMovedX = m.x;
         if (!drop)
-            out.Add(m.x, m.y, 1);
+            fill.Add(m.x, m.y, 1);
     };
     auto moveIndex = [&](int i, double d) {
         CPenPoint m;
         if (work.OffsetPointAlongNormal(i, d, m) && std::isfinite(m.x) && std::isfinite(m.y))
             addMoved(m);
     };
-    out.Add(work[0]->x, work[0]->y, 1);
+    fill.Add(work[0]->x, work[0]->y, 1);
     bool lowerSide = false;
     double previousX = 1e60;
     int le = 0;
@@ -251,17 +252,17 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
         const double x = work[i]->x;
         if (!lowerSide && x > previousX) {
             lowerSide = true;
-            le = out.GetSize() - 1;
+            le = fill.GetSize() - 1;
         }
         previousX = x;
         if (!lowerSide) {
             if (!p.upper || x > p.widthUpper) {
-                out.Add(x, work[i]->y, 1);
+                fill.Add(x, work[i]->y, 1);
                 continue;
             }
             if (pendingUpper) {
                 const double y = writable().UpperYAtXDirect(p.widthUpper);
-                out.Add(p.widthUpper, y, 1);
+                fill.Add(p.widthUpper, y, 1);
                 CPenPoint m;
                 if (MoveInsertedPoint(writable(), i, p.widthUpper, y, p.thicknessUpper, m)) {
                     addMoved(m);
@@ -277,14 +278,15 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
                     addMoved(m);
                     pendingLower = false;
                 }
-                out.Add(p.widthLower, y, 1);
+                fill.Add(p.widthLower, y, 1);
             }
             if (!p.lower || x > p.widthLower)
-                out.Add(x, work[i]->y, 1);
+                fill.Add(x, work[i]->y, 1);
             else
                 moveIndex(i, p.thicknessLower);
         }
     }
+    fill.Finish();
     if (le > 0)
         TrimLeadingEdge(out, le);
     CloseAtTrailingEdge(out);
@@ -320,8 +322,8 @@ void CPannello::ComputeSheetedOutlines()
 
 void CPannello::ComputeSheetedOutline(int slot)
 {
+    // Both ways below write the outline afresh.
     CPointArray& out = SheetedOutline[slot];
-    out.RemoveAll();
     SheetedLeadingEdgeX[slot] = 0.0;
     const CPointArray& section = SectionOutline[slot];
     if ((!ApplicaCoperturaSup && !ApplicaCoperturaInf) || section.GetSize() < 6) {
