@@ -446,8 +446,10 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
             }
             if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
                 return false;
-            // A circle that has moved off the bound's is the better bound for the next ones.
-            if (2 * checked > j - U)
+            // A circle that has moved off the bound's is the better bound for the next ones:
+            // already where an eighth of the run had to be checked again, since every later
+            // circle would check those bands again too.
+            if (8 * checked > j - U)
                 run.Start(P, U, j, centre);
             else
                 run.Extend(P, j);
