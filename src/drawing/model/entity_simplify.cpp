@@ -247,22 +247,28 @@ struct ArcRun {
         if (!(W + margin + 1e-12 * D * D / shortest < lean))
             return false;
         const CKPoint u = W > 0 ? CKPoint { w.x / W, w.y / W } : CKPoint { 0, 0 };
-        for (const Band& band : bands) {
+        auto holds = [&](double n, double f, CKPoint from, CKPoint to) {
             double cmax = 0, cmin = 0;
             if (W > 0) {
-                const CKPoint a = sense > 0 ? band.from : band.to, b = sense > 0 ? band.to : band.from;
+                const CKPoint a = sense > 0 ? from : to, b = sense > 0 ? to : from;
                 const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
                 const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
                 const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
                 cmax = holdsU ? 1.0 : std::max(da, db);
                 cmin = holdsOpposite ? -1.0 : std::min(da, db);
             }
-            const double n = band.near, f = band.far;
             const double farthest = std::sqrt(std::max(f * f + W * W - 2 * f * W * cmin, n * n + W * W - 2 * n * W * cmin));
             const double nearest = std::sqrt(std::max(0.0, n * n + W * W - 2 * n * W * cmax));
-            if (!(farthest <= R + tol - margin && nearest >= R - tol + margin))
+            return farthest <= R + tol - margin && nearest >= R - tol + margin;
+        };
+        // The whole run is a band of its own (its distances and directions span every band's,
+        // and it turns by less than a right angle): where it keeps within the other circle's
+        // tolerance, so does every band, and no band needs looking at.
+        if (holds(near, far, bands.front().from, bands.back().to))
+            return true;
+        for (const Band& band : bands)
+            if (!holds(band.near, band.far, band.from, band.to))
                 unclear.push_back(&band);
-        }
         return true;
     }
 };
