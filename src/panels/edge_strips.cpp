@@ -2,6 +2,7 @@
 // outline left behind the trailing-edge treatment, their lines on the planform and their
 // shapes in the rib drawings.
 #include "panels/pannello.h"
+#include "panels/point_refill.h"
 #include "panels/rib_regions.h"
 #include "panels/sheeting.h"
 
@@ -38,12 +39,13 @@ void CPannello::ComputeTrailingEdges()
 
 void CPannello::ComputeTrailingEdge(int slot)
 {
-    TrailingEdgeOutline[slot].RemoveAll();
+    // The triangular strip and the plain outline write the outline afresh themselves.
     switch (BUTipo) {
     case 1:
         TrailingEdgeTriangular(slot);
         break;
     case 2:
+        TrailingEdgeOutline[slot].RemoveAll();
         TrailingEdgeComposite(slot);
         break;
     default:
@@ -81,7 +83,8 @@ void CPannello::TrailingEdgeTriangular(int slot)
     const CPenPoint l = *hits.GetLast();
     TrailingEdgeUpperX[slot] = f.x;
     TrailingEdgeLowerX[slot] = l.x;
-    out.Add(f.x, f.y, 1);
+    CPointRefill fill(out);
+    fill.Add(f.x, f.y, 1);
     int i = 0;
     const int n = sheeted.GetSize();
     while (i < n && sheeted[i]->x >= f.x)
@@ -90,10 +93,11 @@ void CPannello::TrailingEdgeTriangular(int slot)
         const bool lowerSide = i > 0 && sheeted[i]->x >= sheeted[i - 1]->x;
         if (lowerSide && sheeted[i]->x >= l.x)
             break;
-        out.Add(sheeted[i]->x, sheeted[i]->y, 1);
+        fill.Add(sheeted[i]->x, sheeted[i]->y, 1);
     }
-    out.Add(l.x, l.y, 1);
-    out.Add(f.x, f.y, 1);
+    fill.Add(l.x, l.y, 1);
+    fill.Add(f.x, f.y, 1);
+    fill.Finish();
 }
 
 void CPannello::TrailingEdgeComposite(int slot)

@@ -491,7 +491,7 @@ public:
     void DrawRibTabs(int slot, CSheetItem* drawing);
     void DrawRibTabsAt(int slot, CSheetItem* drawing) { DrawRibTabs(slot, drawing); }
     // The rear and (types 2, 4) front tab polygons, front first; empty ones left out.
-    void TabPolygons(int slot, std::vector<CPointArray>& polygons) const;
+    void TabPolygons(int slot, std::vector<CPointArray>& polygons);
     int AddTabPolygons(int slot, CVGXCurves& work);
 
     int ApplicaCoperturaSup = 0;

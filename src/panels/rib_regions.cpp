@@ -6,9 +6,11 @@
 #include "drawing/model/curve_entity.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_records.h"
@@ -32,6 +34,117 @@ struct Vertex {
     double y;
 };
 
+// The points as one polyline, as LineTo would append them one by one (a point on top of the
+// polyline's end is left out), made at once: LineTo would look up the end, grow the curve and
+// mark the entity changed at every point.
+void AppendPolyline(CCurveEntity& polyline, const std::vector<Vertex>& v)
+{
+    std::vector<CKPoint> kept;
+    kept.reserve(v.size() + 1);
+    kept.push_back({ v[0].x, v[0].y });
+    for (size_t i = 1; i < v.size(); ++i) {
+        const CKPoint p { v[i].x, v[i].y };
+        if (!IsWithinModelTol(std::fabs(p.x - kept.back().x) + std::fabs(p.y - kept.back().y)))
+            kept.push_back(p);
+    }
+    polyline.Reset(false, false);
+    polyline.SetCurve(CurvePcurveFromPoints(kept.data(), static_cast<int>(kept.size())), false, 6);
+    polyline.SetChanged(true);
+}
+
+struct Box {
+    double x0, x1, y0, y1;
+    int k;
+};
+
+// The boxes by their left edges. An outline runs mostly one way along x for long stretches (a
+// rib: back along the upper side, forth along the lower), so its boxes come in few runs that are
+// each in order one way or the other: turned the same way and merged, they are sorted at about
+// the cost of reading them.
+void SortAlongX(std::vector<Box>& boxes)
+{
+    auto before = [](const Box& p, const Box& q) { return p.x0 < q.x0; };
+    std::vector<size_t> runs { 0 };
+    for (size_t i = 0; i < boxes.size();) {
+        size_t j = i + 1;
+        if (j < boxes.size() && boxes[j].x0 < boxes[i].x0) {
+            while (j < boxes.size() && boxes[j].x0 <= boxes[j - 1].x0)
+                ++j;
+            std::reverse(boxes.begin() + static_cast<std::ptrdiff_t>(i), boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < boxes.size() && boxes[j].x0 >= boxes[j - 1].x0)
+                ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    // Too many runs to merge one by one: the outline is no such outline.
+    if (runs.size() > 64) {
+        std::sort(boxes.begin(), boxes.end(), before);
+        return;
+    }
+    while (runs.size() > 2) {
+        std::vector<size_t> merged { 0 };
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            if (r + 2 < runs.size()) {
+                std::inplace_merge(boxes.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                    boxes.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                    boxes.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+                merged.push_back(runs[r + 2]);
+            } else {
+                merged.push_back(runs[r + 1]);
+            }
+        }
+        runs = std::move(merged);
+    }
+}
+
+// Whether the kernel's self-intersection check would certainly find nothing on the closed
+// straight polyline `curve`, told without running it. That check solves only the pairs of
+// segments whose boxes come within its margin of each other. Two segments that follow each
+// other share their vertex exactly, and for straight segments the kernel finds them meeting
+// there alone, which it does not count (nor the seam of a closed curve): so where no two other
+// segments have boxes near each other, widened well past the kernel's own widening and margin,
+// it finds nothing. Any other outline, or one in several chunks, is left to the check itself.
+bool ClearOfItself(const CKCurve* curve)
+{
+    if (!curve || curve->type != kCurvePcurve)
+        return false;
+    const auto* record = static_cast<const CKPcurve*>(curve->geometry);
+    if (!record || (record->chunks && ListCount(record->chunks) > 0))
+        return false;
+    const int n = record->head.count - 1; // segments
+    const CKVertex* v = record->head.vertices;
+    if (n < 3 || v[0].x != v[n].x || v[0].y != v[n].y)
+        return false;
+    const double margin = 2.0 * (4.0 * ModelTol() + 1e-9) + 1e-9;
+    std::vector<Box> boxes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const CKVertex& a = v[k];
+        const CKVertex& b = v[k + 1];
+        if (a.bulge != 0.0 || !std::isfinite(a.x) || !std::isfinite(a.y))
+            return false;
+        const double pad = margin + 8.0 * Resolution() * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+        boxes[static_cast<size_t>(k)] = { std::min(a.x, b.x) - pad, std::max(a.x, b.x) + pad,
+            std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, k };
+    }
+    SortAlongX(boxes);
+    std::vector<const Box*> active;
+    for (const Box& b : boxes) {
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Box* a) { return a->x1 < b.x0; }),
+            active.end());
+        for (const Box* a : active) {
+            if (a->y1 < b.y0 || b.y1 < a->y0)
+                continue;
+            const int d = std::abs(a->k - b.k);
+            if (d != 1 && d != n - 1)
+                return false;
+        }
+        active.push_back(&b);
+    }
+    return true;
+}
+
 template <typename Points>
 int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
 {
@@ -52,16 +165,15 @@ int ProfileFromPoints(CCurveEntity& target, const Points& points, int n)
     if (v.size() < 3)
         return 0;
     CCurveEntity polyline;
-    polyline.BeginPolyline(v[0].x, v[0].y);
-    for (size_t i = 1; i < v.size(); ++i)
-        polyline.LineTo(v[i].x, v[i].y);
+    AppendPolyline(polyline, v);
     ContourCloseIfOpen(polyline);
     // A rib outline is cut as it stands: one that crosses, touches or runs back along itself
     // anywhere is refused, stricter than the profile's own admission of a single crossing.
     CKList* crossings = ListNew();
     if (!crossings)
         return 0;
-    const int found = polyline.GetCurve(0) ? CurveSelfIntersect(polyline.GetCurve(0), crossings) : -1;
+    const CKCurve* outline = polyline.GetCurve(0);
+    const int found = !outline ? -1 : ClearOfItself(outline) ? 0 : CurveSelfIntersect(outline, crossings);
     ListFreeWith(crossings, MemDiscard);
     if (found != 0)
         return 0;
@@ -173,9 +285,7 @@ bool StraightLoopToPolyline(const CKLoop* loop, CVGXCurves& out)
     if (v.size() < 4)
         return false;
     CCurveEntity polyline;
-    polyline.BeginPolyline(v[0].x, v[0].y);
-    for (size_t i = 1; i < v.size(); ++i)
-        polyline.LineTo(v[i].x, v[i].y);
+    AppendPolyline(polyline, v);
     ContourCloseIfOpen(polyline);
     out.AddEntityCopy(polyline, -998);
     return true;

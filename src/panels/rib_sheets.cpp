@@ -231,7 +231,7 @@ void CPannello::BuildContourSheetItems(int i)
     ComputeBuildingTabs();
     ComputeRibTabs(2, i);
 
-    const CPointArray outline(TrailingEdgeOutline[2]);
+    const CPointArray& outline = TrailingEdgeOutline[2];
     Curves.RemoveAll();
     CCurveEntity profile;
     if (!ContourFromPointArray(profile, outline)) {

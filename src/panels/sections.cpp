@@ -113,26 +113,40 @@ void CPannelloBase::InterpolateSectionAt(double t, double scale)
 const std::vector<double>& CPannelloBase::TipYAtRootX(CPointArray& tip, const CPointArray& root, CSurfaceYCache& cache)
 {
     const int n = root.GetSize();
+    // The first look-up builds the tip's resampled copy (and drops its repeated points) as the
+    // look-ups always did; its answer is the first value whether the rest is kept or not.
+    const double first = n > 0 ? tip.YAtX(root[0]->x, false) : 0.0;
+    const CPointArray* resampled = tip.Resampled();
+    const int m = resampled && n > 0 ? resampled->GetSize() : 0;
+    auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // Compared where they stand: the kept answer serves while both inputs are bit for bit those
+    // it was made from.
+    auto unchanged = [&] {
+        if (m == 0 || cache.x.size() != static_cast<size_t>(n) || cache.y.size() != cache.x.size()
+            || cache.surface.size() != 2 * static_cast<size_t>(m))
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (!sameBits(root[i]->x, cache.x[static_cast<size_t>(i)]))
+                return false;
+        for (int i = 0; i < m; ++i) {
+            const CPenPoint& q = *(*resampled)[i];
+            if (!sameBits(q.x, cache.surface[2 * static_cast<size_t>(i)])
+                || !sameBits(q.y, cache.surface[2 * static_cast<size_t>(i) + 1]))
+                return false;
+        }
+        return true;
+    };
+    if (unchanged())
+        return cache.y;
     std::vector<double> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         x[static_cast<size_t>(i)] = root[i]->x;
-    // The first look-up builds the tip's resampled copy (and drops its repeated points) as the
-    // look-ups always did; its answer is the first value whether the rest is kept or not.
-    const double first = n > 0 ? tip.YAtX(x[0], false) : 0.0;
     std::vector<double> surface;
-    if (const CPointArray* resampled = tip.Resampled(); resampled && n > 0) {
-        surface.reserve(2 * static_cast<size_t>(resampled->GetSize()));
-        for (int i = 0; i < resampled->GetSize(); ++i) {
-            surface.push_back((*resampled)[i]->x);
-            surface.push_back((*resampled)[i]->y);
-        }
+    surface.reserve(2 * static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        surface.push_back((*resampled)[i]->x);
+        surface.push_back((*resampled)[i]->y);
     }
-    auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
-        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
-    };
-    if (n > 0 && !surface.empty() && sameBits(x, cache.x) && sameBits(surface, cache.surface)
-        && cache.y.size() == x.size())
-        return cache.y;
     cache.y.assign(static_cast<size_t>(n), 0.0);
     for (int i = 0; i < n; ++i)
         cache.y[static_cast<size_t>(i)] = i == 0 ? first : tip.YAtX(x[static_cast<size_t>(i)], false);

@@ -3,11 +3,13 @@
 #include "panels/sheeting.h"
 
 #include "panels/pannello.h"
+#include "panels/point_refill.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -195,11 +197,16 @@ bool CloseAtTrailingEdge(CPointArray& out)
             CPenPoint x;
             if (!IntersectSegments(*out[w], *out[w + 1], *out[i - 1], *out[i], x, 1, 1))
                 continue;
-            for (int r = n - 1; r >= i; --r)
+            // The crossing, points w + 1 .. i - 1, the crossing again: the kept points move to
+            // the front in place and the rest goes from the end, where removing costs nothing;
+            // removing the points before w one by one would move the whole outline each time.
+            const CPenPoint crossing { x.x, x.y, 1 };
+            const int kept = i - 1 - w;
+            *out[0] = crossing;
+            for (int k = 1; k <= kept; ++k)
+                *out[k] = *out[w + k];
+            for (int r = n - 1; r > kept; --r)
                 out.RemoveAt(r);
-            for (int r = w; r >= 0; --r)
-                out.RemoveAt(r);
-            out.InsertAt(0, x.x, x.y, 1);
             out.Add(x.x, x.y, 1);
             return true;
         }
@@ -209,8 +216,16 @@ bool CloseAtTrailingEdge(CPointArray& out)
 
 void Build(const CPointArray& section, const Params& p, CPointArray& out)
 {
-    out.RemoveAll();
-    CPointArray work(section);
+    CPointRefill fill(out);
+    // The section is read as it stands; the look-ups at the sheeting's ends, which note where
+    // they stopped and insert a point for a moment, work on a copy made when first needed.
+    std::optional<CPointArray> copy;
+    auto writable = [&]() -> CPointArray& {
+        if (!copy)
+            copy.emplace(section);
+        return *copy;
+    };
+    const CPointArray& work = section;
     const int n = work.GetSize();
     bool pendingUpper = p.upper && !p.wholeUpper;
     bool pendingLower = p.lower && !p.wholeLower;
@@ -222,14 +237,14 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
         const bool drop = (filterUpper && m.x > lastMovedX) || (filterLower && m.x < lastMovedX);
         lastMovedX = m.x;
         if (!drop)
-            out.Add(m.x, m.y, 1);
+            fill.Add(m.x, m.y, 1);
     };
     auto moveIndex = [&](int i, double d) {
         CPenPoint m;
         if (work.OffsetPointAlongNormal(i, d, m) && std::isfinite(m.x) && std::isfinite(m.y))
             addMoved(m);
     };
-    out.Add(work[0]->x, work[0]->y, 1);
+    fill.Add(work[0]->x, work[0]->y, 1);
     bool lowerSide = false;
     double previousX = 1e60;
     int le = 0;
@@ -237,19 +252,19 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
         const double x = work[i]->x;
         if (!lowerSide && x > previousX) {
             lowerSide = true;
-            le = out.GetSize() - 1;
+            le = fill.GetSize() - 1;
         }
         previousX = x;
         if (!lowerSide) {
             if (!p.upper || x > p.widthUpper) {
-                out.Add(x, work[i]->y, 1);
+                fill.Add(x, work[i]->y, 1);
                 continue;
             }
             if (pendingUpper) {
-                const double y = work.UpperYAtXDirect(p.widthUpper);
-                out.Add(p.widthUpper, y, 1);
+                const double y = writable().UpperYAtXDirect(p.widthUpper);
+                fill.Add(p.widthUpper, y, 1);
                 CPenPoint m;
-                if (MoveInsertedPoint(work, i, p.widthUpper, y, p.thicknessUpper, m)) {
+                if (MoveInsertedPoint(writable(), i, p.widthUpper, y, p.thicknessUpper, m)) {
                     addMoved(m);
                     pendingUpper = false;
                 }
@@ -257,20 +272,21 @@ void Build(const CPointArray& section, const Params& p, CPointArray& out)
             moveIndex(i, p.thicknessUpper);
         } else {
             if (pendingLower && x > p.widthLower) {
-                const double y = work.LowerYAtXDirect(p.widthLower);
+                const double y = writable().LowerYAtXDirect(p.widthLower);
                 CPenPoint m;
-                if (MoveInsertedPoint(work, i, p.widthLower, y, p.thicknessLower, m)) {
+                if (MoveInsertedPoint(writable(), i, p.widthLower, y, p.thicknessLower, m)) {
                     addMoved(m);
                     pendingLower = false;
                 }
-                out.Add(p.widthLower, y, 1);
+                fill.Add(p.widthLower, y, 1);
             }
             if (!p.lower || x > p.widthLower)
-                out.Add(x, work[i]->y, 1);
+                fill.Add(x, work[i]->y, 1);
             else
                 moveIndex(i, p.thicknessLower);
         }
     }
+    fill.Finish();
     if (le > 0)
         TrimLeadingEdge(out, le);
     CloseAtTrailingEdge(out);
@@ -306,8 +322,8 @@ void CPannello::ComputeSheetedOutlines()
 
 void CPannello::ComputeSheetedOutline(int slot)
 {
+    // Both ways below write the outline afresh.
     CPointArray& out = SheetedOutline[slot];
-    out.RemoveAll();
     SheetedLeadingEdgeX[slot] = 0.0;
     const CPointArray& section = SectionOutline[slot];
     if ((!ApplicaCoperturaSup && !ApplicaCoperturaInf) || section.GetSize() < 6) {

@@ -116,12 +116,13 @@ void CPannello::DrawRibTabs(int s, CSheetItem* drawing)
     target.m_contours.RecalcExtents();
 }
 
-void CPannello::TabPolygons(int s, std::vector<CPointArray>& polygons) const
+void CPannello::TabPolygons(int s, std::vector<CPointArray>& polygons)
 {
     polygons.clear();
     if (TabTipo == 0 || TrailingEdgeOutline[s].GetSize() < 3)
         return;
-    CPointArray o(TrailingEdgeOutline[s]);
+    // The look-ups only note where they stopped, which nothing reads before writing it again.
+    CPointArray& o = TrailingEdgeOutline[s];
     auto polygon = [&](const CPenPoint& a, const CPenPoint& e) {
         auto mid = [&](double x) { return (o.LowerYAtXDirect(x) + o.UpperYAtXDirect(x)) / 2.0; };
         CPointArray p;

@@ -1,11 +1,16 @@
 #include "rib_fixture.h"
 
 #include "panels/rib_regions.h"
+#include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "platform/device/cairo_device.h"
 #include "shared/geometry/panel_tolerance.h"
 #include "support/temp_dir.h"
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -204,6 +209,73 @@ TEST_F(RibRegions, PointListsAndFlattening)
         for (int i = 0; i < flat.GetSize(); ++i)
             EXPECT_NEAR(std::hypot(flat[i]->x, flat[i]->y), c.radius, 1e-9);
     }
+}
+
+// An outline is refused exactly where the kernel's own self-intersection check finds a crossing
+// on it: outlines whose segments that do not follow each other come near, touch, overlap or
+// cross, a fold-back, and seeded random outlines.
+TEST_F(RibRegions, AnOutlineIsRefusedExactlyWhereTheKernelFindsItCrossingItself)
+{
+    auto kernelFinds = [](const std::vector<std::pair<double, double>>& q) {
+        CCurveEntity polyline;
+        polyline.BeginPolyline(q[0].first, q[0].second);
+        for (size_t i = 1; i < q.size(); ++i)
+            polyline.LineTo(q[i].first, q[i].second);
+        ContourCloseIfOpen(polyline);
+        kernel::CKList* hits = kernel::ListNew();
+        const int n = kernel::CurveSelfIntersect(polyline.GetCurve(0), hits);
+        kernel::ListFreeWith(hits, kernel::MemDiscard);
+        return n;
+    };
+    auto verdict = [](const std::vector<std::pair<double, double>>& q) {
+        CPointArray a;
+        for (const auto& [x, y] : q)
+            a.Add(x, y, 1);
+        CCurveEntity target;
+        return ContourFromPointArray(target, a);
+    };
+    // A slot whose two sides come `gap` apart (negative: they cross).
+    auto slot = [](double gap) {
+        return std::vector<std::pair<double, double>> { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 5 + gap, 10 }, { 5 + gap, 1 },
+            { 5, 1 }, { 5, 10 }, { 0, 10 } };
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> outline;
+        int accepted;
+    };
+    const std::vector<Case> cases {
+        { "slot 1 mm", slot(1.0), 1 },
+        { "slot 1e-6", slot(1e-6), 1 },
+        { "slot 1e-9", slot(1e-9), 1 },
+        { "slot closed", slot(0.0), 0 },
+        { "slot crossed", slot(-1e-3), 0 },
+        { "bow tie", { { 0, 0 }, { 10, 10 }, { 10, 0 }, { 0, 10 } }, 0 },
+        { "vertex on an edge", { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 5, 0 }, { 0, 10 } }, 0 },
+        { "back along an edge", { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 10, 5 } }, 0 },
+        { "spike", { { 0, 0 }, { 10, 0 }, { 10, 4 }, { 20, 5 }, { 10, 6 }, { 10, 10 }, { 0, 10 } }, 1 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(verdict(c.outline), c.accepted) << c.what;
+        EXPECT_EQ(verdict(c.outline), kernelFinds(c.outline) == 0 ? 1 : 0) << c.what;
+    }
+    // Stars of random radii: many cross themselves, many do not.
+    std::mt19937 rng(20261218);
+    std::uniform_real_distribution<double> r(0.2, 1.6);
+    int refused = 0;
+    for (int k = 0; k < 400; ++k) {
+        std::vector<std::pair<double, double>> q;
+        const int n = 5 + k % 40;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2.0 * M_PI * (i + (k % 3 == 0 ? r(rng) - 0.2 : 0.0)) / n;
+            q.push_back({ 50.0 * r(rng) * std::cos(a), 50.0 * r(rng) * std::sin(a) });
+        }
+        const int accepted = verdict(q);
+        refused += 1 - accepted;
+        ASSERT_EQ(accepted, kernelFinds(q) == 0 ? 1 : 0) << k;
+    }
+    EXPECT_GT(refused, 40);
+    EXPECT_LT(refused, 360);
 }
 
 TEST_F(RibRegions, HeadlessPreviewOfARibWithEveryPart)

@@ -8,6 +8,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_offsets.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/loop_offset.h"
@@ -15,6 +16,7 @@
 #include "kernel/regions/region_records.h"
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -91,6 +93,23 @@ void LoopToEntities(const CKLoop* loop, CVGXCurves& work)
     };
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         const auto* edge = static_cast<const CKEdge*>(NodeData(n));
+        // A straight edge that follows on goes onto the polyline at once: the polyline of its
+        // own it would otherwise become gives the same end point, built and freed per edge.
+        if (current && edge->curve && edge->curve->type == kCurveLine) {
+            CKPoint s {}, t {}, end {};
+            if (!CurveGetStart(edge->curve, s) || !CurveGetEnd(edge->curve, t))
+                continue;
+            // The polyline refuses a line back onto its own start.
+            if (IsWithinModelTol(std::fabs(t.x - s.x) + std::fabs(t.y - s.y)))
+                continue;
+            if (edge->sense != 1)
+                std::swap(s, t);
+            if (CurveGetEnd(current->curve, end) && PointDistance(end, s) <= kFirstChainTolerance) {
+                CurvePcurveAppendLine(current->curve, t);
+                grown = true;
+                continue;
+            }
+        }
         CCurveEntity piece;
         if (!edge->curve || !EdgeToEntity(edge->curve, edge->sense == 1, piece))
             continue;

@@ -56,7 +56,7 @@ double Cross(CKPoint p, CKPoint q)
 // |hypot(dx, dy) - r| > tol, decided as hypot decides it: the square root differs from hypot by
 // a few units in the last place, so only a deviation within a far wider margin of the tolerance
 // is computed again with hypot. d is the distance.
-bool Strays(double dx, double dy, double r, double tol, double& d)
+[[gnu::always_inline]] inline bool Strays(double dx, double dy, double r, double tol, double& d)
 {
     d = std::sqrt(dx * dx + dy * dy);
     if (d > 1e-100 && d < 1e100) {
@@ -105,11 +105,12 @@ bool LongerBy(CKPoint a, CKPoint b, CKPoint c, CKPoint d, double limit)
 // one way round it: the way `sense` when it is not 0.
 bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, double R, double tol, int sense)
 {
+    // One pass over the run: every check is a condition of the answer alone, so their order
+    // changes nothing but how soon a failing run is left.
     double d = 0;
-    for (int k = from; k <= to; ++k)
+    for (int k = from; k < to; ++k) {
         if (Strays(P[k].x - centre.x, P[k].y - centre.y, R, tol, d))
             return false;
-    for (int k = from; k < to; ++k) {
         const CKPoint mid { (P[k].x + P[k + 1].x) / 2, (P[k].y + P[k + 1].y) / 2 };
         if (Strays(mid.x - centre.x, mid.y - centre.y, R, tol, d))
             return false;
@@ -123,11 +124,9 @@ bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, d
             if (t > 0 && t < 1 && Strays(P[k].x + t * dx - centre.x, P[k].y + t * dy - centre.y, R, tol, d))
                 return false;
         }
-    }
-    // The run must turn one way round the centre: a run that doubles back (both sides of
-    // a sharp trailing edge lying near one large circle) would otherwise become an arc
-    // that leaves the outline.
-    for (int k = from; k < to; ++k) {
+        // The run must turn one way round the centre: a run that doubles back (both sides of
+        // a sharp trailing edge lying near one large circle) would otherwise become an arc
+        // that leaves the outline.
         const double cr = (P[k].x - centre.x) * (P[k + 1].y - centre.y) - (P[k].y - centre.y) * (P[k + 1].x - centre.x);
         const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
         if (s != 0 && sense != 0 && s != sense)
@@ -135,7 +134,7 @@ bool RunHolds(const std::vector<CKPoint>& P, int from, int to, CKPoint centre, d
         if (s != 0)
             sense = s;
     }
-    return true;
+    return from > to || !Strays(P[to].x - centre.x, P[to].y - centre.y, R, tol, d);
 }
 
 // Where a run from P[start] to P[last] lies around the centre it was checked for: the run
@@ -248,22 +247,28 @@ struct ArcRun {
         if (!(W + margin + 1e-12 * D * D / shortest < lean))
             return false;
         const CKPoint u = W > 0 ? CKPoint { w.x / W, w.y / W } : CKPoint { 0, 0 };
-        for (const Band& band : bands) {
+        auto holds = [&](double n, double f, CKPoint from, CKPoint to) {
             double cmax = 0, cmin = 0;
             if (W > 0) {
-                const CKPoint a = sense > 0 ? band.from : band.to, b = sense > 0 ? band.to : band.from;
+                const CKPoint a = sense > 0 ? from : to, b = sense > 0 ? to : from;
                 const double da = a.x * u.x + a.y * u.y, db = b.x * u.x + b.y * u.y;
                 const bool holdsU = Cross(a, u) >= 0 && Cross(u, b) >= 0;
                 const bool holdsOpposite = Cross(a, u) <= 0 && Cross(u, b) <= 0;
                 cmax = holdsU ? 1.0 : std::max(da, db);
                 cmin = holdsOpposite ? -1.0 : std::min(da, db);
             }
-            const double n = band.near, f = band.far;
             const double farthest = std::sqrt(std::max(f * f + W * W - 2 * f * W * cmin, n * n + W * W - 2 * n * W * cmin));
             const double nearest = std::sqrt(std::max(0.0, n * n + W * W - 2 * n * W * cmax));
-            if (!(farthest <= R + tol - margin && nearest >= R - tol + margin))
+            return farthest <= R + tol - margin && nearest >= R - tol + margin;
+        };
+        // The whole run is a band of its own (its distances and directions span every band's,
+        // and it turns by less than a right angle): where it keeps within the other circle's
+        // tolerance, so does every band, and no band needs looking at.
+        if (holds(near, far, bands.front().from, bands.back().to))
+            return true;
+        for (const Band& band : bands)
+            if (!holds(band.near, band.far, band.from, band.to))
                 unclear.push_back(&band);
-        }
         return true;
     }
 };
@@ -447,8 +452,10 @@ CKCurve* CCurveEntity::FitArcsCurve(double tolerance, const CKCurve* c, bool for
             }
             if (!RunHolds(P, run.last, j, centre, R, tolerance, run.sense))
                 return false;
-            // A circle that has moved off the bound's is the better bound for the next ones.
-            if (2 * checked > j - U)
+            // A circle that has moved off the bound's is the better bound for the next ones:
+            // already where an eighth of the run had to be checked again, since every later
+            // circle would check those bands again too.
+            if (8 * checked > j - U)
                 run.Start(P, U, j, centre);
             else
                 run.Extend(P, j);
