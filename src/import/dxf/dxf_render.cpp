@@ -668,11 +668,13 @@ void DxfPaint::LineTo(CDevicePointD p)
 void DxfPaint::SelectPen(int width, CDeviceColor colour)
 {
     const int ref = static_cast<int>(colour.ToColorRef());
-    SyncPen();
     if (record) {
         // Every pen, since the paints that play them keep pen caches of their own.
         record->push_back({ DxfPaintOp::Kind::Pen, colour.ToColorRef(), 0.0, static_cast<double>(width) });
     } else if (ref != penColour || width != penWidth) {
+        // The lines gathered so far go with the pen they were drawn with (the same pen again
+        // leaves them gathering: a band meets a pen for every entity).
+        SyncPen();
         CDevicePen pen;
         pen.width = width;
         pen.color = colour;
@@ -801,13 +803,27 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
 }
 
 // A run of one entity's recorded calls a band plays or passes over whole: moves and lines whose
-// points (and the pen's point before the first) keep within the rows [top, bottom], or, when not
-// `passable`, calls every band plays (pens, pixels, fills, a line from an unknown point).
+// points (and the pen's point before the first) keep within the rows [top, bottom], or calls
+// every band plays, from row -inf to +inf (pens, pixels, fills, a line from an unknown point).
+// Small, since every band reads those of the entities that reach it.
+constexpr float kEveryRow = std::numeric_limits<float>::infinity();
 struct PlayRun {
-    std::size_t first, last;
-    double top, bottom;
-    bool passable;
+    std::uint32_t first, last;
+    float top, bottom; // rounded outwards
+    bool Passable() const { return top != -kEveryRow; }
 };
+
+float Below(double v)
+{
+    const float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -kEveryRow) : f;
+}
+
+float Above(double v)
+{
+    const float f = static_cast<float>(v);
+    return f < v ? std::nextafter(f, kEveryRow) : f;
+}
 
 // Cuts the calls [first, last) of one entity into runs of moves and lines spanning at most
 // `rows` rows each, so that a band passes over the parts of a long entity far from it without
@@ -823,10 +839,10 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
         const bool drawn = op.kind == DxfPaintOp::Kind::Move || op.kind == DxfPaintOp::Kind::Line;
         if (!drawn || (op.kind == DxfPaintOp::Kind::Line && !pen)) {
             // Played by every band; a fill's points stay with it.
-            if (!open && i > first && out.back().last == i && !out.back().passable && !drawn)
-                out.back().last = i + 1;
+            if (!open && i > first && out.back().last == i && !out.back().Passable() && !drawn)
+                out.back().last = static_cast<std::uint32_t>(i + 1);
             else
-                out.push_back({ i, i + 1, 0.0, 0.0, false });
+                out.push_back({ static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), -kEveryRow, kEveryRow });
             open = false;
             if (drawn) {
                 pen = true;
@@ -837,16 +853,17 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
         const double from = op.kind == DxfPaintOp::Kind::Line ? penY : op.y;
         if (open) {
             PlayRun& r = out.back();
-            const double top = std::min({ r.top, from, op.y }), bottom = std::max({ r.bottom, from, op.y });
+            const double top = std::min({ double(r.top), from, op.y }), bottom = std::max({ double(r.bottom), from, op.y });
             if (bottom - top <= rows && i - r.first < kMostCalls) {
-                r.top = top;
-                r.bottom = bottom;
-                r.last = i + 1;
+                r.top = Below(top);
+                r.bottom = Above(bottom);
+                r.last = static_cast<std::uint32_t>(i + 1);
                 penY = op.y;
                 continue;
             }
         }
-        out.push_back({ i, i + 1, std::min(from, op.y), std::max(from, op.y), true });
+        out.push_back({ static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), Below(std::min(from, op.y)),
+                        Above(std::max(from, op.y)) });
         open = true;
         pen = true;
         penY = op.y;
@@ -864,13 +881,38 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
 // thread plays the calls of the entities that reach its bands, in file order, as the entities
 // would draw them there. Long lines crossing every band
 // would otherwise have their points mapped and their arcs cut into chords once per band.
-void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads)
+void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads, bool spareCore)
 {
     const DxfDrawingData& d = paint.drawing;
     const auto& records = d.top.records;
     std::vector<DxfPaint> paints;
     const double height = paint.dc.GetCaps().size.cy;
     const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
+    const DxfMatrix identity;
+    paint.part = DxfPaint::Part::Texts;
+    // The texts go on a layer of the image from this thread while the bands draw the geometry
+    // (the layer, put over the image at the end, gives the pixels of drawing them after it),
+    // when the view shows enough of them to outweigh clearing the layer and putting it over the
+    // image; otherwise after the bands of each chunk. Inserts and dimensions count as texts.
+    std::size_t texts = 0;
+    for (std::size_t i = 0; i < records.size() && texts < kLayerTexts; ++i) {
+        const DxfEntityHeader& h = records[i];
+        double high = 0.0, low = 0.0;
+        if ((h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension)
+            && CullRows(paint, d.top, h, high, low) != 0)
+            ++texts;
+    }
+    CDrawingDevice* layer = texts >= kLayerTexts ? image.BeginLayer() : nullptr;
+    std::optional<DxfPaint> layerTexts;
+    if (layer) {
+        layerTexts.emplace(d, *layer);
+        layerTexts->part = DxfPaint::Part::Texts;
+    }
+    // This thread lays out the texts beside the bands: with as many threads as cores, one core
+    // fewer draws bands, so that the texts, the longest part of this thread's, keep one of
+    // their own.
+    if (layer && spareCore && threads > 2)
+        --threads;
     const auto workers = static_cast<std::size_t>(threads);
     std::vector<std::exception_ptr> failures(workers);
     // The entities of a slice: kind from CullRows, the rows it reaches, and its recorded calls
@@ -902,26 +944,6 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
         DxfPaint& r = recorders.emplace_back(d, image);
         r.part = DxfPaint::Part::Geometry;
         r.preCulled = true;
-    }
-    const DxfMatrix identity;
-    paint.part = DxfPaint::Part::Texts;
-    // The texts go on a layer of the image from this thread while the bands draw the geometry
-    // (the layer, put over the image at the end, gives the pixels of drawing them after it),
-    // when the view shows enough of them to outweigh clearing the layer and putting it over the
-    // image; otherwise after the bands of each chunk. Inserts and dimensions count as texts.
-    std::size_t texts = 0;
-    for (std::size_t i = 0; i < records.size() && texts < kLayerTexts; ++i) {
-        const DxfEntityHeader& h = records[i];
-        double high = 0.0, low = 0.0;
-        if ((h.kind == kDxfText || h.kind == kDxfMText || h.kind == kDxfInsert || h.kind == kDxfDimension)
-            && CullRows(paint, d.top, h, high, low) != 0)
-            ++texts;
-    }
-    CDrawingDevice* layer = texts >= kLayerTexts ? image.BeginLayer() : nullptr;
-    std::optional<DxfPaint> layerTexts;
-    if (layer) {
-        layerTexts.emplace(d, *layer);
-        layerTexts->part = DxfPaint::Part::Texts;
     }
     std::size_t begin = 0;
     bool stop = false;
@@ -1023,6 +1045,9 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                                 const std::size_t b = order[i];
                                 const auto started = std::chrono::steady_clock::now();
                                 DxfPaint& p = paints[b];
+                                // The last call of the runs passed over since the band last played
+                                // one: where the pen has moved on to.
+                                const DxfPaintOp* passed = nullptr;
                                 for (std::size_t e = 0; e < n; ++e) {
                                     const Rows& r = slice.rows[e];
                                     if (r.kind == 0 || r.first == r.last
@@ -1032,15 +1057,22 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                                     const PlayRun* run = slice.runs[r.thread].data();
                                     for (std::size_t q = r.first; q < r.last; ++q) {
                                         const PlayRun& u = run[q];
-                                        if (cull && u.passable
-                                            && (u.bottom + kLineReach < p.bandTop || u.top - kLineReach > p.bandBottom)) {
+                                        if (cull && (u.bottom + kLineReach < p.bandTop || u.top - kLineReach > p.bandBottom)) {
                                             // Every move and line of it misses the band: the pen moves on.
-                                            p.devicePen = { ops[u.last - 1].x, ops[u.last - 1].y };
-                                            p.penStale = true;
-                                        } else {
-                                            p.Play(ops + u.first, ops + u.last);
+                                            passed = ops + u.last - 1;
+                                            continue;
                                         }
+                                        if (passed) {
+                                            p.devicePen = { passed->x, passed->y };
+                                            p.penStale = true;
+                                            passed = nullptr;
+                                        }
+                                        p.Play(ops + u.first, ops + u.last);
                                     }
+                                }
+                                if (passed) {
+                                    p.devicePen = { passed->x, passed->y };
+                                    p.penStale = true;
                                 }
                                 p.SyncPen();
                                 // The band's last lines drawn here rather than by EndBands on the
@@ -1112,7 +1144,7 @@ int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const Dxf
     const int count = std::min(height, std::max(workers, (height + kBandRows - 1) / kBandRows));
     if (workers > 1 && count > 1) {
         try {
-            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count));
+            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count), threads == 0);
         } catch (...) {
             dc.RestoreDC(saved);
             throw;
