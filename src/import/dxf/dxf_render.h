@@ -184,7 +184,8 @@ struct DxfPaint {
 
 // On an image device drawing thin lines straight into its pixels, a large drawing is painted in
 // horizontal bands on several threads (`threads` of them, 0: as many as the machine has, for
-// drawings large enough to gain by it; 1: one thread, no bands). The bands paint the geometry
+// drawings large enough to gain by it, one fewer while this thread lays out many texts beside
+// them; 1: one thread, no bands). The bands paint the geometry
 // while the calling thread draws the texts on a layer put over it at the end (after the bands
 // when the view shows few of them): a pixel differs from a one-thread paint only where a text
 // and a later entity's ink meet. Whatever the number of threads, the bands give the same pixels. The cancel callback is asked on the calling thread
