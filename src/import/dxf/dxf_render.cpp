@@ -938,6 +938,11 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
         s.runs.resize(workers);
     }
     const double runRows = std::max(1.0, height / static_cast<double>(count));
+    // Entities and calls each thread has recorded in this paint.
+    struct Pace {
+        std::size_t entities = 0, calls = 0, runs = 0;
+    };
+    std::vector<Pace> pace(workers);
     std::vector<DxfPaint> recorders;
     recorders.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
@@ -1017,8 +1022,16 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                             recorder.record = &own;
                             own.clear();
                             ownRuns.clear();
-                            // A few runs an entity: grown at once rather than doubling up to it.
+                            // A few runs an entity, and calls at the rate of this thread's
+                            // entities so far: grown at once rather than doubling up to it.
+                            const std::size_t share = n * (t + 1) / workers - n * t / workers;
                             ownRuns.reserve(4 * (n / workers + 1));
+                            if (pace[t].entities > 0) {
+                                own.reserve(pace[t].calls / pace[t].entities * share * 5 / 4 + 64);
+                                ownRuns.reserve(pace[t].runs / pace[t].entities * share * 5 / 4 + 64);
+                            } else {
+                                own.reserve(32 * share);
+                            }
                             for (std::size_t e = n * t / workers; e < n * (t + 1) / workers; ++e) {
                                 Rows& r = slice.rows[e];
                                 r.kind = 2;
@@ -1032,6 +1045,9 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                                 CutIntoRuns(own, firstCall, own.size(), runRows, ownRuns);
                                 r.last = ownRuns.size();
                             }
+                            pace[t].entities += share;
+                            pace[t].calls += own.size();
+                            pace[t].runs += ownRuns.size();
                         } catch (...) {
                             failures[t] = std::current_exception();
                             failed = true;
