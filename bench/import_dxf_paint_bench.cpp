@@ -175,7 +175,7 @@ BENCHMARK(BM_DxfPaintGridOnePercent)->Unit(benchmark::kMillisecond)->Iterations(
 void SideBySide()
 {
     constexpr int kRuns = 3;
-    double load = 0, all = 0, part = 0, allCpu = 0;
+    double load = 0, all = 0, part = 0, allCpu = 0, partCpu = 0;
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Load());
@@ -185,7 +185,9 @@ void SideBySide()
         all += PaintMs() / kRuns;
         allCpu += (CpuMs() - cpu0) / kRuns;
         View(0.1);
+        const double cpu1 = CpuMs();
         part += PaintMs() / kRuns;
+        partCpu += (CpuMs() - cpu1) / kRuns;
     }
     View(1.0);
     const long before = g_allocations.load();
@@ -194,7 +196,7 @@ void SideBySide()
     std::printf("%d entities on 2000 x 2000: DxfLoadDrawing %.0f ms, paint %.0f ms (paint / load %.2f); "
                 "1 %% view %.1f ms (1 %% / full %.3f)\n",
                 kEntities, load, all, all / load, part, part / all);
-    std::printf("processor time of the full paint over all its threads: %.0f ms\n", allCpu);
+    std::printf("processor time over all threads: full paint %.0f ms, 1 %% view %.0f ms\n", allCpu, partCpu);
     std::printf("allocations in one full paint: %ld (%.2f per text of its %d texts)\n", allocations,
                 double(allocations) / (kEntities / 10), kEntities / 10);
     double gridAll = 0, gridPart = 0;

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace velmora {
 
@@ -31,11 +33,18 @@ constexpr std::size_t kBandChunk = 2048;
 // it (about 25 MB of recorded calls for the random drawing of the benchmark; fewer slices wait
 // less at their barriers).
 constexpr std::size_t kRecordSlice = 32768;
+// The first slice, recorded before any band can start, is smaller.
+constexpr std::size_t kFirstSlice = 4096;
 // A banded paint lays out its texts beside the bands when the view shows at least this many
 // (each takes some 15 us; the layer they go on costs some 8 ms on a 2000 x 2000 image).
 constexpr std::size_t kLayerTexts = 512;
 // Device units by which an entity's ink may pass its culling box (thin pens, antialiasing).
 constexpr double kBandMargin = 64.0;
+// Rows by which the ink of a line of the one-pixel pens of a culled banded paint may pass its
+// ends: its band of width at most 1.42 about pixel centres covers at most three rows a column,
+// from the row above the upper end's to two below the lower end's. A band plays no line
+// further from it, nor any run of lines further (most of the short chords of arcs).
+constexpr double kLineReach = 4.0;
 // Bands of about this many rows (a 2000-pixel row: 512 kB a band): about two a thread on a
 // 16-core machine, so that the threads taking them as they come share the heavy middle bands
 // of a drawing; more bands would repeat the work of the lines that cross them.
@@ -538,7 +547,11 @@ void DxfPaint::MoveTo(CDevicePointD p)
 {
     devicePen = p;
     if (record) {
-        record->push_back({ DxfPaintOp::Kind::Move, 0, p.x, p.y });
+        // A move right after another of the same entity takes its place.
+        if (record->size() > recordFrom && record->back().kind == DxfPaintOp::Kind::Move)
+            record->back() = { DxfPaintOp::Kind::Move, 0, p.x, p.y };
+        else
+            record->push_back({ DxfPaintOp::Kind::Move, 0, p.x, p.y });
         return;
     }
     if (lazyPen)
@@ -549,10 +562,32 @@ void DxfPaint::MoveTo(CDevicePointD p)
 
 void DxfPaint::SyncPen()
 {
+    FlushLines();
     if (penStale) {
         dc.MoveTo(devicePen);
         penStale = false;
     }
+}
+
+void DxfPaint::DrawLine(CDevicePointD a, CDevicePointD b)
+{
+    thin[thinCount++] = { a.x, a.y, b.x, b.y };
+    penStale = true;
+    if (thinCount == thin.size())
+        FlushLines();
+}
+
+void DxfPaint::FlushLines()
+{
+    if (thinCount == 0)
+        return;
+    const std::size_t n = std::exchange(thinCount, 0);
+    if (!thinLines->ThinLines(std::span<const std::array<double, 4>>(thin.data(), n)))
+        for (std::size_t i = 0; i < n; ++i) {
+            dc.MoveTo(CDevicePointD { thin[i][0], thin[i][1] });
+            dc.LineTo(CDevicePointD { thin[i][2], thin[i][3] });
+        }
+    penStale = true;
 }
 
 void DxfPaint::LineTo(CDevicePointD p)
@@ -560,11 +595,22 @@ void DxfPaint::LineTo(CDevicePointD p)
     const CDevicePointD a = devicePen;
     devicePen = p;
     if (record) {
-        // Cut to the band and the device when played.
+        // Cut to the band and the device when played. A line wholly beyond one side of the
+        // device draws nothing there and leaves the pen at its end, as a move does: a zoomed-in
+        // view records long entities mostly off it, whose moves in a row, one kept, let every
+        // band pass over them at once.
+        if ((a.x < cutLeft && p.x < cutLeft) || (a.x > cutRight && p.x > cutRight) || (a.y < cutTop && p.y < cutTop)
+            || (a.y > cutBottom && p.y > cutBottom)) {
+            if (record->size() > recordFrom && record->back().kind == DxfPaintOp::Kind::Move)
+                record->back() = { DxfPaintOp::Kind::Move, 0, p.x, p.y };
+            else
+                record->push_back({ DxfPaintOp::Kind::Move, 0, p.x, p.y });
+            return;
+        }
         record->push_back({ DxfPaintOp::Kind::Line, 0, p.x, p.y });
         return;
     }
-    if (bandCull && (std::max(a.y, p.y) + kBandMargin < bandTop || std::min(a.y, p.y) - kBandMargin > bandBottom)) {
+    if (bandCull && (std::max(a.y, p.y) + kLineReach < bandTop || std::min(a.y, p.y) - kLineReach > bandBottom)) {
         // No ink in this band.
         if (lazyPen)
             penStale = true;
@@ -575,6 +621,10 @@ void DxfPaint::LineTo(CDevicePointD p)
     const bool inside = std::min(a.x, p.x) >= cutLeft && std::max(a.x, p.x) <= cutRight && std::min(a.y, p.y) >= cutTop
         && std::max(a.y, p.y) <= cutBottom;
     if (inside) {
+        if (thinLines) {
+            DrawLine(a, p);
+            return;
+        }
         if (penStale) {
             dc.MoveTo(a);
             penStale = false;
@@ -600,8 +650,14 @@ void DxfPaint::LineTo(CDevicePointD p)
             t1 = std::min(t1, t);
     }
     if (t0 <= t1) {
-        dc.MoveTo(CDevicePointD { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) });
-        dc.LineTo(CDevicePointD { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) });
+        const CDevicePointD from { std::trunc(a.x + t0 * dx), std::trunc(a.y + t0 * dy) };
+        const CDevicePointD to { std::trunc(a.x + t1 * dx), std::trunc(a.y + t1 * dy) };
+        if (thinLines) {
+            DrawLine(from, to);
+        } else {
+            dc.MoveTo(from);
+            dc.LineTo(to);
+        }
     }
     if (lazyPen)
         penStale = true;
@@ -612,11 +668,13 @@ void DxfPaint::LineTo(CDevicePointD p)
 void DxfPaint::SelectPen(int width, CDeviceColor colour)
 {
     const int ref = static_cast<int>(colour.ToColorRef());
-    SyncPen();
     if (record) {
         // Every pen, since the paints that play them keep pen caches of their own.
         record->push_back({ DxfPaintOp::Kind::Pen, colour.ToColorRef(), 0.0, static_cast<double>(width) });
     } else if (ref != penColour || width != penWidth) {
+        // The lines gathered so far go with the pen they were drawn with (the same pen again
+        // leaves them gathering: a band meets a pen for every entity).
+        SyncPen();
         CDevicePen pen;
         pen.width = width;
         pen.color = colour;
@@ -683,7 +741,9 @@ void DxfPaint::Play(const DxfPaintOp* first, const DxfPaintOp* last)
         }
         }
     }
-    SyncPen();
+    // A band's lines keep gathering over the runs it plays; its owner hands them over.
+    if (!thinLines)
+        SyncPen();
 }
 
 CDevicePointD DxfPaint::WorldToDevice(double x, double y) const
@@ -743,13 +803,27 @@ int CullRows(const DxfPaint& paint, const DxfEntityHeap& heap, const DxfEntityHe
 }
 
 // A run of one entity's recorded calls a band plays or passes over whole: moves and lines whose
-// points (and the pen's point before the first) keep within the rows [top, bottom], or, when not
-// `passable`, calls every band plays (pens, pixels, fills, a line from an unknown point).
+// points (and the pen's point before the first) keep within the rows [top, bottom], or calls
+// every band plays, from row -inf to +inf (pens, pixels, fills, a line from an unknown point).
+// Small, since every band reads those of the entities that reach it.
+constexpr float kEveryRow = std::numeric_limits<float>::infinity();
 struct PlayRun {
-    std::size_t first, last;
-    double top, bottom;
-    bool passable;
+    std::uint32_t first, last;
+    float top, bottom; // rounded outwards
+    bool Passable() const { return top != -kEveryRow; }
 };
+
+float Below(double v)
+{
+    const float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -kEveryRow) : f;
+}
+
+float Above(double v)
+{
+    const float f = static_cast<float>(v);
+    return f < v ? std::nextafter(f, kEveryRow) : f;
+}
 
 // Cuts the calls [first, last) of one entity into runs of moves and lines spanning at most
 // `rows` rows each, so that a band passes over the parts of a long entity far from it without
@@ -765,10 +839,10 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
         const bool drawn = op.kind == DxfPaintOp::Kind::Move || op.kind == DxfPaintOp::Kind::Line;
         if (!drawn || (op.kind == DxfPaintOp::Kind::Line && !pen)) {
             // Played by every band; a fill's points stay with it.
-            if (!open && i > first && out.back().last == i && !out.back().passable && !drawn)
-                out.back().last = i + 1;
+            if (!open && i > first && out.back().last == i && !out.back().Passable() && !drawn)
+                out.back().last = static_cast<std::uint32_t>(i + 1);
             else
-                out.push_back({ i, i + 1, 0.0, 0.0, false });
+                out.push_back({ static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), -kEveryRow, kEveryRow });
             open = false;
             if (drawn) {
                 pen = true;
@@ -779,16 +853,17 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
         const double from = op.kind == DxfPaintOp::Kind::Line ? penY : op.y;
         if (open) {
             PlayRun& r = out.back();
-            const double top = std::min({ r.top, from, op.y }), bottom = std::max({ r.bottom, from, op.y });
+            const double top = std::min({ double(r.top), from, op.y }), bottom = std::max({ double(r.bottom), from, op.y });
             if (bottom - top <= rows && i - r.first < kMostCalls) {
-                r.top = top;
-                r.bottom = bottom;
-                r.last = i + 1;
+                r.top = Below(top);
+                r.bottom = Above(bottom);
+                r.last = static_cast<std::uint32_t>(i + 1);
                 penY = op.y;
                 continue;
             }
         }
-        out.push_back({ i, i + 1, std::min(from, op.y), std::max(from, op.y), true });
+        out.push_back({ static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), Below(std::min(from, op.y)),
+                        Above(std::max(from, op.y)) });
         open = true;
         pen = true;
         penY = op.y;
@@ -802,38 +877,17 @@ void CutIntoRuns(const std::vector<DxfPaintOp>& ops, std::size_t first, std::siz
 // view shows few (cairo's font caches deadlock when two threads lay out glyphs at once; the
 // bands draw no text): a banded paint draws the texts over its other entities. The cancel callback is asked here, before each entity, on the calling thread.
 // The geometry of a slice of entities is worked out once, the threads sharing its entities,
-// into recorded device calls; then each thread plays the calls of the entities that reach its
-// bands, in file order, as the entities would draw them there. Long lines crossing every band
+// into recorded device calls; in the next step, while they record the slice after it, each
+// thread plays the calls of the entities that reach its bands, in file order, as the entities
+// would draw them there. Long lines crossing every band
 // would otherwise have their points mapped and their arcs cut into chords once per band.
-void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads)
+void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads, bool spareCore)
 {
     const DxfDrawingData& d = paint.drawing;
     const auto& records = d.top.records;
     std::vector<DxfPaint> paints;
     const double height = paint.dc.GetCaps().size.cy;
     const bool cull = d.view.applyLineweights == 0; // thin pens: ink stays within the margin
-    const auto workers = static_cast<std::size_t>(threads);
-    std::vector<std::exception_ptr> failures(workers);
-    // The entities of a slice: kind from CullRows, the rows it reaches, and its recorded calls
-    // (the recorder's thread and the range of its calls).
-    struct Rows {
-        int kind;
-        double high, low;
-        std::size_t thread, first, last; // runs of the recorder's thread
-    };
-    std::vector<Rows> rows;
-    // A recorder, its calls and their runs per thread, kept from slice to slice.
-    std::vector<std::vector<DxfPaintOp>> calls(workers);
-    std::vector<std::vector<PlayRun>> runs(workers);
-    const double runRows = std::max(1.0, height / static_cast<double>(count));
-    std::vector<DxfPaint> recorders;
-    recorders.reserve(workers);
-    for (std::size_t t = 0; t < workers; ++t) {
-        DxfPaint& r = recorders.emplace_back(d, image);
-        r.part = DxfPaint::Part::Geometry;
-        r.preCulled = true;
-        r.record = &calls[t];
-    }
     const DxfMatrix identity;
     paint.part = DxfPaint::Part::Texts;
     // The texts go on a layer of the image from this thread while the bands draw the geometry
@@ -853,6 +907,48 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
     if (layer) {
         layerTexts.emplace(d, *layer);
         layerTexts->part = DxfPaint::Part::Texts;
+    }
+    // This thread lays out the texts beside the bands: with as many threads as cores, one core
+    // fewer draws bands, so that the texts, the longest part of this thread's, keep one of
+    // their own.
+    if (layer && spareCore && threads > 2)
+        --threads;
+    const auto workers = static_cast<std::size_t>(threads);
+    std::vector<std::exception_ptr> failures(workers);
+    // The entities of a slice: kind from CullRows, the rows it reaches, and its recorded calls
+    // (the recorder's thread and the range of its calls).
+    struct Rows {
+        int kind;
+        double high, low;
+        std::size_t thread, first, last; // runs of the recorder's thread
+    };
+    // The order in which the threads take the bands, and the time each took in its last slice.
+    std::vector<std::size_t> order;
+    std::vector<double> cost;
+    // Two slices' entities, recorded calls and their runs (per recording thread): the threads
+    // record a slice while they play the one before on their bands.
+    struct Slice {
+        std::vector<Rows> rows;
+        std::vector<std::vector<DxfPaintOp>> calls;
+        std::vector<std::vector<PlayRun>> runs;
+    };
+    std::array<Slice, 2> slices;
+    for (Slice& s : slices) {
+        s.calls.resize(workers);
+        s.runs.resize(workers);
+    }
+    const double runRows = std::max(1.0, height / static_cast<double>(count));
+    // Entities and calls each thread has recorded in this paint.
+    struct Pace {
+        std::size_t entities = 0, calls = 0, runs = 0;
+    };
+    std::vector<Pace> pace(workers);
+    std::vector<DxfPaint> recorders;
+    recorders.reserve(workers);
+    for (std::size_t t = 0; t < workers; ++t) {
+        DxfPaint& r = recorders.emplace_back(d, image);
+        r.part = DxfPaint::Part::Geometry;
+        r.preCulled = true;
     }
     std::size_t begin = 0;
     bool stop = false;
@@ -876,6 +972,7 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
                 p.preCulled = true;
                 p.bandCull = cull;
                 p.lazyPen = true;
+                p.thinLines = dynamic_cast<CCairoDevice*>(bands[i]);
                 p.bandTop = std::floor(height * static_cast<double>(i) / static_cast<double>(bands.size()));
                 p.bandBottom = std::floor(height * static_cast<double>(i + 1) / static_cast<double>(bands.size()));
             }
@@ -885,67 +982,120 @@ void DrawAllInBands(DxfPaint& paint, CCairoDevice& image, int count, int threads
             p.penColour = -1;
             p.penWidth = -1;
         }
-        rows.resize(std::min(end - begin, kRecordSlice));
-        // Each slice: every thread culls and records its share of the slice's entities, then
-        // plays them on its bands; the barriers keep the recorded calls while they are played.
-        std::barrier step(static_cast<std::ptrdiff_t>(workers));
-        std::vector<std::atomic<std::size_t>> claimed((end - begin + kRecordSlice - 1) / kRecordSlice);
+        if (order.size() != paints.size()) {
+            order.resize(paints.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            cost.assign(paints.size(), 0.0);
+        }
+        // The slices of [begin, end): a small first one, so that the bands start soon.
+        std::vector<std::size_t> bounds { begin };
+        for (std::size_t at = std::min(end, begin + kFirstSlice); bounds.back() < end;
+             at = std::min(end, at + kRecordSlice))
+            bounds.push_back(at);
+        const std::size_t sliceCount = bounds.size() - 1;
+        for (Slice& s : slices)
+            s.rows.resize(std::min(end - begin, kRecordSlice));
+        // Step k: every thread culls and records its share of slice k, then plays slice k - 1
+        // on the bands it takes; the barrier between steps keeps a slice's calls while they are
+        // played. Past each barrier the bands that took longest go first (so that no thread
+        // starts a heavy band when the others are done).
+        const auto heavyFirst = [&]() noexcept {
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return cost[a] != cost[b] ? cost[a] > cost[b] : a < b; });
+        };
+        std::barrier step(static_cast<std::ptrdiff_t>(workers), heavyFirst);
+        std::vector<std::atomic<std::size_t>> claimed(sliceCount);
         std::atomic<bool> failed { false };
         std::vector<std::thread> pool;
         pool.reserve(workers);
         for (std::size_t t = 0; t < workers; ++t)
             pool.emplace_back([&, t] {
-                for (std::size_t from = begin; from < end; from += kRecordSlice) {
-                    const std::size_t to = std::min(end, from + kRecordSlice), n = to - from;
-                    if (!failed.load())
+                for (std::size_t k = 0; k <= sliceCount; ++k) {
+                    if (k < sliceCount && !failed.load())
                         try {
+                            const std::size_t from = bounds[k], n = bounds[k + 1] - from;
+                            Slice& slice = slices[k % 2];
                             DxfPaint& recorder = recorders[t];
-                            std::vector<DxfPaintOp>& own = calls[t];
+                            std::vector<DxfPaintOp>& own = slice.calls[t];
+                            std::vector<PlayRun>& ownRuns = slice.runs[t];
+                            recorder.record = &own;
                             own.clear();
-                            runs[t].clear();
-                            // A few runs an entity: grown at once rather than doubling up to it.
-                            runs[t].reserve(4 * (n / workers + 1));
-                            for (std::size_t k = n * t / workers; k < n * (t + 1) / workers; ++k) {
-                                Rows& r = rows[k];
-                                r.kind = 2;
-                                r.kind = CullRows(paint, d.top, records[from + k], r.high, r.low);
-                                r.thread = t;
-                                r.first = runs[t].size();
-                                const std::size_t firstCall = own.size();
-                                if (r.kind != 0)
-                                    DxfDrawingRender(recorder, d.top, records[from + k], identity, -1);
-                                CutIntoRuns(own, firstCall, own.size(), runRows, runs[t]);
-                                r.last = runs[t].size();
+                            ownRuns.clear();
+                            // A few runs an entity, and calls at the rate of this thread's
+                            // entities so far: grown at once rather than doubling up to it.
+                            const std::size_t share = n * (t + 1) / workers - n * t / workers;
+                            ownRuns.reserve(4 * (n / workers + 1));
+                            if (pace[t].entities > 0) {
+                                own.reserve(pace[t].calls / pace[t].entities * share * 5 / 4 + 64);
+                                ownRuns.reserve(pace[t].runs / pace[t].entities * share * 5 / 4 + 64);
+                            } else {
+                                own.reserve(32 * share);
                             }
+                            for (std::size_t e = n * t / workers; e < n * (t + 1) / workers; ++e) {
+                                Rows& r = slice.rows[e];
+                                r.kind = 2;
+                                r.kind = CullRows(paint, d.top, records[from + e], r.high, r.low);
+                                r.thread = t;
+                                r.first = ownRuns.size();
+                                const std::size_t firstCall = own.size();
+                                recorder.recordFrom = firstCall;
+                                if (r.kind != 0)
+                                    DxfDrawingRender(recorder, d.top, records[from + e], identity, -1);
+                                CutIntoRuns(own, firstCall, own.size(), runRows, ownRuns);
+                                r.last = ownRuns.size();
+                            }
+                            pace[t].entities += share;
+                            pace[t].calls += own.size();
+                            pace[t].runs += ownRuns.size();
                         } catch (...) {
                             failures[t] = std::current_exception();
                             failed = true;
                         }
-                    step.arrive_and_wait();
-                    if (!failed.load())
+                    if (k > 0 && !failed.load())
                         try {
-                            std::atomic<std::size_t>& next = claimed[(from - begin) / kRecordSlice];
-                            for (std::size_t b = next++; b < paints.size(); b = next++) {
+                            const std::size_t n = bounds[k] - bounds[k - 1];
+                            const Slice& slice = slices[(k - 1) % 2];
+                            std::atomic<std::size_t>& next = claimed[k - 1];
+                            for (std::size_t i = next++; i < paints.size(); i = next++) {
+                                const std::size_t b = order[i];
+                                const auto started = std::chrono::steady_clock::now();
                                 DxfPaint& p = paints[b];
-                                for (std::size_t k = 0; k < n; ++k) {
-                                    const Rows& r = rows[k];
+                                // The last call of the runs passed over since the band last played
+                                // one: where the pen has moved on to.
+                                const DxfPaintOp* passed = nullptr;
+                                for (std::size_t e = 0; e < n; ++e) {
+                                    const Rows& r = slice.rows[e];
                                     if (r.kind == 0 || r.first == r.last
                                         || (r.kind == 1 && cull && (r.low < p.bandTop || r.high > p.bandBottom)))
                                         continue;
-                                    const DxfPaintOp* ops = calls[r.thread].data();
-                                    const PlayRun* run = runs[r.thread].data();
+                                    const DxfPaintOp* ops = slice.calls[r.thread].data();
+                                    const PlayRun* run = slice.runs[r.thread].data();
                                     for (std::size_t q = r.first; q < r.last; ++q) {
                                         const PlayRun& u = run[q];
-                                        if (cull && u.passable
-                                            && (u.bottom + kBandMargin < p.bandTop || u.top - kBandMargin > p.bandBottom)) {
+                                        if (cull && (u.bottom + kLineReach < p.bandTop || u.top - kLineReach > p.bandBottom)) {
                                             // Every move and line of it misses the band: the pen moves on.
-                                            p.devicePen = { ops[u.last - 1].x, ops[u.last - 1].y };
-                                            p.penStale = true;
-                                        } else {
-                                            p.Play(ops + u.first, ops + u.last);
+                                            passed = ops + u.last - 1;
+                                            continue;
                                         }
+                                        if (passed) {
+                                            p.devicePen = { passed->x, passed->y };
+                                            p.penStale = true;
+                                            passed = nullptr;
+                                        }
+                                        p.Play(ops + u.first, ops + u.last);
                                     }
                                 }
+                                if (passed) {
+                                    p.devicePen = { passed->x, passed->y };
+                                    p.penStale = true;
+                                }
+                                p.SyncPen();
+                                // The band's last lines drawn here rather than by EndBands on the
+                                // calling thread, one band after another.
+                                if (k == sliceCount)
+                                    p.dc.Flush();
+                                cost[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                             }
                         } catch (...) {
                             failures[t] = std::current_exception();
@@ -1010,7 +1160,7 @@ int DxfDrawingPaint(const DxfDrawingData* drawing, CDrawingDevice& dc, const Dxf
     const int count = std::min(height, std::max(workers, (height + kBandRows - 1) / kBandRows));
     if (workers > 1 && count > 1) {
         try {
-            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count));
+            DrawAllInBands(paint, *dynamic_cast<CCairoDevice*>(&dc), count, std::min(workers, count), threads == 0);
         } catch (...) {
             dc.RestoreDC(saved);
             throw;

@@ -24,6 +24,8 @@
 
 namespace velmora {
 
+class CCairoDevice;
+
 // x' = a x + b y + e, y' = c x + d y + f.
 struct DxfMatrix {
     double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
@@ -151,10 +153,17 @@ struct DxfPaint {
     Part part = Part::All;
     // When set, the geometry goes here instead of to the device, every pen asked for.
     std::vector<DxfPaintOp>* record = nullptr;
+    std::size_t recordFrom = 0; // the first call of the entity being recorded
     // Playing on a band: the device's pen follows only where it draws next (most of the calls
     // played on a band miss it); `penStale` while the device has not been moved to devicePen.
     bool lazyPen = false;
     bool penStale = false;
+    // Playing on a band of an image drawing thin lines straight into its pixels: its lines are
+    // gathered here and handed over together (SyncPen), drawn through LineTo where the device
+    // declines them.
+    CCairoDevice* thinLines = nullptr;
+    std::array<std::array<double, 4>, 256> thin {};
+    std::size_t thinCount = 0;
 
     DxfPaint(const DxfDrawingData& d, CDrawingDevice& device, DxfCancel c = {});
     void MoveTo(CDevicePointD p);
@@ -167,13 +176,16 @@ struct DxfPaint {
     // Plays recorded calls on this paint's device as the entity's own drawing would make them.
     void Play(const DxfPaintOp* first, const DxfPaintOp* last);
     void SyncPen();
+    void DrawLine(CDevicePointD a, CDevicePointD b);
+    void FlushLines();
     CDevicePointD ToDevice(const DxfMatrix& m, double x, double y) const;
     CDevicePointD WorldToDevice(double x, double y) const;
 };
 
 // On an image device drawing thin lines straight into its pixels, a large drawing is painted in
 // horizontal bands on several threads (`threads` of them, 0: as many as the machine has, for
-// drawings large enough to gain by it; 1: one thread, no bands). The bands paint the geometry
+// drawings large enough to gain by it, one fewer while this thread lays out many texts beside
+// them; 1: one thread, no bands). The bands paint the geometry
 // while the calling thread draws the texts on a layer put over it at the end (after the bands
 // when the view shows few of them): a pixel differs from a one-thread paint only where a text
 // and a later entity's ink meet. Whatever the number of threads, the bands give the same pixels. The cancel callback is asked on the calling thread

@@ -445,6 +445,12 @@ inline __m128i Alphas2(std::uint32_t a, std::uint32_t b)
 }
 #endif
 
+// A point under an affine mapping, the same arithmetic wherever lines are mapped.
+inline CDevicePointD MapPoint(const cairo_matrix_t& m, CDevicePointD q)
+{
+    return { m.xx * q.x + m.xy * q.y + m.x0, m.yx * q.x + m.yy * q.y + m.y0 };
+}
+
 struct CCairoDevice::Impl {
     cairo_t* cr;
     cairo_matrix_t base; // device units to the target
@@ -743,13 +749,23 @@ struct CCairoDevice::Impl {
     // major direction given the band's coverage of its pixels at the column's centre, times the
     // share of the column the band reaches at its ends. Hard
     // edges stay with cairo, whose pixel choices a hit test on the same device relies on.
-    bool HairlineStroke(const DevicePath& p)
+    // The pixels direct thin lines write and the clip box [l, r) x [t, b) they keep within.
+    struct HairlineTarget {
+        cairo_surface_t* surface = nullptr;
+        unsigned char* data = nullptr;
+        int stride = 0;
+        std::ptrdiff_t rowsBefore = 0; // bytes before the surface's first row
+        std::uint32_t colour = 0;
+        int l = 0, t = 0, r = 0, b = 0;
+        bool Empty() const { return l >= r || t >= b; }
+    };
+
+    // Where the pen, the clip and the target in force let thin lines go straight into the
+    // pixels; false when cairo is to stroke them.
+    bool HairlineReady(HairlineTarget& g)
     {
         if (!directThinLines || !antialias || s.pen.style != PenStyle::Solid || s.rop != RasterOp::CopyPen || PenDeviceWidth() != 1.0)
             return false;
-        for (const PathOp& op : p)
-            if (op.op == PathOp::Op::Curve)
-                return false;
         int cl = 0, ct = 0, cr_ = 0, cb = 0;
         if (!ClipBox(cl, ct, cr_, cb))
             return false;
@@ -761,18 +777,27 @@ struct CCairoDevice::Impl {
         double offsetX = 0.0, offsetY = 0.0;
         cairo_surface_get_device_offset(target, &offsetX, &offsetY);
         const int firstRow = -static_cast<int>(offsetY);
-        cl = std::max(cl, 0);
-        ct = std::max(ct, firstRow);
-        cr_ = std::min(cr_, cairo_image_surface_get_width(target));
-        cb = std::min(cb, firstRow + cairo_image_surface_get_height(target));
-        if (cl >= cr_ || ct >= cb)
-            return true;
-        cairo_surface_flush(target);
-        const int stride = cairo_image_surface_get_stride(target);
-        unsigned char* const data = cairo_image_surface_get_data(target);
-        const std::ptrdiff_t rowsBefore = std::ptrdiff_t(firstRow) * stride;
-        const std::uint32_t colour = (std::uint32_t(s.pen.color.r) << 16) | (std::uint32_t(s.pen.color.g) << 8)
+        g.surface = target;
+        g.l = std::max(cl, 0);
+        g.t = std::max(ct, firstRow);
+        g.r = std::min(cr_, cairo_image_surface_get_width(target));
+        g.b = std::min(cb, firstRow + cairo_image_surface_get_height(target));
+        g.stride = cairo_image_surface_get_stride(target);
+        g.data = cairo_image_surface_get_data(target);
+        g.rowsBefore = std::ptrdiff_t(firstRow) * g.stride;
+        g.colour = (std::uint32_t(s.pen.color.r) << 16) | (std::uint32_t(s.pen.color.g) << 8)
             | std::uint32_t(s.pen.color.b);
+        return true;
+    }
+
+    // (ax, ay) to (bx, by) in pixel-centre coordinates, inside the target's clip box.
+    static void HairlineSegment(const HairlineTarget& g, const std::array<double, 4>& q)
+    {
+        unsigned char* const data = g.data;
+        const int stride = g.stride;
+        const std::ptrdiff_t rowsBefore = g.rowsBefore;
+        const std::uint32_t colour = g.colour;
+        const int l = g.l, t = g.t, r = g.r, b = g.b;
         // Whole numbers below and above, for values held within the target's reach.
         const auto floorInt = [](double v) {
             v = std::clamp(v, -1e9, 1e9);
@@ -784,8 +809,7 @@ struct CCairoDevice::Impl {
             const int i = static_cast<int>(v);
             return i + (v > i ? 1 : 0);
         };
-        // (ax, ay) to (bx, by) in pixel-centre coordinates, inside the pixels [l, r) x [t, b).
-        const auto segment = [&](const std::array<double, 4>& q, int l, int t, int r, int b) {
+        {
             const double ax = q[0], ay = q[1], bx = q[2], by = q[3];
             const double dx = bx - ax, dy = by - ay;
             const bool swap = std::fabs(dy) > std::fabs(dx);
@@ -922,7 +946,20 @@ struct CCairoDevice::Impl {
                 columns(std::false_type {});
             for (int c = innerLast + 1; c <= last; ++c)
                 anyColumn(c);
-        };
+        }
+    }
+
+    bool HairlineStroke(const DevicePath& p)
+    {
+        for (const PathOp& op : p)
+            if (op.op == PathOp::Op::Curve)
+                return false;
+        HairlineTarget g;
+        if (!HairlineReady(g))
+            return false;
+        if (g.Empty())
+            return true;
+        cairo_surface_flush(g.surface);
         hairlines.clear();
         const auto add = [&](CDevicePointD a, CDevicePointD b) {
             const double dx = b.x - a.x, dy = b.y - a.y;
@@ -952,8 +989,8 @@ struct CCairoDevice::Impl {
             }
         }
         for (const auto& q : hairlines)
-            segment(q, cl, ct, cr_, cb);
-        cairo_surface_mark_dirty(target);
+            HairlineSegment(g, q);
+        cairo_surface_mark_dirty(g.surface);
         return true;
     }
 
@@ -1694,6 +1731,28 @@ bool CCairoDevice::DirectThinLines() const
     return m_impl->directThinLines;
 }
 
+bool CCairoDevice::ThinLines(std::span<const std::array<double, 4>> lines)
+{
+    Impl& d = *m_impl;
+    Impl::HairlineTarget g;
+    if (d.inPath || !d.HairlineReady(g))
+        return false;
+    d.FlushPending();
+    if (g.Empty() || lines.empty())
+        return true;
+    cairo_surface_flush(g.surface);
+    const cairo_matrix_t m = d.LogicalToDevice();
+    for (const auto& q : lines) {
+        const CDevicePointD a = MapPoint(m, { q[0], q[1] }), b = MapPoint(m, { q[2], q[3] });
+        // As the stroke of a move and a line takes them.
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0.0 || dy != 0.0))
+            Impl::HairlineSegment(g, { a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5 });
+    }
+    cairo_surface_mark_dirty(g.surface);
+    return true;
+}
+
 std::vector<CDrawingDevice*> CCairoDevice::BeginBands(int count, int threads)
 {
     std::vector<CDrawingDevice*> out;
@@ -2100,11 +2159,8 @@ void CCairoDevice::LineTo(CDevicePointD p)
     Impl& d = *m_impl;
     // One mapping for both ends: drawings send this call millions of times.
     const cairo_matrix_t m = d.LogicalToDevice();
-    const auto map = [&m](CDevicePointD q) {
-        return CDevicePointD { m.xx * q.x + m.xy * q.y + m.x0, m.yx * q.x + m.yy * q.y + m.y0 };
-    };
-    const CDevicePointD from = map(d.s.currentPosition);
-    const CDevicePointD to = map(p);
+    const CDevicePointD from = MapPoint(m, d.s.currentPosition);
+    const CDevicePointD to = MapPoint(m, p);
     DevicePath& target = d.inPath ? d.path : d.pending;
     bool joined = false;
     if (!target.empty()) {

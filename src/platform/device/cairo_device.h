@@ -19,9 +19,11 @@
 
 #include "platform/device/drawing_device.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -69,6 +71,12 @@ public:
     cairo_t* Cairo() const { return m_cr; }
 
     bool DirectThinLines() const; // as set by SetDirectThinLines (false on other devices)
+    // Separate lines in logical units, each (x0, y0, x1, y1) drawn as MoveTo (x0, y0), LineTo
+    // (x1, y1) and the stroke of the pending lines would draw it, straight into the pixels,
+    // after the lines pending; the current position stays. False, drawing nothing, when the
+    // pen, clip, path or target leave thin lines to cairo (draw them with LineTo then). For a
+    // band that plays many short runs of lines: no path is built.
+    bool ThinLines(std::span<const std::array<double, 4>> lines);
 
     // Image devices: `count` devices (at most one per row) each drawing on one horizontal band
     // of this image, top to bottom, starting from this device's state (mapping, pen, brush,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <random>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace velmora {
@@ -186,6 +187,72 @@ TEST(CairoDevice, BandsGiveThePixelsOfTheWholeDevice)
     }
     EXPECT_GT(inked, 8000);
     EXPECT_EQ(differing, 0);
+}
+
+// Lines handed over together give the pixels of drawing each with MoveTo and LineTo, on the
+// whole image and on a band of it (long, steep, shallow, off the image, across the clip, of no
+// length, on fractional points, overlapping), after the lines pending; a pen, path or device
+// that thin lines do not suit is declined, nothing drawn.
+TEST(CairoDevice, ThinLinesGiveThePixelsOfLineTo)
+{
+    constexpr int kWidth = 260, kHeight = 200;
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(-60.0, 320.0);
+    std::vector<std::array<double, 4>> lines;
+    for (int i = 0; i < 70; ++i)
+        lines.push_back({ u(rng), u(rng), u(rng), u(rng) });
+    lines.push_back({ 10.25, 20.5, 250.75, 21.0 });
+    lines.push_back({ 31.5, 190.0, 30.0, 4.25 });
+    lines.push_back({ 40.0, 40.0, 40.0, 40.0 });
+    lines.push_back({ -500.0, 100.0, 900.0, 101.0 });
+    lines.push_back({ 50.0, 50.0, 150.0, 150.0 });
+    lines.push_back({ 150.0, 150.0, 50.0, 50.0 });
+    // Whole, then band 1 of 3, each with a line pending through LineTo first.
+    for (const int bands : { 0, 3 }) {
+        std::vector<std::uint32_t> pixels[2];
+        for (const bool together : { false, true }) {
+            auto image = CCairoDevice::CreateImage(kWidth, kHeight);
+            image->SetDirectThinLines(true);
+            image->IntersectClipRect(5, 3, kWidth - 9, kHeight - 6);
+            image->SelectPen({ PenStyle::Solid, 0, { 20, 40, 160 } });
+            const std::vector<CDrawingDevice*> parts = bands ? image->BeginBands(bands, 1) : std::vector<CDrawingDevice*> {};
+            auto* d = bands ? dynamic_cast<CCairoDevice*>(parts[1]) : image.get();
+            ASSERT_NE(d, nullptr);
+            d->MoveTo(CDevicePointD { 3.0, 190.0 });
+            d->LineTo(CDevicePointD { 240.0, 12.0 });
+            if (together) {
+                ASSERT_TRUE(d->ThinLines(lines));
+            } else {
+                for (const auto& l : lines) {
+                    d->MoveTo(CDevicePointD { l[0], l[1] });
+                    d->LineTo(CDevicePointD { l[2], l[3] });
+                }
+            }
+            d->Flush();
+            if (bands)
+                image->EndBands();
+            pixels[together] = image->Snapshot().pixels;
+        }
+        int inked = 0;
+        for (std::uint32_t p : pixels[0])
+            inked += (p & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, bands ? 1500 : 5000) << bands;
+        EXPECT_EQ(pixels[0], pixels[1]) << bands;
+    }
+    // Declined: a wide pen, a dashed one, inside a path, without direct thin lines.
+    const std::array<double, 4> one { 10.0, 10.0, 200.0, 150.0 };
+    for (int c = 0; c < 4; ++c) {
+        auto d = CCairoDevice::CreateImage(kWidth, kHeight);
+        d->SetDirectThinLines(c != 3);
+        d->SelectPen({ c == 1 ? PenStyle::Dash : PenStyle::Solid, c == 0 ? 3 : 0, { 0, 0, 0 } });
+        if (c == 2)
+            d->BeginPath();
+        EXPECT_FALSE(d->ThinLines(std::span(&one, 1))) << c;
+        if (c == 2)
+            d->AbortPath();
+        d->Flush();
+        EXPECT_EQ(CountPixels(*d, [](CDeviceColor p) { return !IsWhite(p); }), 0) << c;
+    }
 }
 
 // The largest difference of one colour channel between two pictures of the same size.
