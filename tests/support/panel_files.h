@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace velmora::test {
@@ -37,12 +38,15 @@ inline void FillTestPanel(CPannelloBase& p, const std::string& name, const std::
 }
 
 // False (with the failure recorded) when the file could not be written.
+// `more` sets what else the panel carries (spars, sheeting...) before it is written.
 inline bool SaveTestRibbedPanel(const std::string& name, const std::string& root, const std::string& tip, int ribs,
-                                const TestPanelFormats& formats = {})
+                                const TestPanelFormats& formats = {}, const std::function<void(CPannello&)>& more = {})
 {
     CPannello p;
     FillTestPanel(p, name, root, tip, formats);
     p.NumCentine = ribs;
+    if (more)
+        more(p);
     if (!p.ComputePlanform()) {
         ADD_FAILURE() << "planform of " << name;
         return false;

@@ -5,6 +5,7 @@
 #include "panels/pannello.h"
 #include "shared/database/database.h"
 #include "shared/section/profilo.h"
+#include "support/panel_builder.h"
 #include "support/panel_files.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
@@ -175,7 +176,21 @@ TEST_F(PanelWindow, ALongBuildShowsTheProgressWindowAndAShortOneDoesNot)
 {
     {
         ScopedProgramFolder scope(bin);
-        ASSERT_TRUE(SaveTestRibbedPanel("Grande", names[0], names[1], 1000));
+        // As many ribs as a panel may have, each sheeted, with its spars, holes, trailing edge and building tab.
+        ASSERT_TRUE(SaveTestRibbedPanel("Grande", names[0], names[1], 1000, {}, [](CPannello& p) {
+            p.ApplicaCoperturaSup = 1;
+            p.CoperturaEllitticaInf = 1;
+            p.SpessoreCoperturaSup = 1.5;
+            p.LarghezzaCoperturaSup[1] = 60.0;
+            p.BETipo = 2;
+            p.BEWidth[0] = 8.0;
+            p.BUTipo = 1;
+            p.BUTLarghezza[0] = 25.0;
+            AddSpars(p, 3);
+            AddHoles(p, 2);
+            p.TabTipo = 2;
+            p.TabElevazione = 7.5;
+        }));
     }
     // The small panel's sheets are built well inside the half second: no window flashes.
     ProgramResult quick = Start("13:Ala", "");
@@ -185,8 +200,9 @@ TEST_F(PanelWindow, ALongBuildShowsTheProgressWindowAndAShortOneDoesNot)
     EXPECT_LT(q.ms, 500) << quick.err;
     EXPECT_FALSE(q.progress) << quick.err;
     EXPECT_TRUE(q.waitCursor) << quick.err;
-    // A thousand ribs take about a second here; the window opens at the half second and the
-    // camera catches it under the wait cursor.
+    // A thousand bare ribs came down to about half a second; sheeted, with spars, holes and tabs, they take
+    // well over it. The window opens at the half second and the camera catches it under the
+    // wait cursor.
     std::thread camera = Camera("panel_build_progress.png", 2000);
     ProgramResult large = Start("13:Grande", "");
     camera.join();
