@@ -26,6 +26,17 @@ bench::PanelArchive& TheArchive()
     return archive;
 }
 
+// The archive's names exist only once it opened (its schema is a build product of the
+// resources): without it the bench reports the missing archive instead of reading past them.
+bool NameSections(CPannelloBase& p, const bench::PanelArchive& a)
+{
+    if (!a.open || a.names.size() < 2)
+        return false;
+    p.NomeProfilo0 = a.names[0];
+    p.NomeProfilo1 = a.names[1];
+    return true;
+}
+
 void Stations(CPannello& p)
 {
     p.NumCentine = kRibs;
@@ -87,10 +98,8 @@ void BM_RibPanelPreviewStagesAndCutContours(benchmark::State& state)
     CPannello p;
     test::FillRibbedPanel(p, "Banco");
     p.SetPanelsFolder(a.program.Path() / "Panels");
-    p.NomeProfilo0 = a.names[0];
-    p.NomeProfilo1 = a.names[1];
     Stations(p);
-    if (!a.open || !p.LoadSections()) {
+    if (!NameSections(p, a) || !p.LoadSections()) {
         state.SkipWithError("no archive or sections");
         return;
     }
@@ -121,9 +130,7 @@ void BM_CncPanelPreviewStages(benchmark::State& state)
     CPannello_Pol_Cnc p;
     test::FillCncPanel(p);
     p.SetPanelsFolder(a.program.Path() / "Panels");
-    p.NomeProfilo0 = a.names[0];
-    p.NomeProfilo1 = a.names[1];
-    if (!a.open || !p.ComputePlanform() || !p.LoadSections()) {
+    if (!NameSections(p, a) || !p.ComputePlanform() || !p.LoadSections()) {
         state.SkipWithError("no archive or sections");
         return;
     }
