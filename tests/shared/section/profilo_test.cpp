@@ -7,6 +7,7 @@
 #include "shared/section/dial_filtraggio_avanzato.h"
 #include "shared/section/profilo.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -299,6 +300,54 @@ TEST(ComputeGeometryParameters, NoCamberAboveZeroGivesPositionZero)
     half.ComputeGeometryParameters();
     EXPECT_NEAR(half.m_maxThickness, 8.0, 1e-6);           // 4 / 50 x 100
     EXPECT_NEAR(half.m_maxThicknessPosition, 50.0, 1e-6);  // 25 / 50 x 100
+}
+
+TEST(ComputeGeometryParameters, MatchesTheUpperSurfaceLookedUpAtEachLowerPoint)
+{
+    // Oracle: the upper surface's own y-at-x look-up at every lower point, maxima taken as the
+    // values are stored (first maximum wins). Bit for bit, also where the lower points go back in
+    // x, sit within the look-up tolerance of upper points, or run past the upper surface's end.
+    struct Case {
+        const char* what;
+        int upperPoints;  // below 1000 the look-ups read a spline resampling, else the points
+        std::vector<double> lowerX;
+    };
+    const std::vector<Case> cases = {
+        {"ascending", 40, {0, 0.5, 3, 7.25, 12, 20, 30, 41.3, 55, 70, 85, 99.9995, 100}},
+        {"going back", 40, {0, 30, 10, 10, 60, 25, 80, 79.9999, 100, 50}},
+        {"past the end", 40, {0, 50, 100.0004, 120, -5, 100}},
+        {"the points themselves", 1200, {0, 0.0004, 12.5, 12.5005, 33.3, 33.2999, 77.7, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProfilo p;
+        for (int i = 0; i < c.upperPoints; ++i) {
+            const double x = 100.0 * i / (c.upperPoints - 1);
+            p.m_upper.Add(x, 6.0 * std::sin(x / 100.0 * 3.14159) + 0.01 * x, 1);
+        }
+        for (const double x : c.lowerX)
+            p.m_lower.Add(x, -2.0 * std::sin(x / 100.0 * 3.14159), 1);
+        CPointArray upper(p.m_upper);
+        double thickness = 0.0, thicknessX = 0.0, camber = 0.0, camberX = 0.0;
+        for (int i = 0; i < p.m_lower.GetSize(); ++i) {
+            const double x = p.m_lower[i]->x, yl = p.m_lower[i]->y, yu = upper.YAtX(x, false);
+            if (yu - yl > thickness) {
+                thickness = yu - yl;
+                thicknessX = x;
+            }
+            if ((yu + yl) / 2.0 > camber) {
+                camber = (yu + yl) / 2.0;
+                camberX = x;
+            }
+        }
+        const double chord = std::fabs(p.m_lower.GetLast()->x - p.m_lower[0]->x);
+        p.ComputeGeometryParameters();
+        EXPECT_EQ(p.m_maxThickness, thickness / chord * 100.0);
+        EXPECT_EQ(p.m_maxThicknessPosition, thicknessX / chord * 100.0);
+        EXPECT_EQ(p.m_maxCamber, camber / chord * 100.0);
+        EXPECT_EQ(p.m_maxCamberPosition, camberX / chord * 100.0);
+        EXPECT_GT(p.m_maxThickness, 0.0);
+    }
 }
 
 TEST_F(SectionArchive, DeleteByNameRemovesTheCoordinates)
