@@ -11,47 +11,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kYAtXTolerance = 0.001;  // the point arrays' y-at-x tolerance
-
-// y at x read as CPointArray::InterpolateYAtX reads it (the first point within the tolerance
-// gives its y, else the first point beyond x is interpolated with the one before it), for a
-// series of queries: a point skipped for one x lies more than the tolerance below it, so it is
-// skipped for every larger x as well, and the walk goes on where it stopped. A smaller x starts
-// from the beginning again. Same results as the scan from the start, without its cost.
-class CYAtXWalk {
-public:
-    explicit CYAtXWalk(const CPointArray& array) : m_array(array) {}
-
-    double At(double x)
-    {
-        const int n = m_array.GetSize();
-        if (n == 0)
-            return 0.0;
-        if (x < m_lastX)
-            m_index = 0;
-        m_lastX = x;
-        for (; m_index < n; ++m_index) {
-            const CPenPoint& p = *m_array.GetAt(m_index);
-            if (std::fabs(p.x - x) < kYAtXTolerance)
-                return p.y;
-            if (p.x > x) {
-                if (m_index == 0)
-                    return p.y;
-                const CPenPoint& a = *m_array.GetAt(m_index - 1);
-                if (std::fabs(p.x - a.x) < kYAtXTolerance)
-                    return a.y;
-                return a.y + (p.y - a.y) / (p.x - a.x) * (x - a.x);
-            }
-        }
-        return m_array.GetLast()->y;
-    }
-
-private:
-    const CPointArray& m_array;
-    int m_index = 0;
-    double m_lastX = -1e300;
-};
-
 double DeviationSum(const CPointArray& reference, CPointArray& candidate)
 {
     if (reference.GetSize() == 0)

@@ -271,6 +271,24 @@ double CPointArray::InterpolateYAtX(double x) const
     return GetLast()->y;
 }
 
+double CYAtXWalk::At(double x)
+{
+    if (!(x >= m_lastX))
+        m_index = 0;
+    m_lastX = x;
+    const int size = m_array.GetSize();
+    if (size == 0)
+        return 0.0;
+    for (; m_index < size; ++m_index) {
+        const CPenPoint& p = *m_array.GetAt(m_index);
+        if (std::fabs(p.x - x) < kYAtXTolerance)
+            return p.y;
+        if (p.x > x)
+            return m_index == 0 ? p.y : Interpolate(*m_array.GetAt(m_index - 1), p, x);
+    }
+    return m_array.GetLast()->y;
+}
+
 double CPointArray::YAtX(double x, bool rebuild)
 {
     if (rebuild)

@@ -19,6 +19,7 @@
 #include "shared/geometry/pen_point.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,22 @@ private:
     std::vector<std::unique_ptr<CPenPoint>> m_points;
     std::unique_ptr<CPointArray> m_resampled;
     int m_searchHint = 0;
+};
+
+// CPointArray::InterpolateYAtX for a series of queries on one array: a point skipped for one x
+// lies more than the tolerance below it, so it is skipped for every larger x as well, and the walk
+// goes on where it stopped. A smaller x (or a NaN) starts from the first point again. The same
+// answers as the scan from the start, without its cost for ascending queries. The array must not
+// change while the walk is in use.
+class CYAtXWalk {
+public:
+    explicit CYAtXWalk(const CPointArray& array) : m_array(array) {}
+    double At(double x);
+
+private:
+    const CPointArray& m_array;
+    int m_index = 0;
+    double m_lastX = -std::numeric_limits<double>::infinity();
 };
 
 // ---- Segment operations (point_array_geometry.cpp) ------------------------------------------------

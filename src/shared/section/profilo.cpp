@@ -3,7 +3,6 @@
 #include "platform/reporter.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -15,53 +14,12 @@ constexpr int kFirstLowerXNotZero = 63077;
 constexpr int kLastUpperXNot100 = 63078;
 constexpr int kLastLowerXNot100 = 63079;
 constexpr double kEndPointTolerance = 0.01;
-// The y-at-x look-ups' tolerance on the surfaces' resampled copies (absolute, percent of chord).
-constexpr double kYAtXTolerance = 0.001;
 
 void Show(int id)
 {
     velmora::ReportMessage(velmora::MessageKind::Plain, velmora::MessageButtons::Ok, id);
 }
 
-// y at x on the upper surface's resampled copy, answering exactly as a scan from its first
-// point would. That scan stops at the first point with x < point + tolerance (within the
-// tolerance it takes the point's y, past it it interpolates), and that first point can only move
-// forward while the queries do not go down in x. So ascending queries resume where the last one
-// stopped, and the lower surface's points cost one walk of the copy instead of one each; a query
-// that goes back starts from the first point again.
-class UpperLookup {
-public:
-    explicit UpperLookup(const CPointArray& points) : m_points(points) {}
-
-    double YAt(double x)
-    {
-        if (!(x >= m_lastX))
-            m_index = 0;
-        m_lastX = x;
-        const int size = m_points.GetSize();
-        if (size == 0)
-            return 0.0;
-        for (; m_index < size; ++m_index) {
-            const CPenPoint& p = *m_points.GetAt(m_index);
-            if (std::fabs(p.x - x) < kYAtXTolerance)
-                return p.y;
-            if (p.x > x) {
-                if (m_index == 0)
-                    return p.y;
-                const CPenPoint& a = *m_points.GetAt(m_index - 1);
-                if (std::fabs(p.x - a.x) < kYAtXTolerance)
-                    return a.y;
-                return a.y + (p.y - a.y) / (p.x - a.x) * (x - a.x);
-            }
-        }
-        return m_points.GetLast()->y;
-    }
-
-private:
-    const CPointArray& m_points;
-    int m_index = 0;
-    double m_lastX = -std::numeric_limits<double>::infinity();
-};
 
 }  // namespace
 
@@ -136,7 +94,7 @@ void CProfilo::ComputeGeometryParameters()
     // builds it again.
     m_upper.DropResampled();
     m_upper.YAtX(m_lower.GetAt(0)->x, false);
-    UpperLookup upper(*m_upper.Resampled());
+    CYAtXWalk upper(*m_upper.Resampled());
     double bestThickness = 0.0;
     double thicknessX = 0.0;
     double bestCamber = 0.0;
@@ -144,7 +102,7 @@ void CProfilo::ComputeGeometryParameters()
     for (int i = 0; i < m_lower.GetSize(); ++i) {
         const double x = m_lower.GetAt(i)->x;
         const double yl = m_lower.GetAt(i)->y;
-        const double yu = upper.YAt(x);
+        const double yu = upper.At(x);
         const double t = yu - yl;
         if (t > bestThickness) {
             bestThickness = t;
