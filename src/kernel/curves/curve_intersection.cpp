@@ -5,6 +5,7 @@
 #include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/offset_helpers.h"
 #include "kernel/curves/small_solvers.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
@@ -228,13 +229,9 @@ int IntersectLineOverlap(const CKLine* l1, double a, double b, const CKLine* l2,
     return 1;
 }
 
-int IntersectLineCircle(const CKLine* line, const CKArc* arc, CKHitArrays hits) {
-    ClearFlags(hits, 2);
+int LineCirclePoints(const CKLine* line, const CKArc* arc, CKPoint* p, uint8_t* flag) {
     CKPoint k;
-    if (!SegmentCentre(&arc->segment, &k)) {
-        // A flat record: its chord against the line, parameters in the line-first order.
-        return BulgeLineIntersect(&arc->segment, line, Swapped(hits));
-    }
+    if (!SegmentCentre(&arc->segment, &k)) return -1;
     const double mt = ModelTol();
     const double r = BulgeRadius(&arc->segment);
     const CKPoint d = VecSub(line->end, line->start);
@@ -246,23 +243,31 @@ int IntersectLineCircle(const CKLine* line, const CKArc* arc, CKHitArrays hits) 
     const double delta = r - dist;
     if (delta < -mt) return 0;
     const double s = delta > 0 ? std::sqrt(r * r - dist * dist) / dl : 0.0;
-    CKPoint p[2];
     PointAddScaled(f, d, s, &p[0]);
     PointAddScaled(f, d, -s, &p[1]);
-    int kinds[2] = {1, 1};
-    int count = 2;
-    uint8_t flag = delta < mt ? 1 : 0;
+    *flag = delta < mt ? 1 : 0;
     if (PointDistance(p[0], p[1]) <= mt) {
         PointMid(p[0], p[1], &p[0]);
-        count = 1;
-        kinds[0] = 2;
-        flag = 0;
+        *flag = 0;
+        return 1;
     }
+    return 2;
+}
+
+int IntersectLineCircle(const CKLine* line, const CKArc* arc, CKHitArrays hits) {
+    ClearFlags(hits, 2);
+    CKPoint p[2];
+    uint8_t flag = 0;
+    const int count = LineCirclePoints(line, arc, p, &flag);
+    // A flat record: its chord against the line, parameters in the line-first order.
+    if (count < 0) return BulgeLineIntersect(&arc->segment, line, Swapped(hits));
+    // Two roots closer than the model tolerance became one touching point.
+    const int kind = count == 1 ? 2 : 1;
     int n = 0;
     for (int i = 0; i < count; ++i) {
         double ta;
         if (!ArcParamOfPoint(arc, p[i], &ta, nullptr)) continue;
-        PutHit(hits, n++, LineRecordProject(line, p[i], nullptr), ta, p[i], kinds[i], flag);
+        PutHit(hits, n++, LineRecordProject(line, p[i], nullptr), ta, p[i], kind, flag);
     }
     return n;
 }

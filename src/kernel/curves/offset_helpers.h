@@ -25,5 +25,10 @@ int VerticesOffsetPoints(const CKPoint* vertices, int n, double d, CKPoint* out)
 CKNode* ParamIntervalAppend(CKList* list, CKParam start, CKParam end);
 // A spline curve of order 2 through n control points of weight 1 (knots null: uniform).
 CKCurve* CurveSplineFromPoints(const CKPoint* points, int n, const double* knots);
+// The points where a line's carrier meets an arc's circle, as the line-circle intersection finds
+// them before it places them on the arc (it keeps only some of them): 0, 1 (two roots within
+// the model tolerance, merged; flag 0) or 2 (flag 1 where they nearly touch); -1 for a flat
+// record, whose chord the intersection meets instead.
+int LineCirclePoints(const CKLine* line, const CKArc* arc, CKPoint* p, uint8_t* flag);
 
 }  // namespace velmora::kernel

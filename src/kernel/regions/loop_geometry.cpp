@@ -34,9 +34,131 @@ CKEdge* EdgeAt(CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
 
 // ---- Cleaning and chaining ----
 
+namespace {
+
+// A loop's clean-up asks each edge's length up to three times: as the first and as the second
+// of two neighbours that might merge, and whether it is short. An arc's length goes through its
+// bulge segments, so each edge's answer is found once here and handed on to the next step; a
+// merge makes a new curve and forgets it. A line whose larger coordinate difference already
+// exceeds the tolerance is long without its square root: the rounded hypotenuse is never below
+// the larger leg. The answers are those of EdgesMergeable and EdgeIsShort, in the same order.
+struct EdgeLength {
+    const CKEdge* edge = nullptr;
+    double length = 0.0;
+    bool byLeg = false;
+    bool known = false;
+    static bool Plain(const CKEdge* e) {
+        return e->curve->type == kCurveArc ||
+               (e->curve->type == kCurveLine && e->curve->start.value <= e->curve->end.value);
+    }
+    // For an edge that is Plain.
+    void Find(const CKEdge* e, double tolerance) {
+        if (edge == e && known) return;
+        edge = e;
+        known = true;
+        byLeg = false;
+        if (e->curve->type == kCurveLine) {
+            const CKLine* line = LineOf(e->curve);
+            const double dx = std::fabs(line->start.x - line->end.x), dy = std::fabs(line->start.y - line->end.y);
+            const double leg = (dx > dy ? dx : dy) * (e->curve->end.value - e->curve->start.value);
+            if (leg > tolerance) {
+                byLeg = true;
+                return;
+            }
+        }
+        length = CurveLength(e->curve);
+    }
+    bool Longer(const CKEdge* e, double tolerance) {
+        Find(e, tolerance);
+        return byLeg || length > tolerance;
+    }
+    bool Shorter(const CKEdge* e, double tolerance) {
+        Find(e, tolerance);
+        return !byLeg && length <= tolerance;
+    }
+};
+
+bool MergeableKnowingLengths(const CKEdge* e1, const CKEdge* e2, double tolerance, EdgeLength& l1,
+                             EdgeLength& l2) {
+    if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
+    const bool long1 = EdgeLength::Plain(e1) ? l1.Longer(e1, tolerance) : CurveLength(e1->curve) > tolerance;
+    if (long1) {
+        const bool long2 = EdgeLength::Plain(e2) ? l2.Longer(e2, tolerance) : CurveLength(e2->curve) > tolerance;
+        if (long2) return false;
+    }
+    return EdgesMergeable(e1, e2, tolerance);
+}
+
+bool ShortKnowingLength(const CKEdge* edge, double tolerance, EdgeLength& l) {
+    if (!edge || !IsLineOrArc(edge->curve)) return false;
+    if (EdgeLength::Plain(edge)) return l.Shorter(edge, tolerance);
+    return EdgeIsShort(edge, tolerance);
+}
+
+void CleanShortOnce(CKList* edges, double tolerance) {
+    if (ListCount(edges) < 2) return;
+    EdgeLength here, ahead;
+    CKNode* n = ListHead(edges);
+    while (n) {
+        CKNode* next = NodeNext(n);
+        if (next && MergeableKnowingLengths(EdgeAt(n), EdgeAt(next), tolerance, here, ahead) &&
+            EdgesMerge(EdgeAt(n), EdgeAt(next))) {
+            EdgeFree(EdgeAt(next));
+            ListRemoveNode(edges, next);
+            here.known = ahead.known = false;
+            continue;
+        }
+        if (ListCount(edges) > 1 && ShortKnowingLength(EdgeAt(n), tolerance, here)) {
+            EdgeFree(EdgeAt(n));
+            ListRemoveNode(edges, n);
+        }
+        here = ahead;
+        ahead.known = false;
+        n = next;
+    }
+}
+
+// EdgePairJoin without the square root where the ends already coincide.
+double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
+    CKPoint a, b;
+    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return 0.0;
+    if (a.x == b.x && a.y == b.y) return 0.0;
+    const double gap = PointDistance(a, b);
+    if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
+    return gap;
+}
+
+// The joins of each edge with the next and, where the ends are that close, of the last with the
+// first; the largest gap closed.
+template <typename Join>
+double JoinNeighbours(CKList* edges, double tolerance, Join join) {
+    double largest = 0.0;
+    for (CKNode* n = ListHead(edges); n && NodeNext(n); n = NodeNext(n)) {
+        const double gap = join(EdgeAt(n), EdgeAt(NodeNext(n)));
+        if (gap > largest) largest = gap;
+    }
+    if (ListCount(edges) > 1) {
+        CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+        CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+        CKPoint e, s;
+        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && PointDistance(e, s) <= tolerance) {
+            const double gap = join(last, first);
+            if (gap > largest) largest = gap;
+        }
+    }
+    return largest;
+}
+
+double MatchEndsOnce(CKList* edges, double tolerance) {
+    CleanShortOnce(edges, tolerance);
+    return JoinNeighbours(edges, tolerance, PairJoinOnce);
+}
+
+}  // namespace
+
 double LoopMatchEnds(CKLoop* loop, double tolerance) {
     if (!loop || (loop->flags & kLoopEndsMatched)) return 0.0;
-    const double gap = EdgesMatchEnds(loop->edges, tolerance);
+    const double gap = MatchEndsOnce(loop->edges, tolerance);
     loop->flags |= kLoopEndsMatched;
     LoopUpdateBox(loop);
     LoopUpdateClosed(loop);
@@ -45,21 +167,7 @@ double LoopMatchEnds(CKLoop* loop, double tolerance) {
 
 double EdgesMatchEnds(CKList* edges, double tolerance) {
     EdgesCleanShort(edges, tolerance);
-    double largest = 0.0;
-    for (CKNode* n = ListHead(edges); n && NodeNext(n); n = NodeNext(n)) {
-        const double gap = EdgePairJoin(EdgeAt(n), EdgeAt(NodeNext(n)));
-        if (gap > largest) largest = gap;
-    }
-    if (ListCount(edges) > 1) {
-        CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-        CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-        CKPoint e, s;
-        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && PointDistance(e, s) <= tolerance) {
-            const double gap = EdgePairJoin(last, first);
-            if (gap > largest) largest = gap;
-        }
-    }
-    return largest;
+    return JoinNeighbours(edges, tolerance, EdgePairJoin);
 }
 
 double EdgePairJoin(CKEdge* e1, CKEdge* e2) {

@@ -6,6 +6,7 @@
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/offset_helpers.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -209,31 +210,59 @@ namespace {
 // the solver's own filter), so when every root is off the curves or, for neighbours, at their
 // shared joint (which LinkCrossingHinted passes over), no link can come of the pair. Anything
 // else (overlaps, other curve types, a root elsewhere) goes the full way.
+// The joints of two neighbours and whether a point lies at one of them.
+struct NeighbourJoints {
+    int neighbour;
+    CKPoint es{}, ee{}, fs{}, fe{};
+    NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
+        if (neighbour & 1) {
+            EdgeEndPoint(e, &ee);
+            EdgeStartPoint(f, &fs);
+        }
+        if (neighbour & 2) {
+            EdgeStartPoint(e, &es);
+            EdgeEndPoint(f, &fe);
+        }
+    }
+    bool AtJoint(CKPoint p) const {
+        const double v = 50.0 * Resolution();
+        const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
+        const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
+        return afterJoint || beforeJoint;
+    }
+};
+
 bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    const bool neighbours = sameLoop && neighbour > 0;
+    // A line and its tangent corner arc: the intersection keeps some of the points where the
+    // line's carrier meets the circle and nothing else, so when all of these lie at the joint
+    // the answer is found before any of them is placed on the arc.
+    const int te = e->curve->type, tf = f->curve->type;
+    if (neighbours && ((te == kCurveLine && tf == kCurveArc) || (te == kCurveArc && tf == kCurveLine))) {
+        const CKCurve* line = e->curve->type == kCurveLine ? e->curve : f->curve;
+        const CKCurve* arc = line == e->curve ? f->curve : e->curve;
+        CKPoint p[2];
+        uint8_t flag = 0;
+        const int count = LineCirclePoints(static_cast<const CKLine*>(line->geometry),
+                                           static_cast<const CKArc*>(arc->geometry), p, &flag);
+        if (count >= 0) {
+            const NeighbourJoints joints(e, f, neighbour);
+            bool all = true;
+            for (int i = 0; i < count && all; ++i) all = joints.AtJoint(p[i]);
+            if (all) return true;
+        }
+    }
     double t1[4], t2[4];
     CKPoint pts[4];
     int kinds[4];
     uint8_t flags[4] = {0, 0, 0, 0};
     const int n = CurveIntersectPoints(e->curve, f->curve, t1, t2, pts, kinds, flags);
     if (n <= 0) return n == 0;
-    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
-    if (!sameLoop || neighbour <= 0) return false;
-    const double v = 50.0 * Resolution();
-    CKPoint es{}, ee{}, fs{}, fe{};
-    if (neighbour & 1) {
-        EdgeEndPoint(e, &ee);
-        EdgeStartPoint(f, &fs);
-    }
-    if (neighbour & 2) {
-        EdgeStartPoint(e, &es);
-        EdgeEndPoint(f, &fe);
-    }
-    for (int i = 0; i < n; ++i) {
-        const CKPoint p = pts[i];
-        const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
-        const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
-        if (!afterJoint && !beforeJoint) return false;
-    }
+    if (!neighbours) return false;
+    const NeighbourJoints joints(e, f, neighbour);
+    for (int i = 0; i < n; ++i)
+        if (!joints.AtJoint(pts[i])) return false;
     return true;
 }
 

@@ -111,11 +111,19 @@ CKList* RegionsFromLoops(CKList* loops, CKList* out) {
     if (!entries) return out;
     std::vector<CKLoop*> order;
     std::vector<bool> outer;
+    // The loops stay as they are until they are grouped: the areas the entries found serve for
+    // the orientations and the groups' areas, each an arc-by-arc sum over a loop.
+    std::vector<double> areas;
     for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
         auto* e = static_cast<CKLoopEntry*>(NodeData(n));
         order.push_back(e->position.edge->loop);
         outer.push_back(e->counterClockwise != 0);
+        areas.push_back(e->area);
     }
+    // As LoopOrientation answers for a closed loop with edges, as every entry's loop is.
+    const auto orientation = [&areas](size_t i) {
+        return std::fabs(areas[i]) <= ModelTol() ? 2 : (areas[i] > 0 ? 0 : 1);
+    };
     ListFreeWith(entries, MemFree);
     std::vector<bool> taken(order.size(), false);
     // Orphan holes: a clockwise loop before every outer one, with whatever lies in it.
@@ -127,7 +135,7 @@ CKList* RegionsFromLoops(CKList* loops, CKList* out) {
         for (size_t j = i + 1; j < order.size(); ++j) {
             CKPoint p;
             if (taken[j] || !SamplePoint(order[j], &p)) continue;
-            if (!hole) hole.emplace(order[i]);
+            if (!hole) hole.emplace(order[i], orientation(i));
             const int code = hole->Classify(p);
             if (code == 1 || code == 2) taken[j] = true;
         }
@@ -138,19 +146,19 @@ CKList* RegionsFromLoops(CKList* loops, CKList* out) {
         CKList* group = ListNew();
         if (!group) break;
         ListAppend(group, order[k]);
+        double area = areas[k];
         std::optional<LoopPointClassifier> boundary;
         for (size_t j = k + 1; j < order.size(); ++j) {
             CKPoint p;
             if (taken[j] || !SamplePoint(order[j], &p)) continue;
-            if (!boundary) boundary.emplace(order[k]);
+            if (!boundary) boundary.emplace(order[k], orientation(k));
             const int code = boundary->Classify(p);
             if (code == 0 || code == 2) {
                 taken[j] = true;
                 ListAppend(group, order[j]);
+                area += areas[j];
             }
         }
-        double area = 0.0;
-        for (CKNode* n = ListHead(group); n; n = NodeNext(n)) area += LoopSignedArea(LoopAt(n));
         for (CKNode* n = ListHead(group); n; n = NodeNext(n)) ListRemoveData(loops, LoopAt(n));
         CKRegion* region = area > ModelTol() ? RegionNew(group) : nullptr;
         if (region && ListAppend(out, region)) {
