@@ -423,14 +423,15 @@ bool Overlay::AddSpan(CKLoop* loop, int index, std::vector<CKNode*>& joints) {
 }
 
 // The loop turned to start at the edge, and run the way, the assembly of the general overlay
-// gives it, and its joints joined as that assembly joins them: that takes the kept curves in list order, starts a loop at the first free one in the
-// curve's own direction and grows it at both ends, the curve with the nearest end joining (ties
-// to the earlier curve; for one curve, its end's joint before its start's), one at the start
-// moving the first edge back. Later steps fit curves through a loop's vertices from its first,
-// so only the same start gives the same output. Every joint here is exact or nearly, and only
-// the two neighbours of the chain can join it: the growth is followed along the loop's own cycle.
-// False when a step does not join as the cycle does (the general overlay would build another
-// loop). `firstKey` is the loop's earliest curve, whose order among the loops the assembly keeps.
+// gives it, and its joints joined as that assembly joins them. The assembly takes the kept curves
+// in list order, starts a loop at the first free one in the curve's own direction and grows it
+// at both ends, the curve with the nearest end joining (ties to the earlier curve; for one curve,
+// its end's joint before its start's), one at the start moving the first edge back. Later steps
+// fit curves through a loop's vertices from its first, so only the same start gives the same
+// output. Every joint here is exact or nearly, and only the two neighbours of the chain can join
+// it: the growth is followed along the loop's own cycle. False when a step does not join as the
+// cycle does (the general overlay would build another loop). `firstKey` is the loop's earliest
+// curve, whose order among the loops the assembly keeps.
 bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
     const int n = ListCount(loop->edges);
     if (n == 0 || static_cast<int>(m_edgeSegs.size()) != n) return false;
