@@ -4,6 +4,7 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -84,7 +85,9 @@ public:
         return CheckLoops() && Sweep() && OrderEvents() && Classify() && ChoosePieces();
     }
 
-    void Build(bool takeA, bool takeB, CKList* out);
+    // False, with nothing taken from the operands, when a loop would not start where the general
+    // overlay starts it.
+    bool Build(bool takeA, bool takeB, CKList* out);
 
 private:
     bool Gather(int op);
@@ -104,6 +107,11 @@ private:
     }
     CKNode* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
     bool AddSpan(CKLoop* loop, int piece, std::vector<CKNode*>& joints);
+    // The place of a piece of an operand's edge in the list of kept curves the general overlay
+    // assembles: by segment (operand, loop, edge), then along the edge's curve.
+    using ListKey = std::pair<int, double>;
+    bool AsAssembled(CKLoop* loop, ListKey* firstKey);
+    void RefreshEnds(int k);
 
     struct Piece {
         int loop, index;  // from the loop's event `index` to the next
@@ -123,6 +131,14 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
     double m_area = 0.0;            // twice the signed area of the loop being built
+    std::vector<int> m_edgeSegs;    // the segment of each edge of the loop being built
+    struct Built {
+        CKNode* node;
+        CKPoint p, q;  // its curve's ends
+        ListKey key;
+        bool forward;  // its curve runs the loop's way
+    };
+    std::vector<Built> m_built;
 };
 
 bool Overlay::Gather(int op) {
@@ -367,6 +383,7 @@ CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event*
     m_area += reversed ? b.x * a.y - a.x * b.y : a.x * b.y - b.x * a.y;
     CKEdge* edge = EdgeNew(loop, copy, along != reversed ? 1 : -1);
     CKNode* node = edge ? ListAppend(loop->edges, edge) : nullptr;
+    if (node) m_edgeSegs.push_back(seg);
     if (!node) {
         if (edge) edge->curve = nullptr;
         EdgeFree(edge);
@@ -405,18 +422,115 @@ bool Overlay::AddSpan(CKLoop* loop, int index, std::vector<CKNode*>& joints) {
     return true;
 }
 
-void Overlay::Build(bool takeA, bool takeB, CKList* out) {
+// The loop turned to start at the edge, and run the way, the assembly of the general overlay
+// gives it, and its joints joined as that assembly joins them. The assembly takes the kept curves
+// in list order, starts a loop at the first free one in the curve's own direction and grows it
+// at both ends, the curve with the nearest end joining (ties to the earlier curve; for one curve,
+// its end's joint before its start's), one at the start moving the first edge back. Later steps
+// fit curves through a loop's vertices from its first, so only the same start gives the same
+// output. Every joint here is exact or nearly, and only the two neighbours of the chain can join
+// it: the growth is followed along the loop's own cycle. False when a step does not join as the
+// cycle does (the general overlay would build another loop). `firstKey` is the loop's earliest
+// curve, whose order among the loops the assembly keeps.
+bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
+    const int n = ListCount(loop->edges);
+    if (n == 0 || static_cast<int>(m_edgeSegs.size()) != n) return false;
+    m_built.resize(static_cast<size_t>(n));
+    int s = 0;
+    int i = 0;
+    for (CKNode* node = ListHead(loop->edges); node; node = NodeNext(node), ++i) {
+        Built& b = m_built[i];
+        b.node = node;
+        const CKEdge* e = static_cast<const CKEdge*>(NodeData(node));
+        b.key = {m_edgeSegs[i], e->curve->start.value};
+        b.forward = e->sense == 1;
+        RefreshEnds(i);
+        if (b.key < m_built[s].key) s = i;
+    }
+    *firstKey = m_built[s].key;
+    const bool forward = m_built[s].forward;  // the chain's direction along the cycle
+    auto step = [n, forward](int k, bool ahead) { return ahead == forward ? (k + 1 == n ? 0 : k + 1) : (k == 0 ? n - 1 : k - 1); };
+    auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
+    CKPoint S = m_built[s].p, E = m_built[s].q;
+    int lo = s, hi = s;
+    const double tolerance = 10.0 * Resolution();
+    for (int count = 1; count < n; ++count) {
+        const int next = step(hi, true), prev = step(lo, false);
+        // The nearest of a curve's ends to the chain's, as the assembly codes it: 10, 11 its
+        // start, end at the chain's end; 0, 1 at the chain's start.
+        auto nearest = [&](int k, int* code) {
+            const Built& b = m_built[k];
+            double d = d2(E, b.p), x = d2(E, b.q);
+            *code = 10;
+            if (x < d) d = x, *code = 11;
+            if ((x = d2(S, b.p)) < d) d = x, *code = 0;
+            if ((x = d2(S, b.q)) < d) d = x, *code = 1;
+            return d;
+        };
+        int codeNext = 0, codePrev = 0;
+        const double dNext = nearest(next, &codeNext), dPrev = nearest(prev, &codePrev);
+        const bool atEnd = next == prev ? codeNext >= 10 : dNext < dPrev || (dNext == dPrev && m_built[next].key < m_built[prev].key);
+        const int k = atEnd ? next : prev, code = atEnd ? codeNext : codePrev;
+        if (!(std::sqrt(atEnd ? dNext : dPrev) <= tolerance)) return false;
+        // The curve must run on along the chain: its start at the chain's end, or its end at the
+        // chain's start, when it goes the chain's way.
+        const bool along = m_built[k].forward == forward;
+        if (code != (atEnd ? (along ? 10 : 11) : (along ? 1 : 0))) return false;
+        if (atEnd) {
+            hi = k;
+            E = code == 10 ? m_built[k].q : m_built[k].p;
+        } else {
+            lo = k;
+            S = code == 1 ? m_built[k].p : m_built[k].q;
+        }
+    }
+    if (!forward) {
+        LoopReverse(loop);
+        m_area = -m_area;
+        for (Built& b : m_built) b.forward = !b.forward;
+    }
+    ListRotateTo(loop->edges, m_built[lo].node);
+    // Matching the ends joins every joint that misses, from the first edge's end to the last's
+    // and then the last to the first: every edge is longer than the tolerance, so nothing is
+    // cleaned away. A piece whose end was put on a crossing can miss the operand's vertex at its
+    // other end by a rounding error, and a join refits both lines, so each joint is looked at
+    // with the ends the joins before it left.
+    auto end = [&](int k, bool atEnd) { return m_built[k].forward == atEnd ? m_built[k].q : m_built[k].p; };
+    for (int j = 0, k = lo, after = step(k, true); j < n; ++j, k = after, after = step(k, true)) {
+        const CKPoint a = end(k, true), b = end(after, false);
+        if (a.x == b.x && a.y == b.y) continue;
+        if (j == n - 1 && !(PointDistance(a, b) <= tolerance)) break;
+        EdgePairJoin(static_cast<CKEdge*>(NodeData(m_built[k].node)), static_cast<CKEdge*>(NodeData(m_built[after].node)));
+        RefreshEnds(k);
+        RefreshEnds(after);
+    }
+    return true;
+}
+
+// The ends of a built edge's curve, as the curve kernel evaluates a line.
+void Overlay::RefreshEnds(int k) {
+    const auto* e = static_cast<const CKEdge*>(NodeData(m_built[k].node));
+    const CKCurve* c = e->curve;
+    const CKLine* line = LineOf(e);
+    const double u = c->start.value, v = c->end.value;
+    m_built[k].p = CKPoint{(1.0 - u) * line->start.x + u * line->end.x, (1.0 - u) * line->start.y + u * line->end.y};
+    m_built[k].q = CKPoint{(1.0 - v) * line->start.x + v * line->end.x, (1.0 - v) * line->start.y + v * line->end.y};
+}
+
+bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
     CKList* loops = ListNew();
     CKList* whole = ListNew();
     if (!loops || !whole) {
         ListFree(loops);
         ListFree(whole);
         RegionStatusAdd(kRegionStatusFailed);
-        return;
+        return true;
     }
-    // The kept pieces chained crossing by crossing into loops.
+    // The kept pieces chained crossing by crossing into loops, which go on in the order of their
+    // earliest curves.
     std::vector<char> used(m_pieces.size(), 0);
     std::vector<CKNode*> joints;
+    std::vector<std::pair<ListKey, CKLoop*>> chained;
     double lastArea = 0.0;
     for (size_t first = 0; first < m_pieces.size(); ++first) {
         if (used[first]) continue;
@@ -429,17 +543,20 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
         }
         bool ok = true;
         joints.clear();
+        m_edgeSegs.clear();
         m_area = 0.0;
         for (int k = static_cast<int>(first); ok && !used[k]; k = m_startingAt[m_pieces[k].end]) {
             used[k] = 1;
             ok = AddSpan(loop, k, joints);
         }
         if (!ok) RegionStatusAdd(kRegionStatusFailed);
-        // What matching the ends does to such a loop: every edge is longer than the tolerance,
-        // so only the joints that can miss by a rounding error are joined.
-        for (size_t j = 0; ok && j < joints.size(); ++j) {
-            CKNode* after = NodeNext(joints[j]) ? NodeNext(joints[j]) : ListHead(loop->edges);
-            EdgePairJoin(static_cast<CKEdge*>(NodeData(joints[j])), static_cast<CKEdge*>(NodeData(after)));
+        ListKey key{static_cast<int>(m_segs.size()), 0.0};
+        if (ok && !AsAssembled(loop, &key)) {
+            LoopFree(loop);
+            for (auto& [k, l] : chained) LoopFree(l);
+            ListFree(loops);
+            ListFree(whole);
+            return false;
         }
         LoopUpdateBox(loop);
         loop->flags |= kLoopEndsMatched;
@@ -453,8 +570,10 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
         } else if (loop->closed && lastArea < 0.0) {
             LoopReverse(loop);
         }
-        ListAppend(loops, loop);
+        chained.emplace_back(key, loop);
     }
+    std::stable_sort(chained.begin(), chained.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [k, l] : chained) ListAppend(loops, l);
     // Loops that cross nothing lie wholly on the side of their first vertex.
     for (const LoopInfo& info : m_loops) {
         if (info.eventCount > 0 || !Keeps(info.op, info.inside)) continue;
@@ -468,14 +587,15 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
     CKLoop* only = ListCount(loops) == 1 && lastArea != 0.0 ? static_cast<CKLoop*>(ListFirstData(loops)) : nullptr;
     if (only && only->closed && LoopUpdateClosed(only)) {
         CKRegion* region = RegionNew(loops);
-        if (region && ListAppend(out, region)) return;
+        if (region && ListAppend(out, region)) return true;
         if (region) RegionFree(region); else ListFreeWith(loops, LoopFreeElement);
         RegionStatusAdd(kRegionStatusFailed);
-        return;
+        return true;
     }
     LoopsGroupIntoRegions(loops, out);
     if (ListCount(loops) > 0) RegionStatusAdd(kRegionStatusOpenChain);
     ListFreeWith(loops, LoopFreeElement);
+    return true;
 }
 
 }  // namespace
@@ -484,7 +604,7 @@ bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool ta
     if (!g_enabled || !a || !b || !out || a == b) return false;
     Overlay overlay(a, b, op);
     if (!overlay.Prepare()) return false;
-    overlay.Build(takeA, takeB, out);
+    if (!overlay.Build(takeA, takeB, out)) return false;
     ++g_runs;
     return true;
 }

@@ -1,7 +1,7 @@
 // The line overlay (polygons in general position) against the general overlay it stands in for:
 // seeded random polygon pairs with holes, the public rib outlines and wavy stars give the same
-// records (regions, loops, vertex cycles, senses, orientation, areas); near-degenerate operands
-// are left to the general overlay.
+// records (regions, loops, the same edges from the same first edge, senses, orientation, areas);
+// near-degenerate operands are left to the general overlay.
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -48,10 +48,11 @@ CKList* RunBoolean(Op op, const Operand& a, const Operand& b, bool line, long* r
 }
 
 // The difference between two result lists as text (empty when they agree): the same regions in
-// the same order, each with the same loops, every loop the same cycle of vertices and senses up
-// to its first edge, the same flags, orientation and area (a loop's area relative to the larger of
-// its own and the whole result's: the joints of a tiny loop move by rounding errors of the
-// outline's size).
+// the same order, each with the same loops, every loop the same edges in the same order from the
+// same first edge, with the same ends to the last bit and the same senses (a later fit through a
+// loop's vertices depends on where it starts and moves with every rounding error), the same
+// flags, orientation and area (a loop's area relative to the larger of its own and the whole
+// result's: the joints of a tiny loop move by rounding errors of the outline's size).
 std::string Differences(const CKList* got, const CKList* want) {
     const double scale = std::fabs(test::ListArea(want));
     if (ListCount(got) != ListCount(want)) return "regions " + std::to_string(ListCount(got)) + " want " + std::to_string(ListCount(want));
@@ -66,33 +67,28 @@ std::string Differences(const CKList* got, const CKList* want) {
             const auto* a = static_cast<const CKLoop*>(NodeData(lg));
             const auto* b = static_cast<const CKLoop*>(NodeData(lw));
             const std::string at = " region " + std::to_string(r) + " loop " + std::to_string(l);
-            std::vector<CKPoint> pa, pb;
+            std::vector<CKPoint> pa, pb;  // each edge's start and end
             std::vector<int> sa, sb;
             for (const auto& [loop, points, senses] : {std::tuple{a, &pa, &sa}, std::tuple{b, &pb, &sb}}) {
                 for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
                     const auto* e = static_cast<const CKEdge*>(NodeData(n));
-                    CKPoint p{};
+                    CKPoint p{}, q{};
                     EdgeStartPoint(e, &p);
+                    EdgeEndPoint(e, &q);
                     points->push_back(p);
+                    points->push_back(q);
                     senses->push_back(e->curve && e->curve->type == kCurveLine ? e->sense : 99);
                     if (e->source || e->partner || e->flags || e->junctionClass) why += at + " edge fields";
                 }
             }
-            if (pa.size() != pb.size()) return "edges" + at + ": " + std::to_string(pa.size()) + " want " + std::to_string(pb.size());
-            const size_t n = pa.size();
-            size_t shift = 0;
-            for (size_t k = 1; k < n; ++k)
-                if (PointDistance(pa[k], pb[0]) < PointDistance(pa[shift], pb[0])) shift = k;
-            for (size_t k = 0; k < n; ++k) {
-                if (PointDistance(pa[(k + shift) % n], pb[k]) > 1e-12 * std::max(1.0, std::hypot(pb[k].x, pb[k].y))) {
-                    why += "vertex" + at;
-                    break;
-                }
-                if (sa[(k + shift) % n] != sb[k]) {
-                    why += "sense" + at;
+            if (sa.size() != sb.size()) return "edges" + at + ": " + std::to_string(sa.size()) + " want " + std::to_string(sb.size());
+            for (size_t k = 0; k < pa.size(); ++k) {
+                if (pa[k].x != pb[k].x || pa[k].y != pb[k].y) {
+                    why += "edge " + std::to_string(k / 2) + at;
                     break;
                 }
             }
+            if (sa != sb) why += "senses" + at;
             const double ga = LoopSignedArea(a), wa = LoopSignedArea(b);
             if ((ga > 0) != (wa > 0) || std::fabs(ga - wa) > 1e-12 * std::max(std::fabs(wa), scale)) why += "area" + at;
             if (a->closed != b->closed || a->flags != b->flags || a->source || b->source || a->links) why += "loop fields" + at;
