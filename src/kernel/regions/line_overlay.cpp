@@ -2,6 +2,7 @@
 
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/tolerances.h"
@@ -12,6 +13,7 @@
 #include "kernel/regions/region_booleans.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,13 @@ namespace {
 
 bool g_enabled = true;
 long g_runs = 0;
+
+// The shortest piece of a segment the line overlay makes, as a fraction of the segment: the
+// general overlay fits a piece's line through its two ends, which multiplies the rounding errors
+// of the ends by the segment's length over the piece's, and then joins the joints of a loop in
+// its own order. Below about 1e-4 of the segment the two overlays' vertices part by more than
+// 1e-12 of the outline's size.
+constexpr double kShortPiece = 1e-4;
 
 // One edge as a segment in its loop's direction of travel.
 struct Seg {
@@ -39,6 +48,7 @@ struct LoopInfo {
     int op;
     int events = 0, eventCount = 0;  // its crossings in the order of travel
     bool inside = false;             // its first vertex inside the other operand
+    bool near = false;               // something comes within the clear-loop gap of it
 };
 
 // A crossing of a segment of the first operand with one of the second: the parameters on their
@@ -47,6 +57,7 @@ struct Crossing {
     int segA, segB;
     double uA, uB;
     CKPoint point;
+    double sine;  // of the angle between the two carriers
 };
 
 // A crossing on a segment, keyed by its place along the direction of travel.
@@ -72,7 +83,7 @@ bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
 class Overlay {
 public:
     Overlay(CKRegion* a, CKRegion* b, LineOverlayOp op)
-        : m_op(op), m_margin(std::max(1000.0 * Resolution(), 10.0 * ModelTol())) {
+        : m_op(op), m_margin(1.1 * std::max(Resolution(), ModelTol())), m_clearGap(1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol())) {
         m_regions[0] = a;
         m_regions[1] = b;
     }
@@ -112,7 +123,16 @@ private:
     };
 
     LineOverlayOp m_op;
+    // A tenth more than the distance within which the general overlay snaps a vertex onto the
+    // other operand's edges or vertices, max(resolution, model tolerance) (the nearest point is
+    // found to rounding errors far below the tenth); the rest it mends or merges lies well
+    // inside it: edges shorter than 100 resolutions, edges snapped onto the other outer loop
+    // within 10, pieces shorter than 10, loop ends joined within the model tolerance. Crossings
+    // and ends are kept that far apart along a segment as well.
     double m_margin;
+    // Half as much again as the gap of the search for clear loops: a loop that crosses nothing
+    // but comes this near anything is not carried whole by the general overlay.
+    double m_clearGap;
     CKRegion* m_regions[2];
     std::vector<Seg> m_segs;
     std::vector<LoopInfo> m_loops;
@@ -192,7 +212,7 @@ bool Overlay::CheckLoops() {
 
 // Every pair of segments whose boxes come within the margin, by a sweep along x over the boxes.
 bool Overlay::Sweep() {
-    const double m = m_margin;
+    const double m = m_clearGap;
     std::vector<std::pair<double, int>> order(m_segs.size());
     for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
     SortKeysByRuns(order);
@@ -228,26 +248,32 @@ bool Overlay::PairMeets(int i, int j) {
     if (!FarFrom(t.p, s.p, s.q, ls, m) || !FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m) ||
         !FarFrom(s.q, t.p, t.q, lt, m))
         return false;
+    const double g = m_clearGap;
+    if (!FarFrom(t.p, s.p, s.q, ls, g) || !FarFrom(t.q, s.p, s.q, ls, g) || !FarFrom(s.p, t.p, t.q, lt, g) ||
+        !FarFrom(s.q, t.p, t.q, lt, g))
+        m_loops[s.loop].near = m_loops[t.loop].near = true;
     const bool crosses = (Cross(s.p, s.q, t.p) > 0) != (Cross(s.p, s.q, t.q) > 0) && (Cross(t.p, t.q, s.p) > 0) != (Cross(t.p, t.q, s.q) > 0);
     if (!crosses) return true;  // segments that do not cross are nearest at an end
     if (s.op == t.op) return false;  // an operand meeting itself
     const Seg& a = s.op == 0 ? s : t;
     const Seg& b = s.op == 0 ? t : s;
-    // On the carriers, as the curve kernel intersects two lines; within ten times its angle of
-    // parallel lines the general overlay mends the crossing its own way.
+    // On the carriers, by the curve kernel's own intersection of two lines. Below its clear angle
+    // it still takes the crossing while the directions part by more than the resolution (and the
+    // crossing lies within the model size of both starts); only past that does the general
+    // overlay mend it its own way. Ten times that angle here.
     const CKLine* la = LineOf(a.edge);
     const CKLine* lb = LineOf(b.edge);
-    const CKPoint d1 = VecSub(la->end, la->start), d2 = VecSub(lb->end, lb->start);
-    const CKPoint e = VecSub(lb->start, la->start);
-    const double cross = VecCross(d1, d2);
-    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
-    if (!(std::fabs(cross) > 0.001 * m1 * m2)) return false;
-    const double uA = VecCross(e, d2) / cross, uB = VecCross(e, d1) / cross;
-    const CKPoint x{la->start.x + uA * (la->end.x - la->start.x), la->start.y + uA * (la->end.y - la->start.y)};
+    const double len1 = VecLength(VecSub(la->end, la->start)), len2 = VecLength(VecSub(lb->end, lb->start));
+    const double sine = std::fabs(VecCross(VecSub(la->end, la->start), VecSub(lb->end, lb->start))) / (len1 * len2);
+    if (!(sine > 10.0 * Resolution())) return false;
+    double uA = 0.0, uB = 0.0;
+    CKPoint x{};
+    int kind = 0;
+    if (IntersectLineLine(la, lb, CKHitArrays{&uA, &uB, &x, &kind, nullptr}) != 1) return false;
     const CKCurve* ca = a.edge->curve;
     const CKCurve* cb = b.edge->curve;
     if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
-    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x});
+    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x, sine});
     return true;
 }
 
@@ -269,17 +295,26 @@ bool Overlay::OrderEvents() {
             m_events[fill[seg]++] = Event{key, static_cast<int>(k), seg};
         }
     }
-    const double m = m_margin;
+    // The general overlay classifies each piece by a point at a fixed fraction along it, which
+    // reads as lying on the other operand within ten classifying resolutions of its edges: every
+    // piece keeps its sample points ten times as far from the edges crossing its segment.
+    const double sampleGap = 100.0 * Resolution() * kClassifyResolutionFactor / std::min(kPieceSampleFraction, 1.0 - kPieceSampleFraction);
     for (size_t i = 0; i < m_segs.size(); ++i) {
+        const double m = std::max(m_margin, kShortPiece * m_segs[i].length);
         Event* first = m_events.data() + m_eventStart[i];
         Event* last = m_events.data() + m_eventStart[i + 1];
+        if (first == last) continue;
         if (last - first > 1) std::sort(first, last, [](const Event& x, const Event& y) { return x.key < y.key; });
         CKPoint at = m_segs[i].p;
+        double gap = std::numeric_limits<double>::infinity(), sine = 1.0;
         for (Event* e = first; e != last; ++e) {
-            if (!(PointDistance(at, m_crossings[e->crossing].point) > m)) return false;
-            at = m_crossings[e->crossing].point;
+            const Crossing& c = m_crossings[e->crossing];
+            gap = std::min(gap, PointDistance(at, c.point));
+            sine = std::min(sine, c.sine);
+            at = c.point;
         }
-        if (first != last && !(PointDistance(at, m_segs[i].q) > m)) return false;
+        gap = std::min(gap, PointDistance(at, m_segs[i].q));
+        if (!(gap > m) || !(gap * sine > sampleGap)) return false;
     }
     for (LoopInfo& info : m_loops) {
         info.events = static_cast<int>(m_loopEvents.size());
@@ -287,6 +322,7 @@ bool Overlay::OrderEvents() {
             for (int k = m_eventStart[i]; k < m_eventStart[i + 1]; ++k) m_loopEvents.push_back(k);
         info.eventCount = static_cast<int>(m_loopEvents.size()) - info.events;
         if (info.eventCount % 2) return false;
+        if (info.eventCount == 0 && info.near) return false;  // the general overlay splits it
     }
     return true;
 }
