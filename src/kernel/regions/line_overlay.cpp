@@ -31,6 +31,9 @@ long g_runs = 0;
 // 1e-12 of the outline's size.
 constexpr double kShortPiece = 1e-4;
 
+// The working arrays a thread keeps between operations, at most.
+constexpr size_t kKeptBytes = size_t{4} << 20;
+
 // One edge as a segment in its loop's direction of travel.
 struct Seg {
     CKPoint p, q;
@@ -82,10 +85,32 @@ bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
 
 class Overlay {
 public:
-    Overlay(CKRegion* a, CKRegion* b, LineOverlayOp op)
-        : m_op(op), m_margin(1.1 * std::max(Resolution(), ModelTol())), m_clearGap(1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol())) {
+    // A fresh operation; the arrays keep what they hold allocated from the one before.
+    void Start(CKRegion* a, CKRegion* b, LineOverlayOp op) {
+        m_op = op;
+        m_margin = 1.1 * std::max(Resolution(), ModelTol());
+        m_clearGap = 1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol());
         m_regions[0] = a;
         m_regions[1] = b;
+        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill}) v->clear();
+        m_segs.clear();
+        m_loops.clear();
+        m_crossings.clear();
+        m_events.clear();
+        m_pieces.clear();
+        m_order.clear();
+        m_flags.clear();
+        m_joints.clear();
+        m_area = 0.0;
+    }
+
+    // The bytes the arrays hold.
+    size_t HeldBytes() const {
+        size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
+                   m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
+                   m_flags.capacity() + m_joints.capacity() * sizeof(CKNode*) + m_runs.Bytes();
+        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill}) n += v->capacity() * sizeof(int);
+        return n;
     }
 
     // Everything up to the records; false at the first sign of a degeneracy.
@@ -122,18 +147,18 @@ private:
         int start, end;  // crossings, in the result's direction
     };
 
-    LineOverlayOp m_op;
+    LineOverlayOp m_op = LineOverlayOp::Union;
     // A tenth more than the distance within which the general overlay snaps a vertex onto the
     // other operand's edges or vertices, max(resolution, model tolerance) (the nearest point is
     // found to rounding errors far below the tenth); the rest it mends or merges lies well
     // inside it: edges shorter than 100 resolutions, edges snapped onto the other outer loop
     // within 10, pieces shorter than 10, loop ends joined within the model tolerance. Crossings
     // and ends are kept that far apart along a segment as well.
-    double m_margin;
+    double m_margin = 0.0;
     // Half as much again as the gap of the search for clear loops: a loop that crosses nothing
     // but comes this near anything is not carried whole by the general overlay.
-    double m_clearGap;
-    CKRegion* m_regions[2];
+    double m_clearGap = 0.0;
+    CKRegion* m_regions[2] = {nullptr, nullptr};
     std::vector<Seg> m_segs;
     std::vector<LoopInfo> m_loops;
     std::vector<Crossing> m_crossings;
@@ -142,6 +167,12 @@ private:
     std::vector<int> m_loopEvents;  // of each loop in order of travel (into m_events)
     std::vector<Piece> m_pieces;
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
+    // Working arrays of single steps, kept for their allocations.
+    std::vector<std::pair<double, int>> m_order;
+    std::vector<int> m_active, m_fill;
+    std::vector<char> m_flags;
+    std::vector<CKNode*> m_joints;
+    RunsScratch m_runs;
     double m_area = 0.0;            // twice the signed area of the loop being built
 };
 
@@ -213,10 +244,11 @@ bool Overlay::CheckLoops() {
 // Every pair of segments whose boxes come within the margin, by a sweep along x over the boxes.
 bool Overlay::Sweep() {
     const double m = m_clearGap;
-    std::vector<std::pair<double, int>> order(m_segs.size());
+    std::vector<std::pair<double, int>>& order = m_order;
+    order.resize(m_segs.size());
     for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
-    SortKeysByRuns(order);
-    std::vector<int> active;
+    SortKeysByRuns(order, m_runs);
+    std::vector<int>& active = m_active;
     for (const auto& [x, i] : order) {
         const Seg& s = m_segs[i];
         const double ylo = std::min(s.p.y, s.q.y) - m, yhi = std::max(s.p.y, s.q.y) + m;
@@ -287,7 +319,8 @@ bool Overlay::OrderEvents() {
     }
     for (size_t i = 0; i < m_segs.size(); ++i) m_eventStart[i + 1] += m_eventStart[i];
     m_events.resize(m_eventStart.back());
-    std::vector<int> fill(m_eventStart.begin(), m_eventStart.end() - 1);
+    std::vector<int>& fill = m_fill;
+    fill.assign(m_eventStart.begin(), m_eventStart.end() - 1);
     for (size_t k = 0; k < m_crossings.size(); ++k) {
         const Crossing& c = m_crossings[k];
         for (const auto& [seg, u] : {std::pair<int, double>{c.segA, c.uA}, {c.segB, c.uB}}) {
@@ -331,7 +364,8 @@ bool Overlay::OrderEvents() {
 // sorted by y, each segment flips those in its half-open y range that lie left of it.
 bool Overlay::Classify() {
     for (int op = 0; op < 2; ++op) {
-        std::vector<std::pair<double, int>> probes;  // y, loop
+        std::vector<std::pair<double, int>>& probes = m_order;  // y, loop
+        probes.clear();
         for (size_t l = 0; l < m_loops.size(); ++l)
             if (m_loops[l].op == op) probes.emplace_back(m_segs[m_loops[l].first].p.y, static_cast<int>(l));
         std::sort(probes.begin(), probes.end());
@@ -369,7 +403,8 @@ bool Overlay::ChoosePieces() {
     }
     if (std::find(m_startingAt.begin(), m_startingAt.end(), -1) != m_startingAt.end()) return false;
     // And exactly one ends there, so that every chain closes.
-    std::vector<char> ending(m_crossings.size(), 0);
+    std::vector<char>& ending = m_flags;
+    ending.assign(m_crossings.size(), 0);
     for (const Piece& piece : m_pieces)
         if (ending[piece.end]++) return false;
     return true;
@@ -451,8 +486,9 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
         return;
     }
     // The kept pieces chained crossing by crossing into loops.
-    std::vector<char> used(m_pieces.size(), 0);
-    std::vector<CKNode*> joints;
+    std::vector<char>& used = m_flags;
+    used.assign(m_pieces.size(), 0);
+    std::vector<CKNode*>& joints = m_joints;
     double lastArea = 0.0;
     for (size_t first = 0; first < m_pieces.size(); ++first) {
         if (used[first]) continue;
@@ -518,15 +554,35 @@ void Overlay::Build(bool takeA, bool takeB, CKList* out) {
 
 bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool takeB, CKList* out) {
     if (!g_enabled || !a || !b || !out || a == b) return false;
-    Overlay overlay(a, b, op);
-    if (!overlay.Prepare()) return false;
-    overlay.Build(takeA, takeB, out);
-    ++g_runs;
-    return true;
+    // The arrays of one thread's last operation serve the next, unless it runs inside one (then
+    // an operation of its own); more than a few megabytes are let go after use.
+    thread_local Overlay kept;
+    thread_local bool busy = false;
+    Overlay own;
+    Overlay& overlay = busy ? own : kept;
+    const bool outer = !busy;
+    busy = true;
+    overlay.Start(a, b, op);
+    const bool prepared = overlay.Prepare();
+    if (prepared) {
+        overlay.Build(takeA, takeB, out);
+        ++g_runs;
+    }
+    if (outer) {
+        busy = false;
+        if (kept.HeldBytes() > kKeptBytes) kept = Overlay();
+    }
+    return prepared;
 }
 
 void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
-    std::vector<size_t> runs{0};
+    RunsScratch scratch;
+    SortKeysByRuns(order, scratch);
+}
+
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order, RunsScratch& scratch) {
+    std::vector<size_t>& runs = scratch.runs;
+    runs.assign(1, 0);
     for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
         if (j < order.size() && order[j] < order[i]) {
@@ -539,8 +595,8 @@ void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
         i = j;
     }
     // Pairs of runs merged into a second array and back, one pass after another.
-    std::vector<std::pair<double, int>> other;
-    std::vector<size_t> merged;
+    std::vector<std::pair<double, int>>& other = scratch.other;
+    std::vector<size_t>& merged = scratch.merged;
     auto at = [](std::vector<std::pair<double, int>>& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
     while (runs.size() > 2) {
         other.resize(order.size());

@@ -40,6 +40,14 @@ CKLoop* RegionLoopCarriedWhole(CKLoop* loop, bool take);
 // long runs that rise or fall, as the sides of a loop do along x.
 void SortKeysByRuns(std::vector<std::pair<double, int>>& order);
 
+// The arrays the sort works in, for a caller that sorts again and again.
+struct RunsScratch {
+    std::vector<size_t> runs, merged;
+    std::vector<std::pair<double, int>> other;
+    size_t Bytes() const { return (runs.capacity() + merged.capacity()) * sizeof(size_t) + other.capacity() * sizeof(other[0]); }
+};
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order, RunsScratch& scratch);
+
 // Whether the booleans try the line overlay first (on unless switched off), and how many
 // booleans it has answered: for tests that compare it with the general overlay.
 void LineOverlaySetEnabled(bool enabled);
