@@ -10,6 +10,7 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/tolerances.h"
+#include "kernel/regions/line_overlay.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_records.h"
@@ -213,6 +214,26 @@ void KernelPair(benchmark::State& state, Boolean op, const Ring& ra, const Ring&
     RegionFree(b);
 }
 
+// The same boolean on operands built once, as the GEOS rows time theirs: the boolean and the
+// freeing of its result only. Fair only where the line overlay answers, which leaves its operands
+// as they are; the row reports an error otherwise.
+void KernelPairOnOperands(benchmark::State& state, Boolean op, const Ring& ra, const Ring& rb) {
+    SetTolerances();
+    CKRegion* a = PolygonRegion(ra);
+    CKRegion* b = PolygonRegion(rb);
+    auto once = [&] {
+        CKList* out = KernelBoolean(op, a, b);
+        benchmark::DoNotOptimize(out);
+        ListFreeWith(out, RegionFreeElement);
+    };
+    const long before = LineOverlayRuns();
+    state.counters["peak_kB"] = static_cast<double>(PeakBytesOf(once)) / 1024.0;
+    if (LineOverlayRuns() == before) state.SkipWithError("the line overlay did not answer");
+    for (auto _ : state) once();
+    RegionFree(a);
+    RegionFree(b);
+}
+
 void GeosPair(benchmark::State& state, Boolean op, const Ring& ra, const Ring& rb) {
     GEOSContextHandle_t ctx = GEOS_init_r();
     GEOSGeometry* a = GeosPolygon(ctx, ra);
@@ -272,7 +293,9 @@ void BM_KernelRibUnionTurned(benchmark::State& state) { KernelPair(state, Boolea
 void BM_GeosRibUnionTurned(benchmark::State& state) { GeosPair(state, Boolean::Union, Rib().rib, Rib().turned); }
 void BM_KernelRibIntersectStrip(benchmark::State& state) { KernelPair(state, Boolean::Intersect, Rib().rib, Rib().strip); }
 void BM_GeosRibIntersectStrip(benchmark::State& state) { GeosPair(state, Boolean::Intersect, Rib().rib, Rib().strip); }
+void BM_KernelRibUnionTurnedOnOperands(benchmark::State& state) { KernelPairOnOperands(state, Boolean::Union, Rib().rib, Rib().turned); }
 BENCHMARK(BM_KernelRibUnionTurned)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KernelRibUnionTurnedOnOperands)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosRibUnionTurned)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KernelRibIntersectStrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosRibIntersectStrip)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
+#include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/list_ordering.h"
@@ -13,6 +14,8 @@
 #include "kernel/regions/region_booleans.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -21,7 +24,18 @@ namespace velmora::kernel {
 namespace {
 
 bool g_enabled = true;
-long g_runs = 0;
+// Booleans may run on several threads at once (a panel built beside the window).
+std::atomic<long> g_runs{0};
+
+// The shortest piece of a segment the line overlay makes, as a fraction of the segment: the
+// general overlay fits a piece's line through its two ends, which multiplies the rounding errors
+// of the ends by the segment's length over the piece's, and then joins the joints of a loop in
+// its own order. Below about 1e-4 of the segment the two overlays' vertices part by more than
+// 1e-12 of the outline's size.
+constexpr double kShortPiece = 1e-4;
+
+// The working arrays a thread keeps between operations, at most.
+constexpr size_t kKeptBytes = size_t{4} << 20;
 
 // One edge as a segment in its loop's direction of travel.
 struct Seg {
@@ -40,6 +54,7 @@ struct LoopInfo {
     int op;
     int events = 0, eventCount = 0;  // its crossings in the order of travel
     bool inside = false;             // its first vertex inside the other operand
+    bool near = false;               // something comes within the clear-loop gap of it
 };
 
 // A crossing of a segment of the first operand with one of the second: the parameters on their
@@ -48,6 +63,7 @@ struct Crossing {
     int segA, segB;
     double uA, uB;
     CKPoint point;
+    double sine;  // of the angle between the two carriers
 };
 
 // A crossing on a segment, keyed by its place along the direction of travel.
@@ -72,10 +88,34 @@ bool FarFrom(CKPoint v, CKPoint p, CKPoint q, double length, double margin) {
 
 class Overlay {
 public:
-    Overlay(CKRegion* a, CKRegion* b, LineOverlayOp op)
-        : m_op(op), m_margin(std::max(1000.0 * Resolution(), 10.0 * ModelTol())) {
+    // A fresh operation; the arrays keep what they hold allocated from the one before.
+    void Start(CKRegion* a, CKRegion* b, LineOverlayOp op) {
+        m_op = op;
+        m_margin = 1.1 * std::max(Resolution(), ModelTol());
+        m_clearGap = 1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol());
         m_regions[0] = a;
         m_regions[1] = b;
+        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill}) v->clear();
+        m_segs.clear();
+        m_loops.clear();
+        m_crossings.clear();
+        m_events.clear();
+        m_pieces.clear();
+        m_order.clear();
+        m_flags.clear();
+        m_joints.clear();
+        m_edgeSegs.clear();
+        m_built.clear();
+        m_area = 0.0;
+    }
+
+    // The bytes the arrays hold.
+    size_t HeldBytes() const {
+        size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
+                   m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
+                   m_flags.capacity() + m_joints.capacity() * sizeof(CKNode*) + m_runs.Bytes() + m_built.capacity() * sizeof(Built);
+        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
+        return n;
     }
 
     // Everything up to the records; false at the first sign of a degeneracy.
@@ -119,9 +159,18 @@ private:
         int start, end;  // crossings, in the result's direction
     };
 
-    LineOverlayOp m_op;
-    double m_margin;
-    CKRegion* m_regions[2];
+    LineOverlayOp m_op = LineOverlayOp::Union;
+    // A tenth more than the distance within which the general overlay snaps a vertex onto the
+    // other operand's edges or vertices, max(resolution, model tolerance) (the nearest point is
+    // found to rounding errors far below the tenth); the rest it mends or merges lies well
+    // inside it: edges shorter than 100 resolutions, edges snapped onto the other outer loop
+    // within 10, pieces shorter than 10, loop ends joined within the model tolerance. Crossings
+    // and ends are kept that far apart along a segment as well.
+    double m_margin = 0.0;
+    // Half as much again as the gap of the search for clear loops: a loop that crosses nothing
+    // but comes this near anything is not carried whole by the general overlay.
+    double m_clearGap = 0.0;
+    CKRegion* m_regions[2] = {nullptr, nullptr};
     std::vector<Seg> m_segs;
     std::vector<LoopInfo> m_loops;
     std::vector<Crossing> m_crossings;
@@ -130,6 +179,12 @@ private:
     std::vector<int> m_loopEvents;  // of each loop in order of travel (into m_events)
     std::vector<Piece> m_pieces;
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
+    // Working arrays of single steps, kept for their allocations.
+    std::vector<std::pair<double, int>> m_order;
+    std::vector<int> m_active, m_fill;
+    std::vector<char> m_flags;
+    std::vector<CKNode*> m_joints;
+    RunsScratch m_runs;
     double m_area = 0.0;            // twice the signed area of the loop being built
     std::vector<int> m_edgeSegs;    // the segment of each edge of the loop being built
     struct Built {
@@ -208,11 +263,12 @@ bool Overlay::CheckLoops() {
 
 // Every pair of segments whose boxes come within the margin, by a sweep along x over the boxes.
 bool Overlay::Sweep() {
-    const double m = m_margin;
-    std::vector<std::pair<double, int>> order(m_segs.size());
+    const double m = m_clearGap;
+    std::vector<std::pair<double, int>>& order = m_order;
+    order.resize(m_segs.size());
     for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
-    SortKeysByRuns(order);
-    std::vector<int> active;
+    SortKeysByRuns(order, m_runs);
+    std::vector<int>& active = m_active;
     for (const auto& [x, i] : order) {
         const Seg& s = m_segs[i];
         const double ylo = std::min(s.p.y, s.q.y) - m, yhi = std::max(s.p.y, s.q.y) + m;
@@ -244,26 +300,32 @@ bool Overlay::PairMeets(int i, int j) {
     if (!FarFrom(t.p, s.p, s.q, ls, m) || !FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m) ||
         !FarFrom(s.q, t.p, t.q, lt, m))
         return false;
+    const double g = m_clearGap;
+    if (!FarFrom(t.p, s.p, s.q, ls, g) || !FarFrom(t.q, s.p, s.q, ls, g) || !FarFrom(s.p, t.p, t.q, lt, g) ||
+        !FarFrom(s.q, t.p, t.q, lt, g))
+        m_loops[s.loop].near = m_loops[t.loop].near = true;
     const bool crosses = (Cross(s.p, s.q, t.p) > 0) != (Cross(s.p, s.q, t.q) > 0) && (Cross(t.p, t.q, s.p) > 0) != (Cross(t.p, t.q, s.q) > 0);
     if (!crosses) return true;  // segments that do not cross are nearest at an end
     if (s.op == t.op) return false;  // an operand meeting itself
     const Seg& a = s.op == 0 ? s : t;
     const Seg& b = s.op == 0 ? t : s;
-    // On the carriers, as the curve kernel intersects two lines; within ten times its angle of
-    // parallel lines the general overlay mends the crossing its own way.
+    // On the carriers, by the curve kernel's own intersection of two lines. Below its clear angle
+    // it still takes the crossing while the directions part by more than the resolution (and the
+    // crossing lies within the model size of both starts); only past that does the general
+    // overlay mend it its own way. Ten times that angle here.
     const CKLine* la = LineOf(a.edge);
     const CKLine* lb = LineOf(b.edge);
-    const CKPoint d1 = VecSub(la->end, la->start), d2 = VecSub(lb->end, lb->start);
-    const CKPoint e = VecSub(lb->start, la->start);
-    const double cross = VecCross(d1, d2);
-    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
-    if (!(std::fabs(cross) > 0.001 * m1 * m2)) return false;
-    const double uA = VecCross(e, d2) / cross, uB = VecCross(e, d1) / cross;
-    const CKPoint x{la->start.x + uA * (la->end.x - la->start.x), la->start.y + uA * (la->end.y - la->start.y)};
+    const double len1 = VecLength(VecSub(la->end, la->start)), len2 = VecLength(VecSub(lb->end, lb->start));
+    const double sine = std::fabs(VecCross(VecSub(la->end, la->start), VecSub(lb->end, lb->start))) / (len1 * len2);
+    if (!(sine > 10.0 * Resolution())) return false;
+    double uA = 0.0, uB = 0.0;
+    CKPoint x{};
+    int kind = 0;
+    if (IntersectLineLine(la, lb, CKHitArrays{&uA, &uB, &x, &kind, nullptr}) != 1) return false;
     const CKCurve* ca = a.edge->curve;
     const CKCurve* cb = b.edge->curve;
     if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
-    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x});
+    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x, sine});
     return true;
 }
 
@@ -277,7 +339,8 @@ bool Overlay::OrderEvents() {
     }
     for (size_t i = 0; i < m_segs.size(); ++i) m_eventStart[i + 1] += m_eventStart[i];
     m_events.resize(m_eventStart.back());
-    std::vector<int> fill(m_eventStart.begin(), m_eventStart.end() - 1);
+    std::vector<int>& fill = m_fill;
+    fill.assign(m_eventStart.begin(), m_eventStart.end() - 1);
     for (size_t k = 0; k < m_crossings.size(); ++k) {
         const Crossing& c = m_crossings[k];
         for (const auto& [seg, u] : {std::pair<int, double>{c.segA, c.uA}, {c.segB, c.uB}}) {
@@ -285,17 +348,26 @@ bool Overlay::OrderEvents() {
             m_events[fill[seg]++] = Event{key, static_cast<int>(k), seg};
         }
     }
-    const double m = m_margin;
+    // The general overlay classifies each piece by a point at a fixed fraction along it, which
+    // reads as lying on the other operand within ten classifying resolutions of its edges: every
+    // piece keeps its sample points ten times as far from the edges crossing its segment.
+    const double sampleGap = 100.0 * Resolution() * kClassifyResolutionFactor / std::min(kPieceSampleFraction, 1.0 - kPieceSampleFraction);
     for (size_t i = 0; i < m_segs.size(); ++i) {
+        const double m = std::max(m_margin, kShortPiece * m_segs[i].length);
         Event* first = m_events.data() + m_eventStart[i];
         Event* last = m_events.data() + m_eventStart[i + 1];
+        if (first == last) continue;
         if (last - first > 1) std::sort(first, last, [](const Event& x, const Event& y) { return x.key < y.key; });
         CKPoint at = m_segs[i].p;
+        double gap = std::numeric_limits<double>::infinity(), sine = 1.0;
         for (Event* e = first; e != last; ++e) {
-            if (!(PointDistance(at, m_crossings[e->crossing].point) > m)) return false;
-            at = m_crossings[e->crossing].point;
+            const Crossing& c = m_crossings[e->crossing];
+            gap = std::min(gap, PointDistance(at, c.point));
+            sine = std::min(sine, c.sine);
+            at = c.point;
         }
-        if (first != last && !(PointDistance(at, m_segs[i].q) > m)) return false;
+        gap = std::min(gap, PointDistance(at, m_segs[i].q));
+        if (!(gap > m) || !(gap * sine > sampleGap)) return false;
     }
     for (LoopInfo& info : m_loops) {
         info.events = static_cast<int>(m_loopEvents.size());
@@ -303,6 +375,7 @@ bool Overlay::OrderEvents() {
             for (int k = m_eventStart[i]; k < m_eventStart[i + 1]; ++k) m_loopEvents.push_back(k);
         info.eventCount = static_cast<int>(m_loopEvents.size()) - info.events;
         if (info.eventCount % 2) return false;
+        if (info.eventCount == 0 && info.near) return false;  // the general overlay splits it
     }
     return true;
 }
@@ -311,7 +384,8 @@ bool Overlay::OrderEvents() {
 // sorted by y, each segment flips those in its half-open y range that lie left of it.
 bool Overlay::Classify() {
     for (int op = 0; op < 2; ++op) {
-        std::vector<std::pair<double, int>> probes;  // y, loop
+        std::vector<std::pair<double, int>>& probes = m_order;  // y, loop
+        probes.clear();
         for (size_t l = 0; l < m_loops.size(); ++l)
             if (m_loops[l].op == op) probes.emplace_back(m_segs[m_loops[l].first].p.y, static_cast<int>(l));
         std::sort(probes.begin(), probes.end());
@@ -349,7 +423,8 @@ bool Overlay::ChoosePieces() {
     }
     if (std::find(m_startingAt.begin(), m_startingAt.end(), -1) != m_startingAt.end()) return false;
     // And exactly one ends there, so that every chain closes.
-    std::vector<char> ending(m_crossings.size(), 0);
+    std::vector<char>& ending = m_flags;
+    ending.assign(m_crossings.size(), 0);
     for (const Piece& piece : m_pieces)
         if (ending[piece.end]++) return false;
     return true;
@@ -528,8 +603,9 @@ bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
     }
     // The kept pieces chained crossing by crossing into loops, which go on in the order of their
     // earliest curves.
-    std::vector<char> used(m_pieces.size(), 0);
-    std::vector<CKNode*> joints;
+    std::vector<char>& used = m_flags;
+    used.assign(m_pieces.size(), 0);
+    std::vector<CKNode*>& joints = m_joints;
     std::vector<std::pair<ListKey, CKLoop*>> chained;
     double lastArea = 0.0;
     for (size_t first = 0; first < m_pieces.size(); ++first) {
@@ -602,15 +678,34 @@ bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
 
 bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool takeB, CKList* out) {
     if (!g_enabled || !a || !b || !out || a == b) return false;
-    Overlay overlay(a, b, op);
-    if (!overlay.Prepare()) return false;
-    if (!overlay.Build(takeA, takeB, out)) return false;
-    ++g_runs;
-    return true;
+    // The arrays of one thread's last operation serve the next, unless it runs inside one (then
+    // an operation of its own); more than a few megabytes are let go after use.
+    thread_local Overlay kept;
+    thread_local bool busy = false;
+    Overlay own;
+    Overlay& overlay = busy ? own : kept;
+    const bool outer = !busy;
+    busy = true;
+    overlay.Start(a, b, op);
+    // Build answers false, with nothing made and the operands as they were, where its loops
+    // would not come out as the assembly makes them: the general overlay answers then.
+    const bool answered = overlay.Prepare() && overlay.Build(takeA, takeB, out);
+    if (answered) g_runs.fetch_add(1, std::memory_order_relaxed);
+    if (outer) {
+        busy = false;
+        if (kept.HeldBytes() > kKeptBytes) kept = Overlay();
+    }
+    return answered;
 }
 
 void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
-    std::vector<size_t> runs{0};
+    RunsScratch scratch;
+    SortKeysByRuns(order, scratch);
+}
+
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order, RunsScratch& scratch) {
+    std::vector<size_t>& runs = scratch.runs;
+    runs.assign(1, 0);
     for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
         if (j < order.size() && order[j] < order[i]) {
@@ -623,8 +718,8 @@ void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
         i = j;
     }
     // Pairs of runs merged into a second array and back, one pass after another.
-    std::vector<std::pair<double, int>> other;
-    std::vector<size_t> merged;
+    std::vector<std::pair<double, int>>& other = scratch.other;
+    std::vector<size_t>& merged = scratch.merged;
     auto at = [](std::vector<std::pair<double, int>>& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
     while (runs.size() > 2) {
         other.resize(order.size());
@@ -644,6 +739,6 @@ void SortKeysByRuns(std::vector<std::pair<double, int>>& order) {
 
 void LineOverlaySetEnabled(bool enabled) { g_enabled = enabled; }
 bool LineOverlayEnabled() { return g_enabled; }
-long LineOverlayRuns() { return g_runs; }
+long LineOverlayRuns() { return g_runs.load(std::memory_order_relaxed); }
 
 }  // namespace velmora::kernel

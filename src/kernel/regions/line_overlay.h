@@ -5,11 +5,15 @@
 // curves and ending exactly on the crossings, loops oriented and grouped into regions the same
 // way, loops that cross nothing carried whole.
 //
-// Anything near a degeneracy (a vertex or crossing within the margin of another edge or of an
-// end, near-parallel crossings, edges shorter than the margin, open or wrongly oriented loops,
-// an operand meeting itself) is left to the general overlay: the call then changes nothing and
-// answers false. The margin is the one the search for clear loops uses, max(1000 x resolution,
-// 10 x model tolerance).
+// Anything the general overlay would snap, merge or read as touching is left to it: the call
+// then changes nothing and answers false. That is a vertex within 1.1 x max(resolution, model
+// tolerance) of the other operand's edges or of another loop's (the distance the general
+// overlay snaps vertices within), crossings as near to each other or to an end of their
+// segment or nearer than 1e-4 of its length, lines crossing within ten times the angle the
+// curve kernel reads as parallel, sample points of pieces near the other operand, edges shorter
+// than the margin, open or wrongly oriented loops, an operand meeting itself, and a loop that
+// crosses nothing but comes within 1.5 x the clear-loop gap (max(1000 x resolution, 10 x model
+// tolerance)) of anything, which the general overlay splits instead of carrying it whole.
 // Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
@@ -35,6 +39,14 @@ CKLoop* RegionLoopCarriedWhole(CKLoop* loop, bool take);
 // Sorts keys (value, index) ascending as std::sort does, in about linear time where they come in
 // long runs that rise or fall, as the sides of a loop do along x.
 void SortKeysByRuns(std::vector<std::pair<double, int>>& order);
+
+// The arrays the sort works in, for a caller that sorts again and again.
+struct RunsScratch {
+    std::vector<size_t> runs, merged;
+    std::vector<std::pair<double, int>> other;
+    size_t Bytes() const { return (runs.capacity() + merged.capacity()) * sizeof(size_t) + other.capacity() * sizeof(other[0]); }
+};
+void SortKeysByRuns(std::vector<std::pair<double, int>>& order, RunsScratch& scratch);
 
 // Whether the booleans try the line overlay first (on unless switched off), and how many
 // booleans it has answered: for tests that compare it with the general overlay.

@@ -53,7 +53,9 @@ CKList* RunBoolean(Op op, const Operand& a, const Operand& b, bool line, long* r
 // loop's vertices depends on where it starts and moves with every rounding error), the same
 // flags, orientation and area (a loop's area relative to the larger of its own and the whole
 // result's: the joints of a tiny loop move by rounding errors of the outline's size).
-std::string Differences(const CKList* got, const CKList* want) {
+// `conditioned`: relative to the sum of the magnitudes of the loop's area terms too, as rounding
+// leaves the area of a thin loop far from the origin far from its exact value.
+std::string Differences(const CKList* got, const CKList* want, bool conditioned = false) {
     const double scale = std::fabs(test::ListArea(want));
     if (ListCount(got) != ListCount(want)) return "regions " + std::to_string(ListCount(got)) + " want " + std::to_string(ListCount(want));
     std::string why;
@@ -90,7 +92,14 @@ std::string Differences(const CKList* got, const CKList* want) {
             }
             if (sa != sb) why += "senses" + at;
             const double ga = LoopSignedArea(a), wa = LoopSignedArea(b);
-            if ((ga > 0) != (wa > 0) || std::fabs(ga - wa) > 1e-12 * std::max(std::fabs(wa), scale)) why += "area" + at;
+            double terms = 0.0;
+            const size_t n = sb.size();  // pb holds each edge's start and end
+            for (size_t k = 0; conditioned && k < n; ++k) {
+                const CKPoint& p = pb[2 * k];
+                const CKPoint& q = pb[2 * ((k + 1) % n)];
+                terms += 0.5 * std::fabs(p.x * q.y - q.x * p.y);
+            }
+            if ((ga > 0) != (wa > 0) || std::fabs(ga - wa) > 1e-12 * std::max({std::fabs(wa), scale, terms})) why += "area" + at;
             if (a->closed != b->closed || a->flags != b->flags || a->source || b->source || a->links) why += "loop fields" + at;
             const double box = 1e-12 * std::max({1.0, std::fabs(b->box.xmin), std::fabs(b->box.xmax), std::fabs(b->box.ymin), std::fabs(b->box.ymax)});
             if (std::fabs(a->box.xmin - b->box.xmin) > box || std::fabs(a->box.xmax - b->box.xmax) > box ||
@@ -108,7 +117,7 @@ protected:
     test::ToleranceGuard guard_;
 
     // Every boolean of the pair through both overlays; the number the line overlay answered.
-    int Compare(const Operand& a, const Operand& b, const std::string& what) {
+    int Compare(const Operand& a, const Operand& b, const std::string& what, bool conditioned = false) {
         int answered = 0;
         for (Op op : {kUnion, kSubtract, kIntersect}) {
             long line = 0, general = 0;
@@ -117,7 +126,7 @@ protected:
             CKList* want = RunBoolean(op, a, b, false, &general);
             EXPECT_EQ(general, 0);
             EXPECT_EQ(statusGot, RegionLastStatus()) << what << " op " << op;
-            const std::string why = Differences(got, want);
+            const std::string why = Differences(got, want, conditioned);
             EXPECT_EQ(why, "") << what << " op " << op;
             answered += line > 0;
             test::FreeRegions(got);
@@ -176,7 +185,7 @@ TEST_F(RegionLineOverlayTest, RibOutlinesAndStarsMatchTheGeneralOverlay) {
     EXPECT_GE(ribs, 20);
     std::printf("line overlay answered %d of %d rib booleans\n", answered, 6 * ribs);
     EXPECT_GE(answered, 3 * ribs);  // most ribs are in general position with both
-    for (int n : {500, 3000}) {
+    for (int n : {500, 3000, 5000}) {
         const int waves = n / 25;
         const Operand a{WavyStar(n, waves, 0.0, {0, 0}), {}};
         const Operand b{WavyStar(n, waves, 3.141592653589793 / waves, {3.0, 1.0}), {}};
@@ -186,7 +195,8 @@ TEST_F(RegionLineOverlayTest, RibOutlinesAndStarsMatchTheGeneralOverlay) {
 
 // Each kind of near-degeneracy goes to the general overlay.
 TEST_F(RegionLineOverlayTest, NearDegenerateOperandsFallBack) {
-    const double m = std::max(1000.0 * Resolution(), 10.0 * ModelTol());
+    // The distance the general overlay snaps vertices within.
+    const double m = std::max(Resolution(), ModelTol());
     struct Case {
         const char* what;
         Operand a, b;
@@ -203,7 +213,7 @@ TEST_F(RegionLineOverlayTest, NearDegenerateOperandsFallBack) {
         {"a pinch", {square, {}}, {Ring{{10, 10}, {20, 10}, {20, 20}}, {}}},
         {"a sliver", {square, {}}, {Ring{{2, 10}, {8, 10}, {5, 10 + 0.5 * m}}, {}}},
         {"an edge shorter than the margin", {Ring{{0, 0}, {10, 0}, {10, 10}, {0.5 * m, 10}, {0, 10}}, {}}, {Rect(5, 5, 15, 15), {}}},
-        {"nearly parallel edges crossing", {square, {}}, {Ring{{-5, 9.992}, {15, 10.008}, {15, 20}, {-5, 20}}, {}}},
+        {"nearly parallel edges crossing", {square, {}}, {Ring{{-5, 10 - 1e-7}, {15, 10 + 1e-7}, {15, 20}, {-5, 20}}, {}}},
         {"a hole crossing its own outline", {square, {Rect(8, 4, 12, 6)}}, {Rect(5, 5, 15, 15), {}}},
         {"a spike", {Ring{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 20}, {5 + 0.5 * m, 10}, {0, 10}}, {}}, {Rect(3, 3, 15, 15), {}}},
     };
@@ -217,6 +227,75 @@ TEST_F(RegionLineOverlayTest, NearDegenerateOperandsFallBack) {
     }
     // Control: the square crossed cleanly goes through the line overlay.
     EXPECT_EQ(Compare({square, {}}, {Rect(5, 5, 15, 15), {}}, "clean crossing"), 3);
+}
+
+// Approaches just inside and just outside each threshold of the general overlay, turned and moved
+// at random: nearer than what the general overlay snaps or splits, the line overlay leaves the
+// boolean to it; past its own thresholds it answers; wherever it answers, the records are the
+// general overlay's.
+TEST_F(RegionLineOverlayTest, ApproachesAtTheThresholdsFallBackOrMatch) {
+    const double snap = std::max(Resolution(), ModelTol());                     // vertices snapped
+    const double clearGap = std::max(1000.0 * Resolution(), 10.0 * ModelTol());  // loops carried whole
+    enum Expect { kFallsBack, kEither, kAnswers };
+    struct Case {
+        const char* what;
+        Ring (*b)(double);  // the second operand against the square (0,0)-(10,10)
+        double d;
+        Expect expect;
+    };
+    // A pentagon crossing the square's right and top sides, its apex and the apex's neighbours
+    // above the top side, the apex d above it (d below zero: all three inside, the apex d under
+    // it).
+    auto apex = [](double d) {
+        return d > 0 ? Ring{{8, 2}, {14, 2}, {14, 16}, {5, 10 + d}, {2, 16}} : Ring{{8, 2}, {14, 2}, {14, 6}, {5, 10 + d}, {2, 6}};
+    };
+    // A triangle that crosses nothing, d right of the right side (d below zero: inside).
+    auto apart = [](double d) { return d > 0 ? Ring{{10 + d, 5}, {15, 2}, {15, 8}} : Ring{{10 + d, 5}, {5, 8}, {5, 2}}; };
+    // A flat quadrilateral whose lower side crosses the top side at slope d (the curve kernel's
+    // clear angle is 1e-4), its other crossing steep.
+    auto slope = [](double d) { return Ring{{2, 10 - 3 * d}, {8, 10 + 3 * d}, {8, 10.1}, {2, 10.1}}; };
+    // A spike through the top side whose sides cross it d apart.
+    auto spike = [](double d) { return Ring{{5 - 0.75 * d, 5}, {5 + 0.75 * d, 5}, {5, 20}}; };
+    const std::vector<Case> cases = {
+        {"apex above an edge", apex, 0.5 * snap, kFallsBack},
+        {"apex above an edge", apex, 0.95 * snap, kFallsBack},
+        {"apex above an edge", apex, 1.05 * snap, kEither},
+        {"apex above an edge", apex, 1.3 * snap, kAnswers},
+        {"apex above an edge", apex, 5.0 * snap, kAnswers},
+        {"apex under an edge", apex, -0.95 * snap, kFallsBack},
+        {"apex under an edge", apex, -1.3 * snap, kAnswers},
+        {"loop apart outside", apart, 0.95 * clearGap, kFallsBack},
+        {"loop apart outside", apart, 1.2 * clearGap, kEither},
+        {"loop apart outside", apart, 2.0 * clearGap, kAnswers},
+        {"loop apart inside", apart, -0.95 * clearGap, kFallsBack},
+        {"loop apart inside", apart, -2.0 * clearGap, kAnswers},
+        {"shallow crossing", slope, 3e-5, kAnswers},
+        {"shallow crossing", slope, 0.9e-4, kAnswers},
+        {"shallow crossing", slope, 1.1e-4, kAnswers},
+        {"close crossings", spike, 2.0 * snap, kEither},
+        {"close crossings", spike, 1e-2, kAnswers},
+    };
+    const unsigned seed = 7373;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), shift(-5.0, 5.0);
+    for (int round = 0; round < 10 && !HasFailure(); ++round) {
+        const double turn = angle(rng), c = std::cos(turn), s = std::sin(turn), dx = shift(rng), dy = shift(rng);
+        auto moved = [&](const Ring& ring) {
+            Ring out;
+            for (const CKPoint& p : ring) out.push_back({dx + c * p.x - s * p.y, dy + s * p.x + c * p.y});
+            return out;
+        };
+        for (const Case& k : cases) {
+            const Operand square{moved(Rect(0, 0, 10, 10)), {}}, other{moved(k.b(k.d)), {}};
+            for (bool swapped : {false, true}) {
+                const std::string what = std::string(k.what) + " d " + std::to_string(k.d) + " round " + std::to_string(round) + (swapped ? " swapped" : "");
+                const int answered = swapped ? Compare(other, square, what, true) : Compare(square, other, what, true);
+                if (k.expect != kEither) {
+                    EXPECT_EQ(answered, k.expect == kAnswers ? 3 : 0) << what;
+                }
+            }
+        }
+    }
 }
 
 // The list forms reach the line overlay through the pairwise booleans.
