@@ -101,20 +101,10 @@ inline void FillCommon(CPannelloBase& p, const std::string& name)
     p.Formati[2] = { 0, "A4", 297.0, 210.0 };
 }
 
-// A ribbed panel: 12 ribs evenly spaced, 3 spars, 2 holes, building tabs, a 12-part rib layout
-// on 2 pages.
-inline void FillRibbedPanel(CPannello& p, const std::string& name = "Ala centinata")
+// What the ribbed panel below carries besides its ribs: sheeting, leading and trailing edges,
+// 3 spars, 2 holes, building tabs.
+inline void AddRibbedPanelParts(CPannello& p)
 {
-    FillCommon(p, name);
-    p.Terminale = 40.0;
-    p.NumCentine = 12;
-    p.TipoSpaziatura = 0;
-    p.ComputePlanform();
-    p.RibStations.RemoveAll();
-    for (int i = 0; i < p.NumCentine; ++i)
-        p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
-    p.Interpola[1] = 0;
-    p.LineaCorda = 1;
     p.ApplicaCoperturaSup = 1;
     p.CoperturaEllitticaInf = 1;
     p.SpessoreCoperturaSup = 1.5;
@@ -131,6 +121,23 @@ inline void FillRibbedPanel(CPannello& p, const std::string& name = "Ala centina
     p.TabElevazione = 7.5;
     p.TabApplicaDiedro = 1;
     p.TabDiedro = 3.0;
+}
+
+// A ribbed panel: 12 ribs evenly spaced, 3 spars, 2 holes, building tabs, a 12-part rib layout
+// on 2 pages.
+inline void FillRibbedPanel(CPannello& p, const std::string& name = "Ala centinata")
+{
+    FillCommon(p, name);
+    p.Terminale = 40.0;
+    p.NumCentine = 12;
+    p.TipoSpaziatura = 0;
+    p.ComputePlanform();
+    p.RibStations.RemoveAll();
+    for (int i = 0; i < p.NumCentine; ++i)
+        p.RibStations.Add(i * p.LunghezzaST / (p.NumCentine - 1), 0.0, 1);
+    p.Interpola[1] = 0;
+    p.LineaCorda = 1;
+    AddRibbedPanelParts(p);
     BuildSheetLayout(p.Sheets[0], 12, 2, 12);
     p.Layouts[0] = MadeLayout(12);
 }

@@ -176,21 +176,8 @@ TEST_F(PanelWindow, ALongBuildShowsTheProgressWindowAndAShortOneDoesNot)
 {
     {
         ScopedProgramFolder scope(bin);
-        // As many ribs as a panel may have, each sheeted, with its spars, holes, trailing edge and building tab.
-        ASSERT_TRUE(SaveTestRibbedPanel("Grande", names[0], names[1], 1000, {}, [](CPannello& p) {
-            p.ApplicaCoperturaSup = 1;
-            p.CoperturaEllitticaInf = 1;
-            p.SpessoreCoperturaSup = 1.5;
-            p.LarghezzaCoperturaSup[1] = 60.0;
-            p.BETipo = 2;
-            p.BEWidth[0] = 8.0;
-            p.BUTipo = 1;
-            p.BUTLarghezza[0] = 25.0;
-            AddSpars(p, 3);
-            AddHoles(p, 2);
-            p.TabTipo = 2;
-            p.TabElevazione = 7.5;
-        }));
+        // As many ribs as a panel may have, each with the parts of the full ribbed panel.
+        ASSERT_TRUE(SaveTestRibbedPanel("Grande", names[0], names[1], 1000, {}, AddRibbedPanelParts));
     }
     // The small panel's sheets are built well inside the half second: no window flashes.
     ProgramResult quick = Start("13:Ala", "");
