@@ -44,7 +44,6 @@ struct Seg {
     int loop;   // index into the loops
     int place;  // in its loop
     int op;     // 0 first operand, 1 second
-    bool gap;   // its end and the next segment's start differ (by at most the resolution)
     double length;
 };
 
@@ -103,7 +102,6 @@ public:
         m_pieces.clear();
         m_order.clear();
         m_flags.clear();
-        m_joints.clear();
         m_edgeSegs.clear();
         m_built.clear();
         m_area = 0.0;
@@ -113,7 +111,7 @@ public:
     size_t HeldBytes() const {
         size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
                    m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
-                   m_flags.capacity() + m_joints.capacity() * sizeof(CKNode*) + m_runs.Bytes() + m_built.capacity() * sizeof(Built);
+                   m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built);
         for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
         return n;
     }
@@ -146,7 +144,7 @@ private:
         return op == 0 ? !inside : inside;
     }
     CKNode* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
-    bool AddSpan(CKLoop* loop, int piece, std::vector<CKNode*>& joints);
+    bool AddSpan(CKLoop* loop, int piece);
     // The place of a piece of an operand's edge in the list of kept curves the general overlay
     // assembles: by segment (operand, loop, edge), then along the edge's curve.
     using ListKey = std::pair<int, double>;
@@ -183,7 +181,6 @@ private:
     std::vector<std::pair<double, int>> m_order;
     std::vector<int> m_active, m_fill;
     std::vector<char> m_flags;
-    std::vector<CKNode*> m_joints;
     RunsScratch m_runs;
     double m_area = 0.0;            // twice the signed area of the loop being built
     std::vector<int> m_edgeSegs;    // the segment of each edge of the loop being built
@@ -214,7 +211,7 @@ bool Overlay::Gather(int op) {
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++place) {
             const auto* e = static_cast<const CKEdge*>(NodeData(n));
             if (!e || !e->curve || e->curve->type != kCurveLine || !e->curve->geometry) return false;
-            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op, false, 0.0};
+            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op, 0.0};
             // The ends as the curve kernel evaluates a line.
             const CKLine* line = LineOf(e);
             const double u0 = e->sense == 1 ? e->curve->start.value : e->curve->end.value;
@@ -226,12 +223,11 @@ bool Overlay::Gather(int op) {
             m_segs.push_back(s);
         }
         info.count = place;
-        // The joints as the assembly would find them: only gaps the vertex snapping ignores.
+        // Only joints whose gaps the vertex snapping ignores: the assembly joins those.
         for (int i = 0; i < info.count; ++i) {
-            Seg& s = m_segs[info.first + i];
+            const Seg& s = m_segs[info.first + i];
             const Seg& t = m_segs[info.first + (i + 1) % info.count];
-            s.gap = s.q.x != t.p.x || s.q.y != t.p.y;
-            if (s.gap && PointDistance(s.q, t.p) > joint) return false;
+            if ((s.q.x != t.p.x || s.q.y != t.p.y) && PointDistance(s.q, t.p) > joint) return false;
         }
         m_loops.push_back(info);
     }
@@ -467,10 +463,8 @@ CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event*
     return node;
 }
 
-// A kept piece's edges appended to the loop in the result's direction; `joints` receives the edges
-// whose end may miss the next edge's start by a rounding error (at the crossing it ends on, and
-// where the operand's own joint had a gap).
-bool Overlay::AddSpan(CKLoop* loop, int index, std::vector<CKNode*>& joints) {
+// A kept piece's edges appended to the loop in the result's direction.
+bool Overlay::AddSpan(CKLoop* loop, int index) {
     const Piece& piece = m_pieces[index];
     const LoopInfo& info = m_loops[piece.loop];
     const int ka = m_loopEvents[info.events + piece.index];
@@ -480,19 +474,14 @@ bool Overlay::AddSpan(CKLoop* loop, int index, std::vector<CKNode*>& joints) {
     const int sa = ea->seg, sb = eb->seg;
     // Within one segment unless it runs round the loop (the last piece ends on the first crossing).
     if (sa == sb && piece.index + 1 < info.eventCount) {
-        CKNode* edge = AddPiece(loop, sa, ea, eb, piece.reversed);
-        if (edge) joints.push_back(edge);
-        return edge != nullptr;
+        return AddPiece(loop, sa, ea, eb, piece.reversed) != nullptr;
     }
     // The segments sa .. sb in the direction of travel (sb == sa: round the whole loop and back).
     const int n = (sb - sa + info.count) % info.count + (sa == sb ? info.count : 0) + 1;
     auto seg = [&](int k) { return info.first + (sa - info.first + k) % info.count; };
     for (int j = 0; j < n; ++j) {
         const int k = piece.reversed ? n - 1 - j : j;
-        CKNode* edge = AddPiece(loop, seg(k), k == 0 ? ea : nullptr, k == n - 1 ? eb : nullptr, piece.reversed);
-        if (!edge) return false;
-        // Going backwards, the joint after this edge is the operand's joint before its segment.
-        if (j == n - 1 || m_segs[seg(piece.reversed ? k - 1 : k)].gap) joints.push_back(edge);
+        if (!AddPiece(loop, seg(k), k == 0 ? ea : nullptr, k == n - 1 ? eb : nullptr, piece.reversed)) return false;
     }
     return true;
 }
@@ -605,7 +594,6 @@ bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
     // earliest curves.
     std::vector<char>& used = m_flags;
     used.assign(m_pieces.size(), 0);
-    std::vector<CKNode*>& joints = m_joints;
     std::vector<std::pair<ListKey, CKLoop*>> chained;
     double lastArea = 0.0;
     for (size_t first = 0; first < m_pieces.size(); ++first) {
@@ -618,12 +606,11 @@ bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
             break;
         }
         bool ok = true;
-        joints.clear();
         m_edgeSegs.clear();
         m_area = 0.0;
         for (int k = static_cast<int>(first); ok && !used[k]; k = m_startingAt[m_pieces[k].end]) {
             used[k] = 1;
-            ok = AddSpan(loop, k, joints);
+            ok = AddSpan(loop, k);
         }
         if (!ok) RegionStatusAdd(kRegionStatusFailed);
         ListKey key{static_cast<int>(m_segs.size()), 0.0};
