@@ -12,6 +12,7 @@
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/offset_ends.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/region_booleans.h"
 
@@ -121,7 +122,7 @@ void CleanShortOnce(CKList* edges, double tolerance) {
 // EdgePairJoin without the square root where the ends already coincide.
 double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
     CKPoint a, b;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return 0.0;
+    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return 0.0;
     if (a.x == b.x && a.y == b.y) return 0.0;
     const double gap = PointDistance(a, b);
     if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
@@ -141,7 +142,7 @@ double JoinNeighbours(CKList* edges, double tolerance, Join join) {
         CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
         CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
         CKPoint e, s;
-        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && PointDistance(e, s) <= tolerance) {
+        if (EdgeEndPointFast(last, &e) && EdgeStartPointFast(first, &s) && PointDistance(e, s) <= tolerance) {
             const double gap = join(last, first);
             if (gap > largest) largest = gap;
         }
@@ -172,7 +173,7 @@ double EdgesMatchEnds(CKList* edges, double tolerance) {
 
 double EdgePairJoin(CKEdge* e1, CKEdge* e2) {
     CKPoint a, b;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return 0.0;
+    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return 0.0;
     const double gap = PointDistance(a, b);
     if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
     return gap;
@@ -218,7 +219,7 @@ bool EdgesMergeable(const CKEdge* e1, const CKEdge* e2, double tolerance) {
 bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {
     if (!e1 || !e2 || !e1->curve || !e2->curve || e1->curve->type != e2->curve->type) return false;
     CKPoint s, e;
-    if (!EdgeStartPoint(e1, &s) || !EdgeEndPoint(e2, &e)) return false;
+    if (!EdgeStartPointFast(e1, &s) || !EdgeEndPointFast(e2, &e)) return false;
     CKCurve* merged = nullptr;
     if (e1->curve->type == kCurveLine) {
         merged = CurveLineFromPoints(s, e);
@@ -246,15 +247,15 @@ bool EdgesChain(CKList* input, double tolerance, CKList* output) {
     ListRemoveHead(input);
     ListAppend(output, first);
     CKPoint S, E;
-    EdgeStartPoint(first, &S);
-    EdgeEndPoint(first, &E);
+    EdgeStartPointFast(first, &S);
+    EdgeEndPointFast(first, &E);
     while (ListCount(input) > 0) {
         CKNode* best = nullptr;
         int bestKind = 0;
         double bestD = 0.0;
         for (CKNode* n = ListHead(input); n; n = NodeNext(n)) {
             CKPoint A, B;
-            if (!EdgeStartPoint(EdgeAt(n), &A) || !EdgeEndPoint(EdgeAt(n), &B)) continue;
+            if (!EdgeStartPointFast(EdgeAt(n), &A) || !EdgeEndPointFast(EdgeAt(n), &B)) continue;
             const double d[4] = {PointDistance(E, A), PointDistance(E, B), PointDistance(S, A), PointDistance(S, B)};
             const int kinds[4] = {10, 11, 0, 1};
             int k = 0;
@@ -272,10 +273,10 @@ bool EdgesChain(CKList* input, double tolerance, CKList* output) {
         if (bestKind == 11 || bestKind == 0) edge->sense = edge->sense == 1 ? -1 : 1;
         if (bestKind >= 10) {
             ListAppend(output, edge);
-            EdgeEndPoint(edge, &E);
+            EdgeEndPointFast(edge, &E);
         } else {
             ListAdd(output, edge, 1);
-            EdgeStartPoint(edge, &S);
+            EdgeStartPointFast(edge, &S);
         }
     }
     return true;
@@ -544,7 +545,7 @@ bool CurveExtremeX(const CKCurve* curve, double* bestX, CKParam* param) {
 double LoopExtremePoint(const CKLoop* loop, CKEdgePos* out) {
     CKEdge* first = LoopFirstEdge(loop);
     CKPoint s;
-    if (!first || !EdgeStartPoint(first, &s)) return 0.0;
+    if (!first || !EdgeStartPointFast(first, &s)) return 0.0;
     double best = s.x;
     CKEdgePos pos{first, EdgeStartParam(first)};
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {

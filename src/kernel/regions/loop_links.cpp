@@ -10,6 +10,7 @@
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/offset_ends.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
@@ -128,14 +129,14 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
     // e's end and f's start first: a hit at the joint of neighbours needs no other end.
-    EdgeEndPoint(e, &ee);
-    EdgeStartPoint(f, &fs);
+    EdgeEndPointFast(e, &ee);
+    EdgeStartPointFast(f, &fs);
     const CKPoint p = hit->point;
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
     const double v = 50.0 * r;
     if (sameLoop && Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
-    EdgeStartPoint(e, &es);
-    EdgeEndPoint(f, &fe);
+    EdgeStartPointFast(e, &es);
+    EdgeEndPointFast(f, &fe);
     if (sameLoop && Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
@@ -216,12 +217,12 @@ struct NeighbourJoints {
     CKPoint es{}, ee{}, fs{}, fe{};
     NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
         if (neighbour & 1) {
-            EdgeEndPoint(e, &ee);
-            EdgeStartPoint(f, &fs);
+            EdgeEndPointFast(e, &ee);
+            EdgeStartPointFast(f, &fs);
         }
         if (neighbour & 2) {
-            EdgeStartPoint(e, &es);
-            EdgeEndPoint(f, &fe);
+            EdgeStartPointFast(e, &es);
+            EdgeEndPointFast(f, &fe);
         }
     }
     bool AtJoint(CKPoint p) const {
@@ -1278,7 +1279,7 @@ bool LinkPieceBeforePoint(const CKNode* node, CKPoint* point) {
             pe = EdgeNext(pe);
             pt = EdgeStartParam(pe);
         }
-        if (pe != le) return EdgeStartPoint(le, point);
+        if (pe != le) return EdgeStartPointFast(le, point);
         return MeanPoint(le, pt, lt, point);
     }
     if (!lAtStart) return MeanPoint(l->edge, EdgeStartParam(l->edge), l->param, point);
@@ -1311,7 +1312,7 @@ bool LinkPieceAfterPoint(const CKNode* node, CKPoint* point) {
             qe = EdgePrev(qe);
             qt = EdgeEndParam(qe);
         }
-        if (qe != le) return EdgeEndPoint(le, point);
+        if (qe != le) return EdgeEndPointFast(le, point);
         return MeanPoint(le, lt, qt, point);
     }
     if (!lAtEnd) return MeanPoint(l->edge, l->param, EdgeEndParam(l->edge), point);

@@ -10,6 +10,7 @@
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/offset_ends.h"
 #include "kernel/regions/loop_dumps.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_links.h"
@@ -345,7 +346,7 @@ int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
 // t1 and t2: the unit tangents at the junction, as its classification found them.
 CKEdge* OffsetInsertCorner(OffsetWork& w, CKEdge* e1, CKEdge* e2, CKPoint t1, CKPoint t2) {
     CKPoint p1, p2, mid;
-    if (!EdgeEndPoint(e1, &p1) || !EdgeStartPoint(e2, &p2)) return nullptr;
+    if (!EdgeEndPointFast(e1, &p1) || !EdgeStartPointFast(e2, &p2)) return nullptr;
     PointMid(p1, p2, &mid);
     CKEdge* corner = w.NewWorking(w.NewCorner(mid, t1, t2), 1);
     if (!corner) return nullptr;
@@ -599,10 +600,10 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
 bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
     if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
     CKPoint a, b, s1, f2;
-    if (!EdgeEndPoint(e1, &a) || !EdgeStartPoint(e2, &b)) return false;
+    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
     const double g = PointDistance(a, b);
     if (g >= T || g <= kGapRepairFloor) return false;
-    if (!EdgeStartPoint(e1, &s1) || !EdgeEndPoint(e2, &f2)) return false;
+    if (!EdgeStartPointFast(e1, &s1) || !EdgeEndPointFast(e2, &f2)) return false;
     CKPoint gapMid;
     PointMid(a, b, &gapMid);
     CKList* hits = ListNew();
@@ -790,9 +791,9 @@ bool OffsetDropDuplicateLinks(CKLoop* chain) {
         CKPoint vertex, ta, tb;
         bool ok;
         if (after == l2->edge) {
-            ok = EdgeEndPoint(l1->edge, &vertex) && UnitEndTangent(l1->edge, &ta) && UnitStartTangent(l2->edge, &tb);
+            ok = EdgeEndPointFast(l1->edge, &vertex) && UnitEndTangent(l1->edge, &ta) && UnitStartTangent(l2->edge, &tb);
         } else {
-            ok = EdgeStartPoint(l1->edge, &vertex) && UnitEndTangent(l2->edge, &ta) && UnitStartTangent(l1->edge, &tb);
+            ok = EdgeStartPointFast(l1->edge, &vertex) && UnitEndTangent(l2->edge, &ta) && UnitStartTangent(l1->edge, &tb);
         }
         if (!ok) continue;
         const bool atVertex = PointDistance(l1->point, vertex) < r10;

@@ -5,12 +5,14 @@
 
 #include "kernel/curves/curve_operations.h"
 #include "kernel/regions/loop_probes.h"
+#include "kernel/regions/offset_ends.h"
 #include "regions_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace velmora::kernel::test {
@@ -372,6 +374,54 @@ TEST_F(LoopOffsetTest, CapsMarkedOnAnOpenLoop) {
     CKLoop* sq = PolygonLoop(Rect(0, 0, 1, 1));
     EXPECT_FALSE(OffsetAddCapsMarked(sq));
     LoopFree(sq);
+}
+
+// The offsets' own end points must be those of the edge queries to the bit, signs of zero too:
+// lines at any parameter, arcs at their ends and inside, reversed, through a zero coordinate, a
+// second half-turn and a zero-radius arc.
+TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
+    struct Case {
+        CKCurve* curve;
+        double from, to;  // parameter range set on the curve; NaN keeps the constructor's
+    };
+    const double keep = std::nan("");
+    const Case cases[] = {
+        {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), keep, keep},
+        {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), 0.137, 0.861},
+        {CurveLineFromPoints({-0.0, 2.0}, {0.0, -5.0}), keep, keep},
+        {CurveLineFromPoints({1e-17, 3.0}, {-1e-17, 3.0}), 0.25, 1.0},
+        {CurveArcFromBulge({1.3, 2.9}, {7.1, -0.4}, 0.37), keep, keep},
+        {CurveArcFromBulge({1.3, 2.9}, {7.1, -0.4}, -0.81), keep, keep},
+        {CurveArcFromBulge({1.3, 2.9}, {7.1, -0.4}, 0.37), 0.21, 0.93},
+        {CurveArcFromBulge({0.0, 2.0}, {3.0, -0.0}, 0.5), keep, keep},
+        {CurveArcFromBulge({-0.0, 1.0}, {0.0, -1.0}, 1.0), 0.0, 1.6},
+        {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1.0), 0.4, 2.0},
+        {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1e-20), keep, keep},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.curve, nullptr);
+        if (!std::isnan(c.from)) {
+            c.curve->start.value = c.from;
+            c.curve->end.value = c.to;
+        }
+        for (int zero = 0; zero < (c.curve->type == kCurveArc ? 2 : 1); ++zero) {
+            if (zero) static_cast<CKArc*>(c.curve->geometry)->zeroRadius = 1;
+            for (int sense : {1, -1}) {
+                CKEdge* e = EdgeNew(nullptr, c.curve, sense);
+                CKPoint a{}, b{}, fa{}, fb{};
+                ASSERT_TRUE(EdgeStartPoint(e, &a));
+                ASSERT_TRUE(EdgeEndPoint(e, &b));
+                ASSERT_TRUE(EdgeStartPointFast(e, &fa));
+                ASSERT_TRUE(EdgeEndPointFast(e, &fb));
+                EXPECT_EQ(std::memcmp(&a, &fa, sizeof a), 0) << c.from << " sense " << sense << " zero " << zero;
+                EXPECT_EQ(std::memcmp(&b, &fb, sizeof b), 0) << c.to << " sense " << sense << " zero " << zero;
+                e->curve = nullptr;
+                EdgeFree(e);
+            }
+        }
+        CurveFree(c.curve);
+    }
+    EXPECT_FALSE(EdgeStartPointFast(nullptr, nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// An edge's end points, bit for bit those of EdgeStartPoint and EdgeEndPoint, without the calls
+// through the curve kernel where the answer is plain. The offsets and their clean-up ask for the
+// ends of every edge several times (joints of neighbours, gaps, links), and most ask of a line or
+// of an arc's own end.
+#pragma once
+
+#include "kernel/curves/kernel_records.h"
+#include "kernel/regions/edge_loop_queries.h"
+
+#include <cmath>
+
+namespace velmora::kernel {
+
+namespace offset_ends_detail {
+
+// The point of a line at t as its record's evaluation works it out: (1 - t) a + t b.
+inline CKPoint LinePoint(const CKLine* line, double t) {
+    return CKPoint{(1.0 - t) * line->start.x + t * line->end.x, (1.0 - t) * line->start.y + t * line->end.y};
+}
+
+// An arc evaluated at exactly 0 or 1: the rational form's weights there are 1 and 0 and its
+// denominator 1, so the result is the end point plus two products with zero. Those zeros leave a
+// non-zero coordinate as it is when every product is finite (coordinates below 1e300 and a
+// bulge that is a number keep the middle control point finite). A zero coordinate would take
+// the sign of the sum of zeros: those go the full way.
+inline bool ArcEnd(const CKArc* arc, double t, CKPoint* point) {
+    if (arc->zeroRadius || (t != 0.0 && t != 1.0)) return false;
+    const CKBulgeSegment& s = arc->segment;
+    constexpr double big = 1e300;
+    if (!(std::fabs(s.start.x) < big && std::fabs(s.start.y) < big && std::fabs(s.end.x) < big &&
+          std::fabs(s.end.y) < big && s.bulge == s.bulge))
+        return false;
+    const CKPoint p = t == 0.0 ? s.start : s.end;
+    if (p.x == 0.0 || p.y == 0.0) return false;
+    *point = p;
+    return true;
+}
+
+inline bool PlainPoint(const CKEdge* edge, CKParam t, CKPoint* point) {
+    const CKCurve* c = edge->curve;
+    if (!c->geometry) return false;
+    if (c->type == kCurveLine) {
+        *point = LinePoint(static_cast<const CKLine*>(c->geometry), t.value);
+        return true;
+    }
+    return c->type == kCurveArc && ArcEnd(static_cast<const CKArc*>(c->geometry), t.value, point);
+}
+
+}  // namespace offset_ends_detail
+
+inline bool EdgeStartPointFast(const CKEdge* edge, CKPoint* point) {
+    if (edge && edge->curve &&
+        offset_ends_detail::PlainPoint(edge, edge->sense == 1 ? edge->curve->start : edge->curve->end, point))
+        return true;
+    return EdgeStartPoint(edge, point);
+}
+
+inline bool EdgeEndPointFast(const CKEdge* edge, CKPoint* point) {
+    if (edge && edge->curve &&
+        offset_ends_detail::PlainPoint(edge, edge->sense == 1 ? edge->curve->end : edge->curve->start, point))
+        return true;
+    return EdgeEndPoint(edge, point);
+}
+
+}  // namespace velmora::kernel
