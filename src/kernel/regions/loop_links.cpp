@@ -28,9 +28,14 @@ namespace {
 
 CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
 
-// The distance is never below either coordinate difference: most far pairs need no root.
+// The distance is never below either coordinate difference: most far pairs need no root. Nor is
+// it above their sum, so a sum clearly within the tolerance (its rounding and the distance's
+// own can move it by a few units in the last place, far less than the margin) answers near
+// without the root: most points asked about lie at a joint, far closer than the tolerance.
 bool Near(CKPoint a, CKPoint b, double tol) {
-    if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol) return false;
+    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    if (dx > tol || dy > tol) return false;
+    if (dx + dy <= 0.999999 * tol) return true;
     return PointDistance(a, b) <= tol;
 }
 
@@ -443,6 +448,7 @@ struct SelfLinkScratch {
     std::vector<int> firsts;     // where each loop's edges start, and one past the last
     std::vector<char> ring;
     std::vector<ListEdgeSpan> spans;
+    std::vector<std::pair<double, int>> order;  // spans by their boxes' left ends
     std::vector<PairKey> pairs;
     std::vector<const ListEdgeSpan*> active;
     bool busy = false;
@@ -453,6 +459,7 @@ struct SelfLinkScratch {
         ScratchTrim(firsts);
         ScratchTrim(ring);
         ScratchTrim(spans);
+        ScratchTrim(order);
         ScratchTrim(pairs);
         ScratchTrim(active);
     }
@@ -492,12 +499,19 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
             if (edges[i]->curve) spans.push_back({edges[i], edges[i]->curve->box, li, static_cast<int>(i - first)});
     }
     firsts[static_cast<size_t>(count)] = static_cast<int>(edges.size());
-    std::sort(spans.begin(), spans.end(), [](const ListEdgeSpan& p, const ListEdgeSpan& q) { return p.box.xmin < q.box.xmin; });
+    // The sweep visits the spans by left end through a small array of keys: the spans stay where
+    // they are. Which pairs it finds does not depend on how equal left ends are ordered (a pair is
+    // found once, by whichever comes second), and the pairs are sorted before any is linked.
+    std::vector<std::pair<double, int>>& order = k.order;
+    order.clear();
+    for (size_t i = 0; i < spans.size(); ++i) order.emplace_back(spans[i].box.xmin, static_cast<int>(i));
+    std::sort(order.begin(), order.end());
     std::vector<PairKey>& pairs = k.pairs;
     std::vector<const ListEdgeSpan*>& active = k.active;
     pairs.clear();
     active.clear();
-    for (const ListEdgeSpan& s : spans) {
+    for (const auto& key : order) {
+        const ListEdgeSpan& s = spans[static_cast<size_t>(key.second)];
         size_t keep = 0;
         for (const ListEdgeSpan* t : active) {
             if (t->box.xmax + tol < s.box.xmin) continue;
