@@ -3,6 +3,7 @@
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
@@ -238,6 +239,28 @@ struct NeighbourJoints {
     }
 };
 
+// Two neighbouring lines on one carrier (a control polygon's first leg after the line it
+// continues): the plain intersection takes the overlap of their ranges. No overlap gives no hit;
+// a single touch whose parameters lie inside both ranges passes the range clip as it is, and at
+// their joint LinkCrossingHinted passes over it. Anything else (a stretch's two ends, a touch the
+// clip would move or drop) goes the full way.
+bool NoLinkFromOverlap(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    double t1[4], t2[4];
+    CKPoint pts[4];
+    int kinds[4];
+    const int n = IntersectLineOverlap(static_cast<const CKLine*>(c1->geometry), c1->start.value, c1->end.value,
+                                       static_cast<const CKLine*>(c2->geometry), c2->start.value, c2->end.value,
+                                       CKHitArrays{t1, t2, pts, kinds, nullptr});
+    if (n == 0) return true;
+    if (n != 1) return false;
+    const double r = Resolution();
+    const auto inside = [r](const CKCurve* c, double t) { return t > c->start.value - r && t < c->end.value + r; };
+    if (!inside(c1, t1[0]) || !inside(c2, t2[0])) return false;
+    return NeighbourJoints(e, f, neighbour).AtJoint(pts[0]);
+}
+
 bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
     const bool neighbours = sameLoop && neighbour > 0;
@@ -264,6 +287,7 @@ bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     int kinds[4];
     uint8_t flags[4] = {0, 0, 0, 0};
     const int n = CurveIntersectPoints(e->curve, f->curve, t1, t2, pts, kinds, flags);
+    if (n < 0 && neighbours && te == kCurveLine && tf == kCurveLine) return NoLinkFromOverlap(e, f, neighbour);
     if (n <= 0) return n == 0;
     if (!neighbours) return false;
     const NeighbourJoints joints(e, f, neighbour);

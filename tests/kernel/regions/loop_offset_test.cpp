@@ -4,6 +4,9 @@
 #include "kernel/regions/loop_offset.h"
 
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/tolerances.h"
+#include "kernel/regions/loop_links.h"
+#include "kernel/regions/loop_positions.h"
 #include "kernel/regions/loop_probes.h"
 #include "kernel/regions/offset_ends.h"
 #include "regions_test_support.h"
@@ -422,6 +425,55 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         CurveFree(c.curve);
     }
     EXPECT_FALSE(EdgeStartPointFast(nullptr, nullptr));
+}
+
+// The links of an open chain's edges, each as its edge's and its mate's places in the chain,
+// parameter, point and status.
+std::vector<std::vector<double>> ChainLinks(const CKLoop* chain) {
+    auto indexOf = [&](const CKEdge* e) {
+        int i = 0;
+        for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n), ++i)
+            if (NodeData(n) == e) return i;
+        return -1;
+    };
+    std::vector<std::vector<double>> out;
+    for (CKNode* n = ListHead(chain->links); n; n = NodeNext(n)) {
+        const auto* l = static_cast<const CKLink*>(NodeData(n));
+        out.push_back({double(indexOf(l->edge)), l->mate ? double(indexOf(l->mate->edge)) : -9.0, l->param.value,
+                       l->point.x, l->point.y, double(l->status)});
+    }
+    return out;
+}
+
+// The self-links of a chain whose second line runs on the first one's carrier must be those the
+// plain pairwise linking gives: touching end to start, a hair apart or into each other, doubling
+// back over it, and a line that only touches the carrier.
+TEST_F(LoopOffsetTest, CollinearNeighboursLinkAsThePairwiseLinking) {
+    const double m = ModelTol();
+    const std::vector<std::vector<CKPoint>> chains = {
+        {{0, 0}, {10, 0}, {20, 0}, {20, 5}},
+        {{0, 0}, {10, 0}, {4, 0}, {4, 5}},
+        {{0, 0}, {10, 0}, {10.5 * m + 10, 0}, {20, 0}, {20, 3}},
+        {{0, 0}, {3, 4}, {6, 8}, {0, 9}},
+        {{0, 0}, {10, 0}, {10, 0.4 * m}, {20, 0.4 * m}},
+        {{0, 0}, {10, 0}, {10 - 0.3 * m, 0}, {20, 0}},
+        {{5, 0}, {0, 0}, {10, 0}, {10, 5}},
+    };
+    for (size_t c = 0; c < chains.size(); ++c) {
+        CKLoop* swept = OpenPolyline(chains[c]);
+        CKList* list = ListNew();
+        ListAppend(list, swept);
+        LoopListSelfLink(list, true, false);
+        CKLoop* plain = OpenPolyline(chains[c]);
+        const int n = ListCount(plain->edges);
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j) EdgesLink(EdgeOf(plain, i), EdgeOf(plain, j), 0, false);
+        EXPECT_EQ(ChainLinks(swept), ChainLinks(plain)) << "chain " << c;
+        LoopFreeLinks(swept);
+        LoopFreeLinks(plain);
+        ListFreeWith(list, LoopFreeElement);
+        LoopFree(plain);
+    }
 }
 
 }  // namespace
