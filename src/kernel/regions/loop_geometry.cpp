@@ -42,7 +42,10 @@ namespace {
 // bulge segments, so each edge's answer is found once here and handed on to the next step; a
 // merge makes a new curve and forgets it. A line whose larger coordinate difference already
 // exceeds the tolerance is long without its square root: the rounded hypotenuse is never below
-// the larger leg. The answers are those of EdgesMergeable and EdgeIsShort, in the same order.
+// the larger leg. So is a whole arc (parameters 0 to 1) whose chord's larger leg clearly exceeds
+// it: its length is the chord times (1 + b^2) atan(b) / b, never below 1, and the rounding of
+// that product takes off a few units in the last place at most. The answers are those of
+// EdgesMergeable and EdgeIsShort, in the same order.
 struct EdgeLength {
     const CKEdge* edge = nullptr;
     double length = 0.0;
@@ -63,6 +66,13 @@ struct EdgeLength {
             const double dx = std::fabs(line->start.x - line->end.x), dy = std::fabs(line->start.y - line->end.y);
             const double leg = (dx > dy ? dx : dy) * (e->curve->end.value - e->curve->start.value);
             if (leg > tolerance) {
+                byLeg = true;
+                return;
+            }
+        } else if (e->curve->start.value == 0.0 && e->curve->end.value == 1.0 && !ArcOf(e->curve)->zeroRadius) {
+            const CKBulgeSegment& seg = ArcOf(e->curve)->segment;
+            const double dx = std::fabs(seg.start.x - seg.end.x), dy = std::fabs(seg.start.y - seg.end.y);
+            if ((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance) {
                 byLeg = true;
                 return;
             }

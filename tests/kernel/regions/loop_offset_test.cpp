@@ -5,6 +5,7 @@
 
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/tolerances.h"
+#include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_links.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/loop_probes.h"
@@ -473,6 +474,53 @@ TEST_F(LoopOffsetTest, CollinearNeighboursLinkAsThePairwiseLinking) {
         LoopFreeLinks(plain);
         ListFreeWith(list, LoopFreeElement);
         LoopFree(plain);
+    }
+}
+
+// The clean-up of the offsets' results must keep or drop a short arc exactly as the plain
+// clean-up of an edge list does: chords a hair either side of the tolerance, flat and full
+// bulges, chords along either axis.
+TEST_F(LoopOffsetTest, ResultCleanUpTreatsArcsNearTheToleranceAsThePlainCleanUp) {
+    const double tol = 0.01;
+    struct Case {
+        double chord;  // times the tolerance
+        double bulge;
+        bool upright;  // the chord runs along y
+        double end = 1.0;  // the arc's end parameter
+        bool zeroRadius = false;
+    };
+    const Case cases[] = {{1 + 1e-11, 0.3, false}, {1 - 1e-11, 0.3, false}, {1 + 1e-6, 1e-9, false},
+                          {0.9, 0.3, true},        {0.999, 0.05, false},    {1 + 1e-13, -0.5, true},
+                          {1.5, 1.0, false},       {0.5, 1.0, true},        {3.0, 0.4, false, 0.2},
+                          {3.0, 0.4, true, 1.0, true}};
+    for (const Case& c : cases) {
+        const double leg = c.chord * tol;
+        const CKPoint a{2.0, 0.0}, b = c.upright ? CKPoint{2.0, leg} : CKPoint{2.0 + leg, 0.0};
+        auto build = [&]() {
+            CKList* edges = ListNew();
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({0, 0}, a), 1));
+            CKCurve* arc = CurveArcFromBulge(a, b, c.bulge);
+            arc->end.value = c.end;
+            static_cast<CKArc*>(arc->geometry)->zeroRadius = c.zeroRadius;
+            ListAppend(edges, EdgeNew(nullptr, arc, 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(b, {b.x + 3, b.y + 2}), 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({b.x + 3, b.y + 2}, {0, 0}), 1));
+            return edges;
+        };
+        CKLoop* loop = LoopNew(nullptr, build());
+        CKList* plain = build();
+        LoopMatchEnds(loop, tol);
+        EdgesMatchEnds(plain, tol);
+        ASSERT_EQ(ListCount(loop->edges), ListCount(plain)) << c.chord << " " << c.bulge;
+        for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+            const CKCurve* x = static_cast<CKEdge*>(NodeData(n))->curve;
+            const CKCurve* y = static_cast<CKEdge*>(NodeData(k))->curve;
+            ASSERT_EQ(x->type, y->type);
+            const size_t size = x->type == kCurveLine ? sizeof(CKLine) : sizeof(CKBulgeSegment);
+            EXPECT_EQ(std::memcmp(x->geometry, y->geometry, size), 0) << c.chord << " " << c.bulge;
+        }
+        LoopFree(loop);
+        ListFreeWith(plain, EdgeFreeElement);
     }
 }
 
