@@ -164,8 +164,8 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
             *tg = 0;
         } else {
             CKPoint t1{}, t2{};
-            EdgeTangentAt(e, &hit->t1, &t1);
-            EdgeTangentAt(f, &hit->t2, &t2);
+            EdgeTangentAtFast(e, &hit->t1, &t1);
+            EdgeTangentAtFast(f, &hit->t2, &t2);
             const bool same = VecDot(t1, t2) > 0.0;
             const int before = *tg;
             *tg = !*tg;
@@ -187,7 +187,7 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
         }
         if (!decided) {
             CKPoint t1{}, t2{}, u1{}, u2{};
-            if (hit->kind == 1 && !hit->flag && EdgeTangentAt(e, &hit->t1, &t1) && EdgeTangentAt(f, &hit->t2, &t2) &&
+            if (hit->kind == 1 && !hit->flag && EdgeTangentAtFast(e, &hit->t1, &t1) && EdgeTangentAtFast(f, &hit->t2, &t2) &&
                 VecNormalise(t1, &u1) && VecNormalise(t2, &u2)) {
                 const double c = u1.x * u2.y - u1.y * u2.x;
                 type = c > r ? 16 : (c < -r ? 8 : 1);

@@ -41,12 +41,12 @@ bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= t
 
 bool UnitStartTangent(const CKEdge* e, CKPoint* t) {
     CKPoint v;
-    return EdgeStartTangent(e, &v) && VecNormalise(v, t);
+    return EdgeStartTangentFast(e, &v) && VecNormalise(v, t);
 }
 
 bool UnitEndTangent(const CKEdge* e, CKPoint* t) {
     CKPoint v;
-    return EdgeEndTangent(e, &v) && VecNormalise(v, t);
+    return EdgeEndTangentFast(e, &v) && VecNormalise(v, t);
 }
 
 bool IsCorner(const CKEdge* e) { return e && e->curve && e->curve->type == kCurveCorner; }

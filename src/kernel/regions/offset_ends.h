@@ -1,7 +1,7 @@
-// An edge's end points, bit for bit those of EdgeStartPoint and EdgeEndPoint, without the calls
-// through the curve kernel where the answer is plain. The offsets and their clean-up ask for the
-// ends of every edge several times (joints of neighbours, gaps, links), and most ask of a line or
-// of an arc's own end.
+// An edge's end points and a line's tangents, bit for bit those of EdgeStartPoint, EdgeEndPoint
+// and EdgeTangentAt, without the calls through the curve kernel where the answer is plain. The
+// offsets and their clean-up ask for the ends of every edge several times (joints of neighbours,
+// gaps, links), and most ask of a line or of an arc's own end.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"
@@ -60,6 +60,29 @@ inline bool EdgeEndPointFast(const CKEdge* edge, CKPoint* point) {
         offset_ends_detail::PlainPoint(edge, edge->sense == 1 ? edge->curve->end : edge->curve->start, point))
         return true;
     return EdgeEndPoint(edge, point);
+}
+
+// A line's tangent is its record's end minus its start wherever it is asked, turned with a
+// reversed edge.
+inline bool LineEdgeTangent(const CKEdge* edge, CKPoint* tangent) {
+    if (!edge || !edge->curve || edge->curve->type != kCurveLine || !edge->curve->geometry) return false;
+    const auto* line = static_cast<const CKLine*>(edge->curve->geometry);
+    const CKPoint v{line->end.x - line->start.x, line->end.y - line->start.y};
+    *tangent = edge->sense == 1 ? v : CKPoint{-v.x, -v.y};
+    return true;
+}
+
+inline bool EdgeTangentAtFast(const CKEdge* edge, const CKParam* t, CKPoint* tangent) {
+    if (t && LineEdgeTangent(edge, tangent)) return true;
+    return EdgeTangentAt(edge, t, tangent);
+}
+
+inline bool EdgeStartTangentFast(const CKEdge* edge, CKPoint* tangent) {
+    return LineEdgeTangent(edge, tangent) || EdgeStartTangent(edge, tangent);
+}
+
+inline bool EdgeEndTangentFast(const CKEdge* edge, CKPoint* tangent) {
+    return LineEdgeTangent(edge, tangent) || EdgeEndTangent(edge, tangent);
 }
 
 }  // namespace velmora::kernel

@@ -380,9 +380,9 @@ TEST_F(LoopOffsetTest, CapsMarkedOnAnOpenLoop) {
     LoopFree(sq);
 }
 
-// The offsets' own end points must be those of the edge queries to the bit, signs of zero too:
-// lines at any parameter, arcs at their ends and inside, reversed, through a zero coordinate, a
-// second half-turn and a zero-radius arc.
+// The offsets' own end points and tangents must be those of the edge queries to the bit, signs of
+// zero too: lines at any parameter, arcs at their ends and inside, reversed, through a zero
+// coordinate, a second half-turn and a zero-radius arc.
 TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
     struct Case {
         CKCurve* curve;
@@ -419,6 +419,14 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
                 ASSERT_TRUE(EdgeEndPointFast(e, &fb));
                 EXPECT_EQ(std::memcmp(&a, &fa, sizeof a), 0) << c.from << " sense " << sense << " zero " << zero;
                 EXPECT_EQ(std::memcmp(&b, &fb, sizeof b), 0) << c.to << " sense " << sense << " zero " << zero;
+                const CKParam mid{0.5 * (c.curve->start.value + c.curve->end.value), 0};
+                CKPoint ta{}, tb{}, tm{}, fta{}, ftb{}, ftm{};
+                ASSERT_EQ(EdgeStartTangent(e, &ta), EdgeStartTangentFast(e, &fta));
+                ASSERT_EQ(EdgeEndTangent(e, &tb), EdgeEndTangentFast(e, &ftb));
+                ASSERT_EQ(EdgeTangentAt(e, &mid, &tm), EdgeTangentAtFast(e, &mid, &ftm));
+                EXPECT_EQ(std::memcmp(&ta, &fta, sizeof ta), 0) << c.from << " sense " << sense;
+                EXPECT_EQ(std::memcmp(&tb, &ftb, sizeof tb), 0) << c.to << " sense " << sense;
+                EXPECT_EQ(std::memcmp(&tm, &ftm, sizeof tm), 0) << mid.value << " sense " << sense;
                 e->curve = nullptr;
                 EdgeFree(e);
             }
