@@ -394,10 +394,43 @@ void EdgeSetCurve(CKEdge* edge, CKCurve* curve) {
     edge->curve = curve;
 }
 
+namespace {
+
+// The smaller and the larger of two numbers as BoxUnion's std::fmin and std::fmax give them, without
+// a call for each. Two zeros of opposite signs or a NaN are a tie: which one those calls give
+// depends on the order the compiler passes them in, so the caller then goes through BoxUnion.
+double Lower(double a, double b, bool& tie) {
+    if (b < a) return b;
+    if (!(a < b) && (a != a || b != b || std::signbit(a) != std::signbit(b))) tie = true;
+    return a;
+}
+
+double Upper(double a, double b, bool& tie) {
+    if (b > a) return b;
+    if (!(a > b) && (a != a || b != b || std::signbit(a) != std::signbit(b))) tie = true;
+    return a;
+}
+
+}  // namespace
+
 void LoopUpdateBox(CKLoop* loop) {
     if (!loop || ListCount(loop->edges) == 0) return;
     CKPoint s;
     if (LoopStartPoint(loop, &s)) BoxFromPoint(s, &loop->box);
+    CKBox box = loop->box;
+    bool tie = false;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        const CKCurve* c = EdgeAt(n)->curve;
+        if (!c) continue;
+        box.xmin = Lower(box.xmin, c->box.xmin, tie);
+        box.ymin = Lower(box.ymin, c->box.ymin, tie);
+        box.xmax = Upper(box.xmax, c->box.xmax, tie);
+        box.ymax = Upper(box.ymax, c->box.ymax, tie);
+    }
+    if (!tie) {
+        loop->box = box;
+        return;
+    }
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
         if (EdgeAt(n)->curve) BoxUnion(&loop->box, &EdgeAt(n)->curve->box);
 }

@@ -3,6 +3,7 @@
 // input loop's direction and clean-up flag.
 #include "kernel/regions/loop_offset.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_geometry.h"
@@ -529,6 +530,35 @@ TEST_F(LoopOffsetTest, ResultCleanUpTreatsArcsNearTheToleranceAsThePlainCleanUp)
         }
         LoopFree(loop);
         ListFreeWith(plain, EdgeFreeElement);
+    }
+}
+
+// A loop's box is its start point's box grown by every curve's box as BoxUnion grows it, to the
+// sign of a zero: the offsets' results and chains are boxed many times over.
+TEST_F(LoopOffsetTest, LoopBoxIsTheUnionOfItsCurvesBoxesToTheBit) {
+    const double nz = -0.0;
+    const std::vector<std::vector<CKPoint>> rings = {
+        {{nz, nz}, {1, 0}, {1, 1}, {0, 1}},
+        {{0, 0}, {nz, 2}, {nz, nz}, {3, nz}},
+        {{0, nz}, {nz, 0}, {-1, -1}},
+        {{1e-300, -1e-300}, {nz, 5}, {-2, 0}},
+        {{2, 3}, {-1, 4}, {-3, -2}, {5, -1}, {1.5, 0.25}},
+    };
+    for (size_t r = 0; r < rings.size(); ++r) {
+        CKLoop* loop = OpenPolyline(rings[r]);
+        ListAppend(loop->edges, EdgeNew(loop, CurveLineFromPoints(rings[r].back(), rings[r].front()), 1));
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn) LoopReverse(loop);
+            CKBox expected{};
+            CKPoint s{};
+            ASSERT_TRUE(EdgeStartPoint(EdgeOf(loop), &s));
+            BoxFromPoint(s, &expected);
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
+                BoxUnion(&expected, &static_cast<CKEdge*>(NodeData(n))->curve->box);
+            LoopUpdateBox(loop);
+            EXPECT_EQ(std::memcmp(&expected, &loop->box, sizeof expected), 0) << "ring " << r << " turn " << turn;
+        }
+        LoopFree(loop);
     }
 }
 
