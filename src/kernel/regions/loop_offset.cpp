@@ -898,7 +898,7 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     if (!e) return;
     const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
     CKPoint p;
-    if (!EdgePointAt(e, &t, &p)) return;
+    if (!(start ? EdgeStartPointFast(e, &p) : EdgeEndPointFast(e, &p))) return;
     const double r = Resolution();
     CKLink* l = FirstLiveLink(chain, start);
     if (l) {
