@@ -601,6 +601,11 @@ bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
     if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
     CKPoint a, b, s1, f2;
     if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
+    // Most joints meet within the floor: the gap is never above the sum of the coordinate
+    // differences, nor below the larger one, so a sum clearly under the floor (or a difference
+    // at T) answers without the root.
+    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    if (dx + dy <= 0.999999 * kGapRepairFloor || dx >= T || dy >= T) return false;
     const double g = PointDistance(a, b);
     if (g >= T || g <= kGapRepairFloor) return false;
     if (!EdgeStartPointFast(e1, &s1) || !EdgeEndPointFast(e2, &f2)) return false;
