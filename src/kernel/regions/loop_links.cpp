@@ -473,6 +473,8 @@ struct SelfLinkScratch {
     std::vector<char> ring;
     std::vector<ListEdgeSpan> spans;
     std::vector<std::pair<double, int>> order;  // spans by their boxes' left ends
+    std::vector<std::pair<double, int>> merged;
+    std::vector<size_t> runs;
     std::vector<PairKey> pairs;
     std::vector<const ListEdgeSpan*> active;
     bool busy = false;
@@ -484,10 +486,53 @@ struct SelfLinkScratch {
         ScratchTrim(ring);
         ScratchTrim(spans);
         ScratchTrim(order);
+        ScratchTrim(merged);
+        ScratchTrim(runs);
         ScratchTrim(pairs);
         ScratchTrim(active);
     }
 };
+
+// Sorts the keys by left end (equal left ends in any order). An offset's edges follow the outline,
+// whose left ends run one way for long stretches: those runs (a falling one turned round) are
+// merged, a few passes over the keys instead of a sort's guesses. Keys in many short runs are
+// sorted.
+void SortByLeftEnd(std::vector<std::pair<double, int>>& keys, std::vector<std::pair<double, int>>& merged,
+                   std::vector<size_t>& runs) {
+    const size_t n = keys.size();
+    runs.clear();
+    for (size_t i = 0; i < n;) {
+        runs.push_back(i);
+        size_t j = i + 1;
+        if (j < n && keys[j].first < keys[i].first) {
+            while (j < n && keys[j].first < keys[j - 1].first) ++j;
+            std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < n && keys[j].first >= keys[j - 1].first) ++j;
+        }
+        i = j;
+    }
+    if (runs.size() * 16 > n) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    runs.push_back(n);
+    merged.resize(n);
+    while (runs.size() > 2) {
+        size_t kept = 0;
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const size_t a = runs[r], b = runs[r + 1], c = r + 2 < runs.size() ? runs[r + 2] : b;
+            std::merge(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(b),
+                       keys.begin() + static_cast<std::ptrdiff_t>(b), keys.begin() + static_cast<std::ptrdiff_t>(c),
+                       merged.begin() + static_cast<std::ptrdiff_t>(a),
+                       [](const std::pair<double, int>& p, const std::pair<double, int>& q) { return p.first < q.first; });
+            runs[kept++] = a;
+        }
+        runs[kept++] = n;
+        runs.resize(kept);
+        keys.swap(merged);
+    }
+}
 
 }  // namespace
 
@@ -529,7 +574,7 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     std::vector<std::pair<double, int>>& order = k.order;
     order.clear();
     for (size_t i = 0; i < spans.size(); ++i) order.emplace_back(spans[i].box.xmin, static_cast<int>(i));
-    std::sort(order.begin(), order.end());
+    SortByLeftEnd(order, k.merged, k.runs);
     std::vector<PairKey>& pairs = k.pairs;
     std::vector<const ListEdgeSpan*>& active = k.active;
     pairs.clear();

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace velmora::kernel::test {
@@ -455,6 +456,24 @@ std::vector<std::vector<double>> ChainLinks(const CKLoop* chain) {
     return out;
 }
 
+// An open chain through the points linked with itself by the sweep, and the same chain linked
+// pair by pair: the same links.
+void ExpectSelfLinksAsPairwise(const std::vector<CKPoint>& points, const std::string& what) {
+    CKLoop* swept = OpenPolyline(points);
+    CKList* list = ListNew();
+    ListAppend(list, swept);
+    LoopListSelfLink(list, true, false);
+    CKLoop* plain = OpenPolyline(points);
+    const int n = ListCount(plain->edges);
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) EdgesLink(EdgeOf(plain, i), EdgeOf(plain, j), 0, false);
+    EXPECT_EQ(ChainLinks(swept), ChainLinks(plain)) << what;
+    LoopFreeLinks(swept);
+    LoopFreeLinks(plain);
+    ListFreeWith(list, LoopFreeElement);
+    LoopFree(plain);
+}
+
 // The self-links of a chain whose second line runs on the first one's carrier must be those the
 // plain pairwise linking gives: touching end to start, a hair apart or into each other, doubling
 // back over it, and a line that only touches the carrier.
@@ -469,21 +488,25 @@ TEST_F(LoopOffsetTest, CollinearNeighboursLinkAsThePairwiseLinking) {
         {{0, 0}, {10, 0}, {10 - 0.3 * m, 0}, {20, 0}},
         {{5, 0}, {0, 0}, {10, 0}, {10, 5}},
     };
-    for (size_t c = 0; c < chains.size(); ++c) {
-        CKLoop* swept = OpenPolyline(chains[c]);
-        CKList* list = ListNew();
-        ListAppend(list, swept);
-        LoopListSelfLink(list, true, false);
-        CKLoop* plain = OpenPolyline(chains[c]);
-        const int n = ListCount(plain->edges);
-        for (int i = 0; i < n; ++i)
-            for (int j = i; j < n; ++j) EdgesLink(EdgeOf(plain, i), EdgeOf(plain, j), 0, false);
-        EXPECT_EQ(ChainLinks(swept), ChainLinks(plain)) << "chain " << c;
-        LoopFreeLinks(swept);
-        LoopFreeLinks(plain);
-        ListFreeWith(list, LoopFreeElement);
-        LoopFree(plain);
-    }
+    for (size_t c = 0; c < chains.size(); ++c) ExpectSelfLinksAsPairwise(chains[c], "collinear " + std::to_string(c));
+}
+
+// The sweep takes the edges by their boxes' left ends, merging the runs along the outline or
+// sorting many short ones: either way it must link every pair the plain double loop links.
+TEST_F(LoopOffsetTest, SelfLinksOfRunsAndScatteredEdgesAsThePairwiseLinking) {
+    std::vector<CKPoint> sawtooth, scattered, star;
+    for (int i = 0; i <= 40; ++i) sawtooth.push_back({i * 0.5, std::sin(i * 0.7)});
+    for (int i = 40; i >= 0; --i) sawtooth.push_back({i * 0.5 + 0.1, 0.8 * std::cos(i * 0.9)});
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    };
+    for (int i = 0; i < 40; ++i) scattered.push_back({10 * next(), 10 * next()});
+    for (int i = 0; i <= 10; ++i) star.push_back({std::cos(i * 4 * kPi / 5), std::sin(i * 4 * kPi / 5)});
+    ExpectSelfLinksAsPairwise(sawtooth, "sawtooth");
+    ExpectSelfLinksAsPairwise(scattered, "scattered");
+    ExpectSelfLinksAsPairwise(star, "star");
 }
 
 // The clean-up of the offsets' results must keep or drop a short arc exactly as the plain
