@@ -773,8 +773,11 @@ bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second) {
     return (first->status & 8) && (second->status & 2);
 }
 
-int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
-    if (!loop || !keep || !pieces) return 0;
+namespace {
+
+// The kept pieces of a loop handed to `add` in order; add answers false to stop.
+template <typename Add>
+int CollectKept(CKLoop* loop, CKLinkKeepFn keep, Add add) {
     LoopRemoveDroppedLinks(loop, false);
     if (!loop->links) return 0;
     int made = 0;
@@ -788,16 +791,34 @@ int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
         CKLink* b = LinkAt(nx);
         if (a->edge == b->edge && std::fabs(a->param.value - b->param.value) <= Resolution()) continue;
         if (!keep(a, b)) continue;
-        auto* piece = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
-        if (!piece) return made;
-        *piece = CKLinkPiece{a->edge, a->param, b->edge, b->param, a->point, b->point};
-        if (!ListAppend(pieces, piece)) {
-            MemFree(piece);
-            return made;
-        }
+        if (!add(CKLinkPiece{a->edge, a->param, b->edge, b->param, a->point, b->point})) return made;
         ++made;
     }
     return made;
+}
+
+}  // namespace
+
+int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces) {
+    if (!loop || !keep || !pieces) return 0;
+    return CollectKept(loop, keep, [pieces](const CKLinkPiece& p) {
+        auto* piece = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+        if (!piece) return false;
+        *piece = p;
+        if (!ListAppend(pieces, piece)) {
+            MemFree(piece);
+            return false;
+        }
+        return true;
+    });
+}
+
+int LoopCollectKeptPiecesInto(CKLoop* loop, CKLinkKeepFn keep, std::vector<CKLinkPiece>* pieces) {
+    if (!loop || !keep || !pieces) return 0;
+    return CollectKept(loop, keep, [pieces](const CKLinkPiece& p) {
+        pieces->push_back(p);
+        return true;
+    });
 }
 
 namespace {
@@ -951,41 +972,92 @@ bool PieceHoleTest::InsideNoHole(const CKLinkPiece* piece) const {
 
 namespace {
 
-CKLoop* PiecesTraceOne(CKList* pieces, bool take) {
-    if (!pieces || ListCount(pieces) == 0) return nullptr;
+// The pieces not yet traced, in the order they were collected: a list of records the tracing
+// frees, or an array whose pieces are marked as they are taken.
+struct ListPieces {
+    CKList* list;
+    bool Empty() const { return ListCount(list) == 0; }
+    CKLinkPiece TakeFirst() {
+        auto* piece = static_cast<CKLinkPiece*>(ListFirstData(list));
+        ListRemoveHead(list);
+        const CKLinkPiece p = *piece;
+        MemFree(piece);
+        return p;
+    }
+    // Calls look(index, piece) for each piece left, in order, until it answers true.
+    template <typename Look>
+    void Each(Look look) const {
+        for (CKNode* n = ListHead(list); n; n = NodeNext(n))
+            if (look(n, static_cast<const CKLinkPiece*>(NodeData(n)))) return;
+    }
+    CKLinkPiece Take(CKNode* n) {
+        auto* piece = static_cast<CKLinkPiece*>(NodeData(n));
+        ListRemoveNode(list, n);
+        const CKLinkPiece p = *piece;
+        MemFree(piece);
+        return p;
+    }
+};
+
+struct ArrayPieces {
+    std::vector<CKLinkPiece>& pieces;
+    std::vector<char>& taken;
+    size_t first = 0, left = 0;
+    ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t) : pieces(p), taken(t), left(p.size()) {
+        taken.assign(p.size(), 0);
+    }
+    bool Empty() const { return left == 0; }
+    CKLinkPiece TakeFirst() { return Take(first); }
+    template <typename Look>
+    void Each(Look look) const {
+        for (size_t i = first; i < pieces.size(); ++i)
+            if (!taken[i] && look(i, &pieces[i])) return;
+    }
+    // first stays at the first piece left.
+    CKLinkPiece Take(size_t i) {
+        taken[i] = 1;
+        --left;
+        while (first < pieces.size() && taken[first]) ++first;
+        return pieces[i];
+    }
+};
+
+template <typename Pieces, typename Where>
+CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
+    if (pieces.Empty()) return nullptr;
     CKList* edges = ListNew();
     if (!edges) return nullptr;
     const double m = ModelTol();
-    auto* piece = static_cast<CKLinkPiece*>(ListFirstData(pieces));
-    ListRemoveHead(pieces);
-    const CKPoint start = piece->firstPoint;
+    CKLinkPiece piece = pieces.TakeFirst();
+    const CKPoint start = piece.firstPoint;
     bool closed = false;
-    // Every step takes one piece out of the list: bounded by its count.
-    while (piece) {
-        LinkRangeEdges(piece->firstEdge, &piece->firstParam, piece->secondEdge, &piece->secondParam, 0, edges, take);
-        const CKPoint end = piece->secondPoint;
-        MemFree(piece);
-        piece = nullptr;
+    // Every step takes one piece out: bounded by their count.
+    for (;;) {
+        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take);
+        const CKPoint end = piece.secondPoint;
         if (Near(start, end, OffsetShortEdgeFactor() * m)) {
             closed = true;
             break;
         }
-        CKNode* best = nullptr;
+        Where best = none;
+        bool found = false;
         double bestDistance = OffsetShortEdgeFactor() * m;
-        for (CKNode* n = ListHead(pieces); n; n = NodeNext(n)) {
-            const double d = PointDistance(static_cast<CKLinkPiece*>(NodeData(n))->firstPoint, end);
+        pieces.Each([&](Where at, const CKLinkPiece* p) {
+            const double d = PointDistance(p->firstPoint, end);
             if (d <= 0.1 * m) {
-                best = n;
-                break;
+                best = at;
+                found = true;
+                return true;
             }
             if (d <= bestDistance) {
                 bestDistance = d;
-                best = n;
+                best = at;
+                found = true;
             }
-        }
-        if (!best) break;
-        piece = static_cast<CKLinkPiece*>(NodeData(best));
-        ListRemoveNode(pieces, best);
+            return false;
+        });
+        if (!found) break;
+        piece = pieces.Take(best);
     }
     if (ListCount(edges) == 0) {
         ListFree(edges);
@@ -1000,11 +1072,15 @@ CKLoop* PiecesTraceOne(CKList* pieces, bool take) {
     return loop;
 }
 
-CKList* PiecesTrace(CKList* pieces, CKList* out, bool take) {
+CKLoop* TraceOne(ListPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, static_cast<CKNode*>(nullptr)); }
+CKLoop* TraceOne(ArrayPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, size_t{0}); }
+
+template <typename Pieces>
+CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take) {
     if (!out) out = ListNew();
-    if (!out || !pieces) return out;
-    while (ListCount(pieces) > 0) {
-        CKLoop* loop = PiecesTraceOne(pieces, take);
+    if (!out) return out;
+    while (!pieces.Empty()) {
+        CKLoop* loop = TraceOne(pieces, take);
         if (!loop) continue;
         if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
@@ -1015,11 +1091,29 @@ CKList* PiecesTrace(CKList* pieces, CKList* out, bool take) {
     return out;
 }
 
+CKList* PiecesTraceList(CKList* pieces, CKList* out, bool take) {
+    if (!out) out = ListNew();
+    if (!out || !pieces) return out;
+    ListPieces list{pieces};
+    return PiecesTrace(list, out, take);
+}
+
 }  // namespace
 
-CKLoop* PiecesTraceOneLoop(CKList* pieces) { return PiecesTraceOne(pieces, false); }
-CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, false); }
-CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTrace(pieces, out, true); }
+CKLoop* PiecesTraceOneLoop(CKList* pieces) {
+    if (!pieces) return nullptr;
+    ListPieces list{pieces};
+    return TraceOne(list, false);
+}
+CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, false); }
+CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, true); }
+
+CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
+    std::vector<char> taken;
+    ArrayPieces array(pieces, taken);
+    return PiecesTrace(array, out, true);
+}
+
 
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out) {
     if (!out) out = ListNew();

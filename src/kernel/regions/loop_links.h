@@ -133,6 +133,8 @@ bool LinkPieceKeptSecond(const CKLink* first, const CKLink* second);
 // Removes the loop's dropped links (not their mates), then appends a CKLinkPiece for every
 // consecutive link pair the predicate keeps (round the end of a closed loop as well).
 int LoopCollectKeptPieces(CKLoop* loop, CKLinkKeepFn keep, CKList* pieces);
+// The same into an array: no record nor list node for each piece.
+int LoopCollectKeptPiecesInto(CKLoop* loop, CKLinkKeepFn keep, std::vector<CKLinkPiece>* pieces);
 bool LinkRangeCopyEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out);
 // False when the piece's middle lies inside a clockwise loop of the list other than its own.
 bool PieceInsideNoHole(const CKLinkPiece* piece, const CKList* loops);
@@ -169,6 +171,8 @@ CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
 // the traced loop instead of being copied, and their nodes in the pieces' loops are left empty;
 // the parts copied at the pieces' ends keep no source pointing into those loops.
 CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out);
+// PiecesTraceLoopsTaking over an array of pieces in the order of the list it stands for.
+CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out);
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
 
 // When the offset of a corner curve was made (done) and the options ask for a corner style, the

@@ -163,9 +163,11 @@ struct OffsetWork {
     std::vector<CKEdge*> edges;
     std::vector<CKEdge*> chained;
     std::vector<size_t> runs;
+    std::vector<CKLinkPiece> pieces;  // the chains' kept pieces, in chain and link order
     bool busy = false;
 
     void Trim() {
+        ScratchTrim(pieces);
         ScratchTrim(work);
         ScratchTrim(cornerCurves);
         ScratchTrim(corners);
@@ -192,6 +194,7 @@ struct OffsetWork {
         edges.clear();
         chained.clear();
         runs.clear();
+        pieces.clear();
     }
 
     // Room for the working edges of an input of n edges.
@@ -977,13 +980,11 @@ void OffsetMergeTouching(CKList* loops) {
     }
 }
 
-void OffsetCollect(CKList* chains, CKList* made) {
-    CKList* pieces = ListNew();
-    if (!pieces) return;
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopCollectKeptPieces(LoopAt(n), OffsetPieceKept, pieces);
+void OffsetCollect(OffsetWork& w, CKList* chains, CKList* made) {
+    w.pieces.clear();
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) LoopCollectKeptPiecesInto(LoopAt(n), OffsetPieceKept, &w.pieces);
     // The chains are freed right after: their edges move into the results.
-    PiecesTraceLoopsTaking(pieces, made);
-    ListFreeWith(pieces, MemFree);
+    PiecesTraceArrayTaking(w.pieces, made);
     OffsetMergeTouching(made);
 }
 
@@ -1130,7 +1131,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     OffsetTrimChains(w, D, chains);
     CKList* made = ListNew();
     if (!made) return fail();
-    OffsetCollect(chains, made);
+    OffsetCollect(w, chains, made);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
     w.near.reversedSince = reversed;

@@ -5,6 +5,7 @@
 
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_links.h"
@@ -582,6 +583,57 @@ TEST_F(LoopOffsetTest, LoopBoxIsTheUnionOfItsCurvesBoxesToTheBit) {
             EXPECT_EQ(std::memcmp(&expected, &loop->box, sizeof expected), 0) << "ring " << r << " turn " << turn;
         }
         LoopFree(loop);
+    }
+}
+
+// The offsets trace their kept pieces from an array: the loops must be those the list of pieces
+// gives, edge for edge, whatever order the pieces are met in.
+TEST_F(LoopOffsetTest, PiecesTracedFromAnArrayAsFromTheirList) {
+    std::vector<CKPoint> star, sawtooth;
+    for (int i = 0; i < 5; ++i) star.push_back({std::cos(i * 4 * kPi / 5), std::sin(i * 4 * kPi / 5)});
+    for (int i = 0; i <= 12; ++i) sawtooth.push_back({i * 0.5, std::sin(i * 1.3)});
+    for (int i = 12; i >= 0; --i) sawtooth.push_back({i * 0.5 + 0.2, 0.7 * std::cos(i * 1.1)});
+    const CKLinkKeepFn every = [](const CKLink*, const CKLink*) { return true; };
+    for (const auto& [points, closed] : {std::pair{star, true}, std::pair{sawtooth, false}}) {
+        CKList* traced[2] = {ListNew(), ListNew()};
+        CKLoop* loops[2];
+        for (int way = 0; way < 2; ++way) {
+            loops[way] = closed ? PolygonLoop(points) : OpenPolyline(points);
+            CKList* list = ListNew();
+            ListAppend(list, loops[way]);
+            ASSERT_GT(LoopListSelfLink(list, true, false), 0);
+            if (way == 0) {
+                CKList* pieces = ListNew();
+                LoopCollectKeptPieces(loops[way], every, pieces);
+                PiecesTraceLoopsTaking(pieces, traced[way]);
+                ListFreeWith(pieces, MemFree);
+            } else {
+                std::vector<CKLinkPiece> pieces;
+                LoopCollectKeptPiecesInto(loops[way], every, &pieces);
+                PiecesTraceArrayTaking(pieces, traced[way]);
+            }
+            LoopFreeLinks(loops[way]);
+            ListFree(list);
+        }
+        ASSERT_GT(ListCount(traced[0]), 0);
+        ASSERT_EQ(ListCount(traced[0]), ListCount(traced[1]));
+        for (CKNode *a = ListHead(traced[0]), *b = ListHead(traced[1]); a; a = NodeNext(a), b = NodeNext(b)) {
+            const auto* x = static_cast<const CKLoop*>(NodeData(a));
+            const auto* y = static_cast<const CKLoop*>(NodeData(b));
+            ASSERT_EQ(ListCount(x->edges), ListCount(y->edges));
+            EXPECT_EQ(x->closed, y->closed);
+            for (CKNode *e = ListHead(x->edges), *f = ListHead(y->edges); e; e = NodeNext(e), f = NodeNext(f)) {
+                const CKCurve* c = static_cast<CKEdge*>(NodeData(e))->curve;
+                const CKCurve* d = static_cast<CKEdge*>(NodeData(f))->curve;
+                EXPECT_EQ(std::memcmp(c->geometry, d->geometry, sizeof(CKLine)), 0);
+                EXPECT_EQ(std::memcmp(&c->start.value, &d->start.value, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&c->end.value, &d->end.value, sizeof(double)), 0);
+                EXPECT_EQ(c->start.index, d->start.index);
+                EXPECT_EQ(c->end.index, d->end.index);
+            }
+        }
+        for (CKList* t : traced) ListFreeWith(t, LoopFreeElement);
+        for (CKLoop* l : loops) LoopFree(l);
     }
 }
 
