@@ -977,14 +977,8 @@ namespace {
 struct ListPieces {
     CKList* list;
     bool Empty() const { return ListCount(list) == 0; }
-    CKLinkPiece TakeFirst() {
-        auto* piece = static_cast<CKLinkPiece*>(ListFirstData(list));
-        ListRemoveHead(list);
-        const CKLinkPiece p = *piece;
-        MemFree(piece);
-        return p;
-    }
-    // Calls look(index, piece) for each piece left, in order, until it answers true.
+    CKLinkPiece TakeFirst() { return Take(ListHead(list)); }
+    // Calls look(where, piece) for each piece left, in order, until it answers true.
     template <typename Look>
     void Each(Look look) const {
         for (CKNode* n = ListHead(list); n; n = NodeNext(n))
