@@ -172,7 +172,7 @@ double LoopMatchEnds(CKLoop* loop, double tolerance) {
     const double gap = MatchEndsOnce(loop->edges, tolerance);
     loop->flags |= kLoopEndsMatched;
     LoopUpdateBox(loop);
-    LoopUpdateClosed(loop);
+    LoopUpdateClosedFast(loop);
     return gap;
 }
 

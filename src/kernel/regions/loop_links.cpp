@@ -378,7 +378,7 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
     const double tol = OffsetShortEdgeFactor() * ModelTol();
     if (!BoxesNear(a->box, b->box, tol)) return 0;
     const int na = ListCount(a->edges), nb = ListCount(b->edges);
-    const bool ring = a == b && LoopUpdateClosed(a);
+    const bool ring = a == b && LoopUpdateClosedFast(a);
     // Bit 1: f follows e; bit 2: f comes before e. On a closed loop of two edges both hold.
     auto neighbourOf = [&](int i, int j, int last) {
         if (a != b) return 0;
@@ -563,7 +563,7 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         firsts[static_cast<size_t>(li)] = static_cast<int>(first);
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) edges.push_back(static_cast<CKEdge*>(NodeData(n)));
         if (edges.size() == first) continue;
-        if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosed(loop) ? 1 : 0;
+        if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosedFast(loop) ? 1 : 0;
         for (size_t i = first; i < edges.size(); ++i)
             if (edges[i]->curve) spans.push_back({edges[i], edges[i]->curve->box, li, static_cast<int>(i - first)});
     }

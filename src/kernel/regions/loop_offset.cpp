@@ -374,7 +374,7 @@ CKLoop* NewChain() {
 void ChainRefresh(CKLoop* chain) {
     for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n)) EdgeAt(n)->loop = chain;
     LoopUpdateBox(chain);
-    LoopUpdateClosed(chain);
+    LoopUpdateClosedFast(chain);
 }
 
 // Splits w.edges into chains appended to `chains` (their edge lists left empty; their runs of
@@ -1113,7 +1113,7 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
     OffsetScratch<OffsetWork> scratch(kept);
     OffsetWork& w = scratch.Get();
     w.Reset(loop, distance, options);
-    w.closed = LoopUpdateClosed(loop);
+    w.closed = LoopUpdateClosedFast(loop);
     const double D = std::fabs(distance);
     CKList* chains = ListNew();
     auto fail = [&]() -> CKList* {
@@ -1156,13 +1156,13 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
 }
 
 bool OffsetAddCapsMarked(CKLoop* loop) {
-    if (!loop || ListCount(loop->edges) == 0 || LoopUpdateClosed(loop)) return false;
+    if (!loop || ListCount(loop->edges) == 0 || LoopUpdateClosedFast(loop)) return false;
     CKEdge *head = nullptr, *tail = nullptr;
     if (!MakeCaps(loop->edges, kEdgeCap, kEdgeEndCap, &head, &tail)) return false;
     head->loop = loop;
     tail->loop = loop;
     LoopUpdateBox(loop);
-    LoopUpdateClosed(loop);
+    LoopUpdateClosedFast(loop);
     return true;
 }
 

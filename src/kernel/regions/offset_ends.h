@@ -1,10 +1,11 @@
 // An edge's end points and a line's tangents, bit for bit those of EdgeStartPoint, EdgeEndPoint
-// and EdgeTangentAt, without the calls through the curve kernel where the answer is plain. The
+// and EdgeTangentAt (and a loop's closed flag as LoopUpdateClosed finds it from them), without the calls through the curve kernel where the answer is plain. The
 // offsets and their clean-up ask for the ends of every edge several times (joints of neighbours,
 // gaps, links), and most ask of a line or of an arc's own end.
 #pragma once
 
 #include "kernel/curves/kernel_records.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/regions/edge_loop_queries.h"
 
 #include <cmath>
@@ -60,6 +61,14 @@ inline bool EdgeEndPointFast(const CKEdge* edge, CKPoint* point) {
         offset_ends_detail::PlainPoint(edge, edge->sense == 1 ? edge->curve->end : edge->curve->start, point))
         return true;
     return EdgeEndPoint(edge, point);
+}
+
+inline bool LoopUpdateClosedFast(CKLoop* loop) {
+    CKPoint s, e;
+    if (!EdgeStartPointFast(LoopFirstEdge(loop), &s) || !EdgeEndPointFast(LoopLastEdge(loop), &e)) return false;
+    const double m = ModelTol();
+    loop->closed = std::fabs(s.x - e.x) <= m && std::fabs(s.y - e.y) <= m;
+    return loop->closed != 0;
 }
 
 // A line's tangent is its record's end minus its start wherever it is asked, turned with a

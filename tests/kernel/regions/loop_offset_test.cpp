@@ -385,7 +385,7 @@ TEST_F(LoopOffsetTest, CapsMarkedOnAnOpenLoop) {
 
 // The offsets' own end points and tangents must be those of the edge queries to the bit, signs of
 // zero too: lines at any parameter, arcs at their ends and inside, reversed, through a zero
-// coordinate, a second half-turn and a zero-radius arc.
+// coordinate, a second half-turn and a zero-radius arc; and a loop's closed flag from them.
 TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
     struct Case {
         CKCurve* curve;
@@ -437,6 +437,24 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         CurveFree(c.curve);
     }
     EXPECT_FALSE(EdgeStartPointFast(nullptr, nullptr));
+    // A loop closed as LoopUpdateClosed finds it: ends together, a hair apart, a tolerance apart.
+    const double m = ModelTol();
+    for (double gap : {0.0, 0.5 * m, m, 1.01 * m, 3.0}) {
+        CKLoop* loop = OpenPolyline({{0, 0}, {4, 0}, {4, 3}, {gap, 0.25 * gap}});
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn) LoopReverse(loop);
+            loop->closed = 7;
+            const bool fast = LoopUpdateClosedFast(loop);
+            const uint8_t flag = loop->closed;
+            loop->closed = 7;
+            EXPECT_EQ(fast, LoopUpdateClosed(loop)) << gap;
+            EXPECT_EQ(flag, loop->closed) << gap;
+        }
+        LoopFree(loop);
+    }
+    CKLoop* empty = LoopNew(nullptr, ListNew());
+    EXPECT_FALSE(LoopUpdateClosedFast(empty));
+    LoopFree(empty);
 }
 
 // The links of an open chain's edges, each as its edge's and its mate's places in the chain,
