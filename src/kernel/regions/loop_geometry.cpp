@@ -416,7 +416,7 @@ double Upper(double a, double b, bool& tie) {
 void LoopUpdateBox(CKLoop* loop) {
     if (!loop || ListCount(loop->edges) == 0) return;
     CKPoint s;
-    if (LoopStartPoint(loop, &s)) BoxFromPoint(s, &loop->box);
+    if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
     CKBox box = loop->box;
     bool tie = false;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {

@@ -609,7 +609,7 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         if (i == 0 && j == count - 1) {
             if (joinedEnds < 0) {
                 CKPoint s{}, e{};
-                joinedEnds = closedChain || (LoopStartPoint(list[0], &s) && LoopEndPoint(list[static_cast<size_t>(j)], &e) &&
+                joinedEnds = closedChain || (LoopStartPointFast(list[0], &s) && LoopEndPointFast(list[static_cast<size_t>(j)], &e) &&
                                              NearXY(s, e, ModelTol()));
             }
             if (joinedEnds) adjacency |= 2;
@@ -1288,7 +1288,7 @@ CKLink* LoopFirstLinkPoint(const CKLoop* loop, CKPoint* point) {
     if (!first) return nullptr;
     CKNode* head = ListHead(loop->links);
     if (!head) {
-        LoopStartPoint(loop, &p);
+        LoopStartPointFast(loop, &p);
     } else {
         CKLink* l = LinkAt(head);
         const CKParam start = EdgeStartParam(first);
@@ -1317,7 +1317,7 @@ CKLink* LoopLastLinkPoint(const CKLoop* loop, CKPoint* point) {
     if (!last) return nullptr;
     CKNode* tail = ListTail(loop->links);
     if (!tail) {
-        LoopEndPoint(loop, &p);
+        LoopEndPointFast(loop, &p);
     } else {
         CKLink* l = LinkAt(tail);
         const CKParam end = EdgeEndParam(last);

@@ -722,7 +722,7 @@ void OffsetChainTransition(OffsetWork& w, CKLoop* a, CKLoop* b) {
     const double dA = std::fabs(w.DistanceOf(a)), dB = std::fabs(w.DistanceOf(b));
     if (std::fabs(dA - dB) <= m) return;
     CKPoint pa, pb, t1, t2;
-    if (!LoopEndPoint(a, &pa) || !LoopStartPoint(b, &pb)) return;
+    if (!LoopEndPointFast(a, &pa) || !LoopStartPointFast(b, &pb)) return;
     if (NearXY(pa, pb, m)) return;
     if (!UnitEndTangent(LoopLastEdge(a), &t1) || !UnitStartTangent(LoopFirstEdge(b), &t2)) return;
     const double mn = std::min(dA, dB), s = VecCross(t1, t2), c = VecDot(t1, t2);
@@ -771,7 +771,7 @@ void OffsetJoinDistances(OffsetWork& w, CKList* chains) {
         CKLoop* a = LoopAt(n);
         CKLoop* b = LoopAt(NodeNext(n));
         CKPoint pa, pb;
-        if (LoopEndPoint(a, &pa) && LoopStartPoint(b, &pb) && NearXY(pa, pb, m)) {
+        if (LoopEndPointFast(a, &pa) && LoopStartPointFast(b, &pb) && NearXY(pa, pb, m)) {
             LoopAppendLoop(a, b);
             ListRemoveNode(chains, NodeNext(n));
             w.distances.erase(b);
@@ -968,7 +968,7 @@ void OffsetMergeTouching(CKList* loops) {
         CKLoop* a = LoopAt(n);
         CKLoop* b = LoopAt(NodeNext(n));
         CKPoint pa, pb, ta, tb;
-        if (!a->closed && !b->closed && LoopEndPoint(a, &pa) && LoopStartPoint(b, &pb) &&
+        if (!a->closed && !b->closed && LoopEndPointFast(a, &pa) && LoopStartPointFast(b, &pb) &&
             PointDistance(pa, pb) <= tol && UnitEndTangent(LoopLastEdge(a), &ta) &&
             UnitStartTangent(LoopFirstEdge(b), &tb) && std::fabs(VecCross(ta, tb)) <= tol) {
             LoopAppendLoop(a, b);
@@ -992,7 +992,7 @@ bool OffsetResultValid(const OffsetWork& w, CKLoop* result) {
     if (!w.closed || result->closed) {
         CKPoint p;
         // The index still holds the input's edges: the reversal back turned them in place.
-        return LoopStartPoint(result, &p) && PointValidNear(w.input, &w.near, w.given, w.options, p);
+        return LoopStartPointFast(result, &p) && PointValidNear(w.input, &w.near, w.given, w.options, p);
     }
     return false;
 }

@@ -63,9 +63,12 @@ inline bool EdgeEndPointFast(const CKEdge* edge, CKPoint* point) {
     return EdgeEndPoint(edge, point);
 }
 
+inline bool LoopStartPointFast(const CKLoop* loop, CKPoint* point) { return EdgeStartPointFast(LoopFirstEdge(loop), point); }
+inline bool LoopEndPointFast(const CKLoop* loop, CKPoint* point) { return EdgeEndPointFast(LoopLastEdge(loop), point); }
+
 inline bool LoopUpdateClosedFast(CKLoop* loop) {
     CKPoint s, e;
-    if (!EdgeStartPointFast(LoopFirstEdge(loop), &s) || !EdgeEndPointFast(LoopLastEdge(loop), &e)) return false;
+    if (!LoopStartPointFast(loop, &s) || !LoopEndPointFast(loop, &e)) return false;
     const double m = ModelTol();
     loop->closed = std::fabs(s.x - e.x) <= m && std::fabs(s.y - e.y) <= m;
     return loop->closed != 0;
