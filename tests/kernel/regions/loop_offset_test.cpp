@@ -477,12 +477,21 @@ std::vector<std::vector<double>> ChainLinks(const CKLoop* chain) {
 
 // An open chain through the points linked with itself by the sweep, and the same chain linked
 // pair by pair: the same links.
-void ExpectSelfLinksAsPairwise(const std::vector<CKPoint>& points, const std::string& what) {
-    CKLoop* swept = OpenPolyline(points);
+// The chain is a polyline through the points, or with gaps: the lines from each point of an even
+// place to the next.
+void ExpectSelfLinksAsPairwise(const std::vector<CKPoint>& points, const std::string& what, bool gaps = false) {
+    auto chain = [&]() {
+        if (!gaps) return OpenPolyline(points);
+        CKList* edges = ListNew();
+        for (size_t i = 0; i + 1 < points.size(); i += 2)
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+        return LoopNew(nullptr, edges);
+    };
+    CKLoop* swept = chain();
     CKList* list = ListNew();
     ListAppend(list, swept);
     LoopListSelfLink(list, true, false);
-    CKLoop* plain = OpenPolyline(points);
+    CKLoop* plain = chain();
     const int n = ListCount(plain->edges);
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j) EdgesLink(EdgeOf(plain, i), EdgeOf(plain, j), 0, false);
@@ -526,6 +535,12 @@ TEST_F(LoopOffsetTest, SelfLinksOfRunsAndScatteredEdgesAsThePairwiseLinking) {
     ExpectSelfLinksAsPairwise(sawtooth, "sawtooth");
     ExpectSelfLinksAsPairwise(scattered, "scattered");
     ExpectSelfLinksAsPairwise(star, "star");
+    // Neighbours in the chain that do not meet end to start: crossing each other inside, at an
+    // end, a hair past an end, and clearly past it.
+    const double m = ModelTol();
+    ExpectSelfLinksAsPairwise({{0, 0}, {10, 0}, {5, -1}, {5, 5}, {6, 5}, {6, -3}, {10, -3}, {10, 4}}, "gaps", true);
+    ExpectSelfLinksAsPairwise({{0, 0}, {10, 0}, {10 + 0.5 * m, -1}, {10 + 0.5 * m, 5}, {10 + 5e-9, 4}, {-1, 4}}, "ends", true);
+    ExpectSelfLinksAsPairwise({{0, 0}, {10, 0}, {10.5, -1}, {10.5, 5}, {11, 0}, {11, 7}}, "past", true);
 }
 
 // The clean-up of the offsets' results must keep or drop a short arc exactly as the plain
