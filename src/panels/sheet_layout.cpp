@@ -39,7 +39,7 @@ constexpr int kMinItemsApart = 3;
 // At most this many threads by default: the region kernel's status is the process's, so its
 // booleans and loop assemblies run one at a time under the region status lock (about a third of
 // a rib's work); beyond six threads the workers wait on the lock longer than they gain (30 ribs:
-// 32 ms with 6 or 8 threads, 45 ms with 16, 47 ms with one).
+// 24-26 ms with 6 or 8 threads, 26-38 ms with 16, 40-50 ms with one).
 constexpr int kMaxDefaultItemThreads = 6;
 std::atomic<int> g_itemBuildThreads { 0 };
 
