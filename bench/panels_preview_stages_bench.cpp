@@ -2,7 +2,7 @@
 // The preview stages of two panels on sections from a real archive, each a full build (preview
 // build mode -1) of the last stage, which runs every stage before it: a 30-rib ribbed panel with
 // every rib part (sheeting, strips, three spars, two holes, tabs) followed by the cut contours of
-// its 30 ribs, and the CNC foam core of the panel-file tests with its spar and two holes. Most of
+// its 30 ribs (built side by side on worker threads), and the CNC foam core of the panel-file tests with its spar and two holes. Most of
 // the time goes into the region kernel's booleans and offsets.
 #include "panels/pannello.h"
 #include "panels_bench_archive.h"
@@ -122,7 +122,8 @@ void BM_RibPanelPreviewStagesAndCutContours(benchmark::State& state)
     if (contours.Items.GetSize() != kRibs)
         state.SkipWithError("not every rib got its cut contour");
 }
-BENCHMARK(BM_RibPanelPreviewStagesAndCutContours)->Unit(benchmark::kMillisecond);
+// The ribs' items are built on worker threads: wall time, and the processor time of them all.
+BENCHMARK(BM_RibPanelPreviewStagesAndCutContours)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_CncPanelPreviewStages(benchmark::State& state)
 {
@@ -148,4 +149,16 @@ BENCHMARK(BM_CncPanelPreviewStages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// VELMORA_PANEL_THREADS: the threads of the item builds (default: every core), to time the
+// panel with 1, 4 or all of them.
+int main(int argc, char** argv)
+{
+    if (const char* threads = std::getenv("VELMORA_PANEL_THREADS"))
+        CPannelloBase::SetItemBuildThreads(std::atoi(threads));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

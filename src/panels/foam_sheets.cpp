@@ -255,7 +255,7 @@ bool CPannello_Pol::ArrangeTemplateSheets()
         Progress = nullptr;
     };
     return ArrangeSheets(
-        { 0, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsTemplateLayoutValid(); } });
+        { 0, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsTemplateLayoutValid(); }, {} });
 }
 
 bool CPannello_Pol::ArrangeContourSheets()
@@ -268,7 +268,7 @@ bool CPannello_Pol::ArrangeContourSheets()
         Progress = nullptr;
     };
     return ArrangeSheets(
-        { 2, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsContourLayoutValid(); } });
+        { 2, Formati[1].Dx, Formati[1].Dy, 0, {}, build, [this] { return IsContourLayoutValid(); }, {} });
 }
 
 void CPannello_Pol::EditTemplateLayout()

@@ -32,8 +32,10 @@
 #include "shared/section/profilo.h"
 #include "shared/settings/spar_array.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +86,50 @@ struct CPanelSheet {
     CSheetPageList Pages;
 };
 
+// A member that a copy of the panel does not copy but starts empty: the drawings, sheets and work
+// drawings, which own what they hold. A panel is copied only to build items of its own.
+template <class T>
+class CEmptyInCopy : public T {
+public:
+    CEmptyInCopy() = default;
+    CEmptyInCopy(const CEmptyInCopy&) : T() { }
+    CEmptyInCopy& operator=(const CEmptyInCopy&) = delete;
+};
+
+// A list of records the panel owns one by one, copied record by record with the panel.
+template <class T>
+class CCopiedWithPanel : public T {
+public:
+    CCopiedWithPanel() = default;
+    CCopiedWithPanel(const CCopiedWithPanel& other) : T() { CopyRecords(other, *this); }
+    CCopiedWithPanel& operator=(const CCopiedWithPanel&) = delete;
+
+private:
+    // A spar's own copy keeps what the file stores; the panel's keeps the current rib's and the
+    // computed values too.
+    static void CopyRecords(const CSparArray& from, CSparArray& to)
+    {
+        for (int i = 0; i < from.GetSize(); ++i) {
+            const CSpar& a = from[i];
+            CSpar& b = to[to.Add(a)];
+            for (auto values : { &CSpar::m_dWidth, &CSpar::m_dHeight, &CSpar::m_dPosX, &CSpar::m_dPosY,
+                     &CSpar::m_dAngolo, &CSpar::m_dPosXCalc, &CSpar::m_dPosYCalc })
+                std::copy(std::begin(a.*values), std::end(a.*values), std::begin(b.*values));
+        }
+    }
+    static void CopyRecords(const CAlleggerimentoArray& from, CAlleggerimentoArray& to) { to.CopyFrom(from); }
+};
+
+// A copy of a panel that builds the items of one sheet kind, each as the panel's own builder
+// would, on the thread it was handed to.
+class CItemBuilder {
+public:
+    virtual ~CItemBuilder() = default;
+    // Item i as the sheet engine builds it (appended, then filled; a failure reported as the
+    // engine reports it), taken out of the copy with any other item the builder appended.
+    virtual std::vector<std::unique_ptr<CSheetItem>> Build(int i) = 0;
+};
+
 class CPannelloBase {
 public:
     // The name CopyFrom gives the copy; no panel file may have it.
@@ -102,7 +148,6 @@ public:
     enum class SaveStep { CreateTemporary, Write, Flush, Rename, RemoveOld };
     using SaveFailureHook = std::function<bool(SaveStep)>;
 
-    CPannelloBase(const CPannelloBase&) = delete;
     CPannelloBase& operator=(const CPannelloBase&) = delete;
     virtual ~CPannelloBase();
 
@@ -220,13 +265,13 @@ public:
     int m_nSampleCount = 1000; // points of the resampled section outlines
 
     // ---- drawings and sheets -----------------------------------------------------------------
-    CSheetItem PlanformBase;
-    CSheetItem PlanformDrawing;
-    CSheetItem RibBase[3];
-    CSheetItem RibDrawing[3];
+    CEmptyInCopy<CSheetItem> PlanformBase;
+    CEmptyInCopy<CSheetItem> PlanformDrawing;
+    CEmptyInCopy<CSheetItem> RibBase[3];
+    CEmptyInCopy<CSheetItem> RibDrawing[3];
     // Ribbed: ribs, nose ribs, cut contours. Foam and CNC: templates (CNC: cutting paths),
     // nose templates, cut contours.
-    CPanelSheet Sheets[3];
+    CEmptyInCopy<CPanelSheet> Sheets[3];
 
     // ---- sections ----------------------------------------------------------------------------
     CProfilo Sections[3];
@@ -254,8 +299,8 @@ public:
     std::string NomeProfilo2; // the current section; not stored
     int Interpola[3] = { 1, 1, 1 };
     int LineaCorda = 0;
-    CSparArray Spars;
-    CAlleggerimentoArray Alleggerimenti;
+    CCopiedWithPanel<CSparArray> Spars;
+    CCopiedWithPanel<CAlleggerimentoArray> Alleggerimenti;
     // Planform, first sheet kind (ribs or templates), nose parts.
     CPrintFormat Formati[3];
     // First sheet kind, nose parts, cut contours.
@@ -288,6 +333,11 @@ public:
         std::function<void()> buildAll;
         // Whether the kind's saved layout may be offered; null: always.
         std::function<bool()> isValid;
+        // With build: set when every item depends on the panel's values and its own index
+        // alone, a copy of the panel that builds items as build(i) does. The engine may then
+        // build them side by side on worker threads, each on a copy of its own, and takes them
+        // in order: items, messages and progress as one after the other would give them.
+        std::function<std::unique_ptr<CItemBuilder>()> copy;
     };
     // Builds the kind's items when its list is empty, under the progress window, then lays them
     // out: the saved or kept layout when it is valid and the user keeps it (62825), otherwise
@@ -313,9 +363,17 @@ public:
     static void CopySheetPlacements(const CSheetPageList& pages, std::vector<CSheetPlacement>& placements);
     static void RestoreSheetPlacements(CSheetPageList& pages, const std::vector<CSheetPlacement>& placements,
         CSheetItemList& items, double width, double height);
+    // The threads the item builds with a copy use: the processor's cores, at most six, unless
+    // set (0 again for the default); for tests and benchmarks.
+    static void SetItemBuildThreads(int threads);
+    static int ItemBuildThreads();
     // Runs one item's build step; an exception is reported as the failure of item `index`
     // (62944 with index + 1, then 62945) and gives false.
     static bool BuildIsolated(int index, const std::function<void()>& step);
+    // The kind's items built on worker threads with copies of the panel (kind.copy), put into
+    // `items` in order with the progress and messages of the build one by one; false, with
+    // nothing built, where the kind or the count does not take it or no thread could start.
+    bool BuildItemsApart(const CSheetKind& kind, CSheetItemList& items, IPanelProgress* progress);
     // Set to 1 by the STOP button of the running build's progress window.
     int StopFlag = 0;
     IPanelProgress* SheetProgress = nullptr;
@@ -325,6 +383,8 @@ public:
 protected:
     // Builds the members; the derived constructor finishes with Construct.
     explicit CPannelloBase(PanelKind kind);
+    // Every value, the drawings and sheets empty: for the item builders.
+    CPannelloBase(const CPannelloBase&) = default;
     // Defaults, then the file of a non-empty name, then the sample count.
     void Construct(const std::string& name, int sampleCount);
 
@@ -549,8 +609,8 @@ public:
     double TabDihedralOffset = 0.0;
     double TabDihedralSlope = 0.0;
     double MinFormat[3][2] = {};
-    CPointArrayList ContourOutlines;
-    CVGXCurves Curves;
+    CEmptyInCopy<CPointArrayList> ContourOutlines;
+    CEmptyInCopy<CVGXCurves> Curves;
 
     // ---- rib and contour sheets (rib_sheets.cpp) ----
     // triple[2] = (1 - t) * triple[0] + t * triple[1].
@@ -569,6 +629,9 @@ public:
     // recomputed; both switch the panel to full builds.
     void BuildRibSheetItems(int i);
     void BuildContourSheetItems(int i);
+    // A copy of the panel that builds the items of sheet `slot` with `step` (one of the builders
+    // above or below): the items depend on the panel's values and their own rib alone.
+    std::unique_ptr<CItemBuilder> CopyForItems(int slot, void (CPannello::*step)(int)) const;
 
     // ---- nose sheets (nose_sheets.cpp) ----
     // Fills the last item of the nose item list with the nose template of rib i.
@@ -579,11 +642,15 @@ protected:
     void DescribeCounts(std::vector<CountLimit>& counts) const override;
     bool CheckBeforeSave() const override;
     LayoutKeys KeysOfLayout(int index) const override;
+
+private:
+    CPannello(const CPannello&) = default;
 };
 
 // What the foam kinds share: sheeting in percent of the chord, the foam block and the edge cuts.
 class CPannelloSchiuma : public CPannelloBase {
 public:
+    CPannelloSchiuma(const CPannelloSchiuma&) = delete;
     bool SaveFirstLayout(CIniText* file) override { return SaveLayout(0, file); }
     bool SaveTemplateLayout(CIniText* file) { return SaveLayout(0, file); }
 

@@ -4,6 +4,7 @@
 
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
+#include "drawing/model/region_status_lock.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
@@ -209,9 +210,13 @@ bool RegionsOfProfile(CCurveEntity& profile, CKList* out)
     for (int m = 0; m < profile.GetProfileMemberCount(); ++m)
         if (CKCurve* c = profile.GetProfileMember(m)->GetCurve(0))
             ListAppend(curves, CurveCopy(c));
-    RegionStatusClear();
+    bool made = false;
     const int before = ListCount(out);
-    const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
+    {
+        const auto status = LockRegionStatus();
+        RegionStatusClear();
+        made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
+    }
     ListFreeWith(curves, CurveFreeElement);
     return made && ListCount(out) > before;
 }
@@ -392,9 +397,15 @@ int SubtractRegionLists(CKList* regionsA, CKList* regionsB, CVGXCurves& result)
     int ok = 1;
     for (CKNode* n = ListHead(regionsA); n && ok; n = NodeNext(n)) {
         CKList* cut = CopyRegions(regionsB);
-        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
+        CKList* pieces = nullptr;
+        bool lost = true;
+        {
+            const auto status = LockRegionStatus();
+            pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
+            lost = !pieces || RegionLastStatus() != 0;
+        }
         // A boolean that lost a piece would give a rib missing part of its outline.
-        if (!pieces || RegionLastStatus() != 0 || !ProfilesFromRegions(pieces, result))
+        if (lost || !ProfilesFromRegions(pieces, result))
             ok = 0;
         FreeRibRegions(pieces);
         FreeRibRegions(cut);
@@ -522,9 +533,14 @@ int UnionShapeWithProfile(CVGXCurves& work, const CPointArray& shape, CVGXCurves
         ListAppend(all, NodeData(n));
     for (CKNode* n = ListHead(b); n; n = NodeNext(n))
         ListAppend(all, NodeData(n));
-    RegionStatusClear();
-    CKList* united = RegionListUnion(all, nullptr);
-    int ok = united && RegionLastStatus() == 0 ? 1 : 0;
+    CKList* united = nullptr;
+    int ok = 0;
+    {
+        const auto status = LockRegionStatus();
+        RegionStatusClear();
+        united = RegionListUnion(all, nullptr);
+        ok = united && RegionLastStatus() == 0 ? 1 : 0;
+    }
     CVGXCurves made;
     if (ok)
         ok = ProfilesFromRegions(united, made);

@@ -187,6 +187,44 @@ CSheetItem& LastItem(CPanelSheet& sheet)
 
 } // namespace
 
+namespace {
+
+class CRibItemCopy final : public CItemBuilder {
+public:
+    CRibItemCopy(std::unique_ptr<CPannello> panel, int slot, void (CPannello::*step)(int))
+        : m_panel(std::move(panel))
+        , m_slot(slot)
+        , m_step(step)
+    {
+    }
+
+    std::vector<std::unique_ptr<CSheetItem>> Build(int i) override
+    {
+        CSheetItemList& items = m_panel->Sheets[m_slot].Items;
+        items.RemoveAll();
+        items.AddNewWithKey(i);
+        CPannelloBase::BuildIsolated(i, [&] { (m_panel.get()->*m_step)(i); });
+        return items.ReleaseOwned();
+    }
+
+private:
+    std::unique_ptr<CPannello> m_panel;
+    int m_slot;
+    void (CPannello::*m_step)(int);
+};
+
+} // namespace
+
+std::unique_ptr<CItemBuilder> CPannello::CopyForItems(int slot, void (CPannello::*step)(int)) const
+{
+    if (slot < 0 || slot > 2 || !step)
+        return nullptr;
+    std::unique_ptr<CPannello> copy(new CPannello(*this));
+    copy->SheetProgress = nullptr;
+    copy->StopFlag = 0;
+    return std::make_unique<CRibItemCopy>(std::move(copy), slot, step);
+}
+
 void CPannello::BuildRibSheetItems(int i)
 {
     m_nPreviewMode = -1;

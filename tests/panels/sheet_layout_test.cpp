@@ -8,7 +8,9 @@
 #include "panels/sheet_layout.h"
 #include "support/panel_builder.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -652,6 +654,123 @@ TEST_F(SheetLayout, CncNoseTemplatesOnTheNosePaper)
     ui.positioning = [](const std::vector<CSheetPage*>&) { return true; };
     cnc.EditNoseLayout();
     EXPECT_EQ(cnc.PlacementConfirmed, 1);
+}
+
+// Every item of the sheet as text, coordinates to the last bit: key, name, contours, labels.
+std::string ItemsText(const CSheetItemList& items)
+{
+    std::string text;
+    char line[160];
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const CSheetItem& item = *items.GetAt(i);
+        text += "item " + std::to_string(item.m_nKey) + " " + item.m_strName + "\n";
+        for (int c = 0; c < item.m_contours.GetSize(); ++c) {
+            const CContour& k = *item.m_contours.GetAt(c);
+            std::snprintf(line, sizeof line, "contour %d %d %d %d %d\n", k.m_nColor, k.m_nClosedLoop, k.m_nMarker1,
+                k.m_nMarker4, k.GetSize());
+            text += line;
+            for (int j = 0; j < k.GetSize(); ++j) {
+                std::snprintf(line, sizeof line, "%.17g %.17g\n", k[j]->x, k[j]->y);
+                text += line;
+            }
+        }
+        for (int l = 0; l < item.m_labels.GetSize(); ++l) {
+            const CTextLabel& t = *item.m_labels.GetAt(l);
+            std::snprintf(line, sizeof line, " %.17g %.17g\n", t.m_anchor.x, t.m_anchor.y);
+            text += "label " + t.m_strText + line;
+        }
+    }
+    return text;
+}
+
+// What a build leaves: the items, the messages in order, the progress steps, and the current
+// rib's values the panel keeps afterwards.
+struct BuildOutcome {
+    bool arranged = false;
+    std::string items;
+    std::vector<std::string> messages;
+    std::vector<std::pair<long long, long long>> steps;
+    double chord = 0.0;
+    int outlinePoints = 0;
+};
+
+TEST_F(RibSheetLayout, ItemsBuiltOnWorkerThreadsAreThoseOfTheBuildOneByOne)
+{
+    struct Kind {
+        const char* what;
+        bool (CPannello::*arrange)();
+        int slot;
+    };
+    const Kind kinds[] = {
+        { "ribs", &CPannello::ArrangeRibSheets, 0 },
+        { "cut contours", &CPannello::ArrangeContourSheets, 2 },
+        { "nose ribs", &CPannello::ArrangeNoseSheets, 1 },
+    };
+    struct Variant {
+        const char* what;
+        std::function<void(CPannello&)> change;
+        int stopAt;
+    };
+    const Variant variants[] = {
+        { "the panel as it is", [](CPannello&) {}, -1 },
+        // The thin ribs towards the tip fold their outlines (their cut contours report 62944
+        // and stay empty), and rib 4 lies off the span (thrown: 62944 and 62945).
+        { "failing ribs",
+            [](CPannello& p) {
+                p.ApplicaCoperturaInf = 1;
+                p.SpessoreCoperturaSup = p.SpessoreCoperturaInf = 11.0;
+                p.ComputeSheetedOutlines();
+                p.RibStations[3]->x = 3.0 * p.LunghezzaST;
+            },
+            -1 },
+        { "STOP at the fifth rib", [](CPannello&) {}, 5 },
+    };
+    const auto build = [&](const Kind& k, const Variant& v, int threads) {
+        CPannelloBase::SetItemBuildThreads(threads);
+        CPannello p;
+        MakePanel(p);
+        v.change(p);
+        FakeSheetUi ui;
+        ui.stopAt = v.stopAt;
+        m_reporter.Clear();
+        BuildOutcome out;
+        out.arranged = (p.*k.arrange)();
+        out.items = ItemsText(p.Sheets[k.slot].Items);
+        for (const Message& m : m_reporter.Messages())
+            out.messages.push_back(std::to_string(m.id) + " " + m.text);
+        out.steps = ui.steps;
+        out.chord = p.CurrentChord;
+        out.outlinePoints = p.SectionOutline[2].GetSize();
+        return out;
+    };
+    for (const Kind& k : kinds) {
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(std::string(k.what) + ", " + v.what);
+            const BuildOutcome one = build(k, v, 1);
+            EXPECT_EQ(one.arranged, v.stopAt < 0);
+            EXPECT_EQ(one.steps.size(), v.stopAt < 0 ? 12u : static_cast<size_t>(v.stopAt));
+            // Rib 4 is reported by the engine in every kind, the thin ribs by the builders.
+            const bool failing = std::string(v.what) == "failing ribs";
+            EXPECT_EQ(std::count_if(one.messages.begin(), one.messages.end(),
+                          [](const std::string& m) { return m.rfind("62945 ", 0) == 0; }),
+                failing ? 1 : 0);
+            const auto failed = std::count_if(one.messages.begin(), one.messages.end(),
+                [](const std::string& m) { return m.rfind("62944 ", 0) == 0; });
+            EXPECT_EQ(failed > 0, failing);
+            EXPECT_EQ(failed > 1, failing && k.slot == 2) << "the cut contours of the thin ribs";
+            for (int threads : { 4, 16 }) {
+                SCOPED_TRACE(threads);
+                const BuildOutcome apart = build(k, v, threads);
+                EXPECT_EQ(apart.arranged, one.arranged);
+                EXPECT_TRUE(apart.items == one.items);
+                EXPECT_EQ(apart.messages, one.messages);
+                EXPECT_EQ(apart.steps, one.steps);
+                EXPECT_EQ(apart.chord, one.chord);
+                EXPECT_EQ(apart.outlinePoints, one.outlinePoints);
+            }
+        }
+    }
+    CPannelloBase::SetItemBuildThreads(0);
 }
 
 TEST_F(RibSheetLayout, OneRibPanel)

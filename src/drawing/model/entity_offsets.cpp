@@ -3,6 +3,7 @@
 // point. Results are new entities of the target drawing; the source is never changed.
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
+#include "drawing/model/region_status_lock.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
@@ -169,11 +170,15 @@ bool RegionsOfEntities(CVGXCurves& drawing, int from, int to, CKList* out)
         if (!curves)
             return false;
         ListAppend(curves, ExactlyClosedCopy(c));
-        RegionStatusClear();
         const int before = ListCount(out);
-        const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
+        bool made = false;
+        {
+            const auto status = LockRegionStatus();
+            RegionStatusClear();
+            made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr && RegionLastStatus() == 0;
+        }
         ListFreeWith(curves, CurveFreeElement);
-        if (!made || RegionLastStatus() != 0 || ListCount(out) == before)
+        if (!made || ListCount(out) == before)
             return false;
     }
     return true;
@@ -385,9 +390,15 @@ int CCurveEntity::OffsetProfileParts(CVGXCurves& target, double outerD, double c
         FreeRegionList(holes);
         return 0;
     }
-    CKList* merged = RegionListUnion(holes, nullptr);
+    CKList* merged = nullptr;
+    bool lost = true;
+    {
+        const auto status = LockRegionStatus();
+        merged = RegionListUnion(holes, nullptr);
+        lost = !merged || RegionLastStatus() != 0;
+    }
     FreeRegionList(holes);
-    if (!merged || RegionLastStatus() != 0) {
+    if (lost) {
         FreeRegionList(merged);
         return 0;
     }
@@ -401,9 +412,15 @@ int CCurveEntity::OffsetProfileParts(CVGXCurves& target, double outerD, double c
             break;
         }
         CKList* cut = CopyRegionList(merged);
-        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(ListFirstData(outer)), cut, nullptr);
+        CKList* pieces = nullptr;
+        bool kept = false;
+        {
+            const auto status = LockRegionStatus();
+            pieces = RegionSubtractList(static_cast<const CKRegion*>(ListFirstData(outer)), cut, nullptr);
+            kept = pieces && RegionLastStatus() == 0;
+        }
         // A boolean that lost a piece would give an outline missing a hole.
-        r = pieces && RegionLastStatus() == 0 ? AddRegionEntities(pieces, result) : 0;
+        r = kept ? AddRegionEntities(pieces, result) : 0;
         FreeRegionList(pieces);
         FreeRegionList(cut);
         FreeRegionList(outer);

@@ -73,6 +73,31 @@ int CSheetItemList::AddNewWithKey(int key)
     return GetSize() - 1;
 }
 
+int CSheetItemList::AddOwned(std::unique_ptr<CSheetItem> item)
+{
+    if (!item)
+        return -1;
+    m_items.push_back({ item.get(), true });
+    item.release();
+    return GetSize() - 1;
+}
+
+std::vector<std::unique_ptr<CSheetItem>> CSheetItemList::ReleaseOwned()
+{
+    // Room first: nothing below throws once an item has changed hands.
+    std::vector<std::unique_ptr<CSheetItem>> taken;
+    std::vector<Slot> lent;
+    taken.reserve(m_items.size());
+    lent.reserve(m_items.size());
+    for (const Slot& s : m_items)
+        if (s.owned)
+            taken.emplace_back(s.item);
+        else
+            lent.push_back(s);
+    m_items.swap(lent);
+    return taken;
+}
+
 int CSheetItemList::AddShared(CSheetItem* item)
 {
     m_nOwning = 0;

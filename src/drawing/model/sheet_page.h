@@ -13,6 +13,7 @@
 
 #include "drawing/model/contour_list.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     int AddNew();
     int AddNewWithKey(int key);
     int AddShared(CSheetItem* item);
+    // Appends an item made elsewhere, which the list then owns as one it made.
+    int AddOwned(std::unique_ptr<CSheetItem> item);
+    // Takes every item the list made out of it, whole and in order; lent items stay.
+    std::vector<std::unique_ptr<CSheetItem>> ReleaseOwned();
     void SetSelectedByKey(int key, int value);
     int GetSelectedByKey(int key) const;
     void SetContourWidth(double width);

@@ -5,8 +5,9 @@
 namespace velmora::kernel {
 
 namespace {
-int32_t g_liveLists = 0;
-int32_t g_liveNodes = 0;
+// Per thread, as the kernel's pools: every list and node made or freed counts here.
+thread_local int32_t g_liveLists = 0;
+thread_local int32_t g_liveNodes = 0;
 
 void NodeFree(CKNode* node) {
     MemFree(node);

@@ -64,7 +64,7 @@ void ListMoveToHead(CKList* list, CKNode* node);
 void ListMoveToTail(CKList* list, CKNode* node);
 void NodeSwapData(CKNode* nodeA, CKNode* nodeB);
 
-// Diagnostic counters: lists and nodes created and not yet freed.
+// Diagnostic counters: lists and nodes the calling thread created and has not yet freed.
 int32_t ListLiveCount();
 int32_t NodeLiveCount();
 

@@ -14,15 +14,17 @@ namespace velmora::kernel {
 
 namespace {
 
-CKPool g_curvePool{nullptr, 0, 0, 0};
-CKPool g_arcPool{nullptr, 0, 0, 0};
-CKPool g_linePool{nullptr, 0, 0, 0};
-CKPool g_edgePool{nullptr, 0, 0, 0};
+// Each thread its own: the counts and slots are touched at every take and give, which an
+// operation running on several threads at once would otherwise share unguarded.
+thread_local CKPool g_curvePool{nullptr, 0, 0, 0};
+thread_local CKPool g_arcPool{nullptr, 0, 0, 0};
+thread_local CKPool g_linePool{nullptr, 0, 0, 0};
+thread_local CKPool g_edgePool{nullptr, 0, 0, 0};
 
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
-// The objects each pool has handed out and not yet taken back.
+// The objects each pool has handed out and not yet taken back (the pools are the thread's).
 std::unordered_map<const CKPool*, std::unordered_set<void*>>& LiveObjects() {
-    static std::unordered_map<const CKPool*, std::unordered_set<void*>> live;
+    thread_local std::unordered_map<const CKPool*, std::unordered_set<void*>> live;
     return live;
 }
 #endif

@@ -6,7 +6,8 @@
 // object and the slot array. With capacity 0 (the initial state) every take allocates and every
 // give frees. Objects come out of a pool uninitialised; the kind's constructor fills them.
 // In debug builds a pool tracks its live objects and refuses (VELMORA_NEVER) an object given
-// back twice or never taken from it. Pools are unguarded: user-interface thread only.
+// back twice or never taken from it. Every thread has pools of its own, unguarded: an object
+// goes back to a pool on the thread that took it (SetCapacity sets the calling thread's).
 // Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once

@@ -5,25 +5,38 @@
 namespace velmora::kernel {
 
 namespace detail {
-double g_modelTolerance = 1e-11;
-double g_resolution = 1e-12;
-double g_fineTolerance = 1e-14;
+CKTolerances g_tolerances;
+thread_local constinit CKTolerances* t_ownTolerances = nullptr;
 }  // namespace detail
 
-void KernelSetResolution(double r) {
-    detail::g_modelTolerance = r / detail::g_resolution * detail::g_modelTolerance;
-    detail::g_resolution = r;
-    detail::g_fineTolerance = r * 0.01;
+KernelThreadTolerances::KernelThreadTolerances(const CKTolerances& start)
+    : m_values(start), m_previous(detail::t_ownTolerances) {
+    detail::t_ownTolerances = &m_values;
 }
 
-void KernelSetModelSize(double s) { detail::g_modelTolerance = s * detail::g_resolution; }
+KernelThreadTolerances::~KernelThreadTolerances() { detail::t_ownTolerances = m_previous; }
 
-double KernelGetResolution() { return detail::g_resolution; }
+void KernelSetResolution(double r) {
+    CKTolerances& t = detail::Tolerances();
+    t.model = r / t.resolution * t.model;
+    t.resolution = r;
+    t.fine = r * 0.01;
+}
 
-double KernelGetModelSize() { return detail::g_modelTolerance / detail::g_resolution; }
+void KernelSetModelSize(double s) {
+    CKTolerances& t = detail::Tolerances();
+    t.model = s * t.resolution;
+}
 
-bool IsWithinModelTol(double x) { return std::fabs(x) <= detail::g_modelTolerance; }
+double KernelGetResolution() { return detail::Tolerances().resolution; }
 
-bool IsWithinResolution(double x) { return std::fabs(x) <= detail::g_resolution; }
+double KernelGetModelSize() {
+    const CKTolerances& t = detail::Tolerances();
+    return t.model / t.resolution;
+}
+
+bool IsWithinModelTol(double x) { return std::fabs(x) <= detail::Tolerances().model; }
+
+bool IsWithinResolution(double x) { return std::fabs(x) <= detail::Tolerances().resolution; }
 
 }  // namespace velmora::kernel

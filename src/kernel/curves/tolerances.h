@@ -8,18 +8,44 @@
 //   fine tolerance  = resolution x 0.01: the Bezier numerics.
 // Before any setter runs: resolution 1e-12, model tolerance 1e-11 (model size 10). The program
 // sets model size 1000 and resolution 1e-8 at start-up (model tolerance 1e-5 mm).
-// The globals are unguarded: the kernel runs on the user-interface thread.
+// The values are the process's, unguarded, for the user-interface thread; a worker thread of an
+// operation run on several threads at once takes values of its own (KernelThreadTolerances), so
+// that the scoped resolution changes of its booleans stay on it.
 // Conventions: x to the right, y up; angles in radians, counter-clockwise from +x; lengths in
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
 namespace velmora::kernel {
 
+struct CKTolerances {
+    double model = 1e-11;
+    double resolution = 1e-12;
+    double fine = 1e-14;
+};
+
 namespace detail {
-extern double g_modelTolerance;
-extern double g_resolution;
-extern double g_fineTolerance;
+extern CKTolerances g_tolerances;
+// The calling thread's own values while it has them, else null.
+extern thread_local constinit CKTolerances* t_ownTolerances;
+inline CKTolerances& Tolerances() { return t_ownTolerances ? *t_ownTolerances : g_tolerances; }
 }  // namespace detail
+
+// The tolerances the calling thread works with.
+inline CKTolerances KernelGetTolerances() { return detail::Tolerances(); }
+
+// While it lives, the calling thread works with tolerances of its own, starting as `start` (the
+// values of the thread that handed it its work); the setters then change only these.
+class KernelThreadTolerances {
+public:
+    explicit KernelThreadTolerances(const CKTolerances& start);
+    ~KernelThreadTolerances();
+    KernelThreadTolerances(const KernelThreadTolerances&) = delete;
+    KernelThreadTolerances& operator=(const KernelThreadTolerances&) = delete;
+
+private:
+    CKTolerances m_values;
+    CKTolerances* m_previous;
+};
 
 // Keeps the model size: model tolerance := r / old resolution x model tolerance.
 void KernelSetResolution(double r);
@@ -28,9 +54,9 @@ void KernelSetModelSize(double s);
 double KernelGetResolution();
 double KernelGetModelSize();
 
-inline double ModelTol() { return detail::g_modelTolerance; }
-inline double Resolution() { return detail::g_resolution; }
-inline double FineTol() { return detail::g_fineTolerance; }
+inline double ModelTol() { return detail::Tolerances().model; }
+inline double Resolution() { return detail::Tolerances().resolution; }
+inline double FineTol() { return detail::Tolerances().fine; }
 
 bool IsWithinModelTol(double x);
 bool IsWithinResolution(double x);

@@ -19,7 +19,8 @@ namespace velmora::kernel {
 namespace {
 
 double g_userValue = 0.0;
-int32_t g_edgeLive = 0;
+// Per thread, as the edge pool.
+thread_local int32_t g_edgeLive = 0;
 
 void EdgeCleanUp(void* object) {
     auto* edge = static_cast<CKEdge*>(object);
