@@ -363,8 +363,8 @@ public:
     static void CopySheetPlacements(const CSheetPageList& pages, std::vector<CSheetPlacement>& placements);
     static void RestoreSheetPlacements(CSheetPageList& pages, const std::vector<CSheetPlacement>& placements,
         CSheetItemList& items, double width, double height);
-    // The threads the item builds with a copy use: the processor's cores, at most six, unless
-    // set (0 again for the default); for tests and benchmarks.
+    // The threads the item builds with a copy use: the processor's cores unless set (0 again
+    // for them); for tests and benchmarks.
     static void SetItemBuildThreads(int threads);
     static int ItemBuildThreads();
     // Runs one item's build step; an exception is reported as the failure of item `index`

@@ -4,7 +4,6 @@
 
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/curve_entity.h"
-#include "drawing/model/region_status_lock.h"
 #include "drawing/model/segment.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
@@ -210,13 +209,9 @@ bool RegionsOfProfile(CCurveEntity& profile, CKList* out)
     for (int m = 0; m < profile.GetProfileMemberCount(); ++m)
         if (CKCurve* c = profile.GetProfileMember(m)->GetCurve(0))
             ListAppend(curves, CurveCopy(c));
-    bool made = false;
+    RegionStatusClear();
     const int before = ListCount(out);
-    {
-        const auto status = LockRegionStatus();
-        RegionStatusClear();
-        made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
-    }
+    const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
     ListFreeWith(curves, CurveFreeElement);
     return made && ListCount(out) > before;
 }
@@ -397,15 +392,9 @@ int SubtractRegionLists(CKList* regionsA, CKList* regionsB, CVGXCurves& result)
     int ok = 1;
     for (CKNode* n = ListHead(regionsA); n && ok; n = NodeNext(n)) {
         CKList* cut = CopyRegions(regionsB);
-        CKList* pieces = nullptr;
-        bool lost = true;
-        {
-            const auto status = LockRegionStatus();
-            pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
-            lost = !pieces || RegionLastStatus() != 0;
-        }
+        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(NodeData(n)), cut, nullptr);
         // A boolean that lost a piece would give a rib missing part of its outline.
-        if (lost || !ProfilesFromRegions(pieces, result))
+        if (!pieces || RegionLastStatus() != 0 || !ProfilesFromRegions(pieces, result))
             ok = 0;
         FreeRibRegions(pieces);
         FreeRibRegions(cut);
@@ -533,14 +522,9 @@ int UnionShapeWithProfile(CVGXCurves& work, const CPointArray& shape, CVGXCurves
         ListAppend(all, NodeData(n));
     for (CKNode* n = ListHead(b); n; n = NodeNext(n))
         ListAppend(all, NodeData(n));
-    CKList* united = nullptr;
-    int ok = 0;
-    {
-        const auto status = LockRegionStatus();
-        RegionStatusClear();
-        united = RegionListUnion(all, nullptr);
-        ok = united && RegionLastStatus() == 0 ? 1 : 0;
-    }
+    RegionStatusClear();
+    CKList* united = RegionListUnion(all, nullptr);
+    int ok = united && RegionLastStatus() == 0 ? 1 : 0;
     CVGXCurves made;
     if (ok)
         ok = ProfilesFromRegions(united, made);

@@ -36,11 +36,6 @@ CSheetLayoutUi* g_sheetLayoutUi = nullptr;
 // Item builds with a copy of the panel: fewer items than this are built one after the other,
 // where copies of the panel and threads would cost more than they save.
 constexpr int kMinItemsApart = 3;
-// At most this many threads by default: the region kernel's status is the process's, so its
-// booleans and loop assemblies run one at a time under the region status lock (about a third of
-// a rib's work); beyond six threads the workers wait on the lock longer than they gain (30 ribs:
-// 24-26 ms with 6 or 8 threads, 26-38 ms with 16, 40-50 ms with one).
-constexpr int kMaxDefaultItemThreads = 6;
 std::atomic<int> g_itemBuildThreads { 0 };
 
 // Where the reports of the item being built on this thread go, while items are built apart.
@@ -133,8 +128,7 @@ void CPannelloBase::SetItemBuildThreads(int threads)
 int CPannelloBase::ItemBuildThreads()
 {
     const int set = g_itemBuildThreads;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return set > 0 ? set : std::min(cores, kMaxDefaultItemThreads);
+    return set > 0 ? set : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 bool CPannelloBase::BuildItemsApart(const CSheetKind& kind, CSheetItemList& items, IPanelProgress* progress)

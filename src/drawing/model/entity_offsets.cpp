@@ -3,7 +3,6 @@
 // point. Results are new entities of the target drawing; the source is never changed.
 #include "drawing/model/closed_profile.h"
 #include "drawing/model/drawing_settings.h"
-#include "drawing/model/region_status_lock.h"
 #include "drawing/model/vgx_curves.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
@@ -170,15 +169,11 @@ bool RegionsOfEntities(CVGXCurves& drawing, int from, int to, CKList* out)
         if (!curves)
             return false;
         ListAppend(curves, ExactlyClosedCopy(c));
+        RegionStatusClear();
         const int before = ListCount(out);
-        bool made = false;
-        {
-            const auto status = LockRegionStatus();
-            RegionStatusClear();
-            made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr && RegionLastStatus() == 0;
-        }
+        const bool made = RegionsFromCurves(curves, nullptr, kAssemblyTolerance, out) != nullptr;
         ListFreeWith(curves, CurveFreeElement);
-        if (!made || ListCount(out) == before)
+        if (!made || RegionLastStatus() != 0 || ListCount(out) == before)
             return false;
     }
     return true;
@@ -390,15 +385,9 @@ int CCurveEntity::OffsetProfileParts(CVGXCurves& target, double outerD, double c
         FreeRegionList(holes);
         return 0;
     }
-    CKList* merged = nullptr;
-    bool lost = true;
-    {
-        const auto status = LockRegionStatus();
-        merged = RegionListUnion(holes, nullptr);
-        lost = !merged || RegionLastStatus() != 0;
-    }
+    CKList* merged = RegionListUnion(holes, nullptr);
     FreeRegionList(holes);
-    if (lost) {
+    if (!merged || RegionLastStatus() != 0) {
         FreeRegionList(merged);
         return 0;
     }
@@ -412,15 +401,9 @@ int CCurveEntity::OffsetProfileParts(CVGXCurves& target, double outerD, double c
             break;
         }
         CKList* cut = CopyRegionList(merged);
-        CKList* pieces = nullptr;
-        bool kept = false;
-        {
-            const auto status = LockRegionStatus();
-            pieces = RegionSubtractList(static_cast<const CKRegion*>(ListFirstData(outer)), cut, nullptr);
-            kept = pieces && RegionLastStatus() == 0;
-        }
+        CKList* pieces = RegionSubtractList(static_cast<const CKRegion*>(ListFirstData(outer)), cut, nullptr);
         // A boolean that lost a piece would give an outline missing a hole.
-        r = kept ? AddRegionEntities(pieces, result) : 0;
+        r = pieces && RegionLastStatus() == 0 ? AddRegionEntities(pieces, result) : 0;
         FreeRegionList(pieces);
         FreeRegionList(cut);
         FreeRegionList(outer);

@@ -25,8 +25,11 @@ namespace velmora::kernel {
 
 namespace {
 
-uint32_t g_status = 0;
-int g_depth = 0;
+// Each thread's booleans have their own status: a panel builds its ribs side by side, and one
+// rib's failure must not fail another, nor a nesting depth changed on two threads at once stop
+// the clearing of the status for good.
+thread_local uint32_t g_status = 0;
+thread_local int g_depth = 0;
 
 CKRegion* RegionAt(CKNode* n) { return static_cast<CKRegion*>(NodeData(n)); }
 CKPiece* PieceAt(CKNode* n) { return static_cast<CKPiece*>(NodeData(n)); }

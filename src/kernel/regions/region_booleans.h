@@ -12,7 +12,7 @@
 // The status of the last operation (RegionLastStatus) tells a caller that a result may lack part
 // of its outline: a boundary piece without a partner in the other region, a chain that did not
 // close, or a classification that stayed undecided. It is cleared at the start of every
-// operation and of every list form.
+// operation and of every list form, and each thread has its own.
 //
 // Classification codes: 0 inside, 1 outside, 2 on the boundary (within 10 x resolution of a
 // curve), 3 undecided (no ray of a full turn of 2.1-degree steps decided).
