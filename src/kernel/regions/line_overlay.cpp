@@ -5,6 +5,7 @@
 #include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/list_ordering.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
@@ -12,6 +13,7 @@
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/region_booleans.h"
+#include "kernel/regions/region_split.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,10 +43,28 @@ constexpr size_t kKeptBytes = size_t{4} << 20;
 struct Seg {
     CKPoint p, q;
     const CKEdge* edge;
+    const CKCurve* curve;  // its edge's, or the line the general overlay's vertex snapping rebuilds
     int loop;   // index into the loops
     int place;  // in its loop
     int op;     // 0 first operand, 1 second
     double length;
+    int snap = -1;  // the snapped vertex it ends on, starts on or takes
+};
+
+// The ends of a segment's curve in its direction of travel, as the curve kernel evaluates a line.
+void SetEnds(Seg& s) {
+    const auto* line = static_cast<const CKLine*>(s.curve->geometry);
+    const double u0 = s.edge->sense == 1 ? s.curve->start.value : s.curve->end.value;
+    const double u1 = s.edge->sense == 1 ? s.curve->end.value : s.curve->start.value;
+    s.p = CKPoint{(1.0 - u0) * line->start.x + u0 * line->end.x, (1.0 - u0) * line->start.y + u0 * line->end.y};
+    s.q = CKPoint{(1.0 - u1) * line->start.x + u1 * line->end.x, (1.0 - u1) * line->start.y + u1 * line->end.y};
+    s.length = std::sqrt((s.q.x - s.p.x) * (s.q.x - s.p.x) + (s.q.y - s.p.y) * (s.q.y - s.p.y));
+}
+
+// Where a piece is cut from its segment's curve: the parameter and the point it ends on.
+struct Cut {
+    double u;
+    CKPoint point;
 };
 
 struct LoopInfo {
@@ -62,7 +82,22 @@ struct Crossing {
     int segA, segB;
     double uA, uB;
     CKPoint point;
-    double sine;  // of the angle between the two carriers
+    double sine;    // of the angle between the two carriers
+    int snap = -1;  // a snapped vertex: segA or segB is the segment that starts on it
+};
+
+// A vertex of one operand the general overlay snaps onto an edge of the other (the target): both
+// segments at the vertex are rebuilt to end on the foot, and the split cuts the target where each
+// meets it, a rounding error apart, and drops the piece between. The vertex stands for a crossing
+// of the loops there. `in` and `out` are the cuts a piece arriving at or leaving the crossing ends
+// on, in the direction of travel: on `prev` and `next` (absent: the segment's own end) for the
+// vertex's loop, both on the target for the other.
+struct Snap {
+    int prev, next, target;
+    CKPoint foot;
+    double sinePrev = 0.0, sineNext = 0.0;
+    bool hasIn = false, hasOut = false;
+    Cut in{}, out{}, targetIn{}, targetOut{};
 };
 
 // A crossing on a segment, keyed by its place along the direction of travel.
@@ -72,9 +107,16 @@ struct Event {
     int seg;
 };
 
-const CKLine* LineOf(const CKEdge* e) { return static_cast<const CKLine*>(e->curve->geometry); }
+const CKLine* LineOf(const CKCurve* c) { return static_cast<const CKLine*>(c->geometry); }
+const CKLine* LineOf(const CKEdge* e) { return LineOf(e->curve); }
 
 double Cross(CKPoint o, CKPoint a, CKPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// The sine of the angle between two carriers.
+double CarrierSine(const CKLine* la, const CKLine* lb) {
+    const double len1 = VecLength(VecSub(la->end, la->start)), len2 = VecLength(VecSub(lb->end, lb->start));
+    return std::fabs(VecCross(VecSub(la->end, la->start), VecSub(lb->end, lb->start))) / (len1 * len2);
+}
 
 // Whether the point lies farther than `margin` from the segment; the cheap distance to the
 // carrier decides most.
@@ -104,14 +146,23 @@ public:
         m_flags.clear();
         m_edgeSegs.clear();
         m_built.clear();
+        m_candidates.clear();
+        m_snaps.clear();
         m_area = 0.0;
+    }
+
+    // The rebuilt lines given back; they are copied into the records.
+    void Finish() {
+        for (CKCurve* c : m_rebuilt) CurveFree(c);
+        m_rebuilt.clear();
     }
 
     // The bytes the arrays hold.
     size_t HeldBytes() const {
         size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
                    m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
-                   m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built);
+                   m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built) +
+                   m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap);
         for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
         return n;
     }
@@ -120,7 +171,7 @@ public:
     bool Prepare() {
         for (int op = 0; op < 2; ++op)
             if (!Gather(op)) return false;
-        return CheckLoops() && Sweep() && OrderEvents() && Classify() && ChoosePieces();
+        return CheckLoops() && Sweep() && SnapVertices() && OrderEvents() && Classify() && ChoosePieces();
     }
 
     // False, with nothing taken from the operands, when a loop would not start where the general
@@ -131,7 +182,24 @@ private:
     bool Gather(int op);
     bool CheckLoops();
     bool Sweep();
-    bool PairMeets(int i, int j);
+    bool PairMeets(int i, int j, bool strict);
+    bool SnapVertices();
+    bool Snapped(Snap& snap);
+    bool SnapHit(Snap& snap, bool prev, Cut* target);
+    void OrderTargetCuts(Snap& snap);
+    int Next(int seg) const {
+        const Seg& s = m_segs[seg];
+        const LoopInfo& info = m_loops[s.loop];
+        return info.first + (s.place + 1) % info.count;
+    }
+    int Prev(int seg) const {
+        const Seg& s = m_segs[seg];
+        const LoopInfo& info = m_loops[s.loop];
+        return info.first + (s.place + info.count - 1) % info.count;
+    }
+    // The segment a piece leaving (or arriving at) the event starts (ends) on, with its cut there
+    // (`has` false: none, the segment's own start or end), and the event's place along it.
+    int Side(const Event& e, bool leaving, Cut* cut, bool* has, double* key) const;
     bool OrderEvents();
     bool Classify();
     bool ChoosePieces();
@@ -143,7 +211,7 @@ private:
         }
         return op == 0 ? !inside : inside;
     }
-    CKNode* AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed);
+    CKNode* AddPiece(CKLoop* loop, int seg, const Cut* from, const Cut* to, bool reversed);
     bool AddSpan(CKLoop* loop, int piece);
     // The place of a piece of an operand's edge in the list of kept curves the general overlay
     // assembles: by segment (operand, loop, edge), then along the edge's curve.
@@ -191,6 +259,11 @@ private:
         bool forward;  // its curve runs the loop's way
     };
     std::vector<Built> m_built;
+    // Vertices within the snapping distance of the other operand's segments: (the segment that
+    // starts on the vertex, the segment), and the snaps made of them.
+    std::vector<std::pair<int, int>> m_candidates;
+    std::vector<Snap> m_snaps;
+    std::vector<CKCurve*> m_rebuilt;  // owned
 };
 
 bool Overlay::Gather(int op) {
@@ -211,14 +284,8 @@ bool Overlay::Gather(int op) {
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++place) {
             const auto* e = static_cast<const CKEdge*>(NodeData(n));
             if (!e || !e->curve || e->curve->type != kCurveLine || !e->curve->geometry) return false;
-            Seg s{{}, {}, e, static_cast<int>(m_loops.size()), place, op, 0.0};
-            // The ends as the curve kernel evaluates a line.
-            const CKLine* line = LineOf(e);
-            const double u0 = e->sense == 1 ? e->curve->start.value : e->curve->end.value;
-            const double u1 = e->sense == 1 ? e->curve->end.value : e->curve->start.value;
-            s.p = CKPoint{(1.0 - u0) * line->start.x + u0 * line->end.x, (1.0 - u0) * line->start.y + u0 * line->end.y};
-            s.q = CKPoint{(1.0 - u1) * line->start.x + u1 * line->end.x, (1.0 - u1) * line->start.y + u1 * line->end.y};
-            s.length = std::sqrt((s.q.x - s.p.x) * (s.q.x - s.p.x) + (s.q.y - s.p.y) * (s.q.y - s.p.y));
+            Seg s{{}, {}, e, e->curve, static_cast<int>(m_loops.size()), place, op, 0.0};
+            SetEnds(s);
             if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.length)) return false;
             m_segs.push_back(s);
         }
@@ -275,7 +342,7 @@ bool Overlay::Sweep() {
                 active.pop_back();
                 continue;
             }
-            if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, active[k])) return false;
+            if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, active[k], false)) return false;
             ++k;
         }
         active.push_back(i);
@@ -284,8 +351,9 @@ bool Overlay::Sweep() {
 }
 
 // Whether two segments whose boxes meet stay apart, or cross cleanly (then the crossing is
-// recorded); false for anything near a degeneracy.
-bool Overlay::PairMeets(int i, int j) {
+// recorded); false for anything near a degeneracy. Unless `strict`, a single vertex near a segment
+// of the other operand is kept as a candidate for the vertex snapping instead.
+bool Overlay::PairMeets(int i, int j, bool strict) {
     const Seg& s = m_segs[i];
     const Seg& t = m_segs[j];
     if (s.loop == t.loop) {
@@ -293,9 +361,17 @@ bool Overlay::PairMeets(int i, int j) {
         if (d == 1 || d == m_loops[s.loop].count - 1) return true;  // neighbours: their joint is checked
     }
     const double m = m_margin, ls = s.length, lt = t.length;
-    if (!FarFrom(t.p, s.p, s.q, ls, m) || !FarFrom(t.q, s.p, s.q, ls, m) || !FarFrom(s.p, t.p, t.q, lt, m) ||
-        !FarFrom(s.q, t.p, t.q, lt, m))
-        return false;
+    const bool far[4] = {FarFrom(t.p, s.p, s.q, ls, m), FarFrom(t.q, s.p, s.q, ls, m), FarFrom(s.p, t.p, t.q, lt, m),
+                         FarFrom(s.q, t.p, t.q, lt, m)};
+    const int near = 4 - static_cast<int>(std::count(far, far + 4, true));
+    if (near > 0) {
+        if (strict || near > 1 || s.op == t.op) return false;
+        // The segment that starts on the vertex, and the segment it comes near.
+        const std::pair<int, int> candidate = !far[0] ? std::pair{j, i} : !far[1] ? std::pair{Next(j), i} : !far[2] ? std::pair{i, j} : std::pair{Next(i), j};
+        m_candidates.push_back(candidate);
+        m_loops[s.loop].near = m_loops[t.loop].near = true;
+        return true;
+    }
     const double g = m_clearGap;
     if (!FarFrom(t.p, s.p, s.q, ls, g) || !FarFrom(t.q, s.p, s.q, ls, g) || !FarFrom(s.p, t.p, t.q, lt, g) ||
         !FarFrom(s.q, t.p, t.q, lt, g))
@@ -309,19 +385,188 @@ bool Overlay::PairMeets(int i, int j) {
     // it still takes the crossing while the directions part by more than the resolution (and the
     // crossing lies within the model size of both starts); only past that does the general
     // overlay mend it its own way. Ten times that angle here.
-    const CKLine* la = LineOf(a.edge);
-    const CKLine* lb = LineOf(b.edge);
-    const double len1 = VecLength(VecSub(la->end, la->start)), len2 = VecLength(VecSub(lb->end, lb->start));
-    const double sine = std::fabs(VecCross(VecSub(la->end, la->start), VecSub(lb->end, lb->start))) / (len1 * len2);
+    const CKLine* la = LineOf(a.curve);
+    const CKLine* lb = LineOf(b.curve);
+    const double sine = CarrierSine(la, lb);
     if (!(sine > 10.0 * Resolution())) return false;
     double uA = 0.0, uB = 0.0;
     CKPoint x{};
     int kind = 0;
     if (IntersectLineLine(la, lb, CKHitArrays{&uA, &uB, &x, &kind, nullptr}) != 1) return false;
-    const CKCurve* ca = a.edge->curve;
-    const CKCurve* cb = b.edge->curve;
+    const CKCurve* ca = a.curve;
+    const CKCurve* cb = b.curve;
     if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
     m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x, sine});
+    return true;
+}
+
+// The candidates snapped as the general overlay snaps them, where it provably gives what is made
+// here: each segment takes part in one snap at most, the vertex is moved onto the target's foot
+// (nearer than the snapping distance, farther than the split's edge snapping acts), the two
+// segments rebuilt as it rebuilds them leave the foot to either side of the target, and every
+// pair with a rebuilt segment stays clear of the rest. False otherwise.
+bool Overlay::SnapVertices() {
+    if (m_candidates.empty()) return true;
+    std::sort(m_candidates.begin(), m_candidates.end());
+    m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
+    for (const auto& [next, target] : m_candidates) {
+        const int index = static_cast<int>(m_snaps.size());
+        Snap snap;
+        snap.prev = Prev(next);
+        snap.next = next;
+        snap.target = target;
+        for (int k : {snap.prev, snap.next, snap.target}) {
+            if (m_segs[k].snap != -1) return false;
+            m_segs[k].snap = index;
+        }
+        m_snaps.push_back(snap);
+    }
+    // With no segment in two snaps the order of the general overlay's moves changes nothing.
+    for (Snap& snap : m_snaps)
+        if (!Snapped(snap)) return false;
+    auto rebuilt = [&](int k) { return m_segs[k].snap >= 0 && m_snaps[m_segs[k].snap].target != k; };
+    // The crossings found on the segments as they were, found again on the rebuilt ones.
+    m_crossings.erase(std::remove_if(m_crossings.begin(), m_crossings.end(), [&](const Crossing& c) { return rebuilt(c.segA) || rebuilt(c.segB); }),
+                      m_crossings.end());
+    const double g = m_clearGap;
+    for (const Snap& snap : m_snaps) {
+        for (int k : {snap.prev, snap.next}) {
+            const Seg& s = m_segs[k];
+            const double xlo = std::min(s.p.x, s.q.x) - g, xhi = std::max(s.p.x, s.q.x) + g;
+            const double ylo = std::min(s.p.y, s.q.y) - g, yhi = std::max(s.p.y, s.q.y) + g;
+            for (int j = 0; j < static_cast<int>(m_segs.size()); ++j) {
+                if (j == k || j == snap.target || (rebuilt(j) && j < k)) continue;
+                const Seg& t = m_segs[j];
+                if (std::max(t.p.x, t.q.x) < xlo || std::min(t.p.x, t.q.x) > xhi || std::max(t.p.y, t.q.y) < ylo || std::min(t.p.y, t.q.y) > yhi)
+                    continue;
+                if (!PairMeets(k, j, true)) return false;
+            }
+        }
+    }
+    for (Snap& snap : m_snaps) OrderTargetCuts(snap);
+    for (size_t k = 0; k < m_snaps.size(); ++k) {
+        const Snap& snap = m_snaps[k];
+        const bool first = m_segs[snap.next].op == 0;
+        m_crossings.push_back(Crossing{first ? snap.next : snap.target, first ? snap.target : snap.next, 0.0, 0.0, snap.foot,
+                                       std::min(snap.sinePrev, snap.sineNext), static_cast<int>(k)});
+    }
+    return CheckLoops();
+}
+
+// One vertex moved as RegionSnapVertices moves it: the joint read from the start of the segment
+// after it, its foot on the target's curve, both segments rebuilt through EdgeSetEndPoint and
+// EdgeSetStartPoint on copies of their edges; then the cuts the split makes there.
+bool Overlay::Snapped(Snap& snap) {
+    const Seg& target = m_segs[snap.target];
+    const double tolerance = std::max(Resolution(), ModelTol());
+    CKPoint v;
+    CKParam t;
+    CKPoint foot;
+    const CKCurve* tc = target.curve;
+    if (!EdgeStartPoint(m_segs[snap.next].edge, &v) || !BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(target.edge, v, &t, &foot))
+        return false;
+    if (t.value < tc->start.value || t.value > tc->end.value) return false;
+    // Within 20 resolutions the split's snapping of the outer loops onto each other (10) could
+    // move an end first; from the snapping distance on nothing is moved (the margin of the other
+    // checks leaves those vertices to the general overlay).
+    const double d = PointDistance(foot, v);
+    if (!(d < tolerance) || !(d > 20.0 * Resolution())) return false;
+    snap.foot = foot;
+    for (bool atEnd : {true, false}) {
+        Seg& s = m_segs[atEnd ? snap.prev : snap.next];
+        CKCurve* copy = CurveCopy(s.edge->curve);
+        CKEdge* e = copy ? EdgeNew(nullptr, copy, s.edge->sense) : nullptr;
+        if (!e) {
+            CurveFree(copy);
+            return false;
+        }
+        const bool ok = atEnd ? EdgeSetEndPoint(e, foot) : EdgeSetStartPoint(e, foot);
+        CKCurve* line = e->curve;
+        e->curve = nullptr;
+        EdgeFree(e);
+        if (line) m_rebuilt.push_back(line);
+        if (!ok || !line || line->type != kCurveLine || !line->geometry) return false;
+        s.curve = line;
+        SetEnds(s);
+        if (!std::isfinite(s.length) || !(s.length > m_margin)) return false;
+    }
+    const Seg& prev = m_segs[snap.prev];
+    const Seg& next = m_segs[snap.next];
+    const double m = m_margin;
+    for (const Seg* s : {&prev, &next}) {
+        if (!FarFrom(target.p, s->p, s->q, s->length, m) || !FarFrom(target.q, s->p, s->q, s->length, m)) return false;
+    }
+    if (!FarFrom(prev.p, target.p, target.q, target.length, m) || !FarFrom(next.q, target.p, target.q, target.length, m)) return false;
+    // A crossing, not a touch: the loop comes from one side of the target and goes on to the other.
+    const double before = Cross(target.p, target.q, prev.p), after = Cross(target.p, target.q, next.q);
+    if (!(std::fabs(before) > m * target.length) || !(std::fabs(after) > m * target.length) || (before > 0) == (after > 0)) return false;
+    return SnapHit(snap, true, &snap.targetIn) && SnapHit(snap, false, &snap.targetOut);
+}
+
+// The target's piece between its two cuts is dropped: the piece arriving ends on the first along
+// the curve, the one leaving starts on the second. Of two cuts at one parameter the split keeps
+// the one its sort puts first, for both pieces: the sort is replayed on the target's cuts in the
+// order it lists them, by the other segment.
+void Overlay::OrderTargetCuts(Snap& snap) {
+    const Cut a = snap.targetIn, b = snap.targetOut;  // from `prev` and from the next
+    const bool forward = m_segs[snap.target].edge->sense == 1;
+    if (a.u != b.u) {
+        const Cut& lo = a.u < b.u ? a : b;
+        const Cut& hi = a.u < b.u ? b : a;
+        snap.targetIn = forward ? lo : hi;
+        snap.targetOut = forward ? hi : lo;
+        return;
+    }
+    std::vector<std::pair<double, int>>& list = m_order;  // parameter, other segment
+    list.clear();
+    for (const Crossing& c : m_crossings) {
+        if (c.segA == snap.target) list.emplace_back(c.uA, c.segB);
+        if (c.segB == snap.target) list.emplace_back(c.uB, c.segA);
+    }
+    list.emplace_back(a.u, snap.prev);
+    list.emplace_back(b.u, snap.next);
+    std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+    for (size_t pass = 0; pass + 1 < list.size(); ++pass) {
+        bool swapped = false;
+        for (size_t k = 0; k + 1 < list.size(); ++k) {
+            if (!(list[k].first < list[k + 1].first)) {
+                std::swap(list[k], list[k + 1]);
+                swapped = true;
+            }
+        }
+        if (!swapped) break;
+    }
+    const auto first = std::find_if(list.begin(), list.end(), [&](const auto& x) { return x.second == snap.prev || x.second == snap.next; });
+    snap.targetIn = snap.targetOut = first->second == snap.prev ? a : b;
+}
+
+// The split's cut of a rebuilt segment (`prev` or the next) with the target: one clean crossing
+// at the vertex's end of the segment, which the split cuts there only when it lies inside the
+// curve's range, dropping a rest far shorter than its shortest piece. `target` receives the cut
+// on the target.
+bool Overlay::SnapHit(Snap& snap, bool prev, Cut* target) {
+    const Seg& side = m_segs[prev ? snap.prev : snap.next];
+    const Seg& other = m_segs[snap.target];
+    const double sine = CarrierSine(LineOf(side.curve), LineOf(other.curve));
+    if (!(sine > 10.0 * Resolution())) return false;
+    (prev ? snap.sinePrev : snap.sineNext) = sine;
+    const bool first = side.op == 0;
+    CKList* hits = ListNew();
+    if (!hits) return false;
+    const bool found = CutHits(first ? side.curve : other.curve, first ? other.curve : side.curve, hits) && ListCount(hits) == 1;
+    const CKIntersection x = found ? *static_cast<const CKIntersection*>(ListFirstData(hits)) : CKIntersection{};
+    ListFreeWith(hits, MemFree);
+    if (!found || x.kind != 1) return false;
+    const double t = first ? x.t1.value : x.t2.value, u = first ? x.t2.value : x.t1.value;
+    const CKCurve* c = side.curve;
+    const CKLine* line = LineOf(c);
+    const double end = prev == (side.edge->sense == 1) ? c->end.value : c->start.value;
+    if (!(std::fabs(t - end) * PointDistance(line->start, line->end) <= Resolution())) return false;
+    const bool cut = t > c->start.value && t < c->end.value;
+    (prev ? snap.hasIn : snap.hasOut) = cut;
+    (prev ? snap.in : snap.out) = Cut{t, x.point};
+    if (!(u > other.curve->start.value && u < other.curve->end.value)) return false;
+    *target = Cut{u, x.point};
     return true;
 }
 
@@ -339,6 +584,15 @@ bool Overlay::OrderEvents() {
     fill.assign(m_eventStart.begin(), m_eventStart.end() - 1);
     for (size_t k = 0; k < m_crossings.size(); ++k) {
         const Crossing& c = m_crossings[k];
+        if (c.snap >= 0) {
+            // On the vertex's loop at the start of the segment after it; on the target where the
+            // piece arriving ends.
+            const Snap& snap = m_snaps[c.snap];
+            m_events[fill[snap.next]++] = Event{-std::numeric_limits<double>::infinity(), static_cast<int>(k), snap.next};
+            const double u = snap.targetIn.u;
+            m_events[fill[snap.target]++] = Event{m_segs[snap.target].edge->sense == 1 ? u : -u, static_cast<int>(k), snap.target};
+            continue;
+        }
         for (const auto& [seg, u] : {std::pair<int, double>{c.segA, c.uA}, {c.segB, c.uB}}) {
             const double key = m_segs[seg].edge->sense == 1 ? u : -u;
             m_events[fill[seg]++] = Event{key, static_cast<int>(k), seg};
@@ -352,12 +606,18 @@ bool Overlay::OrderEvents() {
         const double m = std::max(m_margin, kShortPiece * m_segs[i].length);
         Event* first = m_events.data() + m_eventStart[i];
         Event* last = m_events.data() + m_eventStart[i + 1];
-        if (first == last) continue;
+        // A segment that ends or starts on a snapped vertex ends or starts on its crossing.
+        const int snap = m_segs[i].snap;
+        double sine = 1.0;
+        if (snap >= 0 && m_snaps[snap].prev == static_cast<int>(i)) sine = m_snaps[snap].sinePrev;
+        if (snap >= 0 && m_snaps[snap].next == static_cast<int>(i)) sine = m_snaps[snap].sineNext;
+        if (first == last && snap < 0) continue;
         if (last - first > 1) std::sort(first, last, [](const Event& x, const Event& y) { return x.key < y.key; });
         CKPoint at = m_segs[i].p;
-        double gap = std::numeric_limits<double>::infinity(), sine = 1.0;
+        double gap = std::numeric_limits<double>::infinity();
         for (Event* e = first; e != last; ++e) {
             const Crossing& c = m_crossings[e->crossing];
+            if (c.snap >= 0 && m_snaps[c.snap].next == static_cast<int>(i)) continue;  // at the start
             gap = std::min(gap, PointDistance(at, c.point));
             sine = std::min(sine, c.sine);
             at = c.point;
@@ -377,24 +637,34 @@ bool Overlay::OrderEvents() {
 }
 
 // Each loop's first vertex against the other operand by the parity of a ray along +x: the probes
-// sorted by y, each segment flips those in its half-open y range that lie left of it.
+// sorted by y, each segment flips those in its half-open y range that lie left of it. A first
+// vertex snapped onto the other operand is a crossing: the end of the first segment is probed
+// instead, and the side taken back over the crossings on that segment.
 bool Overlay::Classify() {
+    auto probe = [&](const LoopInfo& info) {
+        const Seg& s = m_segs[info.first];
+        return s.snap >= 0 && m_snaps[s.snap].next == info.first ? s.q : s.p;
+    };
     for (int op = 0; op < 2; ++op) {
         std::vector<std::pair<double, int>>& probes = m_order;  // y, loop
         probes.clear();
         for (size_t l = 0; l < m_loops.size(); ++l)
-            if (m_loops[l].op == op) probes.emplace_back(m_segs[m_loops[l].first].p.y, static_cast<int>(l));
+            if (m_loops[l].op == op) probes.emplace_back(probe(m_loops[l]).y, static_cast<int>(l));
         std::sort(probes.begin(), probes.end());
         for (const Seg& s : m_segs) {
             if (s.op == op) continue;
             const double lo = std::min(s.p.y, s.q.y), hi = std::max(s.p.y, s.q.y);
             auto it = std::lower_bound(probes.begin(), probes.end(), std::pair<double, int>{lo, -1});
             for (; it != probes.end() && it->first < hi; ++it) {
-                const CKPoint v = m_segs[m_loops[it->second].first].p;
+                const CKPoint v = probe(m_loops[it->second]);
                 const double x = s.p.x + (v.y - s.p.y) * (s.q.x - s.p.x) / (s.q.y - s.p.y);
                 if (x > v.x) m_loops[it->second].inside = !m_loops[it->second].inside;
             }
         }
+    }
+    for (LoopInfo& info : m_loops) {
+        const Seg& s = m_segs[info.first];
+        if (s.snap >= 0 && m_snaps[s.snap].next == info.first && (m_eventStart[info.first + 1] - m_eventStart[info.first]) % 2) info.inside = !info.inside;
     }
     return true;
 }
@@ -429,28 +699,22 @@ bool Overlay::ChoosePieces() {
 // The edge of a piece on one segment, from the crossing `from` (or the segment's start) to `to`
 // (or its end), both in the segment's direction of travel: a copy of the operand's curve trimmed
 // to the crossings' parameters and ending exactly on their points, as the general overlay cuts it.
-CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event* to, bool reversed) {
+CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Cut* from, const Cut* to, bool reversed) {
     const Seg& s = m_segs[seg];
-    const CKCurve* curve = s.edge->curve;
+    const CKCurve* curve = s.curve;
     const bool along = s.edge->sense == 1;
-    const Event* curveFrom = along ? from : to;  // in the curve's own direction
-    const Event* curveTo = along ? to : from;
-    auto param = [&](const Event* e) {
-        const Crossing& c = m_crossings[e->crossing];
-        return CKParam{s.op == 0 ? c.uA : c.uB, 1};
-    };
+    const Cut* curveFrom = along ? from : to;  // in the curve's own direction
+    const Cut* curveTo = along ? to : from;
     // What trimming gives: a copy with the crossings' parameters (the pieces are all longer than
     // the margin).
     CKCurve* copy = CurveCopy(curve);
     if (!copy) return nullptr;
-    if (curveFrom) CurveSetStart(copy, param(curveFrom));
-    if (curveTo) CurveSetEnd(copy, param(curveTo));
+    if (curveFrom) CurveSetStart(copy, CKParam{curveFrom->u, 1});
+    if (curveTo) CurveSetEnd(copy, CKParam{curveTo->u, 1});
     CKPoint p;
-    if (curveFrom && CurveStartPoint(copy, &p) && PointDistance(p, m_crossings[curveFrom->crossing].point) > 0.0)
-        CurveSetStartPoint(copy, m_crossings[curveFrom->crossing].point);
-    if (curveTo && CurveEndPoint(copy, &p) && PointDistance(p, m_crossings[curveTo->crossing].point) > 0.0)
-        CurveSetEndPoint(copy, m_crossings[curveTo->crossing].point);
-    const CKPoint a = from ? m_crossings[from->crossing].point : s.p, b = to ? m_crossings[to->crossing].point : s.q;
+    if (curveFrom && CurveStartPoint(copy, &p) && PointDistance(p, curveFrom->point) > 0.0) CurveSetStartPoint(copy, curveFrom->point);
+    if (curveTo && CurveEndPoint(copy, &p) && PointDistance(p, curveTo->point) > 0.0) CurveSetEndPoint(copy, curveTo->point);
+    const CKPoint a = from ? from->point : s.p, b = to ? to->point : s.q;
     m_area += reversed ? b.x * a.y - a.x * b.y : a.x * b.y - b.x * a.y;
     CKEdge* edge = EdgeNew(loop, copy, along != reversed ? 1 : -1);
     CKNode* node = edge ? ListAppend(loop->edges, edge) : nullptr;
@@ -463,25 +727,48 @@ CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Event* from, const Event*
     return node;
 }
 
+int Overlay::Side(const Event& e, bool leaving, Cut* cut, bool* has, double* key) const {
+    const Crossing& c = m_crossings[e.crossing];
+    *key = e.key;
+    *has = true;
+    if (c.snap < 0) {
+        *cut = Cut{m_segs[e.seg].op == 0 ? c.uA : c.uB, c.point};
+        return e.seg;
+    }
+    const Snap& snap = m_snaps[c.snap];
+    if (e.seg != snap.next) {
+        *cut = leaving ? snap.targetOut : snap.targetIn;
+        return e.seg;
+    }
+    *cut = leaving ? snap.out : snap.in;
+    *has = leaving ? snap.hasOut : snap.hasIn;
+    if (leaving) return e.seg;
+    *key = std::numeric_limits<double>::infinity();  // at the end of the segment before
+    return snap.prev;
+}
+
 // A kept piece's edges appended to the loop in the result's direction.
 bool Overlay::AddSpan(CKLoop* loop, int index) {
     const Piece& piece = m_pieces[index];
     const LoopInfo& info = m_loops[piece.loop];
     const int ka = m_loopEvents[info.events + piece.index];
     const int kb = m_loopEvents[info.events + (piece.index + 1) % info.eventCount];
-    const Event* ea = &m_events[ka];
-    const Event* eb = &m_events[kb];
-    const int sa = ea->seg, sb = eb->seg;
-    // Within one segment unless it runs round the loop (the last piece ends on the first crossing).
-    if (sa == sb && piece.index + 1 < info.eventCount) {
-        return AddPiece(loop, sa, ea, eb, piece.reversed) != nullptr;
-    }
-    // The segments sa .. sb in the direction of travel (sb == sa: round the whole loop and back).
-    const int n = (sb - sa + info.count) % info.count + (sa == sb ? info.count : 0) + 1;
+    Cut from{}, to{};
+    bool hasFrom = false, hasTo = false;
+    double fromKey = 0.0, toKey = 0.0;
+    const int sa = Side(m_events[ka], true, &from, &hasFrom, &fromKey), sb = Side(m_events[kb], false, &to, &hasTo, &toKey);
+    const Cut* cutFrom = hasFrom ? &from : nullptr;
+    const Cut* cutTo = hasTo ? &to : nullptr;
+    // Within one segment unless it ends there before it starts: then it runs round the loop (the
+    // last piece ends on the first crossing).
+    const bool round = sa == sb && !(toKey > fromKey);
+    if (sa == sb && !round) return AddPiece(loop, sa, cutFrom, cutTo, piece.reversed) != nullptr;
+    // The segments sa .. sb in the direction of travel.
+    const int n = (sb - sa + info.count) % info.count + (round ? info.count : 0) + 1;
     auto seg = [&](int k) { return info.first + (sa - info.first + k) % info.count; };
     for (int j = 0; j < n; ++j) {
         const int k = piece.reversed ? n - 1 - j : j;
-        if (!AddPiece(loop, seg(k), k == 0 ? ea : nullptr, k == n - 1 ? eb : nullptr, piece.reversed)) return false;
+        if (!AddPiece(loop, seg(k), k == 0 ? cutFrom : nullptr, k == n - 1 ? cutTo : nullptr, piece.reversed)) return false;
     }
     return true;
 }
@@ -677,6 +964,7 @@ bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool ta
     // Build answers false, with nothing made and the operands as they were, where its loops
     // would not come out as the assembly makes them: the general overlay answers then.
     const bool answered = overlay.Prepare() && overlay.Build(takeA, takeB, out);
+    overlay.Finish();
     if (answered) g_runs.fetch_add(1, std::memory_order_relaxed);
     if (outer) {
         busy = false;
