@@ -39,23 +39,23 @@ constexpr double kShortPiece = 1e-4;
 // The working arrays a thread keeps between operations, at most.
 constexpr size_t kKeptBytes = size_t{4} << 20;
 
-// One edge as a segment in its loop's direction of travel.
+// One edge as a segment in its loop's direction of travel (one such per edge of both operands:
+// kept small).
 struct Seg {
     CKPoint p, q;
     const CKEdge* edge;
-    const CKCurve* curve;  // its edge's, or the line the general overlay's vertex snapping rebuilds
-    int loop;   // index into the loops
-    int place;  // in its loop
-    int op;     // 0 first operand, 1 second
     double length;
-    int snap = -1;  // the snapped vertex it ends on, starts on or takes
+    int loop;        // index into the loops
+    int place : 31;  // in its loop
+    unsigned op : 1;  // 0 first operand, 1 second
 };
 
-// The ends of a segment's curve in its direction of travel, as the curve kernel evaluates a line.
-void SetEnds(Seg& s) {
-    const auto* line = static_cast<const CKLine*>(s.curve->geometry);
-    const double u0 = s.edge->sense == 1 ? s.curve->start.value : s.curve->end.value;
-    const double u1 = s.edge->sense == 1 ? s.curve->end.value : s.curve->start.value;
+// The ends of a segment's curve `c` in its direction of travel, as the curve kernel evaluates a
+// line.
+void SetEnds(Seg& s, const CKCurve* c) {
+    const auto* line = static_cast<const CKLine*>(c->geometry);
+    const double u0 = s.edge->sense == 1 ? c->start.value : c->end.value;
+    const double u1 = s.edge->sense == 1 ? c->end.value : c->start.value;
     s.p = CKPoint{(1.0 - u0) * line->start.x + u0 * line->end.x, (1.0 - u0) * line->start.y + u0 * line->end.y};
     s.q = CKPoint{(1.0 - u1) * line->start.x + u1 * line->end.x, (1.0 - u1) * line->start.y + u1 * line->end.y};
     s.length = std::sqrt((s.q.x - s.p.x) * (s.q.x - s.p.x) + (s.q.y - s.p.y) * (s.q.y - s.p.y));
@@ -94,6 +94,8 @@ struct Crossing {
 // vertex's loop, both on the target for the other.
 struct Snap {
     int prev, next, target;
+    const CKCurve* prevCurve = nullptr;  // rebuilt
+    const CKCurve* nextCurve = nullptr;
     CKPoint foot;
     double sinePrev = 0.0, sineNext = 0.0;
     bool hasIn = false, hasOut = false;
@@ -148,6 +150,7 @@ public:
         m_built.clear();
         m_candidates.clear();
         m_snaps.clear();
+        m_snapOf.clear();
         m_area = 0.0;
     }
 
@@ -157,12 +160,19 @@ public:
         m_rebuilt.clear();
     }
 
+    // Gives back the arrays the records are built without.
+    void ReleaseSteps() {
+        for (auto* v : {&m_eventStart, &m_active, &m_fill}) std::vector<int>().swap(*v);
+        std::vector<std::pair<double, int>>().swap(m_order);
+        m_runs = RunsScratch();
+    }
+
     // The bytes the arrays hold.
     size_t HeldBytes() const {
         size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
                    m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
                    m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built) +
-                   m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap);
+                   m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap) + m_snapOf.capacity() * sizeof(int);
         for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
         return n;
     }
@@ -192,6 +202,15 @@ private:
         const LoopInfo& info = m_loops[s.loop];
         return info.first + (s.place + 1) % info.count;
     }
+    // The snap a segment takes part in, -1 for none.
+    int SnapOf(int seg) const { return m_snapOf.empty() ? -1 : m_snapOf[seg]; }
+    // The curve the segment is cut from: its edge's, or the line the snapping rebuilt.
+    const CKCurve* CurveOf(int seg) const {
+        const int k = SnapOf(seg);
+        if (k >= 0 && m_snaps[k].prev == seg) return m_snaps[k].prevCurve;
+        if (k >= 0 && m_snaps[k].next == seg) return m_snaps[k].nextCurve;
+        return m_segs[seg].edge->curve;
+    }
     int Prev(int seg) const {
         const Seg& s = m_segs[seg];
         const LoopInfo& info = m_loops[s.loop];
@@ -217,7 +236,7 @@ private:
     // assembles: by segment (operand, loop, edge), then along the edge's curve.
     using ListKey = std::pair<int, double>;
     bool AsAssembled(CKLoop* loop, ListKey* firstKey);
-    void RefreshEnds(int k);
+    CKPoint BuiltEnd(int k, bool curveEnd) const;
 
     struct Piece {
         int loop, index;  // from the loop's event `index` to the next
@@ -254,7 +273,6 @@ private:
     std::vector<int> m_edgeSegs;    // the segment of each edge of the loop being built
     struct Built {
         CKNode* node;
-        CKPoint p, q;  // its curve's ends
         ListKey key;
         bool forward;  // its curve runs the loop's way
     };
@@ -263,6 +281,7 @@ private:
     // starts on the vertex, the segment), and the snaps made of them.
     std::vector<std::pair<int, int>> m_candidates;
     std::vector<Snap> m_snaps;
+    std::vector<int> m_snapOf;        // of each segment, while there are snaps
     std::vector<CKCurve*> m_rebuilt;  // owned
 };
 
@@ -284,8 +303,8 @@ bool Overlay::Gather(int op) {
         for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n), ++place) {
             const auto* e = static_cast<const CKEdge*>(NodeData(n));
             if (!e || !e->curve || e->curve->type != kCurveLine || !e->curve->geometry) return false;
-            Seg s{{}, {}, e, e->curve, static_cast<int>(m_loops.size()), place, op, 0.0};
-            SetEnds(s);
+            Seg s{{}, {}, e, 0.0, static_cast<int>(m_loops.size()), place, static_cast<unsigned>(op)};
+            SetEnds(s, e->curve);
             if (!std::isfinite(s.p.x) || !std::isfinite(s.p.y) || !std::isfinite(s.length)) return false;
             m_segs.push_back(s);
         }
@@ -379,24 +398,23 @@ bool Overlay::PairMeets(int i, int j, bool strict) {
     const bool crosses = (Cross(s.p, s.q, t.p) > 0) != (Cross(s.p, s.q, t.q) > 0) && (Cross(t.p, t.q, s.p) > 0) != (Cross(t.p, t.q, s.q) > 0);
     if (!crosses) return true;  // segments that do not cross are nearest at an end
     if (s.op == t.op) return false;  // an operand meeting itself
-    const Seg& a = s.op == 0 ? s : t;
-    const Seg& b = s.op == 0 ? t : s;
+    const int ia = s.op == 0 ? i : j, ib = s.op == 0 ? j : i;
     // On the carriers, by the curve kernel's own intersection of two lines. Below its clear angle
     // it still takes the crossing while the directions part by more than the resolution (and the
     // crossing lies within the model size of both starts); only past that does the general
     // overlay mend it its own way. Ten times that angle here.
-    const CKLine* la = LineOf(a.curve);
-    const CKLine* lb = LineOf(b.curve);
+    const CKCurve* ca = CurveOf(ia);
+    const CKCurve* cb = CurveOf(ib);
+    const CKLine* la = LineOf(ca);
+    const CKLine* lb = LineOf(cb);
     const double sine = CarrierSine(la, lb);
     if (!(sine > 10.0 * Resolution())) return false;
     double uA = 0.0, uB = 0.0;
     CKPoint x{};
     int kind = 0;
     if (IntersectLineLine(la, lb, CKHitArrays{&uA, &uB, &x, &kind, nullptr}) != 1) return false;
-    const CKCurve* ca = a.curve;
-    const CKCurve* cb = b.curve;
     if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
-    m_crossings.push_back(Crossing{s.op == 0 ? i : j, s.op == 0 ? j : i, uA, uB, x, sine});
+    m_crossings.push_back(Crossing{ia, ib, uA, uB, x, sine});
     return true;
 }
 
@@ -408,6 +426,7 @@ bool Overlay::PairMeets(int i, int j, bool strict) {
 bool Overlay::SnapVertices() {
     if (m_candidates.empty()) return true;
     std::sort(m_candidates.begin(), m_candidates.end());
+    m_snapOf.assign(m_segs.size(), -1);
     m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
     for (const auto& [next, target] : m_candidates) {
         const int index = static_cast<int>(m_snaps.size());
@@ -416,15 +435,15 @@ bool Overlay::SnapVertices() {
         snap.next = next;
         snap.target = target;
         for (int k : {snap.prev, snap.next, snap.target}) {
-            if (m_segs[k].snap != -1) return false;
-            m_segs[k].snap = index;
+            if (m_snapOf[k] != -1) return false;
+            m_snapOf[k] = index;
         }
         m_snaps.push_back(snap);
     }
     // With no segment in two snaps the order of the general overlay's moves changes nothing.
     for (Snap& snap : m_snaps)
         if (!Snapped(snap)) return false;
-    auto rebuilt = [&](int k) { return m_segs[k].snap >= 0 && m_snaps[m_segs[k].snap].target != k; };
+    auto rebuilt = [&](int k) { return m_snapOf[k] >= 0 && m_snaps[m_snapOf[k]].target != k; };
     // The crossings found on the segments as they were, found again on the rebuilt ones.
     m_crossings.erase(std::remove_if(m_crossings.begin(), m_crossings.end(), [&](const Crossing& c) { return rebuilt(c.segA) || rebuilt(c.segB); }),
                       m_crossings.end());
@@ -462,7 +481,7 @@ bool Overlay::Snapped(Snap& snap) {
     CKPoint v;
     CKParam t;
     CKPoint foot;
-    const CKCurve* tc = target.curve;
+    const CKCurve* tc = target.edge->curve;
     if (!EdgeStartPoint(m_segs[snap.next].edge, &v) || !BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(target.edge, v, &t, &foot))
         return false;
     if (t.value < tc->start.value || t.value > tc->end.value) return false;
@@ -486,8 +505,8 @@ bool Overlay::Snapped(Snap& snap) {
         EdgeFree(e);
         if (line) m_rebuilt.push_back(line);
         if (!ok || !line || line->type != kCurveLine || !line->geometry) return false;
-        s.curve = line;
-        SetEnds(s);
+        (atEnd ? snap.prevCurve : snap.nextCurve) = line;
+        SetEnds(s, line);
         if (!std::isfinite(s.length) || !(s.length > m_margin)) return false;
     }
     const Seg& prev = m_segs[snap.prev];
@@ -546,26 +565,26 @@ void Overlay::OrderTargetCuts(Snap& snap) {
 // on the target.
 bool Overlay::SnapHit(Snap& snap, bool prev, Cut* target) {
     const Seg& side = m_segs[prev ? snap.prev : snap.next];
-    const Seg& other = m_segs[snap.target];
-    const double sine = CarrierSine(LineOf(side.curve), LineOf(other.curve));
+    const CKCurve* c = prev ? snap.prevCurve : snap.nextCurve;
+    const CKCurve* tc = m_segs[snap.target].edge->curve;
+    const double sine = CarrierSine(LineOf(c), LineOf(tc));
     if (!(sine > 10.0 * Resolution())) return false;
     (prev ? snap.sinePrev : snap.sineNext) = sine;
     const bool first = side.op == 0;
     CKList* hits = ListNew();
     if (!hits) return false;
-    const bool found = CutHits(first ? side.curve : other.curve, first ? other.curve : side.curve, hits) && ListCount(hits) == 1;
+    const bool found = CutHits(first ? c : tc, first ? tc : c, hits) && ListCount(hits) == 1;
     const CKIntersection x = found ? *static_cast<const CKIntersection*>(ListFirstData(hits)) : CKIntersection{};
     ListFreeWith(hits, MemFree);
     if (!found || x.kind != 1) return false;
     const double t = first ? x.t1.value : x.t2.value, u = first ? x.t2.value : x.t1.value;
-    const CKCurve* c = side.curve;
     const CKLine* line = LineOf(c);
     const double end = prev == (side.edge->sense == 1) ? c->end.value : c->start.value;
     if (!(std::fabs(t - end) * PointDistance(line->start, line->end) <= Resolution())) return false;
     const bool cut = t > c->start.value && t < c->end.value;
     (prev ? snap.hasIn : snap.hasOut) = cut;
     (prev ? snap.in : snap.out) = Cut{t, x.point};
-    if (!(u > other.curve->start.value && u < other.curve->end.value)) return false;
+    if (!(u > tc->start.value && u < tc->end.value)) return false;
     *target = Cut{u, x.point};
     return true;
 }
@@ -607,7 +626,7 @@ bool Overlay::OrderEvents() {
         Event* first = m_events.data() + m_eventStart[i];
         Event* last = m_events.data() + m_eventStart[i + 1];
         // A segment that ends or starts on a snapped vertex ends or starts on its crossing.
-        const int snap = m_segs[i].snap;
+        const int snap = SnapOf(static_cast<int>(i));
         double sine = 1.0;
         if (snap >= 0 && m_snaps[snap].prev == static_cast<int>(i)) sine = m_snaps[snap].sinePrev;
         if (snap >= 0 && m_snaps[snap].next == static_cast<int>(i)) sine = m_snaps[snap].sineNext;
@@ -643,7 +662,8 @@ bool Overlay::OrderEvents() {
 bool Overlay::Classify() {
     auto probe = [&](const LoopInfo& info) {
         const Seg& s = m_segs[info.first];
-        return s.snap >= 0 && m_snaps[s.snap].next == info.first ? s.q : s.p;
+        const int k = SnapOf(info.first);
+        return k >= 0 && m_snaps[k].next == info.first ? s.q : s.p;
     };
     for (int op = 0; op < 2; ++op) {
         std::vector<std::pair<double, int>>& probes = m_order;  // y, loop
@@ -663,8 +683,8 @@ bool Overlay::Classify() {
         }
     }
     for (LoopInfo& info : m_loops) {
-        const Seg& s = m_segs[info.first];
-        if (s.snap >= 0 && m_snaps[s.snap].next == info.first && (m_eventStart[info.first + 1] - m_eventStart[info.first]) % 2) info.inside = !info.inside;
+        const int k = SnapOf(info.first);
+        if (k >= 0 && m_snaps[k].next == info.first && (m_eventStart[info.first + 1] - m_eventStart[info.first]) % 2) info.inside = !info.inside;
     }
     return true;
 }
@@ -701,7 +721,7 @@ bool Overlay::ChoosePieces() {
 // to the crossings' parameters and ending exactly on their points, as the general overlay cuts it.
 CKNode* Overlay::AddPiece(CKLoop* loop, int seg, const Cut* from, const Cut* to, bool reversed) {
     const Seg& s = m_segs[seg];
-    const CKCurve* curve = s.curve;
+    const CKCurve* curve = CurveOf(seg);
     const bool along = s.edge->sense == 1;
     const Cut* curveFrom = along ? from : to;  // in the curve's own direction
     const Cut* curveTo = along ? to : from;
@@ -795,14 +815,13 @@ bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
         const CKEdge* e = static_cast<const CKEdge*>(NodeData(node));
         b.key = {m_edgeSegs[i], e->curve->start.value};
         b.forward = e->sense == 1;
-        RefreshEnds(i);
         if (b.key < m_built[s].key) s = i;
     }
     *firstKey = m_built[s].key;
     const bool forward = m_built[s].forward;  // the chain's direction along the cycle
     auto step = [n, forward](int k, bool ahead) { return ahead == forward ? (k + 1 == n ? 0 : k + 1) : (k == 0 ? n - 1 : k - 1); };
     auto d2 = [](CKPoint a, CKPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
-    CKPoint S = m_built[s].p, E = m_built[s].q;
+    CKPoint S = BuiltEnd(s, false), E = BuiltEnd(s, true);
     int lo = s, hi = s;
     const double tolerance = 10.0 * Resolution();
     for (int count = 1; count < n; ++count) {
@@ -810,12 +829,12 @@ bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
         // The nearest of a curve's ends to the chain's, as the assembly codes it: 10, 11 its
         // start, end at the chain's end; 0, 1 at the chain's start.
         auto nearest = [&](int k, int* code) {
-            const Built& b = m_built[k];
-            double d = d2(E, b.p), x = d2(E, b.q);
+            const CKPoint p = BuiltEnd(k, false), q = BuiltEnd(k, true);
+            double d = d2(E, p), x = d2(E, q);
             *code = 10;
             if (x < d) d = x, *code = 11;
-            if ((x = d2(S, b.p)) < d) d = x, *code = 0;
-            if ((x = d2(S, b.q)) < d) d = x, *code = 1;
+            if ((x = d2(S, p)) < d) d = x, *code = 0;
+            if ((x = d2(S, q)) < d) d = x, *code = 1;
             return d;
         };
         int codeNext = 0, codePrev = 0;
@@ -829,10 +848,10 @@ bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
         if (code != (atEnd ? (along ? 10 : 11) : (along ? 1 : 0))) return false;
         if (atEnd) {
             hi = k;
-            E = code == 10 ? m_built[k].q : m_built[k].p;
+            E = BuiltEnd(k, code == 10);
         } else {
             lo = k;
-            S = code == 1 ? m_built[k].p : m_built[k].q;
+            S = BuiltEnd(k, code != 1);
         }
     }
     if (!forward) {
@@ -846,26 +865,22 @@ bool Overlay::AsAssembled(CKLoop* loop, ListKey* firstKey) {
     // cleaned away. A piece whose end was put on a crossing can miss the operand's vertex at its
     // other end by a rounding error, and a join refits both lines, so each joint is looked at
     // with the ends the joins before it left.
-    auto end = [&](int k, bool atEnd) { return m_built[k].forward == atEnd ? m_built[k].q : m_built[k].p; };
+    auto end = [&](int k, bool atEnd) { return BuiltEnd(k, m_built[k].forward == atEnd); };
     for (int j = 0, k = lo, after = step(k, true); j < n; ++j, k = after, after = step(k, true)) {
         const CKPoint a = end(k, true), b = end(after, false);
         if (a.x == b.x && a.y == b.y) continue;
         if (j == n - 1 && !(PointDistance(a, b) <= tolerance)) break;
         EdgePairJoin(static_cast<CKEdge*>(NodeData(m_built[k].node)), static_cast<CKEdge*>(NodeData(m_built[after].node)));
-        RefreshEnds(k);
-        RefreshEnds(after);
     }
     return true;
 }
 
-// The ends of a built edge's curve, as the curve kernel evaluates a line.
-void Overlay::RefreshEnds(int k) {
+// The start or end of a built edge's curve as it stands, as the curve kernel evaluates a line.
+CKPoint Overlay::BuiltEnd(int k, bool curveEnd) const {
     const auto* e = static_cast<const CKEdge*>(NodeData(m_built[k].node));
-    const CKCurve* c = e->curve;
     const CKLine* line = LineOf(e);
-    const double u = c->start.value, v = c->end.value;
-    m_built[k].p = CKPoint{(1.0 - u) * line->start.x + u * line->end.x, (1.0 - u) * line->start.y + u * line->end.y};
-    m_built[k].q = CKPoint{(1.0 - v) * line->start.x + v * line->end.x, (1.0 - v) * line->start.y + v * line->end.y};
+    const double u = curveEnd ? e->curve->end.value : e->curve->start.value;
+    return CKPoint{(1.0 - u) * line->start.x + u * line->end.x, (1.0 - u) * line->start.y + u * line->end.y};
 }
 
 bool Overlay::Build(bool takeA, bool takeB, CKList* out) {
@@ -963,7 +978,10 @@ bool LineOverlay(CKRegion* a, CKRegion* b, LineOverlayOp op, bool takeA, bool ta
     overlay.Start(a, b, op);
     // Build answers false, with nothing made and the operands as they were, where its loops
     // would not come out as the assembly makes them: the general overlay answers then.
-    const bool answered = overlay.Prepare() && overlay.Build(takeA, takeB, out);
+    bool answered = overlay.Prepare();
+    // Arrays the thread would not keep are given back before the records are made beside them.
+    if (answered && overlay.HeldBytes() > kKeptBytes) overlay.ReleaseSteps();
+    answered = answered && overlay.Build(takeA, takeB, out);
     overlay.Finish();
     if (answered) g_runs.fetch_add(1, std::memory_order_relaxed);
     if (outer) {
