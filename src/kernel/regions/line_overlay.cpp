@@ -192,7 +192,8 @@ private:
     bool Gather(int op);
     bool CheckLoops();
     bool Sweep();
-    bool PairMeets(int i, int j, bool strict);
+    bool PairMeets(int i, int j, bool strict, const std::pair<int, int>* kept = nullptr);
+    int Moved(int next, int target, CKPoint* foot) const;
     bool SnapVertices();
     bool Snapped(Snap& snap);
     bool SnapHit(Snap& snap, bool prev, Cut* target);
@@ -371,8 +372,9 @@ bool Overlay::Sweep() {
 
 // Whether two segments whose boxes meet stay apart, or cross cleanly (then the crossing is
 // recorded); false for anything near a degeneracy. Unless `strict`, a single vertex near a segment
-// of the other operand is kept as a candidate for the vertex snapping instead.
-bool Overlay::PairMeets(int i, int j, bool strict) {
+// of the other operand is kept as a candidate for the vertex snapping instead. `kept`: a vertex
+// (the segment starting on it) and a segment it comes near, which the snapping leaves alone.
+bool Overlay::PairMeets(int i, int j, bool strict, const std::pair<int, int>* kept) {
     const Seg& s = m_segs[i];
     const Seg& t = m_segs[j];
     if (s.loop == t.loop) {
@@ -380,8 +382,11 @@ bool Overlay::PairMeets(int i, int j, bool strict) {
         if (d == 1 || d == m_loops[s.loop].count - 1) return true;  // neighbours: their joint is checked
     }
     const double m = m_margin, ls = s.length, lt = t.length;
-    const bool far[4] = {FarFrom(t.p, s.p, s.q, ls, m), FarFrom(t.q, s.p, s.q, ls, m), FarFrom(s.p, t.p, t.q, lt, m),
-                         FarFrom(s.q, t.p, t.q, lt, m)};
+    bool far[4] = {FarFrom(t.p, s.p, s.q, ls, m), FarFrom(t.q, s.p, s.q, ls, m), FarFrom(s.p, t.p, t.q, lt, m), FarFrom(s.q, t.p, t.q, lt, m)};
+    if (kept) {
+        const std::pair<int, int> ends[4] = {{j, i}, {Next(j), i}, {i, j}, {Next(i), j}};
+        for (int k = 0; k < 4; ++k) far[k] = far[k] || ends[k] == *kept;
+    }
     const int near = 4 - static_cast<int>(std::count(far, far + 4, true));
     if (near > 0) {
         if (strict || near > 1 || s.op == t.op) return false;
@@ -422,22 +427,33 @@ bool Overlay::PairMeets(int i, int j, bool strict) {
 // here: each segment takes part in one snap at most, the vertex is moved onto the target's foot
 // (nearer than the snapping distance, farther than the split's edge snapping acts), the two
 // segments rebuilt as it rebuilds them leave the foot to either side of the target, and every
-// pair with a rebuilt segment stays clear of the rest. False otherwise.
+// pair with a rebuilt segment stays clear of the rest. A vertex the general overlay leaves where
+// it is, just beyond the snapping distance, is an ordinary vertex. False otherwise.
 bool Overlay::SnapVertices() {
     if (m_candidates.empty()) return true;
     std::sort(m_candidates.begin(), m_candidates.end());
     m_snapOf.assign(m_segs.size(), -1);
     m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
-    for (const auto& [next, target] : m_candidates) {
-        const int index = static_cast<int>(m_snaps.size());
+    size_t kept = 0;  // the candidates left where they are go first
+    for (size_t c = 0; c < m_candidates.size(); ++c) {
+        const auto [next, target] = m_candidates[c];
+        CKPoint foot{};
+        const int moved = Moved(next, target, &foot);
+        if (moved < 0) return false;
+        const int index = moved ? static_cast<int>(m_snaps.size()) : -2;
+        for (int k : {Prev(next), next, target}) {
+            if (m_snapOf[k] != -1) return false;
+            m_snapOf[k] = index;
+        }
+        if (!moved) {
+            std::swap(m_candidates[kept++], m_candidates[c]);
+            continue;
+        }
         Snap snap;
         snap.prev = Prev(next);
         snap.next = next;
         snap.target = target;
-        for (int k : {snap.prev, snap.next, snap.target}) {
-            if (m_snapOf[k] != -1) return false;
-            m_snapOf[k] = index;
-        }
+        snap.foot = foot;
         m_snaps.push_back(snap);
     }
     // With no segment in two snaps the order of the general overlay's moves changes nothing.
@@ -462,6 +478,12 @@ bool Overlay::SnapVertices() {
             }
         }
     }
+    // The pairs at a vertex left where it is, now without the margin at the vertex.
+    for (size_t c = 0; c < kept; ++c) {
+        const auto& candidate = m_candidates[c];
+        if (!PairMeets(Prev(candidate.first), candidate.second, true, &candidate) || !PairMeets(candidate.first, candidate.second, true, &candidate))
+            return false;
+    }
     for (Snap& snap : m_snaps) OrderTargetCuts(snap);
     for (size_t k = 0; k < m_snaps.size(); ++k) {
         const Snap& snap = m_snaps[k];
@@ -472,25 +494,30 @@ bool Overlay::SnapVertices() {
     return CheckLoops();
 }
 
-// One vertex moved as RegionSnapVertices moves it: the joint read from the start of the segment
-// after it, its foot on the target's curve, both segments rebuilt through EdgeSetEndPoint and
-// EdgeSetStartPoint on copies of their edges; then the cuts the split makes there.
-bool Overlay::Snapped(Snap& snap) {
-    const Seg& target = m_segs[snap.target];
+// Whether RegionSnapVertices moves the vertex at the start of `next` onto the target (1, `foot`
+// where), leaves it where it is (0) or what it does is not certain here (-1): the joint read from
+// the start of the segment, its foot on the target's curve, moved when nearer than the snapping
+// distance. Within 20 resolutions the split's snapping of the outer loops onto each other (10)
+// could move an end first.
+int Overlay::Moved(int next, int target, CKPoint* foot) const {
+    const CKEdge* edge = m_segs[target].edge;
+    const CKCurve* tc = edge->curve;
     const double tolerance = std::max(Resolution(), ModelTol());
     CKPoint v;
     CKParam t;
-    CKPoint foot;
-    const CKCurve* tc = target.edge->curve;
-    if (!EdgeStartPoint(m_segs[snap.next].edge, &v) || !BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(target.edge, v, &t, &foot))
-        return false;
-    if (t.value < tc->start.value || t.value > tc->end.value) return false;
-    // Within 20 resolutions the split's snapping of the outer loops onto each other (10) could
-    // move an end first; from the snapping distance on nothing is moved (the margin of the other
-    // checks leaves those vertices to the general overlay).
-    const double d = PointDistance(foot, v);
-    if (!(d < tolerance) || !(d > 20.0 * Resolution())) return false;
-    snap.foot = foot;
+    if (!EdgeStartPoint(m_segs[next].edge, &v) || !BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(edge, v, &t, foot)) return -1;
+    if (t.value < tc->start.value || t.value > tc->end.value) return -1;
+    const double d = PointDistance(*foot, v);
+    if (!(d < tolerance)) return d >= tolerance ? 0 : -1;
+    return d > 20.0 * Resolution() ? 1 : -1;
+}
+
+// One vertex moved as RegionSnapVertices moves it onto its foot: both segments rebuilt through
+// EdgeSetEndPoint and EdgeSetStartPoint on copies of their edges; then the cuts the split makes
+// there.
+bool Overlay::Snapped(Snap& snap) {
+    const Seg& target = m_segs[snap.target];
+    const CKPoint foot = snap.foot;
     for (bool atEnd : {true, false}) {
         Seg& s = m_segs[atEnd ? snap.prev : snap.next];
         CKCurve* copy = CurveCopy(s.edge->curve);

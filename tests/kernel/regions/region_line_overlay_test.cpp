@@ -329,6 +329,9 @@ TEST_F(RegionLineOverlayTest, VerticesWithinTheSnappingDistanceMatchOrFallBack) 
     };
     // A quadrilateral that comes down onto the top side at x = 5, d above it, and goes on inside.
     auto through = [](double d) { return Operand{Ring{{5, 10 + d}, {8, 5}, {14, 5}, {14, 16}}, {}}; };
+    // The same going on inside at a shallow slope, so that without the snap its crossing lies
+    // well along the next side.
+    auto shallow = [](double d) { return Operand{Ring{{5, 10 + d}, {8, 9.97}, {8, 5}, {14, 5}, {14, 16}}, {}}; };
     // The same twice along the top side.
     auto twice = [](double d) { return Operand{Ring{{3, 10 + d}, {5, 5}, {7, 10 + d}, {8, 16}, {-2, 16}}, {}}; };
     // An apex touching the top side from above.
@@ -348,6 +351,9 @@ TEST_F(RegionLineOverlayTest, VerticesWithinTheSnappingDistanceMatchOrFallBack) 
         {"crossing at a vertex", through, false, 1.3 * snap, kEither},
         {"crossing at a vertex", through, false, 100.0 * snap, kAnswers},
         {"crossing at a vertex", through, false, 10.0 * Resolution(), kFallsBack},
+        {"shallow crossing by a vertex", shallow, false, 0.95 * snap, kAnswers},
+        {"shallow crossing by a vertex", shallow, false, 1.02 * snap, kAnswers},
+        {"shallow crossing by a vertex", shallow, false, 1.08 * snap, kAnswers},
         {"two snaps on one edge", twice, false, 0.5 * snap, kFallsBack},
         {"touch at a vertex", touch, false, 0.5 * snap, kFallsBack},
         {"vertex near a corner", corner, false, 0.5 * snap, kFallsBack},
