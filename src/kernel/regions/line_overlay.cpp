@@ -138,7 +138,7 @@ public:
         m_clearGap = 1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol());
         m_regions[0] = a;
         m_regions[1] = b;
-        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill}) v->clear();
+        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext}) v->clear();
         m_segs.clear();
         m_loops.clear();
         m_crossings.clear();
@@ -162,7 +162,7 @@ public:
 
     // Gives back the arrays the records are built without.
     void ReleaseSteps() {
-        for (auto* v : {&m_eventStart, &m_active, &m_fill}) std::vector<int>().swap(*v);
+        for (auto* v : {&m_eventStart, &m_active, &m_fill, &m_rowNext}) std::vector<int>().swap(*v);
         std::vector<std::pair<double, int>>().swap(m_order);
         m_runs = RunsScratch();
     }
@@ -173,7 +173,7 @@ public:
                    m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
                    m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built) +
                    m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap) + m_snapOf.capacity() * sizeof(int);
-        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
+        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext, &m_edgeSegs}) n += v->capacity() * sizeof(int);
         return n;
     }
 
@@ -267,7 +267,7 @@ private:
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
     // Working arrays of single steps, kept for their allocations.
     std::vector<std::pair<double, int>> m_order;
-    std::vector<int> m_active, m_fill;
+    std::vector<int> m_active, m_fill, m_rowNext;
     std::vector<char> m_flags;
     RunsScratch m_runs;
     double m_area = 0.0;            // twice the signed area of the loop being built
@@ -345,27 +345,59 @@ bool Overlay::CheckLoops() {
 }
 
 // Every pair of segments whose boxes come within the margin, by a sweep along x over the boxes.
+// The segments still reached along x are kept in rows over y, each in every row its box (grown
+// by the margin) reaches: a vertical line meets a wavy outline hundreds of times, but a row of
+// it only a few. A pair is looked at in the first row both lie in.
 bool Overlay::Sweep() {
     const double m = m_clearGap;
     std::vector<std::pair<double, int>>& order = m_order;
     order.resize(m_segs.size());
-    for (size_t i = 0; i < m_segs.size(); ++i) order[i] = {std::min(m_segs[i].p.x, m_segs[i].q.x), static_cast<int>(i)};
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo, heights = 0.0;
+    for (size_t i = 0; i < m_segs.size(); ++i) {
+        const Seg& s = m_segs[i];
+        order[i] = {std::min(s.p.x, s.q.x), static_cast<int>(i)};
+        lo = std::min({lo, s.p.y, s.q.y});
+        hi = std::max({hi, s.p.y, s.q.y});
+        heights += std::fabs(s.q.y - s.p.y);
+    }
     SortKeysByRuns(order, m_runs);
-    std::vector<int>& active = m_active;
+    lo -= m;
+    hi += m;
+    // Rows about as high as the segments' mean grown height, a few thousand at most.
+    const double n = static_cast<double>(std::max<size_t>(m_segs.size(), 1)), mean = heights / n + 2.0 * m;
+    const int rows = static_cast<int>(std::clamp(std::ceil((hi - lo) / mean), 1.0, std::min(4096.0, n)));
+    const double height = (hi - lo) / rows;
+    auto rowOf = [&](double y) { return std::clamp(static_cast<int>((y - lo) / height), 0, rows - 1); };
+    // Each row a list through the nodes: its latest first.
+    std::vector<int>& head = m_active;
+    std::vector<int>& nodeSeg = m_fill;
+    std::vector<int>& nodeNext = m_rowNext;
+    head.assign(static_cast<size_t>(rows), -1);
+    nodeSeg.clear();
+    nodeNext.clear();
     for (const auto& [x, i] : order) {
         const Seg& s = m_segs[i];
         const double ylo = std::min(s.p.y, s.q.y) - m, yhi = std::max(s.p.y, s.q.y) + m;
-        for (size_t k = 0; k < active.size();) {
-            const Seg& t = m_segs[active[k]];
-            if (std::max(t.p.x, t.q.x) + m < x) {
-                active[k] = active.back();
-                active.pop_back();
-                continue;
+        const int r0 = rowOf(ylo), r1 = rowOf(yhi);
+        for (int r = r0; r <= r1; ++r) {
+            for (int* link = &head[r]; *link != -1;) {
+                const int node = *link;
+                const int j = nodeSeg[node];
+                const Seg& t = m_segs[j];
+                if (std::max(t.p.x, t.q.x) + m < x) {  // left behind for good
+                    *link = nodeNext[node];
+                    continue;
+                }
+                link = &nodeNext[node];
+                if (std::max(r0, rowOf(std::min(t.p.y, t.q.y) - m)) != r) continue;
+                if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, j, false)) return false;
             }
-            if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, active[k], false)) return false;
-            ++k;
         }
-        active.push_back(i);
+        for (int r = r0; r <= r1; ++r) {
+            nodeSeg.push_back(i);
+            nodeNext.push_back(head[r]);
+            head[r] = static_cast<int>(nodeSeg.size()) - 1;
+        }
     }
     return true;
 }
