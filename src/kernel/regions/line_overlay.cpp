@@ -537,8 +537,10 @@ int Overlay::Moved(int next, int target, CKPoint* foot) const {
     const double tolerance = std::max(Resolution(), ModelTol());
     CKPoint v;
     CKParam t;
-    if (!EdgeStartPoint(m_segs[next].edge, &v) || !BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(edge, v, &t, foot)) return -1;
-    if (t.value < tc->start.value || t.value > tc->end.value) return -1;
+    if (!EdgeStartPoint(m_segs[next].edge, &v)) return -1;
+    // The tests by which it passes the target over.
+    if (!BoxContainsPoint(&tc->box, v, tolerance) || !EdgeProjectPoint(edge, v, &t, foot) || t.value < tc->start.value || t.value > tc->end.value)
+        return 0;
     const double d = PointDistance(*foot, v);
     if (!(d < tolerance)) return d >= tolerance ? 0 : -1;
     return d > 20.0 * Resolution() ? 1 : -1;
