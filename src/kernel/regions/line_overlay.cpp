@@ -136,6 +136,8 @@ public:
         m_op = op;
         m_margin = 1.1 * std::max(Resolution(), ModelTol());
         m_clearGap = 1.5 * std::max(1000.0 * Resolution(), 10.0 * ModelTol());
+        m_sampleGap = 100.0 * Resolution() * kClassifyResolutionFactor / std::min(kPieceSampleFraction, 1.0 - kPieceSampleFraction);
+        m_proofs = 0;
         m_regions[0] = a;
         m_regions[1] = b;
         for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext}) v->clear();
@@ -151,6 +153,7 @@ public:
         m_candidates.clear();
         m_snaps.clear();
         m_snapOf.clear();
+        m_aside.clear();
         m_area = 0.0;
     }
 
@@ -172,7 +175,8 @@ public:
         size_t n = m_segs.capacity() * sizeof(Seg) + m_loops.capacity() * sizeof(LoopInfo) + m_crossings.capacity() * sizeof(Crossing) +
                    m_events.capacity() * sizeof(Event) + m_pieces.capacity() * sizeof(Piece) + m_order.capacity() * sizeof(m_order[0]) +
                    m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built) +
-                   m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap) + m_snapOf.capacity() * sizeof(int);
+                   m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap) + m_snapOf.capacity() * sizeof(int) +
+                   m_aside.capacity() * sizeof(Crossing);
         for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext, &m_edgeSegs}) n += v->capacity() * sizeof(int);
         return n;
     }
@@ -193,6 +197,14 @@ private:
     bool CheckLoops();
     bool Sweep();
     bool PairMeets(int i, int j, bool strict, const std::pair<int, int>* kept = nullptr);
+    bool LeavesShortPiece(int crossing);
+    bool KeptLeavesShortPiece(const std::pair<int, int>& candidate);
+    int ShortPieceAt(int seg, CKPoint point, double sine, int link, int self = -1) const;
+    bool Unmovable(int seg) const;
+    static int Across(const Crossing& c, int seg) { return c.segA == seg ? c.segB : c.segA; }
+    // Proofs that a segment keeps its crossings, made during the sweep at most: each looks at
+    // every segment.
+    static constexpr int kProofs = 8;
     int Moved(int next, int target, CKPoint* foot) const;
     bool SnapVertices();
     bool Snapped(Snap& snap);
@@ -256,13 +268,21 @@ private:
     // Half as much again as the gap of the search for clear loops: a loop that crosses nothing
     // but comes this near anything is not carried whole by the general overlay.
     double m_clearGap = 0.0;
+    // The distance from the edges crossing a segment at which OrderEvents keeps its pieces' sample
+    // points, over the sine of the crossing.
+    double m_sampleGap = 0.0;
+    int m_proofs = 0;  // of segments the snapping cannot move, made during the sweep
     CKRegion* m_regions[2] = {nullptr, nullptr};
     std::vector<Seg> m_segs;
     std::vector<LoopInfo> m_loops;
     std::vector<Crossing> m_crossings;
-    std::vector<int> m_eventStart;  // of each segment in m_events, and one past the last
+    // Of each segment in m_events, and one past the last; during the sweep the latest crossing
+    // found on each segment.
+    std::vector<int> m_eventStart;
     std::vector<Event> m_events;    // by segment, in the order of travel
-    std::vector<int> m_loopEvents;  // of each loop in order of travel (into m_events)
+    // Of each loop in order of travel (into m_events); during the sweep two per crossing: the
+    // crossing found before it on its segment of the first and of the second operand.
+    std::vector<int> m_loopEvents;
     std::vector<Piece> m_pieces;
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
     // Working arrays of single steps, kept for their allocations.
@@ -284,6 +304,9 @@ private:
     std::vector<Snap> m_snaps;
     std::vector<int> m_snapOf;        // of each segment, while there are snaps
     std::vector<CKCurve*> m_rebuilt;  // owned
+    // The crossings SnapVertices will find at vertices it leaves where they are, found by the
+    // sweep ahead of time (a few).
+    std::vector<Crossing> m_aside;
 };
 
 bool Overlay::Gather(int op) {
@@ -375,6 +398,8 @@ bool Overlay::Sweep() {
     head.assign(static_cast<size_t>(rows), -1);
     nodeSeg.clear();
     nodeNext.clear();
+    m_eventStart.assign(m_segs.size(), -1);
+    m_loopEvents.clear();
     for (const auto& [x, i] : order) {
         const Seg& s = m_segs[i];
         const double ylo = std::min(s.p.y, s.q.y) - m, yhi = std::max(s.p.y, s.q.y) + m;
@@ -399,6 +424,7 @@ bool Overlay::Sweep() {
             head[r] = static_cast<int>(nodeSeg.size()) - 1;
         }
     }
+    m_loopEvents.clear();
     return true;
 }
 
@@ -426,7 +452,8 @@ bool Overlay::PairMeets(int i, int j, bool strict, const std::pair<int, int>* ke
         const std::pair<int, int> candidate = !far[0] ? std::pair{j, i} : !far[1] ? std::pair{Next(j), i} : !far[2] ? std::pair{i, j} : std::pair{Next(i), j};
         m_candidates.push_back(candidate);
         m_loops[s.loop].near = m_loops[t.loop].near = true;
-        return true;
+        // Looked at once, from the segment that starts on the vertex (the sweep meets both).
+        return (candidate.first != i && candidate.first != j) || !KeptLeavesShortPiece(candidate);
     }
     const double g = m_clearGap;
     if (!FarFrom(t.p, s.p, s.q, ls, g) || !FarFrom(t.q, s.p, s.q, ls, g) || !FarFrom(s.p, t.p, t.q, lt, g) ||
@@ -452,6 +479,103 @@ bool Overlay::PairMeets(int i, int j, bool strict, const std::pair<int, int>* ke
     if (IntersectLineLine(la, lb, CKHitArrays{&uA, &uB, &x, &kind, nullptr}) != 1) return false;
     if (!(uA > ca->start.value && uA < ca->end.value && uB > cb->start.value && uB < cb->end.value)) return false;
     m_crossings.push_back(Crossing{ia, ib, uA, uB, x, sine});
+    return strict || !LeavesShortPiece(static_cast<int>(m_crossings.size()) - 1);
+}
+
+// Whether the crossing just found by the sweep leaves a piece that OrderEvents will find too short
+// or too thin on a segment that keeps its crossings up to then: one the vertex snapping leaves as
+// it is, crossing only such segments there. More crossings only shorten its pieces and lower
+// their least sine, so the attempt can end here rather than after the whole sweep.
+bool Overlay::LeavesShortPiece(int k) {
+    const Crossing& c = m_crossings[k];
+    const int links[2] = {m_eventStart[c.segA], m_eventStart[c.segB]};
+    m_loopEvents.push_back(links[0]);
+    m_loopEvents.push_back(links[1]);
+    m_eventStart[c.segA] = m_eventStart[c.segB] = k;
+    for (int side = 0; side < 2; ++side) {
+        const int seg = side ? c.segB : c.segA, across = side ? c.segA : c.segB;
+        const int other = ShortPieceAt(seg, c.point, c.sine, links[side]);
+        if (other == -2 || m_proofs >= kProofs) continue;
+        ++m_proofs;
+        if (Unmovable(seg) && Unmovable(across) && (other < 0 || Unmovable(Across(m_crossings[other], seg)))) return true;
+    }
+    return false;
+}
+
+// The same for a vertex the sweep finds near the other operand, when Moved leaves it where it is:
+// the crossings SnapVertices then finds at it without the margin, found here and kept aside. Its
+// segments and the target are no others' (or the snapping fails), so they keep their crossings.
+bool Overlay::KeptLeavesShortPiece(const std::pair<int, int>& candidate) {
+    CKPoint foot{};
+    if (Moved(candidate.first, candidate.second, &foot) != 0) return false;
+    const size_t first = m_aside.size();
+    for (int seg : {Prev(candidate.first), candidate.first}) {
+        const size_t before = m_crossings.size();
+        // Failing here, it fails there the same way.
+        if (!PairMeets(seg, candidate.second, true, &candidate)) return true;
+        if (m_crossings.size() == before) continue;
+        m_aside.push_back(m_crossings.back());
+        m_crossings.pop_back();
+    }
+    for (size_t k = first; k < m_aside.size(); ++k) {
+        const Crossing& c = m_aside[k];
+        for (int on : {c.segA, c.segB}) {
+            const int other = ShortPieceAt(on, c.point, c.sine, m_eventStart[on], static_cast<int>(k));
+            if (other == -1) return true;
+            if (other >= 0 && m_proofs < kProofs) {
+                ++m_proofs;
+                if (Unmovable(Across(m_crossings[other], on))) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Where a crossing at `point` with `sine` would leave a piece of the segment that OrderEvents is
+// sure to refuse: -1 beside an end or a crossing kept aside (but `self`), the crossing at the
+// piece's other end (looking back along the segment's crossings from `link`), -2 nowhere. A small
+// fraction is given to the rounding of the crossings off the segment's line.
+int Overlay::ShortPieceAt(int seg, CKPoint point, double sine, int link, int self) const {
+    constexpr double kSure = 1.0 - 1e-6;
+    constexpr int kWalk = 16;  // crossings looked back at, at most
+    const Seg& s = m_segs[seg];
+    const double m = kSure * std::max(m_margin, kShortPiece * s.length), thin = kSure * m_sampleGap;
+    auto tooShort = [&](CKPoint at, double least) {
+        const double d = PointDistance(at, point);
+        return !(d >= m) || !(d * least >= thin);
+    };
+    if (tooShort(s.p, sine) || tooShort(s.q, sine)) return -1;
+    for (int k = 0; k < static_cast<int>(m_aside.size()); ++k) {
+        const Crossing& o = m_aside[static_cast<size_t>(k)];
+        if (k != self && (o.segA == seg || o.segB == seg) && tooShort(o.point, std::min(sine, o.sine))) return -1;
+    }
+    for (int n = 0; link != -1 && n < kWalk; ++n) {
+        const Crossing& o = m_crossings[static_cast<size_t>(link)];
+        if (tooShort(o.point, std::min(sine, o.sine))) return link;
+        link = m_loopEvents[2 * static_cast<size_t>(link) + (o.segA == seg ? 0 : 1)];
+    }
+    return -2;
+}
+
+// Whether the vertex snapping leaves the segment as it is, and so its crossings with segments it
+// leaves as they are: each of its vertices, both as its own end and as its neighbour's (as the
+// sweep reads them), that comes within the margin of a segment of the other operand is one that
+// Moved leaves where it is.
+bool Overlay::Unmovable(int seg) const {
+    const Seg& s = m_segs[seg];
+    const std::pair<CKPoint, int> ends[4] = {{s.p, seg}, {m_segs[Prev(seg)].q, seg}, {s.q, Next(seg)}, {m_segs[Next(seg)].p, Next(seg)}};
+    const double m = m_margin, box = 2.0 * m;  // the box twice as wide, clear of FarFrom's rounding
+    CKPoint foot{};
+    for (int j = 0; j < static_cast<int>(m_segs.size()); ++j) {
+        const Seg& t = m_segs[j];
+        if (t.op == s.op) continue;
+        const double xlo = std::min(t.p.x, t.q.x) - box, xhi = std::max(t.p.x, t.q.x) + box;
+        const double ylo = std::min(t.p.y, t.q.y) - box, yhi = std::max(t.p.y, t.q.y) + box;
+        for (const auto& [v, next] : ends) {
+            if (v.x < xlo || v.x > xhi || v.y < ylo || v.y > yhi) continue;
+            if (!FarFrom(v, t.p, t.q, t.length, m) && Moved(next, j, &foot) != 0) return false;
+        }
+    }
     return true;
 }
 
@@ -681,7 +805,7 @@ bool Overlay::OrderEvents() {
     // The general overlay classifies each piece by a point at a fixed fraction along it, which
     // reads as lying on the other operand within ten classifying resolutions of its edges: every
     // piece keeps its sample points ten times as far from the edges crossing its segment.
-    const double sampleGap = 100.0 * Resolution() * kClassifyResolutionFactor / std::min(kPieceSampleFraction, 1.0 - kPieceSampleFraction);
+    const double sampleGap = m_sampleGap;
     for (size_t i = 0; i < m_segs.size(); ++i) {
         const double m = std::max(m_margin, kShortPiece * m_segs[i].length);
         Event* first = m_events.data() + m_eventStart[i];
