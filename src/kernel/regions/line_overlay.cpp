@@ -140,7 +140,8 @@ public:
         m_proofs = 0;
         m_regions[0] = a;
         m_regions[1] = b;
-        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext}) v->clear();
+        for (auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill}) v->clear();
+        m_rowNodes.clear();
         m_segs.clear();
         m_loops.clear();
         m_crossings.clear();
@@ -165,7 +166,8 @@ public:
 
     // Gives back the arrays the records are built without.
     void ReleaseSteps() {
-        for (auto* v : {&m_eventStart, &m_active, &m_fill, &m_rowNext}) std::vector<int>().swap(*v);
+        for (auto* v : {&m_eventStart, &m_active, &m_fill}) std::vector<int>().swap(*v);
+        std::vector<RowNode>().swap(m_rowNodes);
         std::vector<std::pair<double, int>>().swap(m_order);
         m_runs = RunsScratch();
     }
@@ -177,7 +179,8 @@ public:
                    m_flags.capacity() + m_runs.Bytes() + m_built.capacity() * sizeof(Built) +
                    m_candidates.capacity() * sizeof(m_candidates[0]) + m_snaps.capacity() * sizeof(Snap) + m_snapOf.capacity() * sizeof(int) +
                    m_aside.capacity() * sizeof(Crossing);
-        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_rowNext, &m_edgeSegs}) n += v->capacity() * sizeof(int);
+        for (const auto* v : {&m_eventStart, &m_loopEvents, &m_startingAt, &m_active, &m_fill, &m_edgeSegs}) n += v->capacity() * sizeof(int);
+        n += m_rowNodes.capacity() * sizeof(RowNode);
         return n;
     }
 
@@ -287,7 +290,14 @@ private:
     std::vector<int> m_startingAt;  // the kept piece that starts at each crossing
     // Working arrays of single steps, kept for their allocations.
     std::vector<std::pair<double, int>> m_order;
-    std::vector<int> m_active, m_fill, m_rowNext;
+    std::vector<int> m_active, m_fill;
+    // A segment in one row of the sweep, with what decides whether a later segment looks at it:
+    // the x its box (grown) reaches and the first row the box lies in.
+    struct RowNode {
+        double reach;
+        int seg, next, firstRow;
+    };
+    std::vector<RowNode> m_rowNodes;
     std::vector<char> m_flags;
     RunsScratch m_runs;
     double m_area = 0.0;            // twice the signed area of the loop being built
@@ -393,11 +403,9 @@ bool Overlay::Sweep() {
     auto rowOf = [&](double y) { return std::clamp(static_cast<int>((y - lo) / height), 0, rows - 1); };
     // Each row a list through the nodes: its latest first.
     std::vector<int>& head = m_active;
-    std::vector<int>& nodeSeg = m_fill;
-    std::vector<int>& nodeNext = m_rowNext;
+    std::vector<RowNode>& nodes = m_rowNodes;
     head.assign(static_cast<size_t>(rows), -1);
-    nodeSeg.clear();
-    nodeNext.clear();
+    nodes.clear();
     m_eventStart.assign(m_segs.size(), -1);
     m_loopEvents.clear();
     for (const auto& [x, i] : order) {
@@ -406,22 +414,21 @@ bool Overlay::Sweep() {
         const int r0 = rowOf(ylo), r1 = rowOf(yhi);
         for (int r = r0; r <= r1; ++r) {
             for (int* link = &head[r]; *link != -1;) {
-                const int node = *link;
-                const int j = nodeSeg[node];
-                const Seg& t = m_segs[j];
-                if (std::max(t.p.x, t.q.x) + m < x) {  // left behind for good
-                    *link = nodeNext[node];
+                const RowNode& node = nodes[static_cast<size_t>(*link)];
+                if (node.reach < x) {  // left behind for good
+                    *link = node.next;
                     continue;
                 }
-                link = &nodeNext[node];
-                if (std::max(r0, rowOf(std::min(t.p.y, t.q.y) - m)) != r) continue;
-                if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, j, false)) return false;
+                link = &nodes[static_cast<size_t>(*link)].next;
+                if (std::max(r0, node.firstRow) != r) continue;
+                const Seg& t = m_segs[node.seg];
+                if (std::max(t.p.y, t.q.y) >= ylo && std::min(t.p.y, t.q.y) <= yhi && !PairMeets(i, node.seg, false)) return false;
             }
         }
+        const double reach = std::max(s.p.x, s.q.x) + m;
         for (int r = r0; r <= r1; ++r) {
-            nodeSeg.push_back(i);
-            nodeNext.push_back(head[r]);
-            head[r] = static_cast<int>(nodeSeg.size()) - 1;
+            nodes.push_back(RowNode{reach, i, head[r], r0});
+            head[r] = static_cast<int>(nodes.size()) - 1;
         }
     }
     m_loopEvents.clear();
