@@ -322,7 +322,14 @@ void BM_GeosFixedStarsUnion(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GeosPair(state, Boolean::Union, FixedStarA(n), FixedStarB(n));
 }
+// The same on operands built once, as the GEOS rows time and count theirs: the boolean and the
+// freeing of its result, the peak without the two operand copies of the row above.
+void BM_KernelFixedStarsUnionOnOperands(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    KernelPairOnOperands(state, Boolean::Union, FixedStarA(n), FixedStarB(n));
+}
 BENCHMARK(BM_KernelFixedStarsUnion)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelFixedStarsUnionOnOperands)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosFixedStarsUnion)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,10 +5,16 @@
 // curves and ending exactly on the crossings, loops oriented and grouped into regions the same
 // way, loops that cross nothing carried whole.
 //
-// Anything the general overlay would snap, merge or read as touching is left to it: the call
+// A vertex the general overlay snaps onto an edge of the other operand (nearer than max(resolution,
+// model tolerance), farther than 20 resolutions) where its loop crosses that edge is snapped the
+// same way: its two edges rebuilt to end on the foot, the edge cut where each meets it, the vertex
+// a crossing of the loops.
+//
+// Anything else the general overlay would snap, merge or read as touching is left to it: the call
 // then changes nothing and answers false. That is a vertex within 1.1 x max(resolution, model
 // tolerance) of the other operand's edges or of another loop's (the distance the general
-// overlay snaps vertices within), crossings as near to each other or to an end of their
+// overlay snaps vertices within) unless snapped as above or left by the snapping just beyond its
+// distance (not so: touching, near two edges, two snaps sharing an edge), crossings as near to each other or to an end of their
 // segment or nearer than 1e-4 of its length, lines crossing within ten times the angle the
 // curve kernel reads as parallel, sample points of pieces near the other operand, edges shorter
 // than the margin, open or wrongly oriented loops, an operand meeting itself, and a loop that

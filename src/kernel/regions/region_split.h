@@ -48,6 +48,9 @@ void RegionSnapVertices(CKSplit* split, CKRegion* other);
 bool EdgePairSnapVertex(CKEdge* previous, CKEdge* edge, CKRegion* region, double tolerance);
 bool PieceCutEdge(CKEdge* edge, CKRegion* region, CKList* pieces);
 bool PiecesFromCutCurve(CKEdge* edge, const CKCurve* curve, CKList* hits, CKList* pieces);
+// The meeting points of two edges' curves the split cuts them at, appended to `hits` (t1 on `ca`);
+// false when memory ran out.
+bool CutHits(const CKCurve* ca, const CKCurve* cb, CKList* hits);
 
 CKCut* CutNew(int32_t kind, CKEdge* edge, CKEdge* other, double t, double u, CKPoint point);
 void CutFree(CKCut* cut);

@@ -110,6 +110,27 @@ std::string Differences(const CKList* got, const CKList* want, bool conditioned 
     return why;
 }
 
+// A turn and shift of the plane drawn at random, for both operands of a case.
+struct Placement {
+    double c, s, dx, dy;
+    Ring operator()(const Ring& ring) const {
+        Ring out;
+        for (const CKPoint& p : ring) out.push_back({dx + c * p.x - s * p.y, dy + s * p.x + c * p.y});
+        return out;
+    }
+    Operand operator()(const Operand& operand) const {
+        Operand out{(*this)(operand.outer), {}};
+        for (const Ring& h : operand.holes) out.holes.push_back((*this)(h));
+        return out;
+    }
+};
+
+Placement RandomPlacement(std::mt19937& rng) {
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), shift(-5.0, 5.0);
+    const double turn = angle(rng), dx = shift(rng), dy = shift(rng);
+    return Placement{std::cos(turn), std::sin(turn), dx, dy};
+}
+
 class RegionLineOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override { test::SetProgramTolerances(); }
@@ -277,14 +298,8 @@ TEST_F(RegionLineOverlayTest, ApproachesAtTheThresholdsFallBackOrMatch) {
     };
     const unsigned seed = 7373;
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), shift(-5.0, 5.0);
     for (int round = 0; round < 10 && !HasFailure(); ++round) {
-        const double turn = angle(rng), c = std::cos(turn), s = std::sin(turn), dx = shift(rng), dy = shift(rng);
-        auto moved = [&](const Ring& ring) {
-            Ring out;
-            for (const CKPoint& p : ring) out.push_back({dx + c * p.x - s * p.y, dy + s * p.x + c * p.y});
-            return out;
-        };
+        const Placement moved = RandomPlacement(rng);
         for (const Case& k : cases) {
             const Operand square{moved(Rect(0, 0, 10, 10)), {}}, other{moved(k.b(k.d)), {}};
             for (bool swapped : {false, true}) {
@@ -295,6 +310,83 @@ TEST_F(RegionLineOverlayTest, ApproachesAtTheThresholdsFallBackOrMatch) {
                 }
             }
         }
+    }
+}
+
+// A vertex within the snapping distance of the other operand's edge, where the loop crosses that
+// edge, is snapped as the general overlay snaps it: the line overlay answers with its records.
+// Touches, two snaps on one segment, a vertex near two edges and approaches the split's edge
+// snapping could move first are left to the general overlay.
+TEST_F(RegionLineOverlayTest, VerticesWithinTheSnappingDistanceMatchOrFallBack) {
+    const double snap = std::max(Resolution(), ModelTol());
+    enum Expect { kFallsBack, kEither, kAnswers };
+    struct Case {
+        const char* what;
+        Operand (*b)(double);  // against the square (0,0)-(10,10), with a hole (3,3)-(7,7) when asked
+        bool hole;
+        double d;
+        Expect expect;
+    };
+    // A quadrilateral that comes down onto the top side at x = 5, d above it, and goes on inside.
+    auto through = [](double d) { return Operand{Ring{{5, 10 + d}, {8, 5}, {14, 5}, {14, 16}}, {}}; };
+    // The same going on inside at a shallow slope, so that without the snap its crossing lies
+    // well along the next side.
+    auto shallow = [](double d) { return Operand{Ring{{5, 10 + d}, {8, 9.97}, {8, 5}, {14, 5}, {14, 16}}, {}}; };
+    // The same twice along the top side.
+    auto twice = [](double d) { return Operand{Ring{{3, 10 + d}, {5, 5}, {7, 10 + d}, {8, 16}, {-2, 16}}, {}}; };
+    // An apex touching the top side from above.
+    auto touch = [](double d) { return Operand{Ring{{8, 2}, {14, 2}, {14, 16}, {5, 10 + d}, {2, 16}}, {}}; };
+    // A vertex d from the top side and from the right one, near the corner.
+    auto corner = [](double d) { return Operand{Ring{{10 - d, 10 + d}, {6, 6}, {14, 6}, {14, 14}, {6, 14}}, {}}; };
+    // A hole of the second operand whose vertex comes d right of the first operand's right side
+    // (x = 10) and goes on across it.
+    auto holeVertex = [](double d) { return Operand{Rect(8, -5, 20, 15), {Ring{{10 + d, 5}, {12, 8}, {15, 5}, {9, 2}}}}; };
+    // The square's hole: a quadrilateral whose vertex comes onto the hole's right side (x = 7).
+    auto ontoHole = [](double d) { return Operand{Ring{{7 + d, 5}, {5, 6}, {5, 4}, {12, 4.5}, {12, 5.5}}, {}}; };
+    const std::vector<Case> cases = {
+        {"crossing at a vertex", through, false, 0.3 * snap, kAnswers},
+        {"crossing at a vertex", through, false, 0.95 * snap, kAnswers},
+        {"crossing at a vertex", through, false, -0.5 * snap, kAnswers},
+        {"crossing at a vertex", through, false, 1.05 * snap, kFallsBack},
+        {"crossing at a vertex", through, false, 1.3 * snap, kEither},
+        {"crossing at a vertex", through, false, 100.0 * snap, kAnswers},
+        {"crossing at a vertex", through, false, 10.0 * Resolution(), kFallsBack},
+        {"shallow crossing by a vertex", shallow, false, 0.95 * snap, kAnswers},
+        {"shallow crossing by a vertex", shallow, false, 1.02 * snap, kAnswers},
+        {"shallow crossing by a vertex", shallow, false, 1.08 * snap, kAnswers},
+        {"two snaps on one edge", twice, false, 0.5 * snap, kFallsBack},
+        {"touch at a vertex", touch, false, 0.5 * snap, kFallsBack},
+        {"vertex near a corner", corner, false, 0.5 * snap, kFallsBack},
+        {"hole's vertex onto an edge", holeVertex, false, 0.5 * snap, kAnswers},
+        {"hole's vertex onto an edge", holeVertex, false, -0.7 * snap, kAnswers},
+        {"vertex onto a hole's edge", ontoHole, true, 0.6 * snap, kAnswers},
+        {"vertex onto a hole's edge", ontoHole, true, -0.6 * snap, kAnswers},
+    };
+    const unsigned seed = 7474;
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 10 && !HasFailure(); ++round) {
+        const Placement moved = RandomPlacement(rng);
+        for (const Case& k : cases) {
+            const Operand square = moved(Operand{Rect(0, 0, 10, 10), k.hole ? std::vector<Ring>{Rect(3, 3, 7, 7)} : std::vector<Ring>{}});
+            const Operand other = moved(k.b(k.d));
+            for (bool swapped : {false, true}) {
+                const std::string what = std::string(k.what) + " d " + std::to_string(k.d / snap) + " snaps round " + std::to_string(round) + (swapped ? " swapped" : "");
+                const int answered = swapped ? Compare(other, square, what, true) : Compare(square, other, what, true);
+                if (k.expect != kEither) {
+                    EXPECT_EQ(answered, k.expect == kAnswers ? 3 : 0) << what;
+                }
+            }
+        }
+    }
+}
+
+// The 5,000-vertex stars' outlines drawn with 50,000 vertices: a vertex of one lies 7.6e-6 from
+// an edge of the other, and the general overlay snaps it there.
+TEST_F(RegionLineOverlayTest, FinelyDrawnStarsMatchTheGeneralOverlay) {
+    for (int n : {5000, 50000}) {
+        const Operand a{WavyStar(n, 200, 0.0, {0, 0}), {}};
+        const Operand b{WavyStar(n, 200, 3.141592653589793 / 200, {3.0, 1.0}), {}};
+        EXPECT_EQ(Compare(a, b, "fixed stars " + std::to_string(n)), 3);
     }
 }
 
