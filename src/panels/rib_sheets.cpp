@@ -185,10 +185,6 @@ CSheetItem& LastItem(CPanelSheet& sheet)
     return *sheet.Items.GetAt(sheet.Items.GetSize() - 1);
 }
 
-} // namespace
-
-namespace {
-
 class CRibItemCopy final : public CItemBuilder {
 public:
     CRibItemCopy(std::unique_ptr<CPannello> panel, int slot, void (CPannello::*step)(int))

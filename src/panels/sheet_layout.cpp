@@ -171,11 +171,10 @@ bool CPannelloBase::BuildItemsApart(const CSheetKind& kind, CSheetItemList& item
             } catch (...) {
             }
             t_itemMessages = nullptr;
+            made.done = true;
             {
                 const std::lock_guard<std::mutex> lock(guard);
-                built[static_cast<size_t>(i)].items = std::move(made.items);
-                built[static_cast<size_t>(i)].messages = std::move(made.messages);
-                built[static_cast<size_t>(i)].done = true;
+                built[static_cast<size_t>(i)] = std::move(made);
             }
             ready.notify_all();
         }
