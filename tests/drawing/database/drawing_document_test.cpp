@@ -93,13 +93,23 @@ TEST_F(CDocumentFixture, AZippedDocumentLoadsTheSameAndWritesNoFile)
     ASSERT_EQ(std::system(command.c_str()), 0);
     fs::remove(dir / "ala.zq1");
     const auto before = Listing(dir.Path());
-    const auto tempBefore = Listing(fs::temp_directory_path());
+    // The system's temporary folder is shared with the tests running beside this one (and the X
+    // servers' lock files): the open gets a temporary folder of its own, which must stay empty.
+    test::TempDir temp { "velmora-documents-temp" };
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string keptTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.Path().c_str(), 1);
     CDrawingDocument doc;
-    ASSERT_EQ(doc.Open(dir / "ala.zip", true, 0), 1);
+    const int opened = doc.Open(dir / "ala.zip", true, 0);
+    if (oldTemp)
+        ::setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_EQ(opened, 1);
     EXPECT_EQ(doc.GetDrawing().GetSize(), 2);
     EXPECT_EQ(doc.namedRects.GetCount(), 2);
     EXPECT_EQ(Listing(dir.Path()), before);
-    EXPECT_EQ(Listing(fs::temp_directory_path()), tempBefore);
+    EXPECT_TRUE(Listing(temp.Path()).empty());
 }
 
 TEST_F(CDocumentFixture, BadFilesAreRefusedWithTheirPathAndKeepNothing)
