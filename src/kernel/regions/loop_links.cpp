@@ -5,18 +5,22 @@
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/edge_queries.h"
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/offset_helpers.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/regions/edge_loop_queries.h"
+#include "kernel/regions/link_shortcuts.h"
 #include "kernel/regions/offset_ends.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/offset_options.h"
 #include "kernel/regions/offset_scratch.h"
 #include "kernel/regions/region_booleans.h"
+#include "kernel/splines/bulge_segments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +241,49 @@ struct NeighbourJoints {
         const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
         return afterJoint || beforeJoint;
     }
+    // AtJoint of any point within a few units in the last place of p: p's distances, summed over
+    // both axes, stay clearly within the tolerance (Near then answers without the root).
+    bool SurelyAtJoint(CKPoint p) const {
+        const double v = 0.99 * 50.0 * Resolution();
+        const double slack = 1e-14 * (std::fabs(p.x) + std::fabs(p.y));
+        const auto within = [&](CKPoint q) { return std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + slack <= v; };
+        return ((neighbour & 1) && within(ee) && within(fs)) || ((neighbour & 2) && within(fe) && within(es));
+    }
 };
+
+// The line and the arc of a line-arc pair, or nulls.
+bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKArc** arc) {
+    const int te = e->curve->type, tf = f->curve->type;
+    if (!((te == kCurveLine && tf == kCurveArc) || (te == kCurveArc && tf == kCurveLine))) return false;
+    const CKCurve* l = te == kCurveLine ? e->curve : f->curve;
+    const CKCurve* a = l == e->curve ? f->curve : e->curve;
+    *line = static_cast<const CKLine*>(l->geometry);
+    *arc = static_cast<const CKArc*>(a->geometry);
+    return *line && *arc;
+}
+
+// LineCirclePoints finds the foot f of the circle's centre on the line's carrier and the roots at
+// f plus and minus the half chord sqrt(r^2 - |f - k|^2), merged into their middle, f to within
+// a few units in the last place, when they lie within the model tolerance of each other. The
+// foot and the centre come from the same calls here, bit for bit; the squares of the radius
+// and of the foot's distance are found without roots, their difference to within far less than
+// the margin on the squared half chord (0.45 of the model tolerance against its half).
+bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
+    CKPoint k;
+    if (!BulgeCentre(&arc->segment, &k)) return false;
+    const CKBulgeSegment& s = arc->segment;
+    const double b = s.bulge, cx = s.end.x - s.start.x, cy = s.end.y - s.start.y;
+    const double q = (b * b + 1.0) / (4.0 * std::fabs(b));
+    const double r2 = (cx * cx + cy * cy) * q * q;
+    if (!(line->end.x != line->start.x || line->end.y != line->start.y)) return false;
+    CKPoint foot;
+    LineRecordProject(line, k, &foot);
+    const double hx = foot.x - k.x, hy = foot.y - k.y;
+    const double h2 = hx * hx + hy * hy;
+    const double mt = ModelTol();
+    if (!(4.0 * (r2 - h2 + 2e-14 * (r2 + h2)) <= 0.81 * mt * mt)) return false;
+    return joints.SurelyAtJoint(foot);
+}
 
 // Two neighbouring lines on one carrier (a control polygon's first leg after the line it
 // continues): the plain intersection takes the overlap of their ranges. No overlap gives no hit;
@@ -261,6 +307,17 @@ bool NoLinkFromOverlap(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NeighbourJoints(e, f, neighbour).AtJoint(pts[0]);
 }
 
+// Whether every point LineCirclePoints gives lies at the joint (false for a flat arc).
+bool LineArcPointsAtJoint(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
+    CKPoint p[2];
+    uint8_t flag = 0;
+    const int count = LineCirclePoints(line, arc, p, &flag);
+    if (count < 0) return false;
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) all = joints.AtJoint(p[i]);
+    return all;
+}
+
 bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
     const bool neighbours = sameLoop && neighbour > 0;
@@ -268,19 +325,11 @@ bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     // line's carrier meets the circle and nothing else, so when all of these lie at the joint
     // the answer is found before any of them is placed on the arc.
     const int te = e->curve->type, tf = f->curve->type;
-    if (neighbours && ((te == kCurveLine && tf == kCurveArc) || (te == kCurveArc && tf == kCurveLine))) {
-        const CKCurve* line = e->curve->type == kCurveLine ? e->curve : f->curve;
-        const CKCurve* arc = line == e->curve ? f->curve : e->curve;
-        CKPoint p[2];
-        uint8_t flag = 0;
-        const int count = LineCirclePoints(static_cast<const CKLine*>(line->geometry),
-                                           static_cast<const CKArc*>(arc->geometry), p, &flag);
-        if (count >= 0) {
-            const NeighbourJoints joints(e, f, neighbour);
-            bool all = true;
-            for (int i = 0; i < count && all; ++i) all = joints.AtJoint(p[i]);
-            if (all) return true;
-        }
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    if (neighbours && LineAndArc(e, f, &line, &arc)) {
+        const NeighbourJoints joints(e, f, neighbour);
+        if (MeetAtJointOnly(line, arc, joints) || LineArcPointsAtJoint(line, arc, joints)) return true;
     }
     double t1[4], t2[4];
     CKPoint pts[4];
@@ -336,6 +385,20 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
 }
 
 }  // namespace
+
+bool LineArcMeetAtJointOnly(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    if (!e || !f || !e->curve || !f->curve || !LineAndArc(e, f, &line, &arc)) return false;
+    return MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbour));
+}
+
+bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    if (!e || !f || !e->curve || !f->curve || !LineAndArc(e, f, &line, &arc)) return false;
+    return LineArcPointsAtJoint(line, arc, NeighbourJoints(e, f, neighbour));
+}
 
 namespace {
 
@@ -970,6 +1033,40 @@ bool PieceHoleTest::InsideNoHole(const CKLinkPiece* piece) const {
     return true;
 }
 
+bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
+    if (!loop) return false;
+    // The reference point and the lines' terms are those of LoopSignedArea, bit for bit; the
+    // other curve types add nothing there, nor here.
+    const CKPoint m = BoxCentre(&loop->box);
+    double area = 0.0, size = 0.0, between = 0.0;
+    for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+        const auto* e = static_cast<const CKEdge*>(NodeData(n));
+        const CKCurve* c = e->curve;
+        if (!c) continue;
+        double term = 0.0;
+        if (c->type == kCurveLine) {
+            term = LineSignedArea(static_cast<const CKLine*>(c->geometry), c->start.value, c->end.value, &m);
+            if (e->sense != 1) term = -term;
+        } else if (c->type == kCurveArc) {
+            if (static_cast<const CKArc*>(c->geometry)->zeroRadius) continue;
+            CKPoint a, b;
+            if (!EdgeStartPointFast(e, &a) || !EdgeEndPointFast(e, &b)) return false;
+            term = 0.5 * VecCross(VecSub(a, m), VecSub(b, m));
+            // The area between the arc and its chord lies inside the arc's box; the box is made
+            // a little larger for the rounding of the arc's extremes.
+            const CKBox& box = c->box;
+            const double w = box.xmax - box.xmin, h = box.ymax - box.ymin;
+            const double grow = 1e-6 * (w + h) + 1e-9 * (std::fabs(box.xmin) + std::fabs(box.ymin));
+            if (!(w >= 0.0 && h >= 0.0)) return false;
+            between += (w + grow) * (h + grow);
+        }
+        area += term;
+        size += std::fabs(term);
+    }
+    // The sums' rounding, in either order of adding, stays far below a millionth of the terms'.
+    return std::fabs(area) > ModelTol() + between + 1e-6 * (size + between);
+}
+
 namespace {
 
 // The pieces not yet traced, in the order they were collected: a list of records the tracing
@@ -1076,7 +1173,7 @@ CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take) {
     while (!pieces.Empty()) {
         CKLoop* loop = TraceOne(pieces, take);
         if (!loop) continue;
-        if (loop->closed && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
+        if (loop->closed && !LoopAreaClearlyAboveTol(loop) && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
             continue;
         }

@@ -2,6 +2,7 @@
 // the carrier filter of the offset intersection, cleaning, copying stretches and tracing kept
 // pieces into loops.
 #include "kernel/regions/loop_links.h"
+#include "kernel/regions/link_shortcuts.h"
 #include "kernel/regions/loop_probes.h"
 
 #include "kernel/curves/kernel_memory.h"
@@ -779,6 +780,105 @@ TEST(LoopLinks, NeighboursLinkOnlyWhereTheyMeetAwayFromTheirJoint) {
         FreeLoopList(reference);
         FreeLoopList(linked);
     }
+}
+
+// A line running into a corner arc of radius 1 that leaves the joint (0, 0) towards +x, turned
+// about the joint by `turn` or moved across by `shift`: the shortcut answers only where the roots
+// LineCirclePoints finds are sure to be one point at the joint, and linking the loop at once
+// gives the links of linking its pair without knowing they are neighbours.
+TEST(LoopLinks, LineArcJointShortcutAnswersOnlyWhereTheSolverAgrees) {
+    ToleranceGuard guard;
+    SetProgramTolerances();  // model tolerance 1e-5, joints within 50 x 1e-8
+    struct Case {
+        const char* name;
+        double turn, shift;
+        bool shortcut, solved;
+    };
+    const Case cases[] = {
+        {"tangent", 0.0, 0.0, true, true},
+        {"turned, the far root within the joint", 2e-7, 0.0, true, true},
+        {"turned, the far root past the joint", 6e-7, 0.0, false, false},
+        {"into the circle, roots merged", 0.0, 0.8e-11, true, true},
+        {"into the circle, roots merged but beyond the margin", 0.0, 1.1e-11, false, true},
+        {"into the circle, roots apart", 0.0, 1.5e-11, false, false},
+        {"beside the circle, within the joint", 0.0, -1e-7, true, true},
+        {"beside the circle, beyond the model tolerance", 0.0, -2e-5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&] {
+            const CKPoint end{0.0, c.shift};
+            const CKPoint start{end.x - 10.0 * std::cos(c.turn), end.y - 10.0 * std::sin(c.turn)};
+            CKList* edges = ListNew();
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(start, end), 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveArcCentreStartEnd({0, 1}, {0, 0}, {1, 1}, 1), 1));
+            CKList* loops = ListNew();
+            ListAppend(loops, LoopNew(nullptr, edges));
+            return loops;
+        };
+        CKList* reference = build();
+        const auto* loop = static_cast<const CKLoop*>(ListFirstData(reference));
+        CKEdge* line = EdgeOf(loop, 0);
+        CKEdge* arc = EdgeOf(loop, 1);
+        EXPECT_EQ(LineArcMeetAtJointOnly(line, arc, 1), c.shortcut);
+        EXPECT_EQ(LineArcMeetAtJointOnlySolved(line, arc, 1), c.solved);
+        // The joint of the pair read the other way round, and no joint at all.
+        EXPECT_EQ(LineArcMeetAtJointOnly(arc, line, 2), c.shortcut);
+        EXPECT_FALSE(LineArcMeetAtJointOnly(line, arc, 2));
+        const int expected = EdgesLink(line, line, 0, false) + EdgesLink(line, arc, 0, false) + EdgesLink(arc, arc, 0, false);
+        CKList* linked = build();
+        EXPECT_EQ(LoopListSelfLink(linked, true, false), expected);
+        EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
+        FreeLoopList(reference);
+        FreeLoopList(linked);
+    }
+}
+
+// The quick area test says "clearly above the model tolerance" only where LoopSignedArea does.
+TEST(LoopLinks, QuickAreaTestAnswersOnlyWhereTheAreaAgrees) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    auto rounded = [](double w, double h, double r) {
+        // A rectangle with corner arcs of radius r, counter-clockwise.
+        CKList* edges = ListNew();
+        auto line = [&](CKPoint a, CKPoint b) { ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(a, b), 1)); };
+        auto arc = [&](CKPoint k, CKPoint a, CKPoint b) { ListAppend(edges, EdgeNew(nullptr, CurveArcCentreStartEnd(k, a, b, 1), 1)); };
+        line({r, 0}, {w - r, 0});
+        arc({w - r, r}, {w - r, 0}, {w, r});
+        line({w, r}, {w, h - r});
+        arc({w - r, h - r}, {w, h - r}, {w - r, h});
+        line({w - r, h}, {r, h});
+        arc({r, h - r}, {r, h}, {0, h - r});
+        line({0, h - r}, {0, r});
+        arc({r, r}, {0, r}, {r, 0});
+        return LoopNew(nullptr, edges);
+    };
+    struct Case {
+        const char* name;
+        std::function<CKLoop*()> build;
+        bool quick;
+    };
+    const std::vector<Case> cases{
+        {"rectangle", [] { return PolygonLoop(Rect(0, 0, 10, 2)); }, true},
+        {"clockwise rectangle", [] { return PolygonLoop(Reversed(Rect(0, 0, 10, 2))); }, true},
+        {"strip just above the tolerance", [] { return PolygonLoop(Rect(0, 0, 1, 2e-5)); }, true},
+        {"strip just below it", [] { return PolygonLoop(Rect(0, 0, 1, 0.5e-5)); }, false},
+        {"spike of no area", [] { return PolygonLoop({{0, 0}, {4, 0}, {2, 0}}); }, false},
+        {"rounded rectangle", [&] { return rounded(10, 4, 1); }, true},
+        // Its corners' boxes hold more than the area the lines enclose.
+        {"rounded square of corners only", [&] { return rounded(2.2, 2.2, 1); }, false},
+        {"circle", [] { return RegionDetachFirstLoop(CircleRegion({3, 1}, 2)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKLoop* loop = c.build();
+        EXPECT_EQ(LoopAreaClearlyAboveTol(loop), c.quick);
+        if (c.quick) {
+            EXPECT_GT(std::fabs(LoopSignedArea(loop)), ModelTol());
+        }
+        LoopFree(loop);
+    }
+    EXPECT_FALSE(LoopAreaClearlyAboveTol(nullptr));
 }
 
 TEST(LoopLinks, DegenerateInputLinksNothing) {

@@ -1,0 +1,24 @@
+// Answers the links' steps take without their general calls where those calls could only answer
+// the same: each says true only when the general way is sure to, and false when it cannot tell,
+// so that the caller then asks the general way. The tests compare each with its general way.
+#pragma once
+
+#include "kernel/regions/region_records.h"
+
+namespace velmora::kernel {
+
+// For a line and an arc neighbouring in one loop (neighbour as in the links' sweep: bit 1, the
+// second edge follows the first; bit 2, it comes before it): true when the points where the
+// line's carrier meets the arc's circle, as LineCirclePoints gives them, are sure to be no more
+// than one point (its two roots closer than the model tolerance, merged) lying at their joint.
+// A line tangent to its corner arc, as the offsets make them, mostly is.
+bool LineArcMeetAtJointOnly(const CKEdge* e, const CKEdge* f, int neighbour);
+// The general way of the same question: LineCirclePoints, and every point at the joint.
+bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbour);
+
+// True when the loop's signed area, as LoopSignedArea gives it, is sure to be larger in size
+// than the model tolerance, found without the arcs' area terms: an arc's term differs from the
+// triangle of its chord by the area between chord and arc, which its box holds.
+bool LoopAreaClearlyAboveTol(const CKLoop* loop);
+
+}  // namespace velmora::kernel
