@@ -16,6 +16,14 @@ bool LineArcMeetAtJointOnly(const CKEdge* e, const CKEdge* f, int neighbour);
 // The general way of the same question: LineCirclePoints, and every point at the joint.
 bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbour);
 
+// For two neighbouring lines of one loop: 1 when CurveIntersectPoints' roots (or, for lines on
+// one carrier, their overlap) give no link but at the joint, 0 when they give one, -1 where this
+// cannot be told without the lengths of the lines (directions parting by about the resolution)
+// or the hit of a clear crossing lies away from the joint.
+int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
+// The general way: whether those roots give no link but at the joint.
+bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour);
+
 // True when the loop's signed area, as LoopSignedArea gives it, is sure to be larger in size
 // than the model tolerance, found without the arcs' area terms: an arc's term differs from the
 // triangle of its chord by the area between chord and arc, which its box holds.

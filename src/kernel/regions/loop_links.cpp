@@ -318,31 +318,68 @@ bool LineArcPointsAtJoint(const CKLine* line, const CKArc* arc, const NeighbourJ
     return all;
 }
 
-bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
-    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
-    const bool neighbours = sameLoop && neighbour > 0;
-    // A line and its tangent corner arc: the intersection keeps some of the points where the
-    // line's carrier meets the circle and nothing else, so when all of these lie at the joint
-    // the answer is found before any of them is placed on the arc.
-    const int te = e->curve->type, tf = f->curve->type;
-    const CKLine* line = nullptr;
-    const CKArc* arc = nullptr;
-    if (neighbours && LineAndArc(e, f, &line, &arc)) {
-        const NeighbourJoints joints(e, f, neighbour);
-        if (MeetAtJointOnly(line, arc, joints) || LineArcPointsAtJoint(line, arc, joints)) return true;
-    }
+// The general way of NoLinkFromSolver: the roots CurveIntersectPoints finds.
+bool NoLinkFromRoots(const CKEdge* e, const CKEdge* f, int neighbour, bool neighbours) {
     double t1[4], t2[4];
     CKPoint pts[4];
     int kinds[4];
     uint8_t flags[4] = {0, 0, 0, 0};
     const int n = CurveIntersectPoints(e->curve, f->curve, t1, t2, pts, kinds, flags);
-    if (n < 0 && neighbours && te == kCurveLine && tf == kCurveLine) return NoLinkFromOverlap(e, f, neighbour);
+    if (n < 0 && neighbours && e->curve->type == kCurveLine && f->curve->type == kCurveLine)
+        return NoLinkFromOverlap(e, f, neighbour);
     if (n <= 0) return n == 0;
     if (!neighbours) return false;
     const NeighbourJoints joints(e, f, neighbour);
     for (int i = 0; i < n; ++i)
         if (!joints.AtJoint(pts[i])) return false;
     return true;
+}
+
+// Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
+// gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
+// (-1) for lines whose directions part by no more than the resolution, and decides between those
+// by the same products as here. Only whether the directions part by more than the resolution
+// asks for the lengths: where their squares put the cross product far below it, the roots are
+// not needed. 1 or 0: NoLinkFromRoots' answer; -1 where it cannot be told so.
+int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const auto* l1 = static_cast<const CKLine*>(e->curve->geometry);
+    const auto* l2 = static_cast<const CKLine*>(f->curve->geometry);
+    if (!l1 || !l2) return -1;
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const CKPoint ev = VecSub(l2->start, l1->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    if (std::fabs(cross) > 0.0001 * m1 * m2) {
+        // The hit as IntersectLineLine places it (LineAt over the first line).
+        const double t = VecCross(ev, d2) / cross;
+        const CKPoint p{l1->start.x + t * (l1->end.x - l1->start.x), l1->start.y + t * (l1->end.y - l1->start.y)};
+        return NeighbourJoints(e, f, neighbour).AtJoint(p) ? 1 : -1;
+    }
+    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    // Far from underflow, a bound by the squares holds for the lengths' product as rounded.
+    if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return -1;
+    if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return 1;
+    return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
+}
+
+bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    const bool neighbours = sameLoop && neighbour > 0;
+    // A line and its tangent corner arc: the intersection keeps some of the points where the
+    // line's carrier meets the circle and nothing else, so when all of these lie at the joint
+    // the answer is found before any of them is placed on the arc.
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    if (neighbours && LineAndArc(e, f, &line, &arc)) {
+        const NeighbourJoints joints(e, f, neighbour);
+        if (MeetAtJointOnly(line, arc, joints) || LineArcPointsAtJoint(line, arc, joints)) return true;
+    }
+    // The caller found the boxes to meet, as CurveIntersectPoints would first.
+    if (neighbours && e->curve->type == kCurveLine && f->curve->type == kCurveLine) {
+        const int quick = LineLineNoLink(e, f, neighbour);
+        if (quick >= 0) return quick != 0;
+    }
+    return NoLinkFromRoots(e, f, neighbour, neighbours);
 }
 
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
@@ -398,6 +435,19 @@ bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbou
     const CKArc* arc = nullptr;
     if (!e || !f || !e->curve || !f->curve || !LineAndArc(e, f, &line, &arc)) return false;
     return LineArcPointsAtJoint(line, arc, NeighbourJoints(e, f, neighbour));
+}
+
+int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+    if (!e || !f || !e->curve || !f->curve || e->curve == f->curve || e->curve->type != kCurveLine ||
+        f->curve->type != kCurveLine || neighbour <= 0)
+        return -1;
+    if (!BoxesOverlap(&e->curve->box, &f->curve->box)) return 1;
+    return LineLineNoLink(e, f, neighbour);
+}
+
+bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour) {
+    if (!e || !f || !e->curve || !f->curve) return false;
+    return NoLinkFromRoots(e, f, neighbour, neighbour > 0);
 }
 
 namespace {

@@ -782,6 +782,31 @@ TEST(LoopLinks, NeighboursLinkOnlyWhereTheyMeetAwayFromTheirJoint) {
     }
 }
 
+// Linking a loop of two edges at once gives the links, in the same order, of linking its pairs
+// without knowing that its edges are neighbours.
+void ExpectLinkedAtOnceAsPairByPair(const std::function<CKList*()>& build) {
+    CKList* reference = build();
+    const auto* loop = static_cast<const CKLoop*>(ListFirstData(reference));
+    CKEdge* e = EdgeOf(loop, 0);
+    CKEdge* f = EdgeOf(loop, 1);
+    const int expected = EdgesLink(e, e, 0, false) + EdgesLink(e, f, 0, false) + EdgesLink(f, f, 0, false);
+    CKList* linked = build();
+    EXPECT_EQ(LoopListSelfLink(linked, true, false), expected);
+    EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
+    FreeLoopList(reference);
+    FreeLoopList(linked);
+}
+
+// An open loop of the two curves, in order.
+CKList* TwoEdgeLoop(CKCurve* first, CKCurve* second) {
+    CKList* edges = ListNew();
+    ListAppend(edges, EdgeNew(nullptr, first, 1));
+    ListAppend(edges, EdgeNew(nullptr, second, 1));
+    CKList* loops = ListNew();
+    ListAppend(loops, LoopNew(nullptr, edges));
+    return loops;
+}
+
 // A line running into a corner arc of radius 1 that leaves the joint (0, 0) towards +x, turned
 // about the joint by `turn` or moved across by `shift`: the shortcut answers only where the roots
 // LineCirclePoints finds are sure to be one point at the joint, and linking the loop at once
@@ -809,15 +834,10 @@ TEST(LoopLinks, LineArcJointShortcutAnswersOnlyWhereTheSolverAgrees) {
         auto build = [&] {
             const CKPoint end{0.0, c.shift};
             const CKPoint start{end.x - 10.0 * std::cos(c.turn), end.y - 10.0 * std::sin(c.turn)};
-            CKList* edges = ListNew();
-            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(start, end), 1));
-            ListAppend(edges, EdgeNew(nullptr, CurveArcCentreStartEnd({0, 1}, {0, 0}, {1, 1}, 1), 1));
-            CKList* loops = ListNew();
-            ListAppend(loops, LoopNew(nullptr, edges));
-            return loops;
+            return TwoEdgeLoop(CurveLineFromPoints(start, end), CurveArcCentreStartEnd({0, 1}, {0, 0}, {1, 1}, 1));
         };
-        CKList* reference = build();
-        const auto* loop = static_cast<const CKLoop*>(ListFirstData(reference));
+        CKList* loops = build();
+        const auto* loop = static_cast<const CKLoop*>(ListFirstData(loops));
         CKEdge* line = EdgeOf(loop, 0);
         CKEdge* arc = EdgeOf(loop, 1);
         EXPECT_EQ(LineArcMeetAtJointOnly(line, arc, 1), c.shortcut);
@@ -825,14 +845,45 @@ TEST(LoopLinks, LineArcJointShortcutAnswersOnlyWhereTheSolverAgrees) {
         // The joint of the pair read the other way round, and no joint at all.
         EXPECT_EQ(LineArcMeetAtJointOnly(arc, line, 2), c.shortcut);
         EXPECT_FALSE(LineArcMeetAtJointOnly(line, arc, 2));
-        const int expected = EdgesLink(line, line, 0, false) + EdgesLink(line, arc, 0, false) + EdgesLink(arc, arc, 0, false);
-        CKList* linked = build();
-        EXPECT_EQ(LoopListSelfLink(linked, true, false), expected);
-        EXPECT_EQ(LinkRecords(linked), LinkRecords(reference));
-        FreeLoopList(reference);
-        FreeLoopList(linked);
+        FreeLoopList(loops);
+        ExpectLinkedAtOnceAsPairByPair(build);
     }
 }
+
+// A line from (-10, 0) to the joint (0, 0) and the line after it: at a clear angle the one hit
+// is told at the joint or left to the roots; on one carrier, or parting from it by well under the
+// resolution, the overlap answers; in between the roots do.
+TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    struct Case {
+        const char* name;
+        CKPoint start, end;
+        int shortcut;
+        bool solved;
+    };
+    const Case cases[] = {
+        {"at a right angle", {0, 0}, {0, 10}, 1, true},
+        {"at a right angle from just off the joint", {0, 4e-7}, {0, 10}, 1, true},
+        {"from beyond the joint, the hit off its range", {0, 6e-7}, {0, 10}, -1, true},
+        {"crossing away from the joint", {0, 1e-3}, {0, -10}, -1, false},
+        {"on along the carrier", {0, 0}, {5, 0}, 1, true},
+        {"folding back along the carrier", {0, 0}, {-4, 0}, 0, false},
+        {"folding back, parting by under half the resolution", {0, 0}, {-4, 1.6e-8}, 0, false},
+        {"folding back, parting by twice the resolution", {0, 0}, {-4, 8e-8}, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&] { return TwoEdgeLoop(CurveLineFromPoints({-10, 0}, {0, 0}), CurveLineFromPoints(c.start, c.end)); };
+        CKList* loops = build();
+        const auto* loop = static_cast<const CKLoop*>(ListFirstData(loops));
+        EXPECT_EQ(LineLineNeighboursNoLink(EdgeOf(loop, 0), EdgeOf(loop, 1), 1), c.shortcut);
+        EXPECT_EQ(LineLineNeighboursNoLinkSolved(EdgeOf(loop, 0), EdgeOf(loop, 1), 1), c.solved);
+        FreeLoopList(loops);
+        ExpectLinkedAtOnceAsPairByPair(build);
+    }
+}
+
 
 // The quick area test says "clearly above the model tolerance" only where LoopSignedArea does.
 TEST(LoopLinks, QuickAreaTestAnswersOnlyWhereTheAreaAgrees) {
