@@ -335,6 +335,36 @@ bool NoLinkFromRoots(const CKEdge* e, const CKEdge* f, int neighbour, bool neigh
     return true;
 }
 
+// NoLinkFromOverlap from the ends of the common stretch alone. IntersectLineOverlap, for two
+// lines neither of whose ranges is a point, takes each end of the stretch from a range end of
+// one line, by the same comparisons as here; it makes a touch of ends within the model
+// tolerance of each other, and the parameters it gives lie within the ranges, so that the range
+// test passes. Only the ends' points decide then; their parameters on the other line are not
+// needed. 1 or 0: NoLinkFromOverlap's answer; -1 for a line whose range is a point or reversed.
+int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    const auto* l1 = static_cast<const CKLine*>(c1->geometry);
+    const auto* l2 = static_cast<const CKLine*>(c2->geometry);
+    const double a = c1->start.value, b = c1->end.value, c = c2->start.value, d = c2->end.value;
+    if (!(a <= b && c <= d)) return -1;
+    const auto at = [](const CKLine* l, double t) {
+        return CKPoint{l->start.x + t * (l->end.x - l->start.x), l->start.y + t * (l->end.y - l->start.y)};
+    };
+    const CKPoint pb = at(l2, c), qb = at(l2, d);
+    if (PointsCoincide(at(l1, a), at(l1, b)) || PointsCoincide(pb, qb)) return -1;
+    const double mt = ModelTol();
+    const double e1 = mt / PointDistance(l1->start, l1->end);
+    const double uc = LineRecordProject(l1, pb, nullptr), ud = LineRecordProject(l1, qb, nullptr);
+    if (!std::isfinite(e1) || !std::isfinite(uc) || !std::isfinite(ud)) return -1;
+    const double lo = std::fmin(uc, ud), hi = std::fmax(uc, ud);
+    if (std::fmax(a, lo) > std::fmin(b, hi) + e1) return 1;
+    const CKPoint low = a >= lo - e1 ? at(l1, a) : at(l2, lo == uc ? c : d);
+    const CKPoint high = b <= hi + e1 ? at(l1, b) : at(l2, hi == uc ? c : d);
+    if (PointDistance(low, high) > mt) return 0;
+    return NeighbourJoints(e, f, neighbour).AtJoint(low) ? 1 : 0;
+}
+
 // Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
 // gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
 // (-1) for lines whose directions part by no more than the resolution, and decides between those
@@ -359,6 +389,8 @@ int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     // Far from underflow, a bound by the squares holds for the lengths' product as rounded.
     if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return -1;
     if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return 1;
+    const int stretch = CommonStretchNoLink(e, f, neighbour);
+    if (stretch >= 0) return stretch;
     return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
 }
 

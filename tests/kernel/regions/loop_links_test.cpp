@@ -852,7 +852,7 @@ TEST(LoopLinks, LineArcJointShortcutAnswersOnlyWhereTheSolverAgrees) {
 
 // A line from (-10, 0) to the joint (0, 0) and the line after it: at a clear angle the one hit
 // is told at the joint or left to the roots; on one carrier, or parting from it by well under the
-// resolution, the overlap answers; in between the roots do.
+// resolution, the ends of the common stretch answer; in between the roots do.
 TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
     ToleranceGuard guard;
     SetProgramTolerances();
@@ -869,18 +869,40 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
         {"crossing away from the joint", {0, 1e-3}, {0, -10}, -1, false},
         {"on along the carrier", {0, 0}, {5, 0}, 1, true},
         {"folding back along the carrier", {0, 0}, {-4, 0}, 0, false},
+        {"along the carrier past a gap of twice the model tolerance", {2e-5, 0}, {5, 0}, 1, true},
+        {"along the carrier past a gap within the model tolerance", {5e-6, 0}, {5, 0}, 0, false},
+        {"along the carrier from a little before the joint", {-2e-6, 0}, {5, 0}, 0, false},
         {"folding back, parting by under half the resolution", {0, 0}, {-4, 1.6e-8}, 0, false},
         {"folding back, parting by twice the resolution", {0, 0}, {-4, 8e-8}, -1, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto build = [&] { return TwoEdgeLoop(CurveLineFromPoints({-10, 0}, {0, 0}), CurveLineFromPoints(c.start, c.end)); };
+    // The pair asked as the loop's edges i and j, j next to i as neighbour says.
+    auto check = [](const std::function<CKList*()>& build, int i, int j, int neighbour, int shortcut, bool solved) {
         CKList* loops = build();
         const auto* loop = static_cast<const CKLoop*>(ListFirstData(loops));
-        EXPECT_EQ(LineLineNeighboursNoLink(EdgeOf(loop, 0), EdgeOf(loop, 1), 1), c.shortcut);
-        EXPECT_EQ(LineLineNeighboursNoLinkSolved(EdgeOf(loop, 0), EdgeOf(loop, 1), 1), c.solved);
+        EXPECT_EQ(LineLineNeighboursNoLink(EdgeOf(loop, i), EdgeOf(loop, j), neighbour), shortcut);
+        EXPECT_EQ(LineLineNeighboursNoLinkSolved(EdgeOf(loop, i), EdgeOf(loop, j), neighbour), solved);
         FreeLoopList(loops);
         ExpectLinkedAtOnceAsPairByPair(build);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check([&] { return TwoEdgeLoop(CurveLineFromPoints({-10, 0}, {0, 0}), CurveLineFromPoints(c.start, c.end)); }, 0, 1,
+              1, c.shortcut, c.solved);
+    }
+    // A short line folding back over the start of the line after it, whose common stretch starts
+    // at the joint; one shorter than the model tolerance is a point to the overlap, which finds
+    // none on the other line away from the joint.
+    const struct {
+        const char* name;
+        double length;
+        int shortcut;
+        bool solved;
+    } folds[] = {{"fold within the model tolerance", 5e-6, 0, false}, {"fold beyond it", 5e-5, 0, false},
+                 {"fold and a stretch of twice the model tolerance", 2e-5, 0, false}};
+    for (const auto& c : folds) {
+        SCOPED_TRACE(c.name);
+        check([&] { return TwoEdgeLoop(CurveLineFromPoints({c.length, 0}, {0, 0}), CurveLineFromPoints({0, 0}, {10, 0})); },
+              1, 0, 2, c.shortcut, c.solved);
     }
 }
 
