@@ -24,6 +24,13 @@ int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
 // The general way: whether those roots give no link but at the joint.
 bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour);
 
+// The creation type of a crossing from the two edges' tangents there: 16 when the second turns
+// left of the first by more than the resolution (the sine of the angle between the normalised
+// tangents), 8 when right, 1 otherwise or for a tangent that does not normalise.
+int CrossingTurnType(CKPoint t1, CKPoint t2);
+// The general way: both tangents normalised.
+int CrossingTurnTypeNormalised(CKPoint t1, CKPoint t2);
+
 // True when the loop's signed area, as LoopSignedArea gives it, is sure to be larger in size
 // than the model tolerance, found without the arcs' area terms: an arc's term differs from the
 // triangle of its chord by the area between chord and arc, which its box holds.

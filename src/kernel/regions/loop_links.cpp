@@ -129,6 +129,27 @@ CKLink* LinkPairNew(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
     return a;
 }
 
+int CrossingTurnTypeNormalised(CKPoint t1, CKPoint t2) {
+    const double r = Resolution();
+    CKPoint u1{}, u2{};
+    if (!VecNormalise(t1, &u1) || !VecNormalise(t2, &u2)) return 1;
+    const double c = u1.x * u2.y - u1.y * u2.x;
+    return c > r ? 16 : (c < -r ? 8 : 1);
+}
+
+// The sine of the angle between the tangents is their cross product over their lengths, which
+// lie between their sums over both axes and half those: a cross product well over the
+// resolution times the sums, beyond its own rounding and the normalised vectors', has the sign
+// of the sine and leaves it clear of the resolution.
+int CrossingTurnType(CKPoint t1, CKPoint t2) {
+    const double r = Resolution();
+    const double s1 = std::fabs(t1.x) + std::fabs(t1.y), s2 = std::fabs(t2.x) + std::fabs(t2.y);
+    if (s1 <= r || s2 <= r) return 1;
+    const double cross = VecCross(t1, t2);
+    if (std::fabs(cross) > (2.5 * r + 1e-13) * s1 * s2) return cross > 0.0 ? 16 : 8;
+    return CrossingTurnTypeNormalised(t1, t2);
+}
+
 namespace {
 
 // How f lies beside e in their loop when the caller knows it: -1 unknown, 0 not beside it,
@@ -190,14 +211,9 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
             }
         }
         if (!decided) {
-            CKPoint t1{}, t2{}, u1{}, u2{};
-            if (hit->kind == 1 && !hit->flag && EdgeTangentAtFast(e, &hit->t1, &t1) && EdgeTangentAtFast(f, &hit->t2, &t2) &&
-                VecNormalise(t1, &u1) && VecNormalise(t2, &u2)) {
-                const double c = u1.x * u2.y - u1.y * u2.x;
-                type = c > r ? 16 : (c < -r ? 8 : 1);
-            } else {
-                type = 1;
-            }
+            CKPoint t1{}, t2{};
+            const bool turn = hit->kind == 1 && !hit->flag && EdgeTangentAtFast(e, &hit->t1, &t1) && EdgeTangentAtFast(f, &hit->t2, &t2);
+            type = turn ? CrossingTurnType(t1, t2) : 1;
         }
     }
     return LinkPairNew(e, &hit->t1, f, &hit->t2, type, &p) ? 1 : 0;

@@ -907,6 +907,39 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
 }
 
 
+// A crossing's type from the turn of its tangents, with and without normalising them, at turns
+// on either side of the margin the quick sign keeps from the resolution (1e-8 here).
+TEST(LoopLinks, CrossingTurnTypeMatchesTheNormalisedTangents) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    auto turned = [](CKPoint v, double sine, double scale) {
+        const double c = std::sqrt(1.0 - sine * sine);
+        return CKPoint{scale * (c * v.x - sine * v.y), scale * (sine * v.x + c * v.y)};
+    };
+    const struct {
+        const char* name;
+        CKPoint first;
+        double sine, scale;
+        int type;
+    } cases[] = {
+        {"a right turn to the left", {1, 0}, 1.0, 1.0, 16},
+        {"a right turn to the right", {1, 0}, -1.0, 1.0, 8},
+        {"three times the resolution", {1, 0}, 3e-8, 100.0, 16},
+        {"twice it, within the margin", {1, 0}, 2e-8, 1.0, 16},
+        {"twice it to the right", {1, 0}, -2e-8, 1.0, 8},
+        {"seven tenths of it", {1, 0}, 0.7e-8, 1.0, 1},
+        {"a diagonal, four times it", {0.5, 0.5}, 4e-8, 3.0, 16},
+        {"a tangent too short to normalise", {1e-9, 0}, 1.0, 1.0, 1},
+        {"no turn", {0, -2}, 0.0, 1.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CKPoint second = turned(c.first, c.sine, c.scale);
+        EXPECT_EQ(CrossingTurnType(c.first, second), c.type);
+        EXPECT_EQ(CrossingTurnTypeNormalised(c.first, second), c.type);
+    }
+}
+
 // The quick area test says "clearly above the model tolerance" only where LoopSignedArea does.
 TEST(LoopLinks, QuickAreaTestAnswersOnlyWhereTheAreaAgrees) {
     ToleranceGuard guard;
