@@ -1297,9 +1297,22 @@ CKLoop* PiecesTraceOneLoop(CKList* pieces) {
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, false); }
 CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, true); }
 
-CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
+namespace {
+
+// The tracing's marks of the pieces taken, kept from one call to the next (see offset_scratch.h).
+struct TraceScratch {
     std::vector<char> taken;
-    ArrayPieces array(pieces, taken);
+    bool busy = false;
+
+    void Trim() { ScratchTrim(taken); }
+};
+
+}  // namespace
+
+CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
+    thread_local TraceScratch kept;
+    OffsetScratch<TraceScratch> scratch(kept);
+    ArrayPieces array(pieces, scratch.Get().taken);
     return PiecesTrace(array, out, true);
 }
 
