@@ -31,6 +31,10 @@ int CrossingTurnType(CKPoint t1, CKPoint t2);
 // The general way: both tangents normalised.
 int CrossingTurnTypeNormalised(CKPoint t1, CKPoint t2);
 
+// CurveIntersect of two different lines without its list: 1 with the one hit it would give, 0
+// when it gives none, -1 where its clip to the ranges would have to decide.
+int LineCrossingHit(const CKCurve* c1, const CKCurve* c2, CKIntersection* hit);
+
 // True when the loop's signed area, as LoopSignedArea gives it, is sure to be larger in size
 // than the model tolerance, found without the arcs' area terms: an arc's term differs from the
 // triangle of its chord by the area between chord and arc, which its box holds.

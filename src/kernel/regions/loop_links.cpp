@@ -323,6 +323,27 @@ bool NoLinkFromOverlap(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NeighbourJoints(e, f, neighbour).AtJoint(pts[0]);
 }
 
+// CurveIntersect of two different lines whose boxes meet: IntersectLineLine's one hit, taken into
+// a list of its own and then clipped to the ranges, stays as it is inside both ranges (by the
+// resolution) and goes beyond 300 times that; in between the clip may move it onto a line's
+// end, and the list's way is taken. 1 with the hit, 0 for none, -1 where the list's way decides.
+int LineCrossingHitOf(const CKCurve* c1, const CKCurve* c2, CKIntersection* hit) {
+    double t1[4], t2[4];
+    CKPoint pts[4];
+    int kinds[4];
+    uint8_t flags[4] = {0, 0, 0, 0};
+    const int n = IntersectLineLine(static_cast<const CKLine*>(c1->geometry), static_cast<const CKLine*>(c2->geometry),
+                                    CKHitArrays{t1, t2, pts, kinds, flags});
+    if (n <= 0) return n == 0 ? 0 : -1;
+    const double res = Resolution();
+    const auto in = [](const CKCurve* c, double t, double margin) { return t > c->start.value - margin && t < c->end.value + margin; };
+    if (in(c1, t1[0], res) && in(c2, t2[0], res)) {
+        *hit = CKIntersection{pts[0], 0.0, CKParam{t1[0], 1}, CKParam{t2[0], 1}, kinds[0], flags[0]};
+        return 1;
+    }
+    return in(c1, t1[0], 300.0 * res) && in(c2, t2[0], 300.0 * res) ? -1 : 0;
+}
+
 // Whether every point LineCirclePoints gives lies at the joint (false for a flat arc).
 bool LineArcPointsAtJoint(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
     CKPoint p[2];
@@ -438,6 +459,14 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
     if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
     // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
     if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
+    // Two lines cross once at most: the hit needs no record nor list node of its own.
+    if (!general && e->curve->type == kCurveLine && f->curve->type == kCurveLine) {
+        CKIntersection hit{};
+        const int quick = LineCrossingHitOf(e->curve, f->curve, &hit);
+        if (quick == 0) return 0;
+        int toggle = 0;
+        if (quick == 1) return LinkCrossingHinted(e, f, &hit, adjacency, false, &toggle, neighbour);
+    }
     // The hits' list lives on the stack: one list record fewer to allocate for each pair.
     CKList hitList{nullptr, nullptr, 0};
     CKList* hits = &hitList;
@@ -1129,6 +1158,13 @@ bool PieceHoleTest::InsideNoHole(const CKLinkPiece* piece) const {
         if (classifier->Classify(mid) == 1) return false;
     }
     return true;
+}
+
+int LineCrossingHit(const CKCurve* c1, const CKCurve* c2, CKIntersection* hit) {
+    if (!c1 || !c2 || !hit || c1 == c2 || c1->type != kCurveLine || c2->type != kCurveLine || !c1->geometry || !c2->geometry)
+        return -1;
+    if (!BoxesOverlap(&c1->box, &c2->box)) return 0;
+    return LineCrossingHitOf(c1, c2, hit);
 }
 
 bool LoopAreaClearlyAboveTol(const CKLoop* loop) {

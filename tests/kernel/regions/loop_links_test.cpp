@@ -7,6 +7,7 @@
 
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_operations.h"
 #include "kernel/regions/loop_positions.h"
 #include "regions_test_support.h"
 
@@ -938,6 +939,59 @@ TEST(LoopLinks, CrossingTurnTypeMatchesTheNormalisedTangents) {
         EXPECT_EQ(CrossingTurnType(c.first, second), c.type);
         EXPECT_EQ(CrossingTurnTypeNormalised(c.first, second), c.type);
     }
+}
+
+// Two lines' hit without CurveIntersect's list is the record that list holds, or none where it
+// holds none; just off a range, where the list's clip may move the hit onto a line's end, it is
+// left to the list. The resolution here is 1e-8; the first line runs along the x axis.
+TEST(LoopLinks, LineCrossingHitMatchesTheIntersectionList) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    const struct {
+        const char* name;
+        CKPoint start, end;
+        int quick;
+    } cases[] = {
+        {"crossing in the middle", {5, -5}, {5, 5}, 1},
+        {"from a point on the line", {5, 0}, {5, 5}, 1},
+        {"at a slant from within the resolution of it", {5, 5e-9}, {6, 10}, 1},
+        {"from twice the resolution off it, the clip moving the hit onto its start", {5, 2e-9}, {5, 0.1}, -1},
+        {"from twice the resolution off it, the clip dropping the hit", {5, 2e-7}, {5, 10}, -1},
+        {"from beyond 300 times the resolution", {5, 1e-4}, {5, 10}, 0},
+        {"parallel beside it", {0, 1}, {10, 1}, 0},
+        {"over it", {2, 0}, {12, 0}, -1},
+        {"boxes apart", {20, -1}, {20, 1}, 0},
+    };
+    CKCurve* line = CurveLineFromPoints({0, 0}, {10, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKCurve* other = CurveLineFromPoints(c.start, c.end);
+        CKIntersection hit{};
+        const int quick = LineCrossingHit(line, other, &hit);
+        EXPECT_EQ(quick, c.quick);
+        CKList* list = ListNew();
+        const int n = CurveIntersect(line, other, list);
+        if (quick == 0) {
+            EXPECT_EQ(n, 0);
+        }
+        if (quick == 1 && n == 1) {
+            const auto* x = static_cast<const CKIntersection*>(ListFirstData(list));
+            EXPECT_EQ(x->point.x, hit.point.x);
+            EXPECT_EQ(x->point.y, hit.point.y);
+            EXPECT_EQ(x->distance, hit.distance);
+            EXPECT_EQ(x->t1.value, hit.t1.value);
+            EXPECT_EQ(x->t1.index, hit.t1.index);
+            EXPECT_EQ(x->t2.value, hit.t2.value);
+            EXPECT_EQ(x->t2.index, hit.t2.index);
+            EXPECT_EQ(x->kind, hit.kind);
+            EXPECT_EQ(x->flag, hit.flag);
+        } else if (quick == 1) {
+            ADD_FAILURE() << "the list holds " << n << " hits";
+        }
+        ListFreeWith(list, MemFree);
+        CurveFree(other);
+    }
+    CurveFree(line);
 }
 
 // The quick area test says "clearly above the model tolerance" only where LoopSignedArea does.
