@@ -64,7 +64,11 @@ double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot) {
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target) {
     CKPoint u{0.0, 0.0};
     VecNormalise(VecSub(source->end, source->start), &u);
-    const CKPoint shift{dist * u.y, -dist * u.x};
+    LineRecordOffsetAlong(source, u, dist, target);
+}
+
+void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target) {
+    const CKPoint shift{dist * unit.y, -dist * unit.x};
     *target = CKLine{VecAdd(source->start, shift), VecAdd(source->end, shift)};
 }
 

@@ -25,6 +25,9 @@ void LineRecordEvaluate(const CKLine* line, double t, int order, CKPoint* out);
 void LineRecordPointTangent(const CKLine* line, double t, CKPoint* point, CKPoint* tangent);
 double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot);
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target);
+// LineRecordOffset with the record's unit direction known: `unit` is what VecNormalise gives for
+// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is).
+void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target);
 double LineRecordLength(const CKLine* line, double from, double to);
 void LineRecordReverse(const CKLine* source, CKLine* target);
 bool LineRecordBulgeSegment(const CKLine* line, double from, double to, CKPoint* p0, CKPoint* p1,
