@@ -22,14 +22,14 @@ inline CKPoint LinePoint(const CKLine* line, double t) {
 // An arc evaluated at exactly 0 or 1: the rational form's weights there are 1 and 0 and its
 // denominator 1, so the result is the end point plus two products with zero. Those zeros leave a
 // non-zero coordinate as it is when every product is finite (coordinates below 1e300 and a
-// bulge that is a number keep the middle control point finite). A zero coordinate would take
-// the sign of the sum of zeros: those go the full way.
+// finite bulge keep the middle control point finite; an infinite one makes it no number). A
+// zero coordinate would take the sign of the sum of zeros: those go the full way.
 inline bool ArcEnd(const CKArc* arc, double t, CKPoint* point) {
     if (arc->zeroRadius || (t != 0.0 && t != 1.0)) return false;
     const CKBulgeSegment& s = arc->segment;
     constexpr double big = 1e300;
     if (!(std::fabs(s.start.x) < big && std::fabs(s.start.y) < big && std::fabs(s.end.x) < big &&
-          std::fabs(s.end.y) < big && s.bulge == s.bulge))
+          std::fabs(s.end.y) < big && std::isfinite(s.bulge)))
         return false;
     const CKPoint p = t == 0.0 ? s.start : s.end;
     if (p.x == 0.0 || p.y == 0.0) return false;

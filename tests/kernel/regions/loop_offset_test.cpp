@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,12 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         double from, to;  // parameter range set on the curve; NaN keeps the constructor's
     };
     const double keep = std::nan("");
+    // A record whose bulge has overflowed: its ends evaluate to no number at all.
+    auto overflowed = [](CKCurve* arc, double bulge) {
+        if (arc) static_cast<CKArc*>(arc->geometry)->segment.bulge = bulge;
+        return arc;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), keep, keep},
         {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), 0.137, 0.861},
@@ -404,6 +411,9 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         {CurveArcFromBulge({-0.0, 1.0}, {0.0, -1.0}, 1.0), 0.0, 1.6},
         {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1.0), 0.4, 2.0},
         {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1e-20), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), inf), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), -inf), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), 1e200), keep, keep},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.curve, nullptr);
