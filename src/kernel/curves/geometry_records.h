@@ -13,7 +13,29 @@
 
 #include "kernel/curves/kernel_records.h"
 
+#include <cmath>
+
 namespace velmora::kernel {
+
+// An arc record's point at exactly 0 or 1 where that is its segment's end point to the bit, so
+// that the evaluation can be skipped; false where the evaluation must decide. The rational
+// form's weights there are 1 and 0 and its denominator 1, so the result is the end point plus
+// two products with zero. Those zeros leave a non-zero coordinate as it is when every product
+// is finite (coordinates below 1e300 and a finite bulge keep the middle control point finite;
+// an infinite one makes it no number). A zero coordinate would take the sign of the sum of
+// zeros: those go the full way.
+inline bool ArcRecordEndExact(const CKArc* arc, double t, CKPoint* point) {
+    if (arc->zeroRadius || (t != 0.0 && t != 1.0)) return false;
+    const CKBulgeSegment& s = arc->segment;
+    constexpr double big = 1e300;
+    if (!(std::fabs(s.start.x) < big && std::fabs(s.start.y) < big && std::fabs(s.end.x) < big &&
+          std::fabs(s.end.y) < big && std::isfinite(s.bulge)))
+        return false;
+    const CKPoint p = t == 0.0 ? s.start : s.end;
+    if (p.x == 0.0 || p.y == 0.0) return false;
+    *point = p;
+    return true;
+}
 
 CKLine* LineRecordAlloc();
 void LineRecordFree(CKLine* line);
