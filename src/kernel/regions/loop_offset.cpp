@@ -335,6 +335,7 @@ struct OffsetWork {
     bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
     double DistanceOf(const void* key) const {
+        if (distances.empty()) return given;
         auto it = distances.find(key);
         return it == distances.end() ? given : it->second;
     }
