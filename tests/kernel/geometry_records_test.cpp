@@ -237,6 +237,9 @@ TEST(ArcRecords, EndsAndBoxFromTheRecordAreTheEvaluatedOnes) {
         {{9e299, 2.0}, 0.3, {-9e299, 2.0}},
         {{2.0, 1.0}, 1e-20, {4.0, 1.0}},
         {{2.0, 1.0}, 1e200, {4.0, 3.0}},
+        {{-3.0, 5.0}, 1.0, {3.0, 5.0}},
+        {{-3.0, 5.0}, -0.999, {3.0, -5.0}},
+        {{1e-300, -2e-300}, 0.2, {3e-300, 1e-300}},
         {{2.0, 1.0}, inf, {4.0, 3.0}},
         {{2.0, 1.0}, -inf, {4.0, 3.0}},
     };
@@ -245,6 +248,12 @@ TEST(ArcRecords, EndsAndBoxFromTheRecordAreTheEvaluatedOnes) {
         CKArc arc{};
         arc.segment = seg;
         arc.zeroRadius = 0;
+        CKPoint start{}, tangent{}, evaluatedStart{}, evaluatedTangent{};
+        ArcRecordPointTangent(&arc, 0.0, &evaluatedStart, &evaluatedTangent);
+        if (ArcRecordStartExact(&arc, &start, &tangent)) {
+            EXPECT_EQ(std::memcmp(&start, &evaluatedStart, sizeof start), 0) << seg.start.x << " bulge " << seg.bulge;
+            EXPECT_EQ(std::memcmp(&tangent, &evaluatedTangent, sizeof tangent), 0) << seg.start.x << " bulge " << seg.bulge;
+        }
         for (double t : {0.0, 1.0}) {
             CKPoint exact{}, evaluated{};
             BulgeEval(&seg, t, &evaluated, nullptr);

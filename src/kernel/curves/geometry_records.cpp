@@ -10,6 +10,7 @@
 #include "kernel/curves/transforms.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/splines/bulge_segments.h"
+#include "kernel/splines/bulge_segments.h"
 #include "kernel/splines/pcurve_chunks.h"
 #include "kernel/splines/spline_fitting.h"
 
@@ -59,6 +60,12 @@ double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot) {
     if (!VecIsZero(d)) t = VecDot(VecSub(p, line->start), d) / VecLengthSquared(d);
     if (foot) PointAddScaled(line->start, d, t, foot);
     return t;
+}
+
+bool ArcRecordStartExact(const CKArc* arc, CKPoint* point, CKPoint* tangent) {
+    if (!ArcRecordEndExact(arc, 0.0, point)) return false;
+    if (tangent) *tangent = BulgeStartTangent(&arc->segment);
+    return true;
 }
 
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target) {

@@ -37,6 +37,11 @@ inline bool ArcRecordEndExact(const CKArc* arc, double t, CKPoint* point) {
     return true;
 }
 
+// ArcRecordPointTangent at 0 where ArcRecordEndExact gives the point: the tangent there is the
+// segment's start tangent to the bit (the evaluation's weights leave its denominator 1 and its
+// terms those of BulgeStartTangent, with a finite bulge). False where the evaluation must decide.
+bool ArcRecordStartExact(const CKArc* arc, CKPoint* point, CKPoint* tangent);
+
 CKLine* LineRecordAlloc();
 void LineRecordFree(CKLine* line);
 CKLine* LineRecordNew(CKPoint a, CKPoint b);
