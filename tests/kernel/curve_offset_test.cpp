@@ -2,7 +2,10 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_offsets.h"
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/geometry_records.h"
+#include "kernel/curves/vector_math.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel_test_support.h"
 
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace velmora::kernel {
@@ -220,6 +225,64 @@ TEST_F(CurveOffsetTest, NacaLikeSplineOffsetStaysAtTheDistance) {
     EXPECT_GT(checked, 40);
     ListFreeWith(pieces, [](void* curve) { CurveFree(static_cast<CKCurve*>(curve)); });
     CurveFree(c);
+}
+
+// The offset of a line from its unit direction worked out by the caller is the general offset bit
+// for bit: the record's unit as the normalisation gives it ({0, 0} where it refuses), and for the
+// reversed record the negated unit, as the loop offset hands over a reversed edge's tangent.
+TEST_F(CurveOffsetTest, LineOffsetAlongAKnownUnitIsTheGeneralOffset) {
+    const double huge = 1e300, tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        CKPoint a, b;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 0}, 0, 1},
+        {{-0.0, 0.0}, {0.0, -0.0}, 0, 1},       // no length: the normalisation refuses
+        {{-0.0, 3}, {-0.0, -4}, 0, 1},          // signed zeros meet the shift's zeros
+        {{1, 2}, {1 + 1e-13, 2}, 0, 1},         // just under the normalisation's floor
+        {{1, 2}, {1 + 1e-9, 2 - 1e-9}, 0, 1},   // just above it
+        {{tiny, -tiny}, {-tiny, tiny}, 0, 1},
+        {{-huge, 1}, {huge, -1}, 0, 1},
+        {{3.25, -7.5}, {-12.125, 0.1}, 0.25, 0.75},
+    };
+    const double distances[] = {1.0, -1.0, 0.0, -0.0, 1e-12, -2.5e3};
+    auto same = [](const CKCurve* x, const CKCurve* y) {
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(x->type, y->type);
+        EXPECT_EQ(x->user, y->user);
+        EXPECT_EQ(std::memcmp(x->geometry, y->geometry, sizeof(CKLine)), 0);
+        EXPECT_EQ(std::memcmp(&x->box, &y->box, sizeof(CKBox)), 0);
+        EXPECT_EQ(std::memcmp(&x->start, &y->start, sizeof(CKParam)), 0);
+        EXPECT_EQ(std::memcmp(&x->end, &y->end, sizeof(CKParam)), 0);
+    };
+    for (const Case& k : cases) {
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            const CKPoint a = reversed ? k.b : k.a, b = reversed ? k.a : k.b;
+            CKCurve* c = CurveLineFromPoints(a, b);
+            ASSERT_NE(c, nullptr);
+            c->user = 11;
+            CurveSetStart(c, CKParam{k.lo, 0});
+            CurveSetEnd(c, CKParam{k.hi, 0});
+            // The unit of the record as first given, negated for the reversed one; a refused
+            // normalisation leaves {0, 0} either way (negated, its zeros would change sign).
+            CKPoint u{0.0, 0.0};
+            if (VecNormalise(VecSub(k.b, k.a), &u) && reversed) u = CKPoint{-u.x, -u.y};
+            for (double d : distances) {
+                SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " " << b.x << "," << b.y << " d " << d);
+                CKCurve* general = CurveOffset(c, d);
+                CKCurve* along = CurveLineOffsetAlong(c, u, d);
+                same(general, along);
+                CurveFree(general);
+                CurveFree(along);
+            }
+            CurveFree(c);
+        }
+    }
+    CKCurve* arc = CurveArcThreePoints({0, 0}, {1, 1}, {2, 0});
+    EXPECT_EQ(CurveLineOffsetAlong(arc, CKPoint{1, 0}, 1.0), nullptr);
+    CurveFree(arc);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/geometry_records.h"
 #include "kernel/splines/bezier_numerics.h"
+#include "kernel/splines/bulge_segments.h"
 #include "kernel_test_support.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace velmora::kernel {
 namespace {
@@ -217,6 +220,62 @@ TEST(ArcQueries, DataOfAQuarterArc) {
     EXPECT_EQ(line->type, kCurveLine);
     CurveFree(line);
     CurveFree(c);
+}
+
+// An arc's ends read from its record where that is allowed, and its box from the record's start,
+// are what the evaluation gives to the bit: through zero and signed-zero coordinates, huge ones,
+// overflowed and tiny bulges, a start of -0 and ranges just inside and outside the record.
+TEST(ArcRecords, EndsAndBoxFromTheRecordAreTheEvaluatedOnes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const CKBulgeSegment segments[] = {
+        {{1.3, 2.9}, 0.37, {7.1, -0.4}},
+        {{1.3, 2.9}, -0.81, {7.1, -0.4}},
+        {{0.0, 2.0}, 0.5, {3.0, -0.0}},
+        {{-0.0, 1.0}, 1.0, {0.0, -1.0}},
+        {{2.0, -0.0}, -0.4, {-0.0, 5.0}},
+        {{1e300, 2.0}, 0.3, {-1e300, 2.0}},
+        {{9e299, 2.0}, 0.3, {-9e299, 2.0}},
+        {{2.0, 1.0}, 1e-20, {4.0, 1.0}},
+        {{2.0, 1.0}, 1e200, {4.0, 3.0}},
+        {{-3.0, 5.0}, 1.0, {3.0, 5.0}},
+        {{-3.0, 5.0}, -0.999, {3.0, -5.0}},
+        {{1e-300, -2e-300}, 0.2, {3e-300, 1e-300}},
+        {{2.0, 1.0}, inf, {4.0, 3.0}},
+        {{2.0, 1.0}, -inf, {4.0, 3.0}},
+    };
+    const double ranges[][2] = {{0.0, 1.0}, {-0.0, 1.0}, {0.0, 0.37}, {1e-300, 1.0}, {0.25, 0.75}, {0.0, 1.0 + 1e-14}};
+    for (const CKBulgeSegment& seg : segments) {
+        CKArc arc{};
+        arc.segment = seg;
+        arc.zeroRadius = 0;
+        CKPoint start{}, tangent{}, evaluatedStart{}, evaluatedTangent{};
+        ArcRecordPointTangent(&arc, 0.0, &evaluatedStart, &evaluatedTangent);
+        if (ArcRecordStartExact(&arc, &start, &tangent)) {
+            EXPECT_EQ(std::memcmp(&start, &evaluatedStart, sizeof start), 0) << seg.start.x << " bulge " << seg.bulge;
+            EXPECT_EQ(std::memcmp(&tangent, &evaluatedTangent, sizeof tangent), 0) << seg.start.x << " bulge " << seg.bulge;
+        }
+        for (double t : {0.0, 1.0}) {
+            CKPoint exact{}, evaluated{};
+            BulgeEval(&seg, t, &evaluated, nullptr);
+            if (ArcRecordEndExact(&arc, t, &exact)) {
+                EXPECT_EQ(std::memcmp(&exact, &evaluated, sizeof exact), 0) << seg.start.x << " bulge " << seg.bulge << " t " << t;
+            }
+        }
+        for (const auto& r : ranges) {
+            CKBox box{}, evaluated{};
+            ArcBox(&arc, r[0], r[1], &box);
+            BulgeBoxRange(&seg, r[0], r[1] < 1.0 ? r[1] : 1.0, &evaluated);
+            EXPECT_EQ(std::memcmp(&box, &evaluated, sizeof box), 0)
+                << seg.start.x << "," << seg.start.y << " bulge " << seg.bulge << " from " << r[0] << " to " << r[1];
+        }
+    }
+    CKArc zero{};
+    zero.segment = segments[0];
+    zero.zeroRadius = 1;
+    CKPoint p{};
+    EXPECT_FALSE(ArcRecordEndExact(&zero, 0.0, &p));
+    zero.zeroRadius = 0;
+    EXPECT_FALSE(ArcRecordEndExact(&zero, 0.5, &p));
 }
 
 }  // namespace

@@ -111,7 +111,15 @@ CKBox* ArcBox(const CKArc* arc, double lo, double hi, CKBox* box) {
         ArcRecordCentre(arc, &centre);
         return BoxFromPoint(centre, box);
     }
-    if (hi <= 1.0 + Resolution()) return BulgeBoxRange(&arc->segment, lo, hi < 1.0 ? hi : 1.0, box);
+    if (hi <= 1.0 + Resolution()) {
+        // From the record's start, the start is its segment's (every corner offset's arc is).
+        CKPoint a;
+        if (lo == 0.0 && ArcRecordEndExact(arc, 0.0, &a)) {
+            BoxFromPoint(a, box);
+            return BulgeBoxExtend(&arc->segment, lo, hi < 1.0 ? hi : 1.0, box);
+        }
+        return BulgeBoxRange(&arc->segment, lo, hi < 1.0 ? hi : 1.0, box);
+    }
     const double r = BulgeRadius(&arc->segment);
     if (BulgeCentre(&arc->segment, &centre) && r >= 0) {
         *box = CKBox{centre.x - r, centre.y - r, centre.x + r, centre.y + r};

@@ -108,6 +108,26 @@ CKCurve* CurveOffset(const CKCurve* curve, double d) {
     return c;
 }
 
+CKCurve* CurveLineOffsetAlong(const CKCurve* line, CKPoint unit, double d) {
+    if (!line || line->type != kCurveLine || !line->geometry) return nullptr;
+    CKCurve* c = CurveNew();
+    if (!c) return nullptr;
+    const auto* source = static_cast<const CKLine*>(line->geometry);
+    CKLine* record = LineRecordAlloc();
+    if (!record) {
+        CurveFree(c);
+        return nullptr;
+    }
+    LineRecordOffsetAlong(source, unit, d, record);
+    c->type = kCurveLine;
+    c->start = line->start;
+    c->end = line->end;
+    c->geometry = record;
+    c->user = line->user;
+    CurveUpdateBox(c);
+    return c;
+}
+
 int ChunkOffsetPieces(const CKPcurveChunk* chunk, double d, CKList* list) {
     const int n = chunk->count;
     const CKPcurve view{*chunk, nullptr};

@@ -19,6 +19,9 @@ namespace velmora::kernel {
 // One offset curve, or null (a pcurve or spline that breaks into several pieces included).
 CKCurve* CurveOffset(const CKCurve* curve, double d);
 bool CurveOffsetInto(const CKCurve* curve, double d, CKCurve* target);
+// CurveOffset of a line whose record's unit direction the caller has already worked out, as
+// LineRecordOffsetAlong takes it; null for any other curve.
+CKCurve* CurveLineOffsetAlong(const CKCurve* line, CKPoint unit, double d);
 // Appends every piece; returns how many were appended.
 int CurveOffsetToList(const CKCurve* curve, double d, CKList* list);
 int PcurveCurveOffsetToList(const CKCurve* curve, double d, CKList* list);

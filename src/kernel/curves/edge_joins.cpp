@@ -109,16 +109,21 @@ bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double
         CKPoint pts[4];
         int kinds[4];
         const int n = IntersectLineLine(l1, l2, CKHitArrays{t1, t2, pts, kinds, nullptr});
-        const double len1 = PointDistance(pa, pb), len2 = PointDistance(pc, pd);
-        // Nearly straight on, the carriers' crossing is the joint while it moves neither joint end
-        // by more than the length of its line (the offset of a gently bent polyline): the chord
-        // from the first's start to the second's end would move the vertex by the whole sagitta.
-        const bool within = n == 1 && PointDistance(pts[0], pb) <= len1 && PointDistance(pts[0], pc) <= len2;
-        if (n == 1 && (std::fabs(s) > 0.001 || within)) {
+        if (n == 1 && std::fabs(s) > 0.001) {
             x = pts[0];
         } else {
-            const double w = len1 + len2 > 0 ? len1 / (len1 + len2) : 0.5;
-            PointLerp(pa, pd, w, &x);
+            // Nearly straight on, the carriers' crossing is the joint while it moves neither joint
+            // end by more than the length of its line (the offset of a gently bent polyline): the
+            // chord from the first's start to the second's end would move the vertex by the whole
+            // sagitta. At a clear angle the lengths are not needed.
+            const double len1 = PointDistance(pa, pb), len2 = PointDistance(pc, pd);
+            const bool within = n == 1 && PointDistance(pts[0], pb) <= len1 && PointDistance(pts[0], pc) <= len2;
+            if (within) {
+                x = pts[0];
+            } else {
+                const double w = len1 + len2 > 0 ? len1 / (len1 + len2) : 0.5;
+                PointLerp(pa, pd, w, &x);
+            }
         }
     } else {
         PointMid(pc, pb, &x);

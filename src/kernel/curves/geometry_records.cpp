@@ -10,6 +10,7 @@
 #include "kernel/curves/transforms.h"
 #include "kernel/curves/vector_math.h"
 #include "kernel/splines/bulge_segments.h"
+#include "kernel/splines/bulge_segments.h"
 #include "kernel/splines/pcurve_chunks.h"
 #include "kernel/splines/spline_fitting.h"
 
@@ -61,10 +62,20 @@ double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot) {
     return t;
 }
 
+bool ArcRecordStartExact(const CKArc* arc, CKPoint* point, CKPoint* tangent) {
+    if (!ArcRecordEndExact(arc, 0.0, point)) return false;
+    if (tangent) *tangent = BulgeStartTangent(&arc->segment);
+    return true;
+}
+
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target) {
     CKPoint u{0.0, 0.0};
     VecNormalise(VecSub(source->end, source->start), &u);
-    const CKPoint shift{dist * u.y, -dist * u.x};
+    LineRecordOffsetAlong(source, u, dist, target);
+}
+
+void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target) {
+    const CKPoint shift{dist * unit.y, -dist * unit.x};
     *target = CKLine{VecAdd(source->start, shift), VecAdd(source->end, shift)};
 }
 

@@ -13,7 +13,34 @@
 
 #include "kernel/curves/kernel_records.h"
 
+#include <cmath>
+
 namespace velmora::kernel {
+
+// An arc record's point at exactly 0 or 1 where that is its segment's end point to the bit, so
+// that the evaluation can be skipped; false where the evaluation must decide. The rational
+// form's weights there are 1 and 0 and its denominator 1, so the result is the end point plus
+// two products with zero. Those zeros leave a non-zero coordinate as it is when every product
+// is finite (coordinates below 1e300 and a finite bulge keep the middle control point finite;
+// an infinite one makes it no number). A zero coordinate would take the sign of the sum of
+// zeros: those go the full way.
+inline bool ArcRecordEndExact(const CKArc* arc, double t, CKPoint* point) {
+    if (arc->zeroRadius || (t != 0.0 && t != 1.0)) return false;
+    const CKBulgeSegment& s = arc->segment;
+    constexpr double big = 1e300;
+    if (!(std::fabs(s.start.x) < big && std::fabs(s.start.y) < big && std::fabs(s.end.x) < big &&
+          std::fabs(s.end.y) < big && std::isfinite(s.bulge)))
+        return false;
+    const CKPoint p = t == 0.0 ? s.start : s.end;
+    if (p.x == 0.0 || p.y == 0.0) return false;
+    *point = p;
+    return true;
+}
+
+// ArcRecordPointTangent at 0 where ArcRecordEndExact gives the point: the tangent there is the
+// segment's start tangent to the bit (the evaluation's weights leave its denominator 1 and its
+// terms those of BulgeStartTangent, with a finite bulge). False where the evaluation must decide.
+bool ArcRecordStartExact(const CKArc* arc, CKPoint* point, CKPoint* tangent);
 
 CKLine* LineRecordAlloc();
 void LineRecordFree(CKLine* line);
@@ -25,6 +52,9 @@ void LineRecordEvaluate(const CKLine* line, double t, int order, CKPoint* out);
 void LineRecordPointTangent(const CKLine* line, double t, CKPoint* point, CKPoint* tangent);
 double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot);
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target);
+// LineRecordOffset with the record's unit direction known: `unit` is what VecNormalise gives for
+// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is).
+void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target);
 double LineRecordLength(const CKLine* line, double from, double to);
 void LineRecordReverse(const CKLine* source, CKLine* target);
 bool LineRecordBulgeSegment(const CKLine* line, double from, double to, CKPoint* p0, CKPoint* p1,

@@ -691,7 +691,10 @@ bool EdgeProjectPoint(const CKEdge* edge, CKPoint point, CKParam* param, CKPoint
 int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points) {
     if (!curve || curve->type != kCurveArc || !points) return 0;
     CKPoint s{}, e{}, t{};
-    if (!CurveStartPointTangent(curve, &s, &t) || !CurveEndPoint(curve, &e)) return 0;
+    // A corner offset's arc spans its record, whose ends the record gives as the evaluation would.
+    const bool recordStart = curve->start.value == 0.0 && curve->geometry && ArcRecordStartExact(ArcOf(curve), &s, &t);
+    const bool recordEnd = curve->end.value == 1.0 && curve->geometry && ArcRecordEndExact(ArcOf(curve), 1.0, &e);
+    if (!(recordStart || CurveStartPointTangent(curve, &s, &t)) || !(recordEnd || CurveEndPoint(curve, &e))) return 0;
     const CKPoint chord{e.x - s.x, e.y - s.y};
     const double length = std::hypot(chord.x, chord.y);
     CKPoint u{};

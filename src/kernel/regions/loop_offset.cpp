@@ -49,6 +49,8 @@ bool UnitEndTangent(const CKEdge* e, CKPoint* t) {
     return EdgeEndTangentFast(e, &v) && VecNormalise(v, t);
 }
 
+bool PlainUnitTangent(const CKEdge* e, bool atEnd, CKPoint* t) { return atEnd ? UnitEndTangent(e, t) : UnitStartTangent(e, t); }
+
 bool IsCorner(const CKEdge* e) { return e && e->curve && e->curve->type == kCurveCorner; }
 
 // The edges of the input loop by grid cell: a cell lists every edge whose box comes within
@@ -62,18 +64,36 @@ struct NearIndex {
     // The cells' edge lists one after another: cell k holds edges[starts[k]] .. edges[starts[k + 1]].
     std::vector<int> starts;
     std::vector<CKEdge*> edges;
+    std::vector<CKEdge*> scanned;  // one cell's list, gathered for a question asked before the build
 
     void Clear() {
         starts.clear();
         edges.clear();
         nx = ny = 0;
         reversedSince = false;
+        pending = nullptr;
+        questions = 0;
     }
 
-    void Build(const CKLoop* loop, double within) {
+    // Most offsets ask for a nearest point once or twice: a cell's list is then gathered from
+    // the loop for each question, and only a loop asked more often gets the whole index. A
+    // gathered list is the one the index would hold (the loop's edges and boxes stay as they
+    // are until the offset is done; only their order may be turned, and the list is taken in
+    // the loop's order of the moment, as a reversed index is searched).
+    void Defer(const CKLoop* loop, double within) {
         Clear();
+        if (Frame(loop, within)) pending = loop;
+    }
+
+    // The loop has been reversed: an index already built searches its cells backwards.
+    void NoteReversal() {
+        if (!pending) reversedSince = !reversedSince;
+    }
+
+    // The grid over the loop's box; false (and no grid) for a loop too small to need one.
+    bool Frame(const CKLoop* loop, double within) {
         const int n = ListCount(loop->edges);
-        if (n < 16 || !std::isfinite(within)) return;
+        if (n < 16 || !std::isfinite(within)) return false;
         reach = within;
         box = loop->box;
         box.xmin -= reach;
@@ -84,6 +104,10 @@ struct NearIndex {
         cell = std::max({reach, std::max(w, h) / (2.0 * std::sqrt(static_cast<double>(n))), 1e-9});
         nx = std::min(1024, static_cast<int>(w / cell) + 1);
         ny = std::min(1024, static_cast<int>(h / cell) + 1);
+        return true;
+    }
+
+    void Fill(const CKLoop* loop) {
         const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
         // Two passes over the edges, counting and then placing, in loop order within each cell.
         starts.assign(cells + 1, 0);
@@ -115,11 +139,38 @@ struct NearIndex {
     int Column(double x) const { return std::clamp(static_cast<int>((x - box.xmin) / cell), 0, nx - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
 
+    // The list of the cell (i, j), gathered from the loop as Fill would place it.
+    void Gather(const CKLoop* loop, int i, int j) {
+        scanned.clear();
+        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+            CKEdge* e = EdgeAt(k);
+            if (!e->curve) continue;
+            const CKBox& b = e->curve->box;
+            if (Column(b.xmin - reach) <= i && i <= Column(b.xmax + reach) && Row(b.ymin - reach) <= j &&
+                j <= Row(b.ymax + reach))
+                scanned.push_back(e);
+        }
+    }
+
     // The nearest point when it lies within reach; false sends the caller to the whole loop.
     // Once the loop has been reversed since the index was built, the cell is searched backwards,
     // in the loop's order, as the whole loop would be.
-    bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) const {
-        if (starts.empty() || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
+    bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) {
+        constexpr int kGatheredQuestions = 4;
+        const bool gather = pending && questions < kGatheredQuestions;
+        if (pending && !gather) {
+            Fill(pending);
+            pending = nullptr;
+        }
+        if ((!gather && starts.empty()) || p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax)
+            return false;
+        if (gather) {
+            ++questions;
+            Gather(pending, Column(p.x), Row(p.y));
+            if (scanned.empty() || !EdgesNearestPoint(scanned.data(), scanned.size(), p, true, position, foot))
+                return false;
+            return PointDistance(p, *foot) < reach;
+        }
         const size_t c = static_cast<size_t>(Row(p.y)) * static_cast<size_t>(nx) + static_cast<size_t>(Column(p.x));
         const size_t from = static_cast<size_t>(starts[c]), to = static_cast<size_t>(starts[c + 1]);
         if (from == to) return false;
@@ -134,9 +185,11 @@ struct NearIndex {
     }
 
     bool reversedSince = false;
+    const CKLoop* pending = nullptr;  // framed, its cells not yet filled
+    int questions = 0;
 };
 
-bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
+bool PointValidNear(const CKLoop* loop, NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point);
 // The working state of one offset: distances keyed by working edges and chains (signed as found
 // in the options), everything else is passed along.
 struct OffsetWork {
@@ -145,7 +198,7 @@ struct OffsetWork {
     const CKOffsetOptions* options = nullptr;
     bool closed = false;
     std::unordered_map<const void*, double> distances;
-    NearIndex near;
+    mutable NearIndex near;  // built at its first question, from the const steps too
     // Chains whose box and closed flag may be out of date after the offsets (a reassembled chain
     // was closed by trimming, a run became a chain of its own); every other chain was refreshed
     // after its edges were last changed.
@@ -164,10 +217,17 @@ struct OffsetWork {
     std::vector<CKEdge*> chained;
     std::vector<size_t> runs;
     std::vector<CKLinkPiece> pieces;  // the chains' kept pieces, in chain and link order
+    // The unit tangent of each working line (by its place in work), which is the same at both
+    // ends: its junctions ahead and behind and its offset ask for it, and it is worked out once.
+    // 0 not yet, 1 found, -1 refused by the normalisation.
+    std::vector<int8_t> lineUnitState;
+    std::vector<CKPoint> lineUnit;
     bool busy = false;
 
     void Trim() {
         ScratchTrim(pieces);
+        ScratchTrim(lineUnitState);
+        ScratchTrim(lineUnit);
         ScratchTrim(work);
         ScratchTrim(cornerCurves);
         ScratchTrim(corners);
@@ -177,6 +237,7 @@ struct OffsetWork {
         ScratchTrim(stale);
         ScratchTrim(near.starts);
         ScratchTrim(near.edges);
+        ScratchTrim(near.scanned);
     }
 
     // The state of a new offset; the arrays keep their room.
@@ -195,6 +256,8 @@ struct OffsetWork {
         chained.clear();
         runs.clear();
         pieces.clear();
+        lineUnitState.clear();
+        lineUnit.clear();
     }
 
     // Room for the working edges of an input of n edges.
@@ -231,9 +294,48 @@ struct OffsetWork {
         return c;
     }
 
+    // UnitStartTangent or UnitEndTangent of a working edge (the end's when atEnd), the work of a
+    // line's normalisation kept for its other end and its offset.
+    bool UnitTangent(const CKEdge* e, bool atEnd, CKPoint* t) {
+        const CKCurve* c = e->curve;
+        if (!c || c->type != kCurveLine || !c->geometry || e < work.data() || e >= work.data() + work.size())
+            return atEnd ? UnitEndTangent(e, t) : UnitStartTangent(e, t);
+        const size_t k = static_cast<size_t>(e - work.data());
+        if (lineUnitState.size() < work.size()) {
+            lineUnitState.resize(work.size(), 0);
+            lineUnit.resize(work.size());
+        }
+        if (lineUnitState[k] == 0) {
+            CKPoint u;
+            const bool ok = UnitStartTangent(e, &u);
+            lineUnitState[k] = ok ? 1 : -1;
+            if (ok) lineUnit[k] = u;
+        }
+        if (lineUnitState[k] < 0) return false;
+        *t = lineUnit[k];
+        return true;
+    }
+
+    // The unit direction of a working line's record (its tangent turned back with a reversed
+    // edge: the normalisation of a negated vector is the negated normalisation), {0, 0} where the
+    // normalisation refused; false when it was never asked for.
+    bool LineRecordUnit(const CKEdge* e, CKPoint* u) const {
+        if (e < work.data() || e >= work.data() + work.size()) return false;
+        const size_t k = static_cast<size_t>(e - work.data());
+        if (k >= lineUnitState.size() || lineUnitState[k] == 0) return false;
+        if (lineUnitState[k] < 0) {
+            *u = CKPoint{0.0, 0.0};
+        } else {
+            const CKPoint t = lineUnit[k];
+            *u = e->sense == 1 ? t : CKPoint{-t.x, -t.y};
+        }
+        return true;
+    }
+
     bool Stale(const CKLoop* chain) const { return std::find(stale.begin(), stale.end(), chain) != stale.end(); }
 
     double DistanceOf(const void* key) const {
+        if (distances.empty()) return given;
         auto it = distances.find(key);
         return it == distances.end() ? given : it->second;
     }
@@ -337,13 +439,69 @@ bool OffsetCopyEdges(OffsetWork& w) {
     return true;
 }
 
+// OffsetJunctionInfo with the unit tangents taken from unitTangent(edge, atEnd, &t), which answers
+// as UnitEndTangent and UnitStartTangent do.
+template <typename UnitTangentFn>
+bool JunctionInfoWith(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info, UnitTangentFn unitTangent) {
+    CKJunctionInfo j{kJunctionTangent, 11, {0, 0}, {0, 0}, 0.0, 0.0, -99.0, -99.0, -99, -99};
+    const bool tangents = unitTangent(e1, true, &j.t1) && unitTangent(e2, false, &j.t2);
+    j.s = VecCross(j.t1, j.t2);
+    j.c = VecDot(j.t1, j.t2);
+    const double a = kJunctionAngleTolerance;
+    if (IsCorner(e1) || IsCorner(e2)) {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 1;
+    } else if (!tangents) {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 11;
+    } else if (j.s > a) {
+        j.junctionClass = kJunctionConvex;
+        j.reason = 2;
+    } else if (std::fabs(j.s) < a && j.c < 0.0) {
+        j.k1 = EdgeCurvature(e1, true);
+        j.k2 = EdgeCurvature(e2, false);
+        j.c1 = CurvatureClass(j.k1);
+        j.c2 = CurvatureClass(j.k2);
+        const double a1 = std::fabs(j.k1), a2 = std::fabs(j.k2);
+        if (j.c1 >= 0 && j.c2 >= 0) {
+            j.junctionClass = kJunctionConcave;
+            j.reason = 4;
+        } else if (j.c1 >= 0) {
+            const bool concave = a1 > a2;
+            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
+            j.reason = concave ? 5 : 6;
+        } else if (j.c2 <= 0) {
+            j.junctionClass = kJunctionConvex;
+            j.reason = 7;
+        } else {
+            const bool concave = a1 < a2;
+            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
+            j.reason = concave ? 8 : 9;
+        }
+    } else if (j.s < -a) {
+        j.junctionClass = kJunctionConcave;
+        j.reason = 10;
+    } else {
+        j.junctionClass = kJunctionTangent;
+        j.reason = 11;
+    }
+    if (info) *info = j;
+    return tangents;
+}
+
 // OffsetClassifyJunction, handing back what it found: a convex junction has both unit tangents.
-int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
+template <typename UnitTangentFn>
+int32_t ClassifyJunction(CKEdge* e1, CKEdge* e2, CKJunctionInfo* info, UnitTangentFn unitTangent) {
     if (!e1 || !e2) return kJunctionNone;
     if (OffsetTraceIsOpen()) OffsetTraceJunction(e1, e2);
-    OffsetJunctionInfo(e1, e2, info);
+    JunctionInfoWith(e1, e2, info, unitTangent);
     e1->junctionClass = info->junctionClass;
     return info->junctionClass;
+}
+
+// A junction between working edges, its lines' tangents normalised once for both their ends.
+int32_t ClassifyWorking(OffsetWork& w, CKEdge* e1, CKEdge* e2, CKJunctionInfo* info) {
+    return ClassifyJunction(e1, e2, info, [&w](const CKEdge* e, bool atEnd, CKPoint* t) { return w.UnitTangent(e, atEnd, t); });
 }
 
 // t1 and t2: the unit tangents at the junction, as its classification found them.
@@ -409,7 +567,7 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
         }
         const bool same = std::fabs(distance - prevDistance) <= m;
         CKJunctionInfo junction;
-        const int32_t cls = ClassifyJunction(prev, e, &junction);
+        const int32_t cls = ClassifyWorking(w, prev, e, &junction);
         CKEdge* corner = nullptr;
         if (cls == kJunctionConvex && same) {
             corner = OffsetInsertCorner(w, prev, e, junction.t1, junction.t2);
@@ -430,7 +588,7 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
         CKEdge* first = w.chained.front();
         const double firstDistance = w.DistanceOf(first);
         CKJunctionInfo junction;
-        const int32_t cls = ClassifyJunction(prev, first, &junction);
+        const int32_t cls = ClassifyWorking(w, prev, first, &junction);
         if (cls == kJunctionConvex && std::fabs(firstDistance - prevDistance) <= m) {
             CKEdge* corner = OffsetInsertCorner(w, prev, first, junction.t1, junction.t2);
             if (!corner) return false;
@@ -463,6 +621,12 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
             view.end = CKParam{1.0, 0};
             view.user = e->curve->user;
             count = CornerPolygonLines(&view, w.options, made);
+        }
+        CKPoint unit;
+        if (count == 0 && type == kCurveLine && w.LineRecordUnit(e, &unit)) {
+            made[0] = CurveLineOffsetAlong(e->curve, unit, d);
+            if (!made[0]) return 0;
+            count = 1;
         }
         if (count == 0) {
             made[0] = CurveOffset(e->curve, d);
@@ -1003,7 +1167,7 @@ void FreeChains(CKList* chains) {
     FreeLoopList(chains);
 }
 
-bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point) {
+bool PointValidNear(const CKLoop* loop, NearIndex* index, double distance, const CKOffsetOptions* options, CKPoint point) {
     CKEdgePos pos{};
     CKPoint foot;
     if (!(index && index->Nearest(point, &pos, &foot)) && !LoopNearestPoint(loop, point, true, &pos, &foot)) return true;
@@ -1029,55 +1193,13 @@ bool PointValidNear(const CKLoop* loop, const NearIndex* index, double distance,
 }  // namespace
 
 bool OffsetJunctionInfo(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info) {
-    CKJunctionInfo j{kJunctionTangent, 11, {0, 0}, {0, 0}, 0.0, 0.0, -99.0, -99.0, -99, -99};
-    const bool tangents = UnitEndTangent(e1, &j.t1) && UnitStartTangent(e2, &j.t2);
-    j.s = VecCross(j.t1, j.t2);
-    j.c = VecDot(j.t1, j.t2);
-    const double a = kJunctionAngleTolerance;
-    if (IsCorner(e1) || IsCorner(e2)) {
-        j.junctionClass = kJunctionTangent;
-        j.reason = 1;
-    } else if (!tangents) {
-        j.junctionClass = kJunctionTangent;
-        j.reason = 11;
-    } else if (j.s > a) {
-        j.junctionClass = kJunctionConvex;
-        j.reason = 2;
-    } else if (std::fabs(j.s) < a && j.c < 0.0) {
-        j.k1 = EdgeCurvature(e1, true);
-        j.k2 = EdgeCurvature(e2, false);
-        j.c1 = CurvatureClass(j.k1);
-        j.c2 = CurvatureClass(j.k2);
-        const double a1 = std::fabs(j.k1), a2 = std::fabs(j.k2);
-        if (j.c1 >= 0 && j.c2 >= 0) {
-            j.junctionClass = kJunctionConcave;
-            j.reason = 4;
-        } else if (j.c1 >= 0) {
-            const bool concave = a1 > a2;
-            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
-            j.reason = concave ? 5 : 6;
-        } else if (j.c2 <= 0) {
-            j.junctionClass = kJunctionConvex;
-            j.reason = 7;
-        } else {
-            const bool concave = a1 < a2;
-            j.junctionClass = concave ? kJunctionConcave : kJunctionConvex;
-            j.reason = concave ? 8 : 9;
-        }
-    } else if (j.s < -a) {
-        j.junctionClass = kJunctionConcave;
-        j.reason = 10;
-    } else {
-        j.junctionClass = kJunctionTangent;
-        j.reason = 11;
-    }
-    if (info) *info = j;
-    return tangents;
+    return JunctionInfoWith(e1, e2, info, PlainUnitTangent);
 }
+
 
 int32_t OffsetClassifyJunction(CKEdge* e1, CKEdge* e2) {
     CKJunctionInfo j;
-    return ClassifyJunction(e1, e2, &j);
+    return ClassifyJunction(e1, e2, &j, PlainUnitTangent);
 }
 
 bool OffsetPointValid(const CKLoop* loop, double distance, const CKOffsetOptions* options, CKPoint point) {
@@ -1127,14 +1249,14 @@ CKList* LoopOffset(CKLoop* loop, double distance, const CKOffsetOptions* options
         return fail();
     OffsetRepairGaps(w, chains, D);
     if (options && ListCount(options->distances) > 0 && d > 0.0) OffsetJoinDistances(w, chains);
-    w.near.Build(loop, 2.0 * D + 1000.0 * m);
+    w.near.Defer(loop, 2.0 * D + 1000.0 * m);
     OffsetTrimChains(w, D, chains);
     CKList* made = ListNew();
     if (!made) return fail();
     OffsetCollect(w, chains, made);
     FreeChains(chains);
     if (reversed) LoopReverse(loop);
-    w.near.reversedSince = reversed;
+    if (reversed) w.near.NoteReversal();
     w.given = distance;
     CKLoop* source = loop->source ? loop->source : loop;
     while (ListCount(made) > 0) {

@@ -4,6 +4,7 @@
 // gaps, links), and most ask of a line or of an arc's own end.
 #pragma once
 
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_records.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -19,24 +20,6 @@ inline CKPoint LinePoint(const CKLine* line, double t) {
     return CKPoint{(1.0 - t) * line->start.x + t * line->end.x, (1.0 - t) * line->start.y + t * line->end.y};
 }
 
-// An arc evaluated at exactly 0 or 1: the rational form's weights there are 1 and 0 and its
-// denominator 1, so the result is the end point plus two products with zero. Those zeros leave a
-// non-zero coordinate as it is when every product is finite (coordinates below 1e300 and a
-// bulge that is a number keep the middle control point finite). A zero coordinate would take
-// the sign of the sum of zeros: those go the full way.
-inline bool ArcEnd(const CKArc* arc, double t, CKPoint* point) {
-    if (arc->zeroRadius || (t != 0.0 && t != 1.0)) return false;
-    const CKBulgeSegment& s = arc->segment;
-    constexpr double big = 1e300;
-    if (!(std::fabs(s.start.x) < big && std::fabs(s.start.y) < big && std::fabs(s.end.x) < big &&
-          std::fabs(s.end.y) < big && s.bulge == s.bulge))
-        return false;
-    const CKPoint p = t == 0.0 ? s.start : s.end;
-    if (p.x == 0.0 || p.y == 0.0) return false;
-    *point = p;
-    return true;
-}
-
 inline bool PlainPoint(const CKEdge* edge, CKParam t, CKPoint* point) {
     const CKCurve* c = edge->curve;
     if (!c->geometry) return false;
@@ -44,7 +27,7 @@ inline bool PlainPoint(const CKEdge* edge, CKParam t, CKPoint* point) {
         *point = LinePoint(static_cast<const CKLine*>(c->geometry), t.value);
         return true;
     }
-    return c->type == kCurveArc && ArcEnd(static_cast<const CKArc*>(c->geometry), t.value, point);
+    return c->type == kCurveArc && ArcRecordEndExact(static_cast<const CKArc*>(c->geometry), t.value, point);
 }
 
 }  // namespace offset_ends_detail

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,48 @@ TEST_F(LoopOffsetTest, CapsMarkedOnAnOpenLoop) {
     LoopFree(sq);
 }
 
+// A control polygon runs from the arc's start to its end as the curve queries give them to the
+// bit, its end read from the record where that is the evaluation: through zero and signed-zero
+// coordinates, huge ones, an overflowed bulge and ranges ending short of the record's end.
+TEST_F(LoopOffsetTest, ControlPolygonsEndWhereTheirArcsDo) {
+    struct Case {
+        CKPoint a, b;
+        double bulge, to;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {{1.3, 2.9}, {7.1, -0.4}, 0.37, 1.0},     {{1.3, 2.9}, {7.1, -0.4}, -0.81, 1.0},
+        {{0.0, 2.0}, {3.0, -0.0}, 0.5, 1.0},      {{2.0, 1.0}, {-0.0, 0.0}, -0.3, 1.0},
+        {{1e300, 2.0}, {-1e300, 2.5}, 0.2, 1.0},  {{2.0, 1.0}, {4.0, 3.0}, 0.5, 0.7},
+        {{2.0, 1.0}, {4.0, 3.0}, inf, 1.0},
+    };
+    for (const Case& c : cases) {
+        CKCurve* arc = CurveArcFromBulge(c.a, c.b, 0.5);
+        ASSERT_NE(arc, nullptr);
+        static_cast<CKArc*>(arc->geometry)->segment.bulge = c.bulge;
+        arc->end.value = c.to;
+        CKPoint s{}, e{};
+        const bool ends = CurveStartPoint(arc, &s) && CurveEndPoint(arc, &e);
+        for (int n : {3, 4}) {
+            CKPoint pts[4];
+            const int k = CurveArcControlPolygon(arc, n, pts);
+            if (k == 0) continue;
+            ASSERT_TRUE(ends);
+            EXPECT_EQ(std::memcmp(&pts[0], &s, sizeof s), 0) << c.a.x << " bulge " << c.bulge;
+            EXPECT_EQ(std::memcmp(&pts[k - 1], &e, sizeof e), 0) << c.b.x << "," << c.b.y << " bulge " << c.bulge << " to " << c.to;
+        }
+        CurveFree(arc);
+    }
+    // A quarter circle's three-point polygon turns at the crossing of its end tangents.
+    CKCurve* quarter = CurveArcFromBulge({1, 0}, {0, 1}, std::tan(0.25 * 0.5 * 3.141592653589793));
+    CKPoint pts[4];
+    ASSERT_EQ(CurveArcControlPolygon(quarter, 3, pts), 3);
+    EXPECT_NEAR(pts[1].x, 1.0, 1e-12);
+    EXPECT_NEAR(pts[1].y, 1.0, 1e-12);
+    ASSERT_EQ(CurveArcControlPolygon(quarter, 4, pts), 4);
+    CurveFree(quarter);
+}
+
 // The offsets' own end points and tangents must be those of the edge queries to the bit, signs of
 // zero too: lines at any parameter, arcs at their ends and inside, reversed, through a zero
 // coordinate, a second half-turn and a zero-radius arc; and a loop's closed flag from them.
@@ -392,6 +435,12 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         double from, to;  // parameter range set on the curve; NaN keeps the constructor's
     };
     const double keep = std::nan("");
+    // A record whose bulge has overflowed: its ends evaluate to no number at all.
+    auto overflowed = [](CKCurve* arc, double bulge) {
+        if (arc) static_cast<CKArc*>(arc->geometry)->segment.bulge = bulge;
+        return arc;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), keep, keep},
         {CurveLineFromPoints({0.1, -3.7}, {12.9, 4.3}), 0.137, 0.861},
@@ -404,6 +453,9 @@ TEST_F(LoopOffsetTest, EdgeEndsMatchTheEdgeQueriesBitForBit) {
         {CurveArcFromBulge({-0.0, 1.0}, {0.0, -1.0}, 1.0), 0.0, 1.6},
         {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1.0), 0.4, 2.0},
         {CurveArcFromBulge({2.0, 1.0}, {4.0, 1.0}, 1e-20), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), inf), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), -inf), keep, keep},
+        {overflowed(CurveArcFromBulge({2.0, 1.0}, {4.0, 3.0}, 0.5), 1e200), keep, keep},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.curve, nullptr);
