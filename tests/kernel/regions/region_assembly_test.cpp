@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,88 @@ TEST_F(RegionAssemblyTest, ARayThroughAVertexIsRetriedTurned) {
     ListFree(none);
     ListFree(curves);
     LoopFree(diamond);
+}
+
+// The classifier's first ray looks at the curves of the point's row from the right and answers as
+// the ray over the whole list in list order: the first curve in that order that the ray does not
+// pass cleanly decides. Here a line the point lies 0.9 times the boundary distance from, at 115
+// degrees, is on the boundary for the first ray only, and a line beyond the point whose end the
+// first ray meets makes the first ray ambiguous: whichever comes first in the list decides
+// (boundary, or the next ray's parity). A line just inside the boundary distance to the left of
+// the point is one the ray reaches; just outside, one it does not.
+TEST_F(RegionAssemblyTest, TheIndexedClassifierAnswersAsTheRayOverTheList) {
+    const double near = 10.0 * Resolution();
+    const double a = 115.0 * 3.141592653589793 / 180.0;
+    const CKPoint dir{std::cos(a), std::sin(a)}, normal{std::sin(a), -std::cos(a)};
+    const CKPoint q{0.9 * near * normal.x, 0.9 * near * normal.y};
+    const CKPoint p{0, 0};
+    auto boundary = [&] { return CurveLineFromPoints({q.x - dir.x, q.y - dir.y}, {q.x + dir.x, q.y + dir.y}); };
+    auto endOnRay = [] { return CurveLineFromPoints({5, 0}, {5, 3}); };
+    struct Case {
+        const char* what;
+        CKList* curves;
+        int want;  // of the ray over the list; -1: inside or outside
+    };
+    const std::vector<Case> cases = {
+        {"boundary first", Curves({boundary(), endOnRay()}), 2},
+        {"ambiguous first", Curves({endOnRay(), boundary()}), -1},
+        {"a line just inside the distance, left", Curves({CurveLineFromPoints({-0.5 * near, -1}, {-0.5 * near, 1})}), 2},
+        {"a line just outside the distance, left", Curves({CurveLineFromPoints({-1.5 * near, -1}, {-1.5 * near, 1})}), -1},
+    };
+    for (const Case& c : cases) {
+        const int want = CurvesClassifyPoint(c.curves, p);
+        if (c.want == 2) EXPECT_EQ(want, 2) << c.what;
+        else EXPECT_TRUE(want == 0 || want == 1) << c.what << " code " << want;
+        EXPECT_EQ(CurvesClassifier(c.curves).Classify(p), want) << c.what;
+        ListFreeWith(c.curves, CurveFreeElement);
+    }
+}
+
+// The same over polygons, circles and points at and near their vertices and sides, and on the
+// rows' edges: each point the code of the ray over the list.
+TEST_F(RegionAssemblyTest, TheIndexedClassifierMatchesTheRayOverTheListEverywhere) {
+    const double near = 10.0 * Resolution();
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int points = 0;
+    for (int round = 0; round < 40; ++round) {
+        CKList* curves = ListNew();
+        const int sides = 3 + round % 17;
+        std::vector<CKPoint> ring;
+        for (int i = 0; i < sides; ++i) {
+            const double t = 6.283185307179586 * (i + 0.5 * unit(rng)) / sides, r = 2.0 + 3.0 * unit(rng);
+            // Every fourth round on a grid: level and upright sides, vertices on one another's rays.
+            ring.push_back(round % 4 == 0 ? CKPoint{std::round(2 * r * std::cos(t)), std::round(2 * r * std::sin(t))} : CKPoint{r * std::cos(t), r * std::sin(t)});
+        }
+        for (size_t i = 0; i < ring.size(); ++i) ListAppend(curves, CurveLineFromPoints(ring[i], ring[(i + 1) % ring.size()]));
+        if (round % 3 == 0) {
+            CKRegion* circle = test::CircleRegion({unit(rng), unit(rng)}, 1.0 + unit(rng));
+            for (CKNode* n = ListHead(test::LoopIn(circle, 0)->edges); n; n = NodeNext(n))
+                ListAppend(curves, CurveCopy(static_cast<CKEdge*>(NodeData(n))->curve));
+            RegionFree(circle);
+        }
+        const CurvesClassifier classifier(curves);
+        std::vector<CKPoint> probes;
+        for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+            const CKCurve* c = static_cast<CKCurve*>(NodeData(n));
+            CKPoint s;
+            CurveStartPoint(c, &s);
+            for (double f : {0.0, 0.5, 0.95, 1.05, 2.0, -0.5, -0.95, -1.05, -2.0}) {
+                probes.push_back({s.x + f * near, s.y});                   // on the vertex's ray
+                probes.push_back({s.x, s.y + f * near});                   // beside it
+                probes.push_back({c->box.xmax + f * near, s.y + 0.5 * near});  // about the box's right end
+                probes.push_back({0.5 * (c->box.xmin + c->box.xmax), c->box.ymin + f * near});
+                probes.push_back({0.5 * (c->box.xmin + c->box.xmax), c->box.ymax + f * near});
+            }
+            probes.push_back({-10.0 + 20.0 * unit(rng), -10.0 + 20.0 * unit(rng)});
+        }
+        for (const CKPoint& q : probes) {
+            ++points;
+            EXPECT_EQ(classifier.Classify(q), CurvesClassifyPoint(curves, q)) << "round " << round << " point " << q.x << " " << q.y;
+        }
+        ListFreeWith(curves, CurveFreeElement);
+    }
+    EXPECT_GT(points, 10000);
 }
 
 TEST_F(RegionAssemblyTest, TheResolutionComesBackWhenClassificationFails) {
