@@ -2,6 +2,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_split.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -441,6 +444,43 @@ TEST_F(RegionAssemblyTest, TheIndexedClassifierMatchesTheRayOverTheListEverywher
         ListFreeWith(curves, CurveFreeElement);
     }
     EXPECT_GT(points, 10000);
+}
+
+// The loops' entries come out of LoopEntriesSort in the order the bubble sort gives them:
+// extremes far apart, just inside and just outside the tolerance of one another, in chains of
+// such steps (where the order is no strict one), twins, and values that are not numbers.
+TEST_F(RegionAssemblyTest, LoopEntriesSortAsTheBubbleSortDoes) {
+    const double m = ModelTol(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 rng(2718);
+    const double steps[] = {0.0, 0.3 * m, 0.9 * m, 1.1 * m, 5.0 * m, 1000.0 * m};
+    const double areas[] = {1.0, -1.0, 1.0 + 0.5 * m, -1.0 - 0.5 * m, 1.0 + 2.0 * m, -3.0, 3.0};
+    std::uniform_int_distribution<int> step(0, 5), area(0, 6), ccw(0, 1), size(1, 60);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<CKLoopEntry> entries(static_cast<size_t>(size(rng)));
+        // Mostly one kind of step a round, so that long runs within the tolerance come up.
+        const int kind = step(rng);
+        double x = 0.0;
+        for (CKLoopEntry& e : entries) {
+            x += round % 2 ? steps[kind] : steps[step(rng)];
+            e = CKLoopEntry{x, {nullptr, {0.0, 0}}, static_cast<uint8_t>(ccw(rng)), 0, areas[area(rng)]};
+        }
+        if (round % 50 == 7) entries[entries.size() / 2].extreme = nan;
+        if (round % 50 == 9) entries[entries.size() / 2].area = nan;
+        std::shuffle(entries.begin(), entries.end(), rng);
+        CKList* got = ListNew();
+        CKList* want = ListNew();
+        for (CKLoopEntry& e : entries) {
+            ListAppend(got, &e);
+            ListAppend(want, &e);
+        }
+        LoopEntriesSort(got);
+        ListSortBubble(want, LoopEntryInOrder);
+        for (CKNode* g = ListHead(got), *w = ListHead(want); g && w; g = NodeNext(g), w = NodeNext(w))
+            ASSERT_EQ(NodeData(g), NodeData(w)) << "round " << round;
+        EXPECT_EQ(ListCount(got), ListCount(want));
+        ListFree(got);
+        ListFree(want);
+    }
 }
 
 TEST_F(RegionAssemblyTest, TheResolutionComesBackWhenClassificationFails) {
