@@ -82,7 +82,10 @@ int LineRayPass(CKPoint start, CKPoint d, double t0, double t1, CKPoint point, d
     if (t < t0 - window || t > t1 + window) return 0;
     const CKPoint x{start.x + t * d.x, start.y + t * d.y};
     if ((x.x - point.x) * c + (x.y - point.y) * s < -near) return 0;
-    if (PointDistance(x, point) < near) return 2;
+    // The distance is at least either difference (within its rounding): a crossing that far
+    // away needs none.
+    const bool far = std::fabs(x.x - point.x) >= 2.0 * near || std::fabs(x.y - point.y) >= 2.0 * near;
+    if (!far && PointDistance(x, point) < near) return 2;
     if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) return -1;
     ++*count;
     return 0;
@@ -154,19 +157,13 @@ struct RayIndex {
         for (int i = 0; i < static_cast<int>(curves.size()); ++i)
             for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
         // Each row from the farthest right box end to the nearest, with what the first ray's box
-        // test reads at hand, and the lines' carriers: the ray then looks at the curves right of
-        // the point only and meets the curve records just where it may cross.
-        lines.resize(curves.size());
-        for (size_t i = 0; i < curves.size(); ++i) {
-            const CKCurve* c = curves[i];
-            if (c->type != kCurveLine) continue;
-            const auto* line = static_cast<const CKLine*>(c->geometry);
-            lines[i] = LineEntry{line->start, LineDirection(line), c->start.value, c->end.value, true};
-        }
+        // test reads at hand, and beside it the lines' carriers in the same order: the ray then
+        // looks at the curves right of the point only, and at nothing out of its row's arrays but
+        // the other curves' records.
         axis.resize(rowItems.size());
         for (size_t k = 0; k < rowItems.size(); ++k) {
-            const CKBox& b = curves[rowItems[k]]->box;
-            axis[k] = AxisEntry{b.xmax, b.ymin, b.ymax, rowItems[k]};
+            const CKCurve* c = curves[rowItems[k]];
+            axis[k] = AxisEntry{c->box.xmax, c->box.ymin, c->box.ymax, rowItems[k], c->type == kCurveLine};
         }
         // A box end that is not a number never ends the pass: it sorts first.
         auto key = [](const AxisEntry& e) { return std::isnan(e.xmax) ? std::numeric_limits<double>::infinity() : e.xmax; };
@@ -175,20 +172,27 @@ struct RayIndex {
                 const double kp = key(p), kq = key(q);
                 return kp > kq || (kp == kq && p.index < q.index);
             });
+        lines.resize(axis.size());
+        for (size_t k = 0; k < axis.size(); ++k) {
+            if (!axis[k].line) continue;
+            const CKCurve* c = curves[axis[k].index];
+            const auto* line = static_cast<const CKLine*>(c->geometry);
+            lines[k] = LineEntry{line->start, LineDirection(line), c->start.value, c->end.value};
+        }
     }
     // A curve of a row as the first ray's box test and the order of the pass read it.
     struct AxisEntry {
         double xmax, ymin, ymax;
         int index;  // into `curves`
+        int line;   // whether a line, its carrier in `lines`
     };
-    // A line's carrier as LineRayPass reads it; `line` false for the other curves.
+    // A line's carrier as LineRayPass reads it.
     struct LineEntry {
         CKPoint start, d;
         double t0, t1;
-        bool line;
     };
-    std::vector<AxisEntry> axis;  // in the rows of rowStart, each row from the right
-    std::vector<LineEntry> lines;  // of each curve
+    std::vector<AxisEntry> axis;   // in the rows of rowStart, each row from the right
+    std::vector<LineEntry> lines;  // of the entries of `axis` that are lines, at the same places
 
     int RowNumber(double y) const {
         if (!(y >= lo)) return 0;
@@ -247,8 +251,8 @@ int AxisPass(const RayIndex& index, CKPoint point, int* count) {
     for (; e != last && !(e->xmax < point.x - near); ++e) {
         if (e->ymin > point.y + near || e->ymax < point.y - near || e->index > first) continue;
         int k;
-        if (e->index < static_cast<int>(index.lines.size()) && index.lines[e->index].line) {
-            const RayIndex::LineEntry& l = index.lines[e->index];
+        if (e->line) {
+            const RayIndex::LineEntry& l = index.lines[e - index.axis.data()];
             k = LineRayPass(l.start, l.d, l.t0, l.t1, point, 1.0, 0.0, near, window, count);
         } else {
             k = CurveRayPass(index.curves[e->index], point, 1.0, 0.0, near, window, &ray, &hits, count);
