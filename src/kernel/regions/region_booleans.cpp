@@ -72,7 +72,9 @@ bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double nea
 // about 1e-4 rad of parallel for parallel, which loses the crossings of a ray with the nearly
 // level sides of a flat surface: the carriers are intersected here without that threshold.
 // `start` and `d` are the carrier's start and its end minus its start, t0 .. t1 the curve's range.
-int LineRayPass(CKPoint start, CKPoint d, double t0, double t1, CKPoint point, double c, double s, double near, double window, int* count) {
+// Inlined: the first ray's pass calls it for most of its curves, with the direction known.
+[[gnu::always_inline]] inline int LineRayPass(CKPoint start, CKPoint d, double t0, double t1, CKPoint point, double c, double s,
+                                              double near, double window, int* count) {
     const CKPoint w{point.x - start.x, point.y - start.y};
     const double denom = d.x * s - d.y * c;  // d x dir
     const double across = w.x * s - w.y * c;  // (P - start) x dir
@@ -121,13 +123,27 @@ int CurveRayPass(const CKCurve* curve, CKPoint point, double c, double s, double
     return 0;
 }
 
+// From this many curves on, the rows are kept sorted from the right with the lines' carriers
+// beside them (AxisPass); fewer curves meet few points, and the rows in list order cost less.
+inline constexpr size_t kSortedRowsFrom = 1024;
+
 // The curves a classification runs over, and for the pass along +x the curves whose y range
-// (widened by `margin`) holds a given y: rows of a grid over y, kept in one array.
+// (widened by `margin`) holds a given y: rows of a grid over y, kept in one array, either in
+// list order (`rowItems`) or sorted (`axis` and `lines`).
 struct RayIndex {
     std::vector<const CKCurve*> curves;
     double lo = 0.0, height = 1.0;
     int rowCount = 0;
-    std::vector<int> rowStart;  // of each row in `axis`, and one past the last
+    std::vector<int> rowStart;  // of each row in rowItems or `axis`, and one past the last
+    std::vector<int> rowItems;
+
+    // A row's curves as indices into `curves`.
+    struct Row {
+        const int* first;
+        const int* last;
+        size_t size() const { return static_cast<size_t>(last - first); }
+        int operator[](size_t i) const { return first[i]; }
+    };
 
     // Without rows for a single point: the grid pays off over many points only.
     RayIndex(const CKList* list, double margin, bool withRows) {
@@ -152,32 +168,42 @@ struct RayIndex {
         for (const CKCurve* c : curves)
             for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) ++rowStart[r + 1];
         for (int r = 0; r < rowCount; ++r) rowStart[r + 1] += rowStart[r];
-        std::vector<int> rowItems(rowStart[rowCount]);
-        std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
-        for (int i = 0; i < static_cast<int>(curves.size()); ++i)
-            for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
+        if (curves.size() < kSortedRowsFrom) {
+            rowItems.resize(rowStart[rowCount]);
+            std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+            for (int i = 0; i < static_cast<int>(curves.size()); ++i)
+                for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
+            return;
+        }
         // Each row from the farthest right box end to the nearest, with what the first ray's box
         // test reads at hand, and beside it the lines' carriers in the same order: the ray then
         // looks at the curves right of the point only, and at nothing out of its row's arrays but
-        // the other curves' records.
-        axis.resize(rowItems.size());
-        for (size_t k = 0; k < rowItems.size(); ++k) {
-            const CKCurve* c = curves[rowItems[k]];
-            axis[k] = AxisEntry{c->box.xmax, c->box.ymin, c->box.ymax, rowItems[k], c->type == kCurveLine};
+        // the other curves' records. The curves are sorted once and dealt to their rows in that
+        // order; a box end that is not a number never ends the pass, so it sorts first.
+        std::vector<std::pair<double, int>> order(curves.size());
+        for (size_t i = 0; i < curves.size(); ++i) {
+            const double x = curves[i]->box.xmax;
+            order[i] = {std::isnan(x) ? std::numeric_limits<double>::infinity() : x, static_cast<int>(i)};
         }
-        // A box end that is not a number never ends the pass: it sorts first.
-        auto key = [](const AxisEntry& e) { return std::isnan(e.xmax) ? std::numeric_limits<double>::infinity() : e.xmax; };
-        for (int r = 0; r < rowCount; ++r)
-            std::sort(axis.begin() + rowStart[r], axis.begin() + rowStart[r + 1], [&](const AxisEntry& p, const AxisEntry& q) {
-                const double kp = key(p), kq = key(q);
-                return kp > kq || (kp == kq && p.index < q.index);
-            });
+        std::sort(order.begin(), order.end(), [](const std::pair<double, int>& p, const std::pair<double, int>& q) {
+            return p.first > q.first || (p.first == q.first && p.second < q.second);
+        });
+        axis.resize(rowStart[rowCount]);
         lines.resize(axis.size());
-        for (size_t k = 0; k < axis.size(); ++k) {
-            if (!axis[k].line) continue;
-            const CKCurve* c = curves[axis[k].index];
-            const auto* line = static_cast<const CKLine*>(c->geometry);
-            lines[k] = LineEntry{line->start, LineDirection(line), c->start.value, c->end.value};
+        std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+        for (const auto& [x, i] : order) {
+            const CKCurve* c = curves[i];
+            const bool isLine = c->type == kCurveLine;
+            LineEntry carrier{};
+            if (isLine) {
+                const auto* line = static_cast<const CKLine*>(c->geometry);
+                carrier = LineEntry{line->start, LineDirection(line), c->start.value, c->end.value};
+            }
+            for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) {
+                const int k = fill[r]++;
+                axis[k] = AxisEntry{c->box.xmax, c->box.ymin, c->box.ymax, i, isLine};
+                lines[k] = carrier;
+            }
         }
     }
     // A curve of a row as the first ray's box test and the order of the pass read it.
@@ -199,6 +225,15 @@ struct RayIndex {
         return std::min(static_cast<int>((y - lo) / height), rowCount - 1);
     }
     bool HasRows() const { return rowCount > 0; }
+    bool Sorted() const { return !axis.empty(); }
+    size_t RowEntries() const { return rowStart.empty() ? 0 : static_cast<size_t>(rowStart.back()); }
+    // False when y lies outside every row.
+    bool RowOf(double y, Row* row) const {
+        if (rowCount == 0 || !(y >= lo) || !(y <= lo + height * rowCount)) return false;
+        const int r = RowNumber(y);
+        *row = Row{rowItems.data() + rowStart[r], rowItems.data() + rowStart[r + 1]};
+        return true;
+    }
     // The row of y in `axis`; false when y lies outside every row.
     bool AxisRowOf(double y, const AxisEntry** first, const AxisEntry** last) const {
         if (rowCount == 0 || !(y >= lo) || !(y <= lo + height * rowCount)) return false;
@@ -210,16 +245,18 @@ struct RayIndex {
 };
 
 // One pass of the ray from the point in direction (c, s): 0 decided (count written), 2 on a
-// curve, -1 ambiguous.
-int RayPass(const std::vector<const CKCurve*>& curves, CKPoint point, double c, double s, bool axis, int* count) {
+// curve, -1 ambiguous. `subset` (indices into the curves) limits the pass along +x.
+int RayPass(const std::vector<const CKCurve*>& curves, const RayIndex::Row* subset, CKPoint point, double c,
+            double s, bool axis, int* count) {
     const double r = Resolution();
     const double near = 10.0 * r, window = 100.0 * r;
     *count = 0;
     CKList* hits = nullptr;
     CKCurve* ray = nullptr;
     int result = 0;
-    for (size_t i = 0; i < curves.size() && result == 0; ++i) {
-        const CKCurve* curve = curves[i];
+    const size_t n = subset ? subset->size() : curves.size();
+    for (size_t i = 0; i < n && result == 0; ++i) {
+        const CKCurve* curve = curves[subset ? (*subset)[i] : i];
         if (axis) {
             if (curve->box.xmax < point.x - near || curve->box.ymin > point.y + near || curve->box.ymax < point.y - near) continue;
         } else if (!BoxMeetsRay(curve->box, point, c, s, near)) {
@@ -306,7 +343,18 @@ int ClassifyIndexed(const RayIndex& index, CKPoint point) {
         const double angle = -turn * kRayTurn;
         const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
         int count = 0;
-        const int k = turn == 0 && index.HasRows() ? AxisPass(index, point, &count) : RayPass(index.curves, point, c, s, turn == 0, &count);
+        int k;
+        if (turn == 0 && index.Sorted()) {
+            k = AxisPass(index, point, &count);
+        } else {
+            RayIndex::Row row{nullptr, nullptr};
+            const RayIndex::Row* subset = nullptr;
+            if (turn == 0 && index.HasRows()) {
+                if (!index.RowOf(point.y, &row)) row = RayIndex::Row{nullptr, nullptr};
+                subset = &row;
+            }
+            k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
+        }
         if (k == 2) return 2;
         if (k == 0) return count % 2 ? 0 : 1;
     }
@@ -427,7 +475,7 @@ void FindClearLoops(const CKRegion* a, const CKRegion* b, double gap, std::vecto
                 if (!node || !EdgeStartPoint(static_cast<CKEdge*>(NodeData(node)), &v)) continue;
                 // Only the first ray: a joint it leaves undecided proves nothing here.
                 int count = 0;
-                if (RayPass(curves, v, 1.0, 0.0, true, &count) != 0) continue;
+                if (RayPass(curves, nullptr, v, 1.0, 0.0, true, &count) != 0) continue;
                 in = in || count % 2 == 1;
                 out = out || count % 2 == 0;
             }
@@ -806,7 +854,7 @@ bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* 
     // boundary) and takes its answer without a ray. That pays only where the ray's rows are
     // crowded: elsewhere a ray costs less than the clearance test.
     const double clearance = 1000.0 * Resolution();
-    const bool handOn = index.HasRows() && index.axis.size() > 16 * static_cast<size_t>(index.rowCount);
+    const bool handOn = index.HasRows() && index.RowEntries() > 16 * static_cast<size_t>(index.rowCount);
     std::vector<CKBox> boundaryBoxes;
     if (handOn) {
         boundaryBoxes.reserve(index.curves.size());

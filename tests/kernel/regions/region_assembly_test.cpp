@@ -364,13 +364,20 @@ TEST_F(RegionAssemblyTest, ARayThroughAVertexIsRetriedTurned) {
     LoopFree(diamond);
 }
 
-// The classifier's first ray looks at the curves of the point's row from the right and answers as
-// the ray over the whole list in list order: the first curve in that order that the ray does not
-// pass cleanly decides. Here a line the point lies 0.9 times the boundary distance from, at 115
-// degrees, is on the boundary for the first ray only, and a line beyond the point whose end the
-// first ray meets makes the first ray ambiguous: whichever comes first in the list decides
-// (boundary, or the next ray's parity). A line just inside the boundary distance to the left of
-// the point is one the ray reaches; just outside, one it does not.
+// Short segments far from the origin's rays, enough of them (with the curves of a case) for the
+// classifier to keep its rows sorted from the right.
+void AddFarCurves(CKList* curves, int count) {
+    for (int i = 0; i < count; ++i) ListAppend(curves, CurveLineFromPoints({-50.0 + 0.1 * i, 40.0 + 0.01 * i}, {-50.0 + 0.1 * i + 0.05, 40.5}));
+}
+
+// The classifier's first ray answers as the ray over the whole list in list order: the first
+// curve in that order that the ray does not pass cleanly decides, also where the classifier looks
+// at the curves of the point's row from the right. Here a line the point lies 0.9 times the
+// boundary distance from, at 115 degrees, is on the boundary for the first ray only, and a line
+// beyond the point whose end the first ray meets makes the first ray ambiguous: whichever comes
+// first in the list decides (boundary, or the next ray's parity). A line just inside the boundary
+// distance to the left of the point is one the ray reaches; just outside, one it does not.
+// Each case with few curves and with many.
 TEST_F(RegionAssemblyTest, TheIndexedClassifierAnswersAsTheRayOverTheList) {
     const double near = 10.0 * Resolution();
     const double a = 115.0 * 3.141592653589793 / 180.0;
@@ -391,10 +398,13 @@ TEST_F(RegionAssemblyTest, TheIndexedClassifierAnswersAsTheRayOverTheList) {
         {"a line just outside the distance, left", Curves({CurveLineFromPoints({-1.5 * near, -1}, {-1.5 * near, 1})}), -1},
     };
     for (const Case& c : cases) {
-        const int want = CurvesClassifyPoint(c.curves, p);
-        if (c.want == 2) EXPECT_EQ(want, 2) << c.what;
-        else EXPECT_TRUE(want == 0 || want == 1) << c.what << " code " << want;
-        EXPECT_EQ(CurvesClassifier(c.curves).Classify(p), want) << c.what;
+        for (int far : {0, 1100}) {
+            AddFarCurves(c.curves, far);
+            const int want = CurvesClassifyPoint(c.curves, p);
+            if (c.want == 2) EXPECT_EQ(want, 2) << c.what;
+            else EXPECT_TRUE(want == 0 || want == 1) << c.what << " code " << want;
+            EXPECT_EQ(CurvesClassifier(c.curves).Classify(p), want) << c.what << " far curves " << far;
+        }
         ListFreeWith(c.curves, CurveFreeElement);
     }
 }
@@ -406,9 +416,10 @@ TEST_F(RegionAssemblyTest, TheIndexedClassifierMatchesTheRayOverTheListEverywher
     std::mt19937 rng(4711);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int points = 0;
-    for (int round = 0; round < 40; ++round) {
+    // The last rounds with enough sides for the rows sorted from the right.
+    for (int round = 0; round < 46; ++round) {
         CKList* curves = ListNew();
-        const int sides = 3 + round % 17;
+        const int sides = round < 40 ? 3 + round % 17 : 1030 + 37 * (round - 40);
         std::vector<CKPoint> ring;
         for (int i = 0; i < sides; ++i) {
             const double t = 6.283185307179586 * (i + 0.5 * unit(rng)) / sides, r = 2.0 + 3.0 * unit(rng);
@@ -424,8 +435,10 @@ TEST_F(RegionAssemblyTest, TheIndexedClassifierMatchesTheRayOverTheListEverywher
         }
         const CurvesClassifier classifier(curves);
         std::vector<CKPoint> probes;
+        int k = 0;
         for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
             const CKCurve* c = static_cast<CKCurve*>(NodeData(n));
+            if (sides > 100 && k++ % 29 != 0) continue;
             CKPoint s;
             CurveStartPoint(c, &s);
             for (double f : {0.0, 0.5, 0.95, 1.05, 2.0, -0.5, -0.95, -1.05, -2.0}) {
