@@ -165,16 +165,6 @@ private:
     std::unique_ptr<BoxGrid> m_grid;
 };
 
-bool EntryInOrder(const void* pa, const void* pb) {
-    const auto* a = static_cast<const CKLoopEntry*>(pa);
-    const auto* b = static_cast<const CKLoopEntry*>(pb);
-    const double m = ModelTol();
-    if (std::fabs(a->extreme - b->extreme) > m) return a->extreme > b->extreme;
-    const double sa = a->area, sb = b->area;
-    if (std::fabs(std::fabs(sa) - std::fabs(sb)) > m) return sa > sb;
-    return a->counterClockwise != 0;
-}
-
 }  // namespace
 
 CKNode* CurvesNearestEnd(const CKList* curves, CKPoint start, CKPoint end, CKPoint* curveStart, CKPoint* curveEnd,
@@ -642,6 +632,55 @@ CKRegion* RegionFromCurves(CKList* curves, CKCurve* first, double tolerance) {
     return region;
 }
 
+bool LoopEntryInOrder(const void* pa, const void* pb) {
+    const auto* a = static_cast<const CKLoopEntry*>(pa);
+    const auto* b = static_cast<const CKLoopEntry*>(pb);
+    const double m = ModelTol();
+    if (std::fabs(a->extreme - b->extreme) > m) return a->extreme > b->extreme;
+    const double sa = a->area, sb = b->area;
+    if (std::fabs(std::fabs(sa) - std::fabs(sb)) > m) return sa > sb;
+    return a->counterClockwise != 0;
+}
+
+// Found in n log n where the order is plain: LoopEntryInOrder compares by the extremes alone
+// where they lie more than the tolerance apart, so sorted by their extremes the entries fall into
+// runs within the tolerance of each other; wherever it orders every two entries of each run one
+// way only, and the same way as the run's order, it is a strict total order, which the bubble
+// sort, however it went, ends in. Any other case (a run it cannot order so, an extreme or area
+// not a number) is left to the bubble sort itself.
+void LoopEntriesSort(CKList* entries) {
+    std::vector<CKLoopEntry*> order;
+    order.reserve(static_cast<size_t>(std::max(0, ListCount(entries))));
+    for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) {
+        auto* e = static_cast<CKLoopEntry*>(NodeData(n));
+        if (std::isnan(e->extreme) || std::isnan(e->area)) {
+            ListSortBubble(entries, LoopEntryInOrder);
+            return;
+        }
+        order.push_back(e);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const CKLoopEntry* a, const CKLoopEntry* b) { return a->extreme > b->extreme; });
+    const double m = ModelTol();
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && !(std::fabs(order[to - 1]->extreme - order[to]->extreme) > m)) ++to;
+        // The run's entries by insertion, then every two checked.
+        for (size_t i = from + 1; i < to; ++i)
+            for (size_t k = i; k > from && !LoopEntryInOrder(order[k - 1], order[k]); --k) std::swap(order[k - 1], order[k]);
+        for (size_t i = from; i + 1 < to; ++i) {
+            for (size_t k = i + 1; k < to; ++k) {
+                if (!LoopEntryInOrder(order[i], order[k]) || LoopEntryInOrder(order[k], order[i])) {
+                    ListSortBubble(entries, LoopEntryInOrder);
+                    return;
+                }
+            }
+        }
+        from = to;
+    }
+    size_t i = 0;
+    for (CKNode* n = ListHead(entries); n; n = NodeNext(n)) n->data = order[i++];
+}
+
 CKList* LoopEntriesSorted(const CKList* loops) {
     CKList* entries = ListNew();
     if (!entries) return nullptr;
@@ -656,7 +695,7 @@ CKList* LoopEntriesSorted(const CKList* loops) {
         entry->outermost = 0;
         if (!entry->position.edge || !ListAppend(entries, entry)) MemFree(entry);
     }
-    ListSortBubble(entries, EntryInOrder);
+    LoopEntriesSort(entries);
     return entries;
 }
 

@@ -43,5 +43,11 @@ CKNode* CurvesNearestEnd(const CKList* curves, CKPoint start, CKPoint end, CKPoi
 CKList* LoopsGroupIntoRegions(CKList* loops, CKList* out);
 CKList* LoopsGroup(CKList* loops, CKList* out, bool keepOrientation);
 CKList* LoopEntriesSorted(const CKList* loops);
+// Whether entry a may come before entry b: the larger extreme first where the extremes lie more
+// than the model tolerance apart, else the larger signed area where the magnitudes do, else a
+// counter-clockwise one. Not a strict order: the entries are sorted by a bubble sort on it.
+bool LoopEntryInOrder(const void* a, const void* b);
+// The list of entries in the order that bubble sort gives them (LoopEntriesSorted's order).
+void LoopEntriesSort(CKList* entries);
 
 }  // namespace velmora::kernel

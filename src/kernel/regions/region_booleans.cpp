@@ -20,6 +20,7 @@
 #include <cmath>
 #include <vector>
 #include <initializer_list>
+#include <limits>
 
 namespace velmora::kernel {
 
@@ -70,33 +71,70 @@ bool BoxMeetsRay(const CKBox& box, CKPoint point, double c, double s, double nea
 // The ray's crossing with one line, by the rules of RayPass. The curve kernel takes lines within
 // about 1e-4 rad of parallel for parallel, which loses the crossings of a ray with the nearly
 // level sides of a flat surface: the carriers are intersected here without that threshold.
-int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double near, double window, int* count) {
-    const auto* line = static_cast<const CKLine*>(curve->geometry);
-    const CKPoint d{line->end.x - line->start.x, line->end.y - line->start.y};
-    const CKPoint w{point.x - line->start.x, point.y - line->start.y};
+// `start` and `d` are the carrier's start and its end minus its start, t0 .. t1 the curve's range.
+// Inlined: the first ray's pass calls it for most of its curves, with the direction known.
+[[gnu::always_inline]] inline int LineRayPass(CKPoint start, CKPoint d, double t0, double t1, CKPoint point, double c, double s,
+                                              double near, double window, int* count) {
+    const CKPoint w{point.x - start.x, point.y - start.y};
     const double denom = d.x * s - d.y * c;  // d x dir
     const double across = w.x * s - w.y * c;  // (P - start) x dir
     const double scale = std::fabs(d.x) + std::fabs(d.y);
     if (std::fabs(denom) <= 1e-15 * scale) return std::fabs(across) <= near ? -1 : 0;
     const double t = across / denom;
-    const double t0 = curve->start.value, t1 = curve->end.value;
     if (t < t0 - window || t > t1 + window) return 0;
-    const CKPoint x{line->start.x + t * d.x, line->start.y + t * d.y};
+    const CKPoint x{start.x + t * d.x, start.y + t * d.y};
     if ((x.x - point.x) * c + (x.y - point.y) * s < -near) return 0;
-    if (PointDistance(x, point) < near) return 2;
+    // The distance is at least either difference (within its rounding): a crossing that far
+    // away needs none.
+    const bool far = std::fabs(x.x - point.x) >= 2.0 * near || std::fabs(x.y - point.y) >= 2.0 * near;
+    if (!far && PointDistance(x, point) < near) return 2;
     if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) return -1;
     ++*count;
     return 0;
 }
 
+CKPoint LineDirection(const CKLine* line) { return CKPoint{line->end.x - line->start.x, line->end.y - line->start.y}; }
+
+int LineRayPass(const CKCurve* curve, CKPoint point, double c, double s, double near, double window, int* count) {
+    const auto* line = static_cast<const CKLine*>(curve->geometry);
+    return LineRayPass(line->start, LineDirection(line), curve->start.value, curve->end.value, point, c, s, near, window, count);
+}
+
+// The ray's crossings with a curve of any other type, by the rules of RayPass; `ray` and `hits`
+// are made on first use and kept for the next curve (the caller frees them).
+int CurveRayPass(const CKCurve* curve, CKPoint point, double c, double s, double near, double window, CKCurve** ray,
+                 CKList** hits, int* count) {
+    if (!*ray) *ray = CurveLineFromVector(point, CKPoint{10.0 * c, 10.0 * s});
+    ListFreeWith(*hits, MemFree);
+    *hits = ListNew();
+    if (!*hits || !*ray) return -1;
+    if (CurveIntersectByType(curve, *ray, *hits) < 0) return -1;
+    for (CKNode* h = ListHead(*hits); h; h = NodeNext(h)) {
+        const auto* x = static_cast<const CKIntersection*>(NodeData(h));
+        if (x->kind <= 0 || x->kind % 2 == 0) return -1;
+        const double t = x->t1.value, t0 = curve->start.value, t1 = curve->end.value;
+        if (t < t0 - window || t > t1 + window) continue;
+        const double ahead = (x->point.x - point.x) * c + (x->point.y - point.y) * s;
+        if (ahead < -near) continue;
+        if (PointDistance(x->point, point) < near) return 2;
+        if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) return -1;
+        ++*count;
+    }
+    return 0;
+}
+
+// From this many curves on, the rows are kept sorted from the right with the lines' carriers
+// beside them (AxisPass); fewer curves meet few points, and the rows in list order cost less.
+inline constexpr size_t kSortedRowsFrom = 1024;
+
 // The curves a classification runs over, and for the pass along +x the curves whose y range
-// (widened by `margin`) holds a given y: rows of a grid over y, each in list order, kept in one
-// array.
+// (widened by `margin`) holds a given y: rows of a grid over y, kept in one array, either in
+// list order (`rowItems`) or sorted (`axis` and `lines`).
 struct RayIndex {
     std::vector<const CKCurve*> curves;
     double lo = 0.0, height = 1.0;
     int rowCount = 0;
-    std::vector<int> rowStart;  // of each row in rowItems, and one past the last
+    std::vector<int> rowStart;  // of each row in rowItems or `axis`, and one past the last
     std::vector<int> rowItems;
 
     // A row's curves as indices into `curves`.
@@ -130,21 +168,78 @@ struct RayIndex {
         for (const CKCurve* c : curves)
             for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) ++rowStart[r + 1];
         for (int r = 0; r < rowCount; ++r) rowStart[r + 1] += rowStart[r];
-        rowItems.resize(rowStart[rowCount]);
+        if (curves.size() < kSortedRowsFrom) {
+            rowItems.resize(rowStart[rowCount]);
+            std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+            for (int i = 0; i < static_cast<int>(curves.size()); ++i)
+                for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
+            return;
+        }
+        // Each row from the farthest right box end to the nearest, with what the first ray's box
+        // test reads at hand, and beside it the lines' carriers in the same order: the ray then
+        // looks at the curves right of the point only, and at nothing out of its row's arrays but
+        // the other curves' records. The curves are sorted once and dealt to their rows in that
+        // order; a box end that is not a number never ends the pass, so it sorts first.
+        std::vector<std::pair<double, int>> order(curves.size());
+        for (size_t i = 0; i < curves.size(); ++i) {
+            const double x = curves[i]->box.xmax;
+            order[i] = {std::isnan(x) ? std::numeric_limits<double>::infinity() : x, static_cast<int>(i)};
+        }
+        std::sort(order.begin(), order.end(), [](const std::pair<double, int>& p, const std::pair<double, int>& q) {
+            return p.first > q.first || (p.first == q.first && p.second < q.second);
+        });
+        axis.resize(rowStart[rowCount]);
+        lines.resize(axis.size());
         std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
-        for (int i = 0; i < static_cast<int>(curves.size()); ++i)
-            for (int r = RowNumber(curves[i]->box.ymin - margin); r <= RowNumber(curves[i]->box.ymax + margin); ++r) rowItems[fill[r]++] = i;
+        for (const auto& [x, i] : order) {
+            const CKCurve* c = curves[i];
+            const bool isLine = c->type == kCurveLine;
+            LineEntry carrier{};
+            if (isLine) {
+                const auto* line = static_cast<const CKLine*>(c->geometry);
+                carrier = LineEntry{line->start, LineDirection(line), c->start.value, c->end.value};
+            }
+            for (int r = RowNumber(c->box.ymin - margin); r <= RowNumber(c->box.ymax + margin); ++r) {
+                const int k = fill[r]++;
+                axis[k] = AxisEntry{c->box.xmax, c->box.ymin, c->box.ymax, i, isLine};
+                lines[k] = carrier;
+            }
+        }
     }
+    // A curve of a row as the first ray's box test and the order of the pass read it.
+    struct AxisEntry {
+        double xmax, ymin, ymax;
+        int index;  // into `curves`
+        int line;   // whether a line, its carrier in `lines`
+    };
+    // A line's carrier as LineRayPass reads it.
+    struct LineEntry {
+        CKPoint start, d;
+        double t0, t1;
+    };
+    std::vector<AxisEntry> axis;   // in the rows of rowStart, each row from the right
+    std::vector<LineEntry> lines;  // of the entries of `axis` that are lines, at the same places
+
     int RowNumber(double y) const {
         if (!(y >= lo)) return 0;
         return std::min(static_cast<int>((y - lo) / height), rowCount - 1);
     }
     bool HasRows() const { return rowCount > 0; }
+    bool Sorted() const { return !axis.empty(); }
+    size_t RowEntries() const { return rowStart.empty() ? 0 : static_cast<size_t>(rowStart.back()); }
     // False when y lies outside every row.
     bool RowOf(double y, Row* row) const {
         if (rowCount == 0 || !(y >= lo) || !(y <= lo + height * rowCount)) return false;
         const int r = RowNumber(y);
         *row = Row{rowItems.data() + rowStart[r], rowItems.data() + rowStart[r + 1]};
+        return true;
+    }
+    // The row of y in `axis`; false when y lies outside every row.
+    bool AxisRowOf(double y, const AxisEntry** first, const AxisEntry** last) const {
+        if (rowCount == 0 || !(y >= lo) || !(y <= lo + height * rowCount)) return false;
+        const int r = RowNumber(y);
+        *first = axis.data() + rowStart[r];
+        *last = axis.data() + rowStart[r + 1];
         return true;
     }
 };
@@ -167,41 +262,41 @@ int RayPass(const std::vector<const CKCurve*>& curves, const RayIndex::Row* subs
         } else if (!BoxMeetsRay(curve->box, point, c, s, near)) {
             continue;
         }
-        if (curve->type == kCurveLine) {
-            const int k = LineRayPass(curve, point, c, s, near, window, count);
-            if (k != 0) result = k;
-            continue;
+        result = curve->type == kCurveLine ? LineRayPass(curve, point, c, s, near, window, count)
+                                           : CurveRayPass(curve, point, c, s, near, window, &ray, &hits, count);
+    }
+    ListFreeWith(hits, MemFree);
+    CurveFree(ray);
+    return result;
+}
+
+// RayPass along +x over the row of the point's y: the row's curves from the farthest right end
+// to the nearest, up to the first that ends left of the point. The pass over the whole row stops
+// at the first curve in list order that is not passed cleanly; here the curves come in another
+// order, so the answer is that of the first such curve in list order (the curves after it need
+// no look), and the count, which only a clean pass reads, is the same sum.
+int AxisPass(const RayIndex& index, CKPoint point, int* count) {
+    const double r = Resolution();
+    const double near = 10.0 * r, window = 100.0 * r;
+    *count = 0;
+    const RayIndex::AxisEntry* e = nullptr;
+    const RayIndex::AxisEntry* last = nullptr;
+    if (!index.AxisRowOf(point.y, &e, &last)) return 0;
+    CKList* hits = nullptr;
+    CKCurve* ray = nullptr;
+    int result = 0, first = std::numeric_limits<int>::max();
+    for (; e != last && !(e->xmax < point.x - near); ++e) {
+        if (e->ymin > point.y + near || e->ymax < point.y - near || e->index > first) continue;
+        int k;
+        if (e->line) {
+            const RayIndex::LineEntry& l = index.lines[e - index.axis.data()];
+            k = LineRayPass(l.start, l.d, l.t0, l.t1, point, 1.0, 0.0, near, window, count);
+        } else {
+            k = CurveRayPass(index.curves[e->index], point, 1.0, 0.0, near, window, &ray, &hits, count);
         }
-        if (!ray) ray = CurveLineFromVector(point, CKPoint{10.0 * c, 10.0 * s});
-        ListFreeWith(hits, MemFree);
-        hits = ListNew();
-        if (!hits || !ray) {
-            result = -1;
-            break;
-        }
-        if (CurveIntersectByType(curve, ray, hits) < 0) {
-            result = -1;
-            break;
-        }
-        for (CKNode* h = ListHead(hits); h; h = NodeNext(h)) {
-            const auto* x = static_cast<const CKIntersection*>(NodeData(h));
-            if (x->kind <= 0 || x->kind % 2 == 0) {
-                result = -1;
-                break;
-            }
-            const double t = x->t1.value, t0 = curve->start.value, t1 = curve->end.value;
-            if (t < t0 - window || t > t1 + window) continue;
-            const double ahead = (x->point.x - point.x) * c + (x->point.y - point.y) * s;
-            if (ahead < -near) continue;
-            if (PointDistance(x->point, point) < near) {
-                result = 2;
-                break;
-            }
-            if ((t >= t0 - window && t < t0 + window) || (t > t1 - window && t <= t1 + window)) {
-                result = -1;
-                break;
-            }
-            ++*count;
+        if (k != 0) {
+            first = e->index;
+            result = k;
         }
     }
     ListFreeWith(hits, MemFree);
@@ -247,14 +342,19 @@ int ClassifyIndexed(const RayIndex& index, CKPoint point) {
     for (int turn = 0; turn <= kRayTurnLimit; ++turn) {
         const double angle = -turn * kRayTurn;
         const double c = turn ? std::cos(angle) : 1.0, s = turn ? std::sin(angle) : 0.0;
-        RayIndex::Row row{nullptr, nullptr};
-        const RayIndex::Row* subset = nullptr;
-        if (turn == 0 && index.HasRows()) {
-            if (!index.RowOf(point.y, &row)) row = RayIndex::Row{nullptr, nullptr};
-            subset = &row;
-        }
         int count = 0;
-        const int k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
+        int k;
+        if (turn == 0 && index.Sorted()) {
+            k = AxisPass(index, point, &count);
+        } else {
+            RayIndex::Row row{nullptr, nullptr};
+            const RayIndex::Row* subset = nullptr;
+            if (turn == 0 && index.HasRows()) {
+                if (!index.RowOf(point.y, &row)) row = RayIndex::Row{nullptr, nullptr};
+                subset = &row;
+            }
+            k = RayPass(index.curves, subset, point, c, s, turn == 0, &count);
+        }
         if (k == 2) return 2;
         if (k == 0) return count % 2 ? 0 : 1;
     }
@@ -683,8 +783,8 @@ struct CurvesClassifier::Index {
     RayIndex rays;
 };
 
-// The rows give the first ray the same curves in the same order as its box test does: every
-// curve that test keeps has a y range holding the point's within twice its margin.
+// The rows give the first ray every curve its box test keeps: each such curve has a y range
+// holding the point's within twice its margin.
 CurvesClassifier::CurvesClassifier(const CKList* curves)
     : m_index(ListCount(curves) == 0 ? nullptr : std::make_unique<Index>(Index{RayIndex(curves, 20.0 * Resolution(), true)})) {}
 
@@ -754,7 +854,7 @@ bool ClassifyPieces(CKSplit* split, CKSplit* other, const std::vector<CKLoop*>* 
     // boundary) and takes its answer without a ray. That pays only where the ray's rows are
     // crowded: elsewhere a ray costs less than the clearance test.
     const double clearance = 1000.0 * Resolution();
-    const bool handOn = index.HasRows() && index.rowItems.size() > 16 * static_cast<size_t>(index.rowCount);
+    const bool handOn = index.HasRows() && index.RowEntries() > 16 * static_cast<size_t>(index.rowCount);
     std::vector<CKBox> boundaryBoxes;
     if (handOn) {
         boundaryBoxes.reserve(index.curves.size());

@@ -2,6 +2,8 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/list_ordering.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel/regions/loop_assembly.h"
 #include "kernel/regions/region_booleans.h"
 #include "kernel/regions/region_split.h"
@@ -9,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -358,6 +362,138 @@ TEST_F(RegionAssemblyTest, ARayThroughAVertexIsRetriedTurned) {
     ListFree(none);
     ListFree(curves);
     LoopFree(diamond);
+}
+
+// Short segments far from the origin's rays, enough of them (with the curves of a case) for the
+// classifier to keep its rows sorted from the right.
+void AddFarCurves(CKList* curves, int count) {
+    for (int i = 0; i < count; ++i) ListAppend(curves, CurveLineFromPoints({-50.0 + 0.1 * i, 40.0 + 0.01 * i}, {-50.0 + 0.1 * i + 0.05, 40.5}));
+}
+
+// The classifier's first ray answers as the ray over the whole list in list order: the first
+// curve in that order that the ray does not pass cleanly decides, also where the classifier looks
+// at the curves of the point's row from the right. Here a line the point lies 0.9 times the
+// boundary distance from, at 115 degrees, is on the boundary for the first ray only, and a line
+// beyond the point whose end the first ray meets makes the first ray ambiguous: whichever comes
+// first in the list decides (boundary, or the next ray's parity). A line just inside the boundary
+// distance to the left of the point is one the ray reaches; just outside, one it does not.
+// Each case with few curves and with many.
+TEST_F(RegionAssemblyTest, TheIndexedClassifierAnswersAsTheRayOverTheList) {
+    const double near = 10.0 * Resolution();
+    const double a = 115.0 * 3.141592653589793 / 180.0;
+    const CKPoint dir{std::cos(a), std::sin(a)}, normal{std::sin(a), -std::cos(a)};
+    const CKPoint q{0.9 * near * normal.x, 0.9 * near * normal.y};
+    const CKPoint p{0, 0};
+    auto boundary = [&] { return CurveLineFromPoints({q.x - dir.x, q.y - dir.y}, {q.x + dir.x, q.y + dir.y}); };
+    auto endOnRay = [] { return CurveLineFromPoints({5, 0}, {5, 3}); };
+    struct Case {
+        const char* what;
+        CKList* curves;
+        int want;  // of the ray over the list; -1: inside or outside
+    };
+    const std::vector<Case> cases = {
+        {"boundary first", Curves({boundary(), endOnRay()}), 2},
+        {"ambiguous first", Curves({endOnRay(), boundary()}), -1},
+        {"a line just inside the distance, left", Curves({CurveLineFromPoints({-0.5 * near, -1}, {-0.5 * near, 1})}), 2},
+        {"a line just outside the distance, left", Curves({CurveLineFromPoints({-1.5 * near, -1}, {-1.5 * near, 1})}), -1},
+    };
+    for (const Case& c : cases) {
+        for (int far : {0, 1100}) {
+            AddFarCurves(c.curves, far);
+            const int want = CurvesClassifyPoint(c.curves, p);
+            if (c.want == 2) EXPECT_EQ(want, 2) << c.what;
+            else EXPECT_TRUE(want == 0 || want == 1) << c.what << " code " << want;
+            EXPECT_EQ(CurvesClassifier(c.curves).Classify(p), want) << c.what << " far curves " << far;
+        }
+        ListFreeWith(c.curves, CurveFreeElement);
+    }
+}
+
+// The same over polygons, circles and points at and near their vertices and sides, and on the
+// rows' edges: each point the code of the ray over the list.
+TEST_F(RegionAssemblyTest, TheIndexedClassifierMatchesTheRayOverTheListEverywhere) {
+    const double near = 10.0 * Resolution();
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int points = 0;
+    // The last rounds with enough sides for the rows sorted from the right.
+    for (int round = 0; round < 46; ++round) {
+        CKList* curves = ListNew();
+        const int sides = round < 40 ? 3 + round % 17 : 1030 + 37 * (round - 40);
+        std::vector<CKPoint> ring;
+        for (int i = 0; i < sides; ++i) {
+            const double t = 6.283185307179586 * (i + 0.5 * unit(rng)) / sides, r = 2.0 + 3.0 * unit(rng);
+            // Every fourth round on a grid: level and upright sides, vertices on one another's rays.
+            ring.push_back(round % 4 == 0 ? CKPoint{std::round(2 * r * std::cos(t)), std::round(2 * r * std::sin(t))} : CKPoint{r * std::cos(t), r * std::sin(t)});
+        }
+        for (size_t i = 0; i < ring.size(); ++i) ListAppend(curves, CurveLineFromPoints(ring[i], ring[(i + 1) % ring.size()]));
+        if (round % 3 == 0) {
+            CKRegion* circle = test::CircleRegion({unit(rng), unit(rng)}, 1.0 + unit(rng));
+            for (CKNode* n = ListHead(test::LoopIn(circle, 0)->edges); n; n = NodeNext(n))
+                ListAppend(curves, CurveCopy(static_cast<CKEdge*>(NodeData(n))->curve));
+            RegionFree(circle);
+        }
+        const CurvesClassifier classifier(curves);
+        std::vector<CKPoint> probes;
+        int k = 0;
+        for (CKNode* n = ListHead(curves); n; n = NodeNext(n)) {
+            const CKCurve* c = static_cast<CKCurve*>(NodeData(n));
+            if (sides > 100 && k++ % 29 != 0) continue;
+            CKPoint s;
+            CurveStartPoint(c, &s);
+            for (double f : {0.0, 0.5, 0.95, 1.05, 2.0, -0.5, -0.95, -1.05, -2.0}) {
+                probes.push_back({s.x + f * near, s.y});                   // on the vertex's ray
+                probes.push_back({s.x, s.y + f * near});                   // beside it
+                probes.push_back({c->box.xmax + f * near, s.y + 0.5 * near});  // about the box's right end
+                probes.push_back({0.5 * (c->box.xmin + c->box.xmax), c->box.ymin + f * near});
+                probes.push_back({0.5 * (c->box.xmin + c->box.xmax), c->box.ymax + f * near});
+            }
+            probes.push_back({-10.0 + 20.0 * unit(rng), -10.0 + 20.0 * unit(rng)});
+        }
+        for (const CKPoint& q : probes) {
+            ++points;
+            EXPECT_EQ(classifier.Classify(q), CurvesClassifyPoint(curves, q)) << "round " << round << " point " << q.x << " " << q.y;
+        }
+        ListFreeWith(curves, CurveFreeElement);
+    }
+    EXPECT_GT(points, 10000);
+}
+
+// The loops' entries come out of LoopEntriesSort in the order the bubble sort gives them:
+// extremes far apart, just inside and just outside the tolerance of one another, in chains of
+// such steps (where the order is no strict one), twins, and values that are not numbers.
+TEST_F(RegionAssemblyTest, LoopEntriesSortAsTheBubbleSortDoes) {
+    const double m = ModelTol(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 rng(2718);
+    const double steps[] = {0.0, 0.3 * m, 0.9 * m, 1.1 * m, 5.0 * m, 1000.0 * m};
+    const double areas[] = {1.0, -1.0, 1.0 + 0.5 * m, -1.0 - 0.5 * m, 1.0 + 2.0 * m, -3.0, 3.0};
+    std::uniform_int_distribution<int> step(0, 5), area(0, 6), ccw(0, 1), size(1, 60);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<CKLoopEntry> entries(static_cast<size_t>(size(rng)));
+        // Mostly one kind of step a round, so that long runs within the tolerance come up.
+        const int kind = step(rng);
+        double x = 0.0;
+        for (CKLoopEntry& e : entries) {
+            x += round % 2 ? steps[kind] : steps[step(rng)];
+            e = CKLoopEntry{x, {nullptr, {0.0, 0}}, static_cast<uint8_t>(ccw(rng)), 0, areas[area(rng)]};
+        }
+        if (round % 50 == 7) entries[entries.size() / 2].extreme = nan;
+        if (round % 50 == 9) entries[entries.size() / 2].area = nan;
+        std::shuffle(entries.begin(), entries.end(), rng);
+        CKList* got = ListNew();
+        CKList* want = ListNew();
+        for (CKLoopEntry& e : entries) {
+            ListAppend(got, &e);
+            ListAppend(want, &e);
+        }
+        LoopEntriesSort(got);
+        ListSortBubble(want, LoopEntryInOrder);
+        for (CKNode* g = ListHead(got), *w = ListHead(want); g && w; g = NodeNext(g), w = NodeNext(w))
+            ASSERT_EQ(NodeData(g), NodeData(w)) << "round " << round;
+        EXPECT_EQ(ListCount(got), ListCount(want));
+        ListFree(got);
+        ListFree(want);
+    }
 }
 
 TEST_F(RegionAssemblyTest, TheResolutionComesBackWhenClassificationFails) {
