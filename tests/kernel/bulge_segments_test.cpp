@@ -1,8 +1,12 @@
 #include "kernel/splines/bulge_segments.h"
 #include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/small_solvers.h"
+#include "kernel/curves/tolerances.h"
 #include "kernel_test_support.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace velmora::kernel {
 namespace {
@@ -91,6 +95,66 @@ TEST(Bulge, BoxIncludesExtremeOnlyInsideRange) {
     EXPECT_BOX_NEAR(box, (CKBox{-1, 0, 1, 1}), kTight);
     BulgeBoxRange(&upper, 0.0, 0.4, &box);  // the top (t = 0.5) lies outside
     EXPECT_LT(box.ymax, 1.0 - 1e-3);
+}
+
+// The extremes' parameters where the solver is asked, kept to -res .. 1 + res as
+// BulgeExtremeParams keeps them.
+int ExtremeParamsBySolver(const CKBulgeSegment& seg, int axis, double* params) {
+    const double b = seg.bulge, s = 2.0 * b / (b * b + 1.0), c = 1.0 - b * s;
+    const CKPoint k{seg.end.x - seg.start.x, seg.end.y - seg.start.y};
+    const double ki = axis == 0 ? k.x : k.y, ni = axis == 0 ? -k.y : k.x;
+    double roots[2];
+    const int n = SolveBernsteinQuadratic(c * ki - s * ni, ki, c * ki + s * ni, roots, nullptr);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (roots[i] >= -Resolution() && roots[i] <= 1.0 + Resolution()) params[kept++] = roots[i];
+    }
+    return kept;
+}
+
+// Arcs of a circle whose rightmost and topmost points sit at or near either end, just inside and
+// just outside the kept window, both ways round, far from the origin and with no numbers: the
+// extremes and the boxes are the solver's to the bit, wherever it is left out.
+TEST(Bulge, ExtremesLeftOutOnlyWhereTheSolverKeepsNone) {
+    const double res = Resolution(), inf = std::numeric_limits<double>::infinity();
+    const double sweep = 0.5;
+    const double nearEnds[] = {0.0, -0.0, 1e-3, -1e-3, 1e-6, -1e-6, 50 * res, -50 * res, 5 * res, -5 * res,
+                               res, -res, res / 2, -res / 2, 1e-3 * res, -1e-3 * res};
+    const CKPoint centres[] = {{0.0, 0.0}, {3.5, -2.25}, {1e290, 1e290}};
+    int cases = 0, found = 0;
+    for (const CKPoint centre : centres) {
+        for (const double delta : nearEnds) {
+            // The start at angle delta, the end at delta - sweep, or the end at angle delta.
+            for (const double from : {delta, delta - sweep, kPi / 2 + delta, kPi / 2 + delta - sweep}) {
+                for (const int way : {1, -1}) {
+                    const double a0 = way == 1 ? from : from + sweep, a1 = way == 1 ? from + sweep : from;
+                    const CKBulgeSegment seg{{centre.x + std::cos(a0), centre.y + std::sin(a0)},
+                                             way * std::tan(sweep / 4),
+                                             {centre.x + std::cos(a1), centre.y + std::sin(a1)}};
+                    for (int axis = 0; axis < 2; ++axis) {
+                        double got[2] = {0, 0}, want[2] = {0, 0};
+                        const int n = BulgeExtremeParams(&seg, axis, got);
+                        ASSERT_EQ(n, ExtremeParamsBySolver(seg, axis, want)) << delta << " axis " << axis;
+                        for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof got[i]), 0);
+                        ++cases;
+                        found += n;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, cases / 8);  // the table reaches into the window, not only past it
+    const CKBulgeSegment odd[] = {{{0, 0}, inf, {1, 0}}, {{0, 0}, -inf, {1, 1}},
+                                  {{0, 0}, std::numeric_limits<double>::quiet_NaN(), {1, 1}},
+                                  {{-1e308, 0}, 0.3, {1e308, 1}}, {{0, 0}, 1e-20, {1, 1}}, {{2, 2}, 0.5, {2, 2}}};
+    for (const CKBulgeSegment& seg : odd) {
+        for (int axis = 0; axis < 2; ++axis) {
+            double got[2] = {0, 0}, want[2] = {0, 0};
+            const int n = BulgeExtremeParams(&seg, axis, got);
+            ASSERT_EQ(n, ExtremeParamsBySolver(seg, axis, want)) << seg.bulge << " axis " << axis;
+            for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof got[i]), 0);
+        }
+    }
 }
 
 TEST(Bulge, ProjectionAndSplit) {

@@ -243,7 +243,7 @@ TEST(ArcRecords, EndsAndBoxFromTheRecordAreTheEvaluatedOnes) {
         {{2.0, 1.0}, inf, {4.0, 3.0}},
         {{2.0, 1.0}, -inf, {4.0, 3.0}},
     };
-    const double ranges[][2] = {{0.0, 1.0}, {-0.0, 1.0}, {0.0, 0.37}, {1e-300, 1.0}, {0.25, 0.75}, {0.0, 1.0 + 1e-14}};
+    const double ranges[][2] = {{0.0, 1.0}, {-0.0, 1.0}, {0.0, 0.37}, {1e-300, 1.0}, {0.25, 0.75}, {0.0, 1.0 + 1e-14}, {0.0, 0.9999999999999999}};
     for (const CKBulgeSegment& seg : segments) {
         CKArc arc{};
         arc.segment = seg;

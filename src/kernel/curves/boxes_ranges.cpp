@@ -113,12 +113,18 @@ CKBox* ArcBox(const CKArc* arc, double lo, double hi, CKBox* box) {
     }
     if (hi <= 1.0 + Resolution()) {
         // From the record's start, the start is its segment's (every corner offset's arc is).
-        CKPoint a;
+        // Up to the record's end, the end is read the same way.
+        CKPoint a, b;
+        const double top = hi < 1.0 ? hi : 1.0;
         if (lo == 0.0 && ArcRecordEndExact(arc, 0.0, &a)) {
             BoxFromPoint(a, box);
-            return BulgeBoxExtend(&arc->segment, lo, hi < 1.0 ? hi : 1.0, box);
+            if (top == 1.0 && ArcRecordEndExact(arc, 1.0, &b)) {
+                BoxExtend(box, b);
+                return BulgeBoxExtremes(&arc->segment, lo, top, box);
+            }
+            return BulgeBoxExtend(&arc->segment, lo, top, box);
         }
-        return BulgeBoxRange(&arc->segment, lo, hi < 1.0 ? hi : 1.0, box);
+        return BulgeBoxRange(&arc->segment, lo, top, box);
     }
     const double r = BulgeRadius(&arc->segment);
     if (BulgeCentre(&arc->segment, &centre) && r >= 0) {

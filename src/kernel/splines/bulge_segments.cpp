@@ -29,17 +29,48 @@ CKPoint WeightedMiddle(const CKBulgeSegment* seg, const Derived& d) {
     return CKPoint{(d.c * (seg->start.x + seg->end.x) + d.s * d.k.y) / 2.0,
                    (d.c * (seg->start.y + seg->end.y) - d.s * d.k.x) / 2.0};
 }
+
+CKPoint PointAt(const CKBulgeSegment* seg, const Derived& d, double t) {
+    const double a = (1.0 - t) * (1.0 - t), b = t * t, dd = 2.0 * t * (1.0 - t);
+    const double w = a + b + d.c * dd;
+    const CKPoint m = WeightedMiddle(seg, d);
+    return CKPoint{(a * seg->start.x + b * seg->end.x + dd * m.x) / w,
+                   (a * seg->start.y + b * seg->end.y + dd * m.y) / w};
+}
+
+// True where the solver can give no root inside -res .. 1 + res: the three Bernstein
+// coefficients share a strict sign (a zero middle one too) and the end ones stand well clear of
+// the solver's zero test, so the quadratic keeps that sign over the window by a margin far above
+// the slack of every branch of SolveQuadratic. The solver then finds nothing the caller keeps;
+// anything else (no numbers, nearly vanishing ends) is left to it.
+bool NoExtremeInWindow(double b0, double b1, double b2, double res) {
+    const double s = std::fabs(b0) + std::fabs(b1) + std::fabs(b2);
+    const double margin = 1000.0 * res * s;
+    if (b0 > 0.0) return b1 >= 0.0 && b0 > margin && b2 > margin;
+    if (b0 < 0.0) return b1 <= 0.0 && -b0 > margin && -b2 > margin;
+    return false;
+}
+
+int ExtremeParams(const Derived& d, int axis, double res, double* params) {
+    const double ki = axis == 0 ? d.k.x : d.k.y;
+    const double ni = axis == 0 ? -d.k.y : d.k.x;
+    const double b0 = d.c * ki - d.s * ni, b2 = d.c * ki + d.s * ni;
+    if (NoExtremeInWindow(b0, ki, b2, res)) return 0;
+    double roots[2];
+    const int n = SolveBernsteinQuadratic(b0, ki, b2, roots, nullptr);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (roots[i] >= -res && roots[i] <= 1.0 + res) params[kept++] = roots[i];
+    }
+    return kept;
+}
 }  // namespace
 
 void BulgeEval(const CKBulgeSegment* seg, double t, CKPoint* point, CKPoint* derivative) {
     const Derived d = Derive(seg);
     const double a = (1.0 - t) * (1.0 - t), b = t * t, dd = 2.0 * t * (1.0 - t);
     const double w = a + b + d.c * dd;
-    if (point) {
-        const CKPoint m = WeightedMiddle(seg, d);
-        *point = CKPoint{(a * seg->start.x + b * seg->end.x + dd * m.x) / w,
-                         (a * seg->start.y + b * seg->end.y + dd * m.y) / w};
-    }
+    if (point) *point = PointAt(seg, d, t);
     if (derivative) {
         const double e = dd + d.c * (a + b), f = b - a, w2 = w * w;
         *derivative = CKPoint{(d.k.x * e - d.s * d.k.y * f) / w2, (e * d.k.y + d.s * d.k.x * f) / w2};
@@ -122,36 +153,28 @@ bool BulgeArcData(const CKBulgeSegment* seg, CKPoint* centre, CKPoint* end, doub
 }
 
 int BulgeExtremeParams(const CKBulgeSegment* seg, int axis, double* params) {
-    const Derived d = Derive(seg);
-    const double ki = axis == 0 ? d.k.x : d.k.y;
-    const double ni = axis == 0 ? -d.k.y : d.k.x;
-    double roots[2];
-    const int n = SolveBernsteinQuadratic(d.c * ki - d.s * ni, ki, d.c * ki + d.s * ni, roots, nullptr);
-    int kept = 0;
+    return ExtremeParams(Derive(seg), axis, Resolution(), params);
+}
+
+CKBox* BulgeBoxExtremes(const CKBulgeSegment* seg, double t0, double t1, CKBox* box) {
     const double res = Resolution();
-    for (int i = 0; i < n; ++i) {
-        if (roots[i] >= -res && roots[i] <= 1.0 + res) params[kept++] = roots[i];
+    if (std::fabs(4.0 * seg->bulge) <= res) return box;  // BulgeIsFlat
+    const Derived d = Derive(seg);
+    for (int axis = 0; axis < 2; ++axis) {
+        double params[2];
+        const int n = ExtremeParams(d, axis, res, params);
+        for (int i = 0; i < n; ++i) {
+            if (params[i] >= t0 - res && params[i] <= t1 + res) BoxExtend(box, PointAt(seg, d, params[i]));
+        }
     }
-    return kept;
+    return box;
 }
 
 CKBox* BulgeBoxExtend(const CKBulgeSegment* seg, double t0, double t1, CKBox* box) {
     CKPoint p;
     BulgeEval(seg, t1, &p, nullptr);
     BoxExtend(box, p);
-    if (BulgeIsFlat(seg)) return box;
-    const double res = Resolution();
-    for (int axis = 0; axis < 2; ++axis) {
-        double params[2];
-        const int n = BulgeExtremeParams(seg, axis, params);
-        for (int i = 0; i < n; ++i) {
-            if (params[i] >= t0 - res && params[i] <= t1 + res) {
-                BulgeEval(seg, params[i], &p, nullptr);
-                BoxExtend(box, p);
-            }
-        }
-    }
-    return box;
+    return BulgeBoxExtremes(seg, t0, t1, box);
 }
 
 CKBox* BulgeBoxRange(const CKBulgeSegment* seg, double t0, double t1, CKBox* box) {

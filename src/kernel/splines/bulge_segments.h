@@ -29,6 +29,8 @@ bool BulgeArcData(const CKBulgeSegment* seg, CKPoint* centre, CKPoint* end, doub
 int BulgeExtremeParams(const CKBulgeSegment* seg, int axis, double* params);
 CKBox* BulgeBoxRange(const CKBulgeSegment* seg, double t0, double t1, CKBox* box);
 CKBox* BulgeBoxExtend(const CKBulgeSegment* seg, double t0, double t1, CKBox* box);
+// BulgeBoxExtend without the point at t1, for a caller that has extended the box by it already.
+CKBox* BulgeBoxExtremes(const CKBulgeSegment* seg, double t0, double t1, CKBox* box);
 double BulgeLength(const CKBulgeSegment* seg);
 double BulgeCurvature(const CKBulgeSegment* seg);
 bool BulgeProjectPoint(const CKBulgeSegment* seg, CKPoint point, double* t, CKPoint* foot);
