@@ -4,6 +4,7 @@
 #include "kernel/curves/derivative_helpers.h"
 #include "kernel/curves/ellipse_axes.h"
 #include "kernel/curves/transforms.h"
+#include "kernel/curves/vector_math.h"
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/geometry_records.h"
 #include "kernel/splines/bezier_numerics.h"
@@ -65,6 +66,32 @@ TEST(LineRecords, DegenerateProjectionAndOffset) {
     LineRecordOffset(&m, 1.0, &o);  // right of +x: downwards
     EXPECT_POINT_NEAR(o.start, (CKPoint{0, -1}), 1e-15);
     EXPECT_DOUBLE_EQ(LineRecordLength(&m, 0.25, 0.75), 2.0);
+}
+
+// A line's box over its whole record, where its ends are read, is the box of the interpolated
+// ends to the bit: through zero and signed-zero coordinates, huge, infinite and missing ones, and
+// ranges of -0, just short of the record and reversed.
+TEST(LineRecords, BoxOfTheWholeRecordIsTheInterpolatedOne) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const CKLine lines[] = {
+        {{1.5, -2.25}, {7.0, 3.0}}, {{0.0, 2.0}, {3.0, -1.0}}, {{-0.0, 2.0}, {3.0, -1.0}},
+        {{1.0, 2.0}, {-0.0, -1.0}}, {{1.0, -0.0}, {3.0, 0.0}}, {{1e308, -1e308}, {-1e308, 1e308}},
+        {{1.0, 2.0}, {inf, 3.0}}, {{-inf, 2.0}, {1.0, 3.0}}, {{1.0, nan}, {2.0, 3.0}}, {{1e-320, 2.0}, {-1e-320, 3.0}},
+    };
+    const double ranges[][2] = {{0.0, 1.0}, {-0.0, 1.0}, {0.0, 0.9999999999999999}, {1.0, 0.0}, {0.25, 1.0}};
+    for (const CKLine& line : lines) {
+        for (const auto& r : ranges) {
+            CKBox box{}, interpolated{};
+            CKPoint a{}, b{};
+            PointLerp(line.start, line.end, r[0], &a);
+            PointLerp(line.start, line.end, r[1], &b);
+            BoxFromPoint(a, &interpolated);
+            BoxExtend(&interpolated, b);
+            LineBox(&line, r[0], r[1], &box);
+            EXPECT_EQ(std::memcmp(&box, &interpolated, sizeof box), 0)
+                << line.start.x << "," << line.start.y << " " << line.end.x << "," << line.end.y << " from " << r[0] << " to " << r[1];
+        }
+    }
 }
 
 TEST(CornerRecords, EvaluateAtTheOutgoingEnd) {
