@@ -2,6 +2,7 @@
 #include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/small_solvers.h"
 #include "kernel/curves/tolerances.h"
+#include "kernel/curves/vector_math.h"
 #include "kernel_test_support.h"
 
 #include <cmath>
@@ -153,6 +154,30 @@ TEST(Bulge, ExtremesLeftOutOnlyWhereTheSolverKeepsNone) {
             const int n = BulgeExtremeParams(&seg, axis, got);
             ASSERT_EQ(n, ExtremeParamsBySolver(seg, axis, want)) << seg.bulge << " axis " << axis;
             for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof got[i]), 0);
+        }
+    }
+}
+
+// A corner arc from tangents normalised beforehand is the one from the tangents themselves, to
+// the bit: signed zeros, tangents far from unit length, nearly reversed and refused ones.
+TEST(Bulge, CornerArcFromUnitsIsTheCornerArc) {
+    const double tiny = Resolution() / 4;
+    const CKPoint tangents[][2] = {{{1, 0}, {0, 1}},         {{-0.0, 1}, {1, 0}},     {{0.0, -1}, {-1, -0.0}},
+                                   {{3e5, 4e5}, {-7, 2}},    {{1, 1e-17}, {1, -1e-17}}, {{1, 0}, {-1, 1e-15}},
+                                   {{2.5, -0.0}, {-1, -1e-9}}, {{tiny, 0}, {1, 0}},     {{1e300, 1e300}, {-1e-300, 3e-300}}};
+    const CKPoint corners[] = {{1.5, -0.0}, {-0.0, 0.0}, {1e8, -3e7}};
+    for (const CKPoint corner : corners) {
+        for (const auto& t : tangents) {
+            for (const double r : {1.0, -0.75, 1e-6}) {
+                CKBulgeSegment direct{}, fromUnits{};
+                CKPoint pu{}, qu{};
+                const bool ok = BulgeCornerArc(corner, r, t[0], t[1], &direct);
+                const bool units = VecNormalise(t[0], &pu) && VecNormalise(t[1], &qu);
+                EXPECT_EQ(ok, units && BulgeCornerArcUnits(corner, r, pu, qu, &fromUnits));
+                if (ok) {
+                    EXPECT_EQ(std::memcmp(&direct, &fromUnits, sizeof direct), 0) << t[0].x << "," << t[0].y << " r " << r;
+                }
+            }
         }
     }
 }

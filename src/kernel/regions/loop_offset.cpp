@@ -17,9 +17,12 @@
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/loop_probes.h"
 #include "kernel/regions/offset_scratch.h"
+#include "kernel/splines/bulge_segments.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -222,6 +225,16 @@ struct OffsetWork {
     // 0 not yet, 1 found, -1 refused by the normalisation.
     std::vector<int8_t> lineUnitState;
     std::vector<CKPoint> lineUnit;
+    // The corners are offset in path order, and a corner's outgoing tangent is most often the
+    // next one's incoming tangent (one line's unit): the last tangent normalised for a corner's
+    // offset, keyed on its bits, is handed on. Nothing in an offset changes the resolution
+    // VecNormalise compares with.
+    struct LastUnit {
+        uint64_t x = 0, y = 0;
+        bool known = false, ok = false;
+        CKPoint unit{};
+    };
+    mutable LastUnit lastCornerUnit;
     bool busy = false;
 
     void Trim() {
@@ -258,6 +271,46 @@ struct OffsetWork {
         pieces.clear();
         lineUnitState.clear();
         lineUnit.clear();
+        lastCornerUnit = LastUnit{};
+    }
+
+    // VecNormalise of a corner's tangent.
+    bool CornerUnit(CKPoint t, CKPoint* u) const {
+        LastUnit& last = lastCornerUnit;
+        const uint64_t x = std::bit_cast<uint64_t>(t.x), y = std::bit_cast<uint64_t>(t.y);
+        if (!(last.known && last.x == x && last.y == y)) {
+            last = LastUnit{x, y, true, false, {}};
+            last.ok = VecNormalise(t, &last.unit);
+        }
+        if (last.ok) *u = last.unit;
+        return last.ok;
+    }
+
+    // CurveOffset of a corner curve, the same curve and record, its tangents' units handed on.
+    CKCurve* CornerOffset(const CKCurve* corner, double d) const {
+        CKCurve* c = CurveNew();
+        if (!c) return nullptr;
+        c->user = corner->user;
+        CKArc* arc = std::fabs(d) <= ModelTol() ? nullptr : ArcRecordAlloc();
+        if (!arc) {
+            CurveFree(c);
+            return nullptr;
+        }
+        const auto* k = static_cast<const CKCorner*>(corner->geometry);
+        CKPoint in{}, out{};
+        if (!CornerUnit(k->tangentIn, &in) || !CornerUnit(k->tangentOut, &out) ||
+            !BulgeCornerArcUnits(k->point, d, in, out, &arc->segment)) {
+            ArcRecordFree(arc);
+            CurveFree(c);
+            return nullptr;
+        }
+        arc->zeroRadius = 0;
+        c->type = kCurveArc;
+        c->geometry = arc;
+        c->start = CKParam{0.0, 0};
+        c->end = CKParam{1.0, 0};
+        CurveUpdateBox(c);
+        return c;
     }
 
     // Room for the working edges of an input of n edges.
@@ -625,6 +678,11 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         CKPoint unit;
         if (count == 0 && type == kCurveLine && w.LineRecordUnit(e, &unit)) {
             made[0] = CurveLineOffsetAlong(e->curve, unit, d);
+            if (!made[0]) return 0;
+            count = 1;
+        }
+        if (count == 0 && type == kCurveCorner) {
+            made[0] = w.CornerOffset(e->curve, d);
             if (!made[0]) return 0;
             count = 1;
         }

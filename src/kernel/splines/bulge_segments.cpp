@@ -370,10 +370,8 @@ bool BulgeCentreEnds(CKPoint p0, CKPoint p1, CKPoint centre, int direction, CKBu
 }
 
 namespace {
-bool CornerBulge(CKPoint a, CKPoint b, double r, CKPoint p, CKPoint q, bool firstFormulaOnly,
-                 CKBulgeSegment* out) {
-    CKPoint pu, qu;
-    if (!VecNormalise(p, &pu) || !VecNormalise(q, &qu)) return false;
+bool CornerBulgeUnits(CKPoint a, CKPoint b, double r, CKPoint pu, CKPoint qu, bool firstFormulaOnly,
+                      CKBulgeSegment* out) {
     const CKPoint p0{a.x + r * pu.y, a.y - r * pu.x};
     const CKPoint p1{b.x + r * qu.y, b.y - r * qu.x};
     const double d = VecDot(pu, qu), x = VecCross(pu, qu);
@@ -386,10 +384,21 @@ bool CornerBulge(CKPoint a, CKPoint b, double r, CKPoint p, CKPoint q, bool firs
     *out = CKBulgeSegment{p0, w, p1};
     return std::isfinite(w);
 }
+
+bool CornerBulge(CKPoint a, CKPoint b, double r, CKPoint p, CKPoint q, bool firstFormulaOnly,
+                 CKBulgeSegment* out) {
+    CKPoint pu, qu;
+    if (!VecNormalise(p, &pu) || !VecNormalise(q, &qu)) return false;
+    return CornerBulgeUnits(a, b, r, pu, qu, firstFormulaOnly, out);
+}
 }  // namespace
 
 bool BulgeCornerArc(CKPoint corner, double r, CKPoint p, CKPoint q, CKBulgeSegment* out) {
     return CornerBulge(corner, corner, r, p, q, false, out);
+}
+
+bool BulgeCornerArcUnits(CKPoint corner, double r, CKPoint pu, CKPoint qu, CKBulgeSegment* out) {
+    return CornerBulgeUnits(corner, corner, r, pu, qu, false, out);
 }
 
 bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double r,

@@ -55,6 +55,8 @@ bool BulgeTwoTangents(CKPoint p0, CKPoint t0, CKPoint p1, CKPoint t1, CKBulgeSeg
 double TanHalfAngle(double x, double y);
 bool BulgeCentreEnds(CKPoint p0, CKPoint p1, CKPoint centre, int direction, CKBulgeSegment* out);
 bool BulgeCornerArc(CKPoint corner, double r, CKPoint p, CKPoint q, CKBulgeSegment* out);
+// BulgeCornerArc with the tangents as VecNormalise gives them (pu, qu), for a caller that has them.
+bool BulgeCornerArcUnits(CKPoint corner, double r, CKPoint pu, CKPoint qu, CKBulgeSegment* out);
 bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double r,
                              CKBulgeSegment* out);
 // First half of a full circle: from centre + (r, 0) counter-clockwise to centre - (r, 0).

@@ -83,6 +83,34 @@ TEST_F(LoopOffsetTest, SquareOutwardGetsFourQuarterArcsOfRadiusD) {
     LoopFree(sq);
 }
 
+// Neighbouring corners of a diamond share one component of their tangents and differ in the
+// other, which the hand-on of a corner's unit tangent to the next must tell apart: every corner
+// arc turns about its vertex at the distance, outwards and (on the inner side) not at all.
+TEST_F(LoopOffsetTest, DiamondCornerArcsTurnAboutTheirVertices) {
+    const std::vector<CKPoint> vertices{{0, 0}, {10, -10}, {20, 0}, {10, 10}};
+    CKLoop* diamond = PolygonLoop(vertices);
+    for (const double d : {1.25, -1.25}) {
+        CKList* out = LoopOffset(diamond, d, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1);
+        const CKLoop* r = LoopOf(out);
+        EXPECT_EQ(CountType(r, kCurveArc), d > 0 ? 4 : 0);
+        for (CKNode* k = ListHead(r->edges); k; k = NodeNext(k)) {
+            const CKCurve* c = static_cast<CKEdge*>(NodeData(k))->curve;
+            if (c->type != kCurveArc) continue;
+            CKPoint m{};
+            ASSERT_TRUE(CurveArcCentre(c, &m));
+            double nearest = 1e300;
+            for (const CKPoint v : vertices) nearest = std::min(nearest, std::hypot(m.x - v.x, m.y - v.y));
+            EXPECT_LT(nearest, 1e-9) << m.x << "," << m.y;
+            EXPECT_NEAR(CurveArcRadius(c), d, 1e-12);
+            EXPECT_NEAR(std::fabs(CurveArcSweep(c)), kHalfPi, 1e-9);
+        }
+        FreeLoops(out);
+    }
+    LoopFree(diamond);
+}
+
 // An offset edge points at the input edge it was made from; the offsets of corners and caps,
 // which the operation makes and frees again, leave the source empty rather than pointing at
 // freed records.
