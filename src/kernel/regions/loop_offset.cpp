@@ -286,6 +286,16 @@ struct OffsetWork {
         return last.ok;
     }
 
+    // CornerRecordOffset, the tangents' units handed on.
+    bool CornerArcRecord(const CKCorner* k, double d, CKArc* arc) const {
+        if (std::fabs(d) <= ModelTol()) return false;
+        CKPoint in{}, out{};
+        const bool built = CornerUnit(k->tangentIn, &in) && CornerUnit(k->tangentOut, &out) &&
+                           BulgeCornerArcUnits(k->point, d, in, out, &arc->segment);
+        arc->zeroRadius = built ? 0 : 1;
+        return built;
+    }
+
     // CurveOffset of a corner curve, the same curve and record, its tangents' units handed on.
     CKCurve* CornerOffset(const CKCurve* corner, double d) const {
         CKCurve* c = CurveNew();
@@ -296,15 +306,11 @@ struct OffsetWork {
             CurveFree(c);
             return nullptr;
         }
-        const auto* k = static_cast<const CKCorner*>(corner->geometry);
-        CKPoint in{}, out{};
-        if (!CornerUnit(k->tangentIn, &in) || !CornerUnit(k->tangentOut, &out) ||
-            !BulgeCornerArcUnits(k->point, d, in, out, &arc->segment)) {
+        if (!CornerArcRecord(static_cast<const CKCorner*>(corner->geometry), d, arc)) {
             ArcRecordFree(arc);
             CurveFree(c);
             return nullptr;
         }
-        arc->zeroRadius = 0;
         c->type = kCurveArc;
         c->geometry = arc;
         c->start = CKParam{0.0, 0};
@@ -666,7 +672,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         int count = 0;
         if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
             CKArc arc{};
-            if (!CornerRecordOffset(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
+            if (!w.CornerArcRecord(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
             CKCurve view{};
             view.type = kCurveArc;
             view.geometry = &arc;

@@ -108,6 +108,22 @@ TEST_F(LoopOffsetTest, DiamondCornerArcsTurnAboutTheirVertices) {
         }
         FreeLoops(out);
     }
+    // As control polygons, each corner's three points stand at d from its vertex and at d sqrt 2.
+    CKOffsetOptions* options = OffsetOptionsNew();
+    options->cornerStyle = 1;
+    CKList* out = LoopOffset(diamond, 1.25, options, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_EQ(CountType(LoopOf(out), kCurveLine), 12);
+    for (CKNode* k = ListHead(LoopOf(out)->edges); k; k = NodeNext(k)) {
+        CKPoint p{};
+        ASSERT_TRUE(EdgeStartPoint(static_cast<CKEdge*>(NodeData(k)), &p));
+        double nearest = 1e300;
+        for (const CKPoint v : vertices) nearest = std::min(nearest, std::hypot(p.x - v.x, p.y - v.y));
+        EXPECT_TRUE(std::fabs(nearest - 1.25) < 1e-9 || std::fabs(nearest - 1.25 * std::sqrt(2.0)) < 1e-9) << nearest;
+    }
+    FreeLoops(out);
+    OffsetOptionsFree(options);
     LoopFree(diamond);
 }
 
