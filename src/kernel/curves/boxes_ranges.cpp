@@ -11,7 +11,6 @@
 #include "kernel/splines/bulge_segments.h"
 
 #include <cmath>
-#include <limits>
 
 namespace velmora::kernel {
 
@@ -98,20 +97,8 @@ bool BoxContainsPoint(const CKBox* box, CKPoint p, double tol) {
            p.y <= box->ymax + tol;
 }
 
-namespace {
-// The interpolation at 0 or 1 is (1 - t) a + t b with one weight 1 and one 0: the product with
-// zero is a zero, which leaves a non-zero finite coordinate as it is. Zeros (the sum of signed
-// zeros), infinities and no numbers go the full way.
-bool LineEndsExact(const CKLine* line) {
-    const CKPoint a = line->start, b = line->end;
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    return a.x != 0.0 && a.y != 0.0 && b.x != 0.0 && b.y != 0.0 && std::fabs(a.x) < inf &&
-           std::fabs(a.y) < inf && std::fabs(b.x) < inf && std::fabs(b.y) < inf;
-}
-}  // namespace
-
 CKBox* LineBox(const CKLine* line, double lo, double hi, CKBox* box) {
-    if (lo == 0.0 && hi == 1.0 && LineEndsExact(line)) {
+    if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
         BoxFromPoint(line->start, box);
         return BoxExtend(box, line->end);
     }

@@ -102,6 +102,12 @@ bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double
     const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
     CKPoint d1, d2;
     if (!VecNormalise(VecSub(pb, pa), &d1) || !VecNormalise(VecSub(pd, pc), &d2)) return false;
+    return LineLineCornerUnits(l1, a, b, l2, c, d, d1, d2);
+}
+
+bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint d1,
+                         CKPoint d2) {
+    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
     const double s = VecCross(d1, d2);
     CKPoint x;
     if (std::fabs(s) > Resolution() || VecDot(d1, d2) >= 0) {

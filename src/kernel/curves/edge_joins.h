@@ -25,6 +25,10 @@ bool ArcRebuildFromJoint(CKArc* arc, CKPoint joint, double t, int sense);
 bool ArcRebuildToJoint(CKArc* arc, CKPoint joint, double t, int sense);
 
 bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double d);
+// LineLineCorner with the units of its lines' runs known: d1 what VecNormalise gives for l1's
+// point at b minus that at a, d2 the same for l2 from c to d.
+bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint d1,
+                         CKPoint d2);
 bool LineArcCorner(CKLine* line, double a, double b, int lineSense, CKArc* arc, double c, double d,
                    int arcSense);
 bool ArcLineCorner(CKArc* arc, double a, double b, int arcSense, CKLine* line, double c, double d,

@@ -37,6 +37,17 @@ inline bool ArcRecordEndExact(const CKArc* arc, double t, CKPoint* point) {
     return true;
 }
 
+// A line record's interpolation at exactly 0 or 1 is (1 - t) a + t b with weights 1 and 0: the
+// product with zero is a zero, which leaves a non-zero finite coordinate as it is. True where
+// every coordinate is so and the ends may be read for the points there; zeros (which take the
+// sign of a sum of zeros), infinities and no numbers go the full way.
+inline bool LineRecordEndsExact(const CKLine* line) {
+    const CKPoint a = line->start, b = line->end;
+    constexpr double inf = __builtin_huge_val();
+    return a.x != 0.0 && a.y != 0.0 && b.x != 0.0 && b.y != 0.0 && std::fabs(a.x) < inf &&
+           std::fabs(a.y) < inf && std::fabs(b.x) < inf && std::fabs(b.y) < inf;
+}
+
 // ArcRecordPointTangent at 0 where ArcRecordEndExact gives the point: the tangent there is the
 // segment's start tangent to the bit (the evaluation's weights leave its denominator 1 and its
 // terms those of BulgeStartTangent, with a finite bulge). False where the evaluation must decide.

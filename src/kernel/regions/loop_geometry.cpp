@@ -6,6 +6,7 @@
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/edge_joins.h"
 #include "kernel/curves/edge_queries.h"
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/list_ordering.h"
@@ -658,7 +659,18 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     if (clearAngle) {
         const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
         const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
-        const bool ok = LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
+        // Over whole records whose ends the interpolation leaves as they are, the runs' units are
+        // the records' ones just found, turned with the senses: a difference turned round is the
+        // negated one unless it is a zero (both are +0), which the records' slanted runs rule out.
+        const auto whole = [](const CKCurve* c) {
+            const CKLine* l = LineOf(c);
+            return c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(l) && l->start.x != l->end.x &&
+                   l->start.y != l->end.y;
+        };
+        const bool units = whole(c1) && whole(c2);
+        const bool ok = units ? LineLineCornerUnits(LineOf(c1), a, b, LineOf(c2), c, d, sense1 == 1 ? u1 : VecNegate(u1),
+                                                    sense2 == 1 ? u2 : VecNegate(u2))
+                              : LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
         CurveUpdateBox(c1);
         CurveUpdateBox(c2);
         return ok;

@@ -4,6 +4,7 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_operations.h"
+#include "kernel/curves/edge_joins.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace velmora::kernel {
@@ -142,6 +144,45 @@ TEST_F(LoopOperationsTest, CurvesChainOnCopiesReversingWhereNeeded) {
     EXPECT_EQ(CurvesChain(empty, 1e-3), nullptr);
     EXPECT_EQ(CurvesChain(nullptr, 1e-3), nullptr);
     ListFree(empty);
+}
+
+// Two lines at a clear angle meet at the joint LineLineCorner finds, to the bit, whichever way
+// each runs and wherever their ends take zero, signed-zero, huge or level coordinates, or their
+// ranges stop short of the record.
+TEST_F(LoopOperationsTest, LinesMatchEndsAtLineLineCornersJoint) {
+    struct Case {
+        CKPoint a0, a1, b0, b1;
+        double from, to;  // the first line's range
+    };
+    const Case cases[] = {
+        {{0.5, 1.25}, {4.0, 3.0}, {4.0001, 3.0002}, {7.0, -1.0}, 0.0, 1.0},
+        {{-0.0, 1.0}, {4.0, 3.0}, {4.0, 3.0001}, {0.0, 6.0}, 0.0, 1.0},
+        {{1.0, 2.0}, {5.0, 2.0}, {5.0, 2.0001}, {5.0001, 9.0}, 0.0, 1.0},
+        {{1.0, 2.0}, {1.0, 7.0}, {1.0001, 7.0}, {6.0, 7.5}, 0.0, 1.0},
+        {{1e300, 2e300}, {3e300, -1e300}, {3e300, -1e300 * 1.0000001}, {-2e300, -4e300}, 0.0, 1.0},
+        {{0.5, 1.25}, {4.0, 3.0}, {4.0001, 3.0002}, {7.0, -1.0}, 0.0, 0.875},
+        {{0.5, 1.25}, {4.0, 3.0}, {4.0001, 3.0002}, {7.0, -1.0}, -0.0, 1.0},
+    };
+    for (const Case& k : cases) {
+        for (const int sense1 : {1, -1}) {
+            for (const int sense2 : {1, -1}) {
+                // The joint is between the first's end in its sense and the second's start in its.
+                CKCurve* c1 = sense1 == 1 ? CurveLineFromPoints(k.a0, k.a1) : CurveLineFromPoints(k.a1, k.a0);
+                CKCurve* c2 = sense2 == 1 ? CurveLineFromPoints(k.b0, k.b1) : CurveLineFromPoints(k.b1, k.b0);
+                c1->start.value = sense1 == 1 ? k.from : 1.0 - k.to;
+                c1->end.value = sense1 == 1 ? k.to : 1.0 - k.from;
+                CKLine l1 = *static_cast<CKLine*>(c1->geometry), l2 = *static_cast<CKLine*>(c2->geometry);
+                const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
+                const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
+                const bool expected = LineLineCorner(&l1, a, b, &l2, c, d);
+                EXPECT_EQ(CurvesMatchEnds(c1, sense1, c2, sense2), expected);
+                EXPECT_EQ(std::memcmp(c1->geometry, &l1, sizeof l1), 0) << k.a0.x << " senses " << sense1 << sense2;
+                EXPECT_EQ(std::memcmp(c2->geometry, &l2, sizeof l2), 0) << k.a0.x << " senses " << sense1 << sense2;
+                CurveFree(c1);
+                CurveFree(c2);
+            }
+        }
+    }
 }
 
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
