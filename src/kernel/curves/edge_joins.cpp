@@ -98,16 +98,10 @@ bool ArcRebuildToJoint(CKArc* arc, CKPoint joint, double t, int sense) {
     return BulgeRebuildEnd(&arc->segment, joint, t, sense);
 }
 
-bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double d) {
-    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
-    CKPoint d1, d2;
-    if (!VecNormalise(VecSub(pb, pa), &d1) || !VecNormalise(VecSub(pd, pc), &d2)) return false;
-    return LineLineCornerUnits(l1, a, b, l2, c, d, d1, d2);
-}
-
-bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint d1,
-                         CKPoint d2) {
-    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
+namespace {
+// LineLineCorner from the runs' end points and units.
+bool LineLineCornerFrom(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint pa, CKPoint pb,
+                        CKPoint pc, CKPoint pd, CKPoint d1, CKPoint d2) {
     const double s = VecCross(d1, d2);
     CKPoint x;
     if (std::fabs(s) > Resolution() || VecDot(d1, d2) >= 0) {
@@ -135,6 +129,20 @@ bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, d
         PointMid(pc, pb, &x);
     }
     return LineFitEnds(l1, pa, x, a, b) && LineFitEnds(l2, x, pd, c, d);
+}
+}  // namespace
+
+bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double d) {
+    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
+    CKPoint d1, d2;
+    if (!VecNormalise(VecSub(pb, pa), &d1) || !VecNormalise(VecSub(pd, pc), &d2)) return false;
+    return LineLineCornerFrom(l1, a, b, l2, c, d, pa, pb, pc, pd, d1, d2);
+}
+
+bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint d1,
+                         CKPoint d2) {
+    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
+    return LineLineCornerFrom(l1, a, b, l2, c, d, pa, pb, pc, pd, d1, d2);
 }
 
 bool LineArcCorner(CKLine* line, double a, double b, int lineSense, CKArc* arc, double c, double d,
