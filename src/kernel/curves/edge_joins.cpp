@@ -99,9 +99,11 @@ bool ArcRebuildToJoint(CKArc* arc, CKPoint joint, double t, int sense) {
 }
 
 namespace {
-// LineLineCorner from the runs' end points and units.
-bool LineLineCornerFrom(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint pa, CKPoint pb,
-                        CKPoint pc, CKPoint pd, CKPoint d1, CKPoint d2) {
+// LineLineCorner from the runs' end points and units; in line in both callers, as the general
+// way's dozen arguments on the stack would otherwise cost it more than it did on its own.
+[[gnu::always_inline]] inline bool LineLineCornerFrom(CKLine* l1, double a, double b, CKLine* l2, double c,
+                                                      double d, CKPoint pa, CKPoint pb, CKPoint pc, CKPoint pd,
+                                                      CKPoint d1, CKPoint d2) {
     const double s = VecCross(d1, d2);
     CKPoint x;
     if (std::fabs(s) > Resolution() || VecDot(d1, d2) >= 0) {
