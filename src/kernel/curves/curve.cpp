@@ -25,7 +25,7 @@ const CKSpline* SplineOf(const CKCurve* c) { return static_cast<const CKSpline*>
 void DestroyCurve(void* object) { CurveFreeGeometry(static_cast<CKCurve*>(object)); }
 }  // namespace
 
-CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTake(CurvePool(), sizeof(CKCurve))); }
+CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTakeQuick(CurvePool(), sizeof(CKCurve))); }
 
 CKCurve* CurveNew() {
     CKCurve* c = CurveAlloc();
@@ -53,14 +53,15 @@ void CurveFreeGeometry(CKCurve* curve) {
 
 void CurveFree(CKCurve* curve) {
     if (!curve) return;
-    PoolGive(curve, CurvePool(), DestroyCurve);
+    PoolGiveQuick(curve, CurvePool(), DestroyCurve, DestroyCurve);
 }
 
 void CurveFreeElement(void* curve) { CurveFree(static_cast<CKCurve*>(curve)); }
 
 CKCurve* CurveCopy(const CKCurve* curve) {
     if (!curve) return nullptr;
-    CKCurve* copy = CurveNew();
+    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
+    CKCurve* copy = CurveAlloc();
     if (!copy) return nullptr;
     if (!CurveGeometryCopy(curve, copy)) {
         copy->geometry = nullptr;
