@@ -122,9 +122,10 @@ CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data) {
 
 // ListInsertAfter at the tail, spelt out: the copies append every node they make.
 CKNode* ListAppend(CKList* list, void* data) {
-    CKNode* n = NodeNew(data);
+    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
     if (!n) return nullptr;
-    n->prev = list->tail;
+    *n = CKNode{list->tail, nullptr, data};
+    ++g_liveNodes;
     if (list->tail) list->tail->next = n; else list->head = n;
     list->tail = n;
     ++list->count;
