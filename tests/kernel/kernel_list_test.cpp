@@ -132,6 +132,38 @@ TEST(ListFree, FreeWithCallsTheElementFreeOnEveryElement) {
     EXPECT_EQ(freed, 2);
 }
 
+// The one-walk free: every element once, head to tail, and nothing of the list left behind; a
+// null list and a null element free are allowed.
+TEST(ListFree, FreeEachFreesEveryElementInOrderAndTheNodes) {
+    const int32_t lists = ListLiveCount(), nodes = NodeLiveCount();
+    static std::vector<void*> seen;
+    seen.clear();
+    for (int n : {0, 1, 3}) {
+        SCOPED_TRACE(n);
+        CKList* list = ListNew();
+        std::vector<void*> data;
+        for (int i = 0; i < n; ++i) {
+            data.push_back(MemAlloc(8));
+            ASSERT_NE(ListAppend(list, data.back()), nullptr);
+            EXPECT_TRUE(WellFormed(list));
+        }
+        seen.clear();
+        ListFreeEach(list, [](void* p) {
+            seen.push_back(p);
+            MemFree(p);
+        });
+        EXPECT_EQ(seen, data);
+        EXPECT_EQ(ListLiveCount(), lists);
+        EXPECT_EQ(NodeLiveCount(), nodes);
+    }
+    CKList* plain = ListNew();
+    ListAppend(plain, &a);
+    ListFreeEach(plain, nullptr);
+    ListFreeEach(nullptr, nullptr);
+    EXPECT_EQ(ListLiveCount(), lists);
+    EXPECT_EQ(NodeLiveCount(), nodes);
+}
+
 TEST(Memory, ZeroByteRequestGetsAUsableBlock) {
     void* block = MemAlloc(0);
     ASSERT_NE(block, nullptr);
@@ -201,6 +233,36 @@ TEST(CurvePoolTest, CurvesAreReusedAndAllGivenBack) {
     CurveFree(keep);
     EXPECT_EQ(CurvePool()->liveCount, before);
     CurvePoolSetCapacity(0);
+}
+
+// The kinds' quick takes and gives stand aside once a pool has a slot array: a copy and free of
+// lines and arcs under capacities recycle through the slots and leave the pools as they were.
+TEST(CurvePoolTest, CopiesAndFreesUnderCapacitiesGoThroughTheSlots) {
+    const int32_t curves = CurvePool()->liveCount, lines = LinePool()->liveCount, arcs = ArcPool()->liveCount;
+    CurvePoolSetCapacity(2);
+    LinePoolSetCapacity(2);
+    ArcPoolSetCapacity(2);
+    CKCurve* keepLine = CurveLineFromPoints(CKPoint{0, 0}, CKPoint{1, 0});
+    CKCurve* keepArc = CurveCircleNew(CKPoint{0, 0}, 1.0);
+    CKCurve* line = CurveCopy(keepLine);
+    CKCurve* arc = CurveCopy(keepArc);
+    void* lineRecord = line->geometry;
+    CurveFree(line);
+    CurveFree(arc);
+    ASSERT_NE(CurvePool()->slots, nullptr);
+    EXPECT_EQ(LinePool()->slots[0], lineRecord);
+    CKCurve* again = CurveCopy(keepLine);
+    EXPECT_EQ(again->geometry, lineRecord);  // the recycled record is handed out again
+    EXPECT_EQ(std::memcmp(again->geometry, keepLine->geometry, sizeof(CKLine)), 0);
+    CurveFree(again);
+    CurveFree(keepArc);
+    CurveFree(keepLine);
+    EXPECT_EQ(CurvePool()->liveCount, curves);
+    EXPECT_EQ(LinePool()->liveCount, lines);
+    EXPECT_EQ(ArcPool()->liveCount, arcs);
+    CurvePoolSetCapacity(0);
+    LinePoolSetCapacity(0);
+    ArcPoolSetCapacity(0);
 }
 
 // Random takes and gives with a fixed seed: live objects are distinct, a take reuses a recycled

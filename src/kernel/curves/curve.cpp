@@ -23,9 +23,10 @@ const CKCorner* CornerOf(const CKCurve* c) { return static_cast<const CKCorner*>
 const CKSpline* SplineOf(const CKCurve* c) { return static_cast<const CKSpline*>(c->geometry); }
 
 void DestroyCurve(void* object) { CurveFreeGeometry(static_cast<CKCurve*>(object)); }
+void NoDestroy(void*) {}
 }  // namespace
 
-CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTake(CurvePool(), sizeof(CKCurve))); }
+CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTakeQuick(CurvePool(), sizeof(CKCurve))); }
 
 CKCurve* CurveNew() {
     CKCurve* c = CurveAlloc();
@@ -42,7 +43,8 @@ CKCurve* CurveNew() {
 void CurveFreeGeometry(CKCurve* curve) {
     if (!curve || !curve->geometry) return;
     switch (curve->type) {
-    case kCurveLine: LineRecordFree(static_cast<CKLine*>(curve->geometry)); break;
+    // LineRecordFree's give, here: most curves freed are lines.
+    case kCurveLine: PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr); break;
     case kCurveArc: ArcRecordFree(static_cast<CKArc*>(curve->geometry)); break;
     case kCurveCorner: CornerRecordFree(static_cast<CKCorner*>(curve->geometry)); break;
     case kCurvePcurve: PcurveRecordFree(static_cast<CKPcurve*>(curve->geometry)); break;
@@ -53,15 +55,29 @@ void CurveFreeGeometry(CKCurve* curve) {
 
 void CurveFree(CKCurve* curve) {
     if (!curve) return;
-    PoolGive(curve, CurvePool(), DestroyCurve);
+    PoolGiveQuick(curve, CurvePool(), DestroyCurve, DestroyCurve);
 }
 
 void CurveFreeElement(void* curve) { CurveFree(static_cast<CKCurve*>(curve)); }
 
 CKCurve* CurveCopy(const CKCurve* curve) {
     if (!curve) return nullptr;
-    CKCurve* copy = CurveNew();
+    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
+    CKCurve* copy = CurveAlloc();
     if (!copy) return nullptr;
+    if (curve->type == kCurveLine && curve->geometry) {
+        // Most curves copied are lines: their record is two points, copied here.
+        auto* line = static_cast<CKLine*>(PoolTakeQuick(LinePool(), sizeof(CKLine)));
+        if (!line) {
+            copy->geometry = nullptr;
+            CurveFree(copy);
+            return nullptr;
+        }
+        *line = *LineOf(curve);
+        *copy = *curve;
+        copy->geometry = line;
+        return copy;
+    }
     if (!CurveGeometryCopy(curve, copy)) {
         copy->geometry = nullptr;
         CurveFree(copy);

@@ -21,9 +21,13 @@ namespace velmora::kernel {
 
 // ---- lines ----
 
-CKLine* LineRecordAlloc() { return static_cast<CKLine*>(PoolTake(LinePool(), sizeof(CKLine))); }
+namespace {
+void NoDestroy(void*) {}
+}  // namespace
 
-void LineRecordFree(CKLine* line) { PoolGive(line, LinePool(), nullptr); }
+CKLine* LineRecordAlloc() { return static_cast<CKLine*>(PoolTakeQuick(LinePool(), sizeof(CKLine))); }
+
+void LineRecordFree(CKLine* line) { PoolGiveQuick(line, LinePool(), NoDestroy, nullptr); }
 
 CKLine* LineRecordInit(CKPoint a, CKPoint b, CKLine* record) {
     *record = CKLine{a, b};
@@ -35,7 +39,11 @@ CKLine* LineRecordNew(CKPoint a, CKPoint b) {
     return line ? LineRecordInit(a, b, line) : nullptr;
 }
 
-CKLine* LineRecordCopy(const CKLine* record) { return LineRecordNew(record->start, record->end); }
+CKLine* LineRecordCopy(const CKLine* record) {
+    CKLine* line = LineRecordAlloc();
+    if (line) *line = *record;
+    return line;
+}
 
 CKLine* LineRecordCopyInto(const CKLine* source, CKLine* target) {
     *target = *source;
@@ -147,9 +155,9 @@ bool CornerRecordOffset(const CKCorner* corner, double d, CKArc* arc) {
 
 // ---- arcs ----
 
-CKArc* ArcRecordAlloc() { return static_cast<CKArc*>(PoolTake(ArcPool(), sizeof(CKArc))); }
+CKArc* ArcRecordAlloc() { return static_cast<CKArc*>(PoolTakeQuick(ArcPool(), sizeof(CKArc))); }
 
-void ArcRecordFree(CKArc* arc) { PoolGive(arc, ArcPool(), nullptr); }
+void ArcRecordFree(CKArc* arc) { PoolGiveQuick(arc, ArcPool(), NoDestroy, nullptr); }
 
 CKArc* ArcRecordCopyInto(const CKArc* source, CKArc* target) {
     *target = *source;

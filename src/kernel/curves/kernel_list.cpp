@@ -68,6 +68,18 @@ void ListFreeWith(CKList* list, CKDataFn freeElement) {
     ListFree(list);
 }
 
+void ListFreeEach(CKList* list, CKDataFn freeElement) {
+    if (!list) return;
+    for (CKNode* n = list->head; n;) {
+        CKNode* next = n->next;
+        if (freeElement) freeElement(n->data);
+        NodeFree(n);
+        n = next;
+    }
+    MemFree(list);
+    --g_liveLists;
+}
+
 CKNode* NodeNew(void* data) {
     auto* node = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
     if (!node) return nullptr;
@@ -108,7 +120,17 @@ CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data) {
     return ListInsertAfter(list, node->prev, data);
 }
 
-CKNode* ListAppend(CKList* list, void* data) { return ListInsertAfter(list, list->tail, data); }
+// ListInsertAfter at the tail, spelt out: the copies append every node they make.
+CKNode* ListAppend(CKList* list, void* data) {
+    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
+    if (!n) return nullptr;
+    *n = CKNode{list->tail, nullptr, data};
+    ++g_liveNodes;
+    if (list->tail) list->tail->next = n; else list->head = n;
+    list->tail = n;
+    ++list->count;
+    return n;
+}
 
 CKNode* ListAdd(CKList* list, void* data, uint8_t atHead) {
     return atHead ? ListInsertAfter(list, nullptr, data) : ListAppend(list, data);

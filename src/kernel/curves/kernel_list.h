@@ -22,6 +22,9 @@ CKList* ListNew();
 CKList* ListClear(CKList* list);
 void ListFree(CKList* list);
 void ListFreeWith(CKList* list, CKDataFn freeElement);
+// ListFreeWith in one walk: each node is freed after its element, so the element-free function
+// must not look at the list (the owners' lists of their own records, whose free functions do not).
+void ListFreeEach(CKList* list, CKDataFn freeElement);
 CKNode* NodeNew(void* data);
 
 // The accessors stand here, inline: every walk of the kernel calls them once a node.

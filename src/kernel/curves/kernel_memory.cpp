@@ -14,13 +14,6 @@ namespace velmora::kernel {
 
 namespace {
 
-// Each thread its own: the counts and slots are touched at every take and give, which an
-// operation running on several threads at once would otherwise share unguarded.
-thread_local CKPool g_curvePool{nullptr, 0, 0, 0};
-thread_local CKPool g_arcPool{nullptr, 0, 0, 0};
-thread_local CKPool g_linePool{nullptr, 0, 0, 0};
-thread_local CKPool g_edgePool{nullptr, 0, 0, 0};
-
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
 // The objects each pool has handed out and not yet taken back (the pools are the thread's).
 std::unordered_map<const CKPool*, std::unordered_set<void*>>& LiveObjects() {
@@ -31,11 +24,7 @@ std::unordered_map<const CKPool*, std::unordered_set<void*>>& LiveObjects() {
 
 }  // namespace
 
-void* MemAlloc(size_t size) { return std::malloc(size == 0 ? kMemMinBlock : size); }
-
 void* MemRealloc(void* block, size_t size) { return std::realloc(block, size); }
-
-void MemFree(void* block) { std::free(block); }
 
 void MemDiscard(void* block) { std::free(block); }
 
@@ -129,13 +118,9 @@ void PoolGive(void* object, CKPool* pool, CKDestroyFn destroy) {
     MemFree(object);
 }
 
-CKPool* CurvePool() { return &g_curvePool; }
-CKPool* ArcPool() { return &g_arcPool; }
-CKPool* LinePool() { return &g_linePool; }
-CKPool* EdgePool() { return &g_edgePool; }
-void CurvePoolSetCapacity(int32_t capacity) { g_curvePool.capacity = capacity; }
-void ArcPoolSetCapacity(int32_t capacity) { g_arcPool.capacity = capacity; }
-void LinePoolSetCapacity(int32_t capacity) { g_linePool.capacity = capacity; }
-void EdgePoolSetCapacity(int32_t capacity) { g_edgePool.capacity = capacity; }
+void CurvePoolSetCapacity(int32_t capacity) { CurvePool()->capacity = capacity; }
+void ArcPoolSetCapacity(int32_t capacity) { ArcPool()->capacity = capacity; }
+void LinePoolSetCapacity(int32_t capacity) { LinePool()->capacity = capacity; }
+void EdgePoolSetCapacity(int32_t capacity) { EdgePool()->capacity = capacity; }
 
 }  // namespace velmora::kernel

@@ -9,6 +9,7 @@
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
+#include "kernel/regions/offset_ends.h"
 
 #include <cmath>
 #include <cstring>
@@ -87,7 +88,7 @@ CKRegion* RegionCopy(const CKRegion* region) {
 
 void RegionFree(CKRegion* region) {
     if (!region) return;
-    ListFreeWith(region->loops, LoopFreeElement);
+    ListFreeEach(region->loops, LoopFreeElement);
     MemFree(region);
 }
 
@@ -117,7 +118,7 @@ CKLoop* LoopNew(CKRegion* region, CKList* edges) {
     if (ListCount(edges) > 0) {
         for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) static_cast<CKEdge*>(NodeData(n))->loop = loop;
         LoopUpdateBox(loop);
-        LoopUpdateClosed(loop);
+        LoopUpdateClosedFast(loop);
     }
     return loop;
 }
@@ -153,8 +154,8 @@ CKLoop* LoopCopy(const CKLoop* loop, const CKEdge* first, const CKEdge* last) {
 
 void LoopFree(CKLoop* loop) {
     if (!loop) return;
-    ListFreeWith(loop->edges, EdgeFreeElement);
-    ListFreeWith(loop->links, MemFree);
+    ListFreeEach(loop->edges, EdgeFreeElement);
+    ListFreeEach(loop->links, MemFree);
     MemFree(loop);
 }
 
@@ -168,7 +169,7 @@ void LoopRelease(CKLoop* loop) {
 }
 
 CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense) {
-    void* block = PoolTake(EdgePool(), sizeof(CKEdge));
+    void* block = PoolTakeQuick(EdgePool(), sizeof(CKEdge));
     if (!block) return nullptr;
     std::memset(block, 0, sizeof(CKEdge));
     auto* edge = static_cast<CKEdge*>(block);
@@ -186,22 +187,25 @@ CKEdge* EdgeCopy(const CKEdge* edge) {
         curve = CurveCopy(edge->curve);
         if (!curve) return nullptr;
     }
-    CKEdge* copy = EdgeNew(edge->loop, curve, edge->sense);
+    auto* copy = static_cast<CKEdge*>(PoolTakeQuick(EdgePool(), sizeof(CKEdge)));
     if (!copy) {
         CurveFree(curve);
         return nullptr;
     }
-    copy->flags = edge->flags;
-    copy->junctionClass = edge->junctionClass;
-    std::memcpy(copy->junction, edge->junction, sizeof copy->junction);
+    // Every field the edge's own, but its curve, the root of its chain and the partner, which a
+    // copy starts without.
+    *copy = *edge;
+    copy->curve = curve;
     copy->source = edge->source ? edge->source : const_cast<CKEdge*>(edge);
+    copy->partner = nullptr;
+    ++g_edgeLive;
     return copy;
 }
 
 void EdgeFree(CKEdge* edge) {
     if (!edge) return;
     --g_edgeLive;
-    PoolGive(edge, EdgePool(), EdgeCleanUp);
+    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
 }
 
 void EdgeFreeElement(void* edge) { EdgeFree(static_cast<CKEdge*>(edge)); }
