@@ -49,6 +49,11 @@ bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= t
 bool IsFirstEdge(const CKEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
 bool IsLastEdge(const CKEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
 
+// BoxesOverlap's test, by the model tolerance, without the call: every pair the sweeps find asks it.
+bool BoxesMeetBy(const CKBox& a, const CKBox& b, double m) {
+    return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax || a.ymin - m > b.ymax);
+}
+
 bool BoxesNear(const CKBox& a, const CKBox& b, double tol) {
     return a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol && a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol;
 }
@@ -456,7 +461,7 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
     // What the plain intersection answers at once without a hit: a line, arc or corner never
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
-    if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
+    if (!general && e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return 0;
     // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
     if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
     // Two lines cross once at most: the hit needs no record nor list node of its own.
