@@ -164,21 +164,31 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
-    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
-    EdgeEndPointFast(e, &ee);
-    EdgeStartPointFast(f, &fs);
     const CKPoint p = hit->point;
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    // An edge's ends are asked only for neighbours in one loop and for the joints of the loops'
+    // ends that adjacency names: two chains crossing elsewhere need none of them.
+    const bool afterEnds = sameLoop || (adjacency & 1), beforeEnds = sameLoop || (adjacency & 2);
+    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
+    if (afterEnds) {
+        EdgeEndPointFast(e, &ee);
+        EdgeStartPointFast(f, &fs);
+    }
     const double v = 50.0 * r;
     if (sameLoop && Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
-    EdgeStartPointFast(e, &es);
-    EdgeEndPointFast(f, &fe);
+    if (beforeEnds) {
+        EdgeStartPointFast(e, &es);
+        EdgeEndPointFast(f, &fe);
+    }
     if (sameLoop && Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
     if (!general && hit->t2.value < f->curve->start.value - r) return 0;
-    const bool s1 = Near(p, es, m), e1 = Near(p, ee, m), s2 = Near(p, fs, m), e2 = Near(p, fe, m);
-    const bool eFirst = IsFirstEdge(e), eLast = IsLastEdge(e), fFirst = IsFirstEdge(f), fLast = IsLastEdge(f);
+    // The hit at the joint where e's loop ends and f's begins (after), or the other way round.
+    // Each implies that the hit lies at an end of either edge and that both are end edges of
+    // their loops, which is all a crossing asks before it takes them.
+    const auto atJointAfter = [&] { return (adjacency & 1) && (Near(p, ee, m) || Near(p, fs, m)) && IsLastEdge(e) && IsFirstEdge(f); };
+    const auto atJointBefore = [&] { return (adjacency & 2) && (Near(p, es, m) || Near(p, fe, m)) && IsFirstEdge(e) && IsLastEdge(f); };
     int32_t type = 1;
     int localToggle = 0;
     int* tg = toggle ? toggle : &localToggle;
@@ -186,10 +196,10 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
         type = 1;
         *tg = 0;
     } else if (hit->kind <= 0) {
-        if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+        if (atJointAfter()) {
             type = 8;
             *tg = 0;
-        } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+        } else if (atJointBefore()) {
             type = 2;
             *tg = 0;
         } else {
@@ -204,18 +214,11 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
         }
     } else {
         *tg = 0;
-        const bool atLoopEnds = (s1 || e1 || s2 || e2) && (eFirst || eLast) && (fFirst || fLast);
-        bool decided = false;
-        if (atLoopEnds) {
-            if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
-                type = 4;
-                decided = true;
-            } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
-                type = 16;
-                decided = true;
-            }
-        }
-        if (!decided) {
+        if (atJointAfter()) {
+            type = 4;
+        } else if (atJointBefore()) {
+            type = 16;
+        } else {
             CKPoint t1{}, t2{};
             const bool turn = hit->kind == 1 && !hit->flag && EdgeTangentAtFast(e, &hit->t1, &t1) && EdgeTangentAtFast(f, &hit->t2, &t2);
             type = turn ? CrossingTurnType(t1, t2) : 1;
