@@ -143,6 +143,64 @@ TEST(LoopLinks, OffsetHitBeforeTheTrimmedCurveStartGivesNoLink) {
     FreeLoops({a, b});
 }
 
+// An open chain of lines through the points.
+CKLoop* ChainLoop(const std::vector<CKPoint>& points) {
+    CKList* edges = ListNew();
+    for (size_t i = 0; i + 1 < points.size(); ++i) ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+    return LoopNew(nullptr, edges);
+}
+
+TEST(LoopLinks, ChainJointCrossingsTakeTheJointTypes) {
+    // Chain a runs along the x axis and ends where chain b starts (adjacency bit 1), or starts
+    // where chain c ends (bit 2). A hit at such a joint of the chains' end edges takes the joint's
+    // type whatever the turn; off the joint by a few tolerances, at a joint the bit does not name,
+    // or at an inner edge's end, the turn (or, for a touch, the pair's order) decides.
+    const double mt = ModelTol();
+    CKLoop* a = ChainLoop({{0, 0}, {2, 0}, {4, 0}});
+    CKLoop* b = ChainLoop({{4, 0}, {4, 2}});            // turns left of a
+    CKLoop* c = ChainLoop({{0, 2}, {0, 1}, {0, 0}});    // comes down onto a's start: right of it
+    struct Case {
+        CKLoop* other;
+        int aEdge, otherEdge, adjacency, kind;
+        CKPoint point;
+        int32_t status;
+    } cases[] = {
+        {b, 1, 0, 1, 1, {4, 0}, 4 | 8},             // crossing at the joint: type 4
+        {b, 1, 0, 1, 0, {4, 0}, 4 | 8},             // touch at the joint: type 8
+        {b, 1, 0, 3, 1, {4, 0}, 4 | 8},
+        {b, 1, 0, 0, 1, {4, 0}, 2 | 16},            // no adjacency: the left turn
+        {b, 1, 0, 0, 0, {4, 0}, 128},               // no adjacency: a touch, the first of its pair
+        {b, 1, 0, 2, 1, {4, 0}, 2 | 16},            // only the other joint named
+        {b, 1, 0, 1, 1, {4 - 3 * mt, 0}, 2 | 16},   // just off the joint
+        {b, 1, 0, 1, 1, {4 - 0.5 * mt, 0}, 4 | 8},  // just at it
+        {b, 0, 0, 1, 1, {2, 0}, 2 | 16},            // at the end of a's inner edge
+        {c, 0, 1, 2, 1, {0, 0}, 2 | 16},            // crossing at the other joint: type 16
+        {c, 0, 1, 2, 0, {0, 0}, 2 | 16},            // touch there: type 2
+        {c, 0, 1, 0, 1, {0, 0}, 4 | 8},             // the right turn
+        {c, 0, 1, 1, 1, {0, 0}, 4 | 8},
+        {c, 0, 1, 2, 1, {3 * mt, 0}, 4 | 8},
+    };
+    for (const Case& k : cases) {
+        CKEdge* e = EdgeOf(a, k.aEdge);
+        CKEdge* f = EdgeOf(k.other, k.otherEdge);
+        CKIntersection hit{};
+        hit.point = k.point;
+        hit.kind = k.kind;
+        hit.t1 = {k.point.x / 2.0 - k.aEdge, 1};
+        hit.t2 = {k.other == b ? 0.0 : 1.0, 1};
+        for (bool general : {false, true}) {
+            int toggle = 0;
+            ASSERT_EQ(LinkCrossing(e, f, &hit, k.adjacency, general, &toggle), 1) << k.point.x << " " << k.adjacency;
+            CKLink* l = LinkOf(a);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->status, k.status) << k.point.x << " " << k.adjacency << " " << k.kind;
+            EXPECT_EQ(l->mate->edge, f);
+            LinkPairFree(l);
+        }
+    }
+    FreeLoops({a, b, c});
+}
+
 TEST(LoopLinks, TouchesAlternateAlongTheEdgePair) {
     // Two touches of one edge pair take the first, then the second member of the pair; a
     // tangential contact of positive kind is an undecided crossing.
