@@ -399,14 +399,42 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     const CKPoint pb = at(l2, c), qb = at(l2, d);
     if (PointsCoincide(at(l1, a), at(l1, b)) || PointsCoincide(pb, qb)) return -1;
     const double mt = ModelTol();
-    const double e1 = mt / PointDistance(l1->start, l1->end);
+    // e1, the model tolerance in l1's parameters, only widens comparisons that a control
+    // polygon's legs pass by far: bounds from l1's coordinate differences (its length lies
+    // between their larger one and their sum, and the rounding of the quotient follows the
+    // bounds) decide those, and the length's root is taken for a comparison they leave open.
+    const double dx = std::fabs(l1->end.x - l1->start.x), dy = std::fabs(l1->end.y - l1->start.y);
+    double e1Low = mt / ((dx + dy) * (1.0 + 1e-15)), e1High = mt / (std::max(dx, dy) * (1.0 - 1e-15));
+    double e1 = -1.0;
+    if (!std::isfinite(e1High)) {
+        e1 = mt / PointDistance(l1->start, l1->end);
+        if (!std::isfinite(e1)) return -1;
+        e1Low = e1High = e1;
+    }
+    const auto exact = [&] {
+        if (e1 < 0.0) e1 = mt / PointDistance(l1->start, l1->end);
+        return e1;
+    };
+    // v <= w + e1, and v >= w - e1, as their sums round.
+    const auto atMostPlus = [&](double v, double w) {
+        if (v <= w + e1Low) return true;
+        if (v > w + e1High) return false;
+        return v <= w + exact();
+    };
+    const auto atLeastMinus = [&](double v, double w) {
+        if (v >= w - e1Low) return true;
+        if (v < w - e1High) return false;
+        return v >= w - exact();
+    };
     const double uc = LineRecordProject(l1, pb, nullptr), ud = LineRecordProject(l1, qb, nullptr);
-    if (!std::isfinite(e1) || !std::isfinite(uc) || !std::isfinite(ud)) return -1;
-    const double lo = std::fmin(uc, ud), hi = std::fmax(uc, ud);
-    if (std::fmax(a, lo) > std::fmin(b, hi) + e1) return 1;
-    const CKPoint low = a >= lo - e1 ? at(l1, a) : at(l2, lo == uc ? c : d);
-    const CKPoint high = b <= hi + e1 ? at(l1, b) : at(l2, hi == uc ? c : d);
-    if (PointDistance(low, high) > mt) return 0;
+    if (!std::isfinite(uc) || !std::isfinite(ud)) return -1;
+    // No value here is a NaN: the smaller and the larger are fmin's and fmax's (a zero's sign
+    // only meets comparisons).
+    const double lo = uc < ud ? uc : ud, hi = uc < ud ? ud : uc;
+    if (!atMostPlus(a > lo ? a : lo, b < hi ? b : hi)) return 1;
+    const CKPoint low = atLeastMinus(a, lo) ? at(l1, a) : at(l2, lo == uc ? c : d);
+    const CKPoint high = atMostPlus(b, hi) ? at(l1, b) : at(l2, hi == uc ? c : d);
+    if (!Near(low, high, mt)) return 0;
     return NeighbourJoints(e, f, neighbour).AtJoint(low) ? 1 : 0;
 }
 

@@ -948,6 +948,21 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
         check([&] { return TwoEdgeLoop(CurveLineFromPoints({-10, 0}, {0, 0}), CurveLineFromPoints(c.start, c.end)); }, 0, 1,
               1, c.shortcut, c.solved);
     }
+    // On a diagonal carrier the coordinate differences bound the first line's length only to
+    // within a factor of the root of two: a gap of about the model tolerance leaves its bounds
+    // open and the length decides; half of it or twice it the bounds decide.
+    const double mt = ModelTol(), h = std::sqrt(0.5);
+    const struct {
+        double gap;  // in model tolerances, along the carrier beyond the joint
+        int shortcut;
+        bool solved;
+    } gaps[] = {{0.5, 0, false}, {0.9, 0, false}, {0.99, 0, false}, {1.01, 1, true}, {1.1, 1, true}, {2.0, 1, true}};
+    for (const auto& c : gaps) {
+        SCOPED_TRACE(c.gap);
+        const double g = c.gap * mt * h;
+        check([&] { return TwoEdgeLoop(CurveLineFromPoints({-10, -10}, {0, 0}), CurveLineFromPoints({g, g}, {5, 5})); }, 0, 1,
+              1, c.shortcut, c.solved);
+    }
     // A short line folding back over the start of the line after it, whose common stretch starts
     // at the joint; one shorter than the model tolerance is a point to the overlap, which finds
     // none on the other line away from the joint.
