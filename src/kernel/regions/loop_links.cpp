@@ -249,7 +249,8 @@ namespace {
 struct NeighbourJoints {
     int neighbour;
     CKPoint es{}, ee{}, fs{}, fe{};
-    NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
+    // Made in place: each neighbouring pair asks for them, and the call costs more than the ends.
+    [[gnu::always_inline]] NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
         if (neighbour & 1) {
             EdgeEndPointFast(e, &ee);
             EdgeStartPointFast(f, &fs);
@@ -259,7 +260,7 @@ struct NeighbourJoints {
             EdgeEndPointFast(f, &fe);
         }
     }
-    bool AtJoint(CKPoint p) const {
+    [[gnu::always_inline]] bool AtJoint(CKPoint p) const {
         const double v = 50.0 * Resolution();
         const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
         const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
@@ -403,7 +404,8 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     // polygon's legs pass by far: bounds from l1's coordinate differences (its length lies
     // between their larger one and their sum, and the rounding of the quotient follows the
     // bounds) decide those, and the length's root is taken for a comparison they leave open.
-    const double dx = std::fabs(l1->end.x - l1->start.x), dy = std::fabs(l1->end.y - l1->start.y);
+    const CKPoint d1 = VecSub(l1->end, l1->start);
+    const double dx = std::fabs(d1.x), dy = std::fabs(d1.y);
     double e1Low = mt / ((dx + dy) * (1.0 + 1e-15)), e1High = mt / (std::max(dx, dy) * (1.0 - 1e-15));
     double e1 = -1.0;
     if (!std::isfinite(e1High)) {
@@ -426,7 +428,12 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
         if (v < w - e1High) return false;
         return v >= w - exact();
     };
-    const double uc = LineRecordProject(l1, pb, nullptr), ud = LineRecordProject(l1, qb, nullptr);
+    // LineRecordProject's parameters of f's range ends on l1, bit for bit, l1's direction and its
+    // square found once for both.
+    const bool pointLine = dx <= mt && dy <= mt;
+    const double dd1 = VecLengthSquared(d1);
+    const auto project = [&](CKPoint q) { return pointLine ? 0.0 : VecDot(VecSub(q, l1->start), d1) / dd1; };
+    const double uc = project(pb), ud = project(qb);
     if (!std::isfinite(uc) || !std::isfinite(ud)) return -1;
     // No value here is a NaN: the smaller and the larger are fmin's and fmax's (a zero's sign
     // only meets comparisons).
