@@ -290,7 +290,7 @@ bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKA
 // LineCirclePoints finds the foot f of the circle's centre on the line's carrier and the roots at
 // f plus and minus the half chord sqrt(r^2 - |f - k|^2), merged into their middle, f to within
 // a few units in the last place, when they lie within the model tolerance of each other. The
-// foot and the centre come from the same calls here, bit for bit; the squares of the radius
+// foot and the centre come from the same arithmetic here, bit for bit; the squares of the radius
 // and of the foot's distance are found without roots, their difference to within far less than
 // the margin on the squared half chord (0.45 of the model tolerance against its half).
 bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
@@ -301,8 +301,12 @@ bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints
     const double q = (b * b + 1.0) / (4.0 * std::fabs(b));
     const double r2 = (cx * cx + cy * cy) * q * q;
     if (!(line->end.x != line->start.x || line->end.y != line->start.y)) return false;
+    // LineRecordProject's foot, bit for bit, without its call.
+    const CKPoint d = VecSub(line->end, line->start);
+    const bool pointLine = std::fabs(d.x) <= ModelTol() && std::fabs(d.y) <= ModelTol();
+    const double t = pointLine ? 0.0 : VecDot(VecSub(k, line->start), d) / VecLengthSquared(d);
     CKPoint foot;
-    LineRecordProject(line, k, &foot);
+    PointAddScaled(line->start, d, t, &foot);
     const double hx = foot.x - k.x, hy = foot.y - k.y;
     const double h2 = hx * hx + hy * hy;
     const double mt = ModelTol();
