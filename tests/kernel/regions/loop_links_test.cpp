@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velmora::kernel::test {
@@ -605,6 +606,39 @@ double PolylineLength(const CKList* curves, int* count) {
         total += std::hypot(b.x - a.x, b.y - a.y);
     }
     return total;
+}
+
+TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
+    // A piece is followed by one starting within the short edge factor's reach of its end, or
+    // within a tenth of the model tolerance whatever the factor, by the distance (off the axes
+    // both coordinate differences lie within the reach where the distance does not).
+    const double m = ModelTol(), factor = OffsetShortEdgeFactor();
+    const struct {
+        double factor, dx, dy;  // the gap in model tolerances
+        bool joined;
+    } cases[] = {{100, 50, 0, true},      {100, 101, 0, false},     {100, 70, 70, true},      {100, 71, 71, false},
+                 {0.05, 0.08, 0, true},   {0.05, 0.12, 0, false},   {0.05, 0.06, 0.06, true}, {0.05, 0.075, 0.075, false},
+                 {0.05, 0.04, 0.04, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor << " " << c.dx << " " << c.dy);
+        OffsetSetShortEdgeFactor(c.factor);
+        const CKPoint gapEnd{4 + c.dx * m, c.dy * m};
+        CKLoop* a = LineLoop({0, 0}, {4, 0});
+        CKLoop* b = LineLoop(gapEnd, {4, 10});
+        CKList* pieces = ListNew();
+        for (auto [l, s, e] : {std::tuple{a, CKPoint{0, 0}, CKPoint{4, 0}}, std::tuple{b, gapEnd, CKPoint{4, 10}}}) {
+            auto* p = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+            *p = CKLinkPiece{EdgeOf(l), {0.0, 1}, EdgeOf(l), {1.0, 1}, s, e};
+            ListAppend(pieces, p);
+        }
+        CKList* out = PiecesTraceLoops(pieces, nullptr);
+        ASSERT_EQ(ListCount(out), c.joined ? 1 : 2);
+        EXPECT_EQ(ListCount(static_cast<CKLoop*>(ListFirstData(out))->edges), c.joined ? 2 : 1);
+        ListFreeWith(out, LoopFreeElement);
+        ListFree(pieces);
+        FreeLoops({a, b});
+    }
+    OffsetSetShortEdgeFactor(factor);
 }
 
 TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
