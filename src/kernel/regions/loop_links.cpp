@@ -276,8 +276,8 @@ struct NeighbourJoints {
     }
 };
 
-// The line and the arc of a line-arc pair, or nulls.
-bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKArc** arc) {
+// The line and the arc of a line-arc pair, or nulls. Made in place: every neighbouring pair asks.
+[[gnu::always_inline]] inline bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKArc** arc) {
     const int te = e->curve->type, tf = f->curve->type;
     if (!((te == kCurveLine && tf == kCurveArc) || (te == kCurveArc && tf == kCurveLine))) return false;
     const CKCurve* l = te == kCurveLine ? e->curve : f->curve;
