@@ -1068,8 +1068,9 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
     CKLoop* loop = edge->loop;
     const double r = Resolution();
     bool ok = true;
-    // Copies an end edge's part; the edge gets the bits when the part spans it whole.
-    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) {
+    // Copies an end edge's part; the edge gets the bits when the part spans it whole. Made in
+    // place, as every piece takes two.
+    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) __attribute__((always_inline)) {
         const CKParam s = EdgeStartParam(e), f = EdgeEndParam(e);
         const CKParam* a = from ? from : &s;
         const CKParam* b = to ? to : &f;
