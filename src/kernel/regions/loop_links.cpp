@@ -49,6 +49,11 @@ bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= t
 bool IsFirstEdge(const CKEdge* e) { return e->loop && LoopFirstEdge(e->loop) == e; }
 bool IsLastEdge(const CKEdge* e) { return e->loop && LoopLastEdge(e->loop) == e; }
 
+// BoxesOverlap's test, by the model tolerance, without the call: every pair the sweeps find asks it.
+bool BoxesMeetBy(const CKBox& a, const CKBox& b, double m) {
+    return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax || a.ymin - m > b.ymax);
+}
+
 bool BoxesNear(const CKBox& a, const CKBox& b, double tol) {
     return a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol && a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol;
 }
@@ -159,21 +164,31 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
     if (!e || !f || !hit || !e->curve || !f->curve) return 0;
     const double r = Resolution(), m = ModelTol();
     CKPoint es{}, ee{}, fs{}, fe{};
-    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
-    EdgeEndPointFast(e, &ee);
-    EdgeStartPointFast(f, &fs);
     const CKPoint p = hit->point;
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
+    // An edge's ends are asked only for neighbours in one loop and for the joints of the loops'
+    // ends that adjacency names: two chains crossing elsewhere need none of them.
+    const bool afterEnds = sameLoop || (adjacency & 1), beforeEnds = sameLoop || (adjacency & 2);
+    // e's end and f's start first: a hit at the joint of neighbours needs no other end.
+    if (afterEnds) {
+        EdgeEndPointFast(e, &ee);
+        EdgeStartPointFast(f, &fs);
+    }
     const double v = 50.0 * r;
     if (sameLoop && Near(p, ee, v) && Near(p, fs, v) && (neighbour < 0 ? EdgeNext(e) == f : (neighbour & 1) != 0)) return 0;
-    EdgeStartPointFast(e, &es);
-    EdgeEndPointFast(f, &fe);
+    if (beforeEnds) {
+        EdgeStartPointFast(e, &es);
+        EdgeEndPointFast(f, &fe);
+    }
     if (sameLoop && Near(p, fe, v) && Near(p, es, v) && (neighbour < 0 ? EdgePrev(e) == f : (neighbour & 2) != 0)) return 0;
     // The offset intersection works on carriers: a hit before the start of f's curve is not on
     // the curve (the filter is s - r, so a trimmed curve's carrier ahead of it gives no link).
     if (!general && hit->t2.value < f->curve->start.value - r) return 0;
-    const bool s1 = Near(p, es, m), e1 = Near(p, ee, m), s2 = Near(p, fs, m), e2 = Near(p, fe, m);
-    const bool eFirst = IsFirstEdge(e), eLast = IsLastEdge(e), fFirst = IsFirstEdge(f), fLast = IsLastEdge(f);
+    // The hit at the joint where e's loop ends and f's begins (after), or the other way round.
+    // Each implies that the hit lies at an end of either edge and that both are end edges of
+    // their loops, which is all a crossing asks before it takes them.
+    const auto atJointAfter = [&] { return (adjacency & 1) && (Near(p, ee, m) || Near(p, fs, m)) && IsLastEdge(e) && IsFirstEdge(f); };
+    const auto atJointBefore = [&] { return (adjacency & 2) && (Near(p, es, m) || Near(p, fe, m)) && IsFirstEdge(e) && IsLastEdge(f); };
     int32_t type = 1;
     int localToggle = 0;
     int* tg = toggle ? toggle : &localToggle;
@@ -181,10 +196,10 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
         type = 1;
         *tg = 0;
     } else if (hit->kind <= 0) {
-        if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
+        if (atJointAfter()) {
             type = 8;
             *tg = 0;
-        } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
+        } else if (atJointBefore()) {
             type = 2;
             *tg = 0;
         } else {
@@ -199,18 +214,11 @@ int LinkCrossingHinted(CKEdge* e, CKEdge* f, const CKIntersection* hit, int adja
         }
     } else {
         *tg = 0;
-        const bool atLoopEnds = (s1 || e1 || s2 || e2) && (eFirst || eLast) && (fFirst || fLast);
-        bool decided = false;
-        if (atLoopEnds) {
-            if ((adjacency & 1) && (e1 || s2) && eLast && fFirst) {
-                type = 4;
-                decided = true;
-            } else if ((adjacency & 2) && (s1 || e2) && eFirst && fLast) {
-                type = 16;
-                decided = true;
-            }
-        }
-        if (!decided) {
+        if (atJointAfter()) {
+            type = 4;
+        } else if (atJointBefore()) {
+            type = 16;
+        } else {
             CKPoint t1{}, t2{};
             const bool turn = hit->kind == 1 && !hit->flag && EdgeTangentAtFast(e, &hit->t1, &t1) && EdgeTangentAtFast(f, &hit->t2, &t2);
             type = turn ? CrossingTurnType(t1, t2) : 1;
@@ -241,7 +249,8 @@ namespace {
 struct NeighbourJoints {
     int neighbour;
     CKPoint es{}, ee{}, fs{}, fe{};
-    NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
+    // Made in place: each neighbouring pair asks for them, and the call costs more than the ends.
+    [[gnu::always_inline]] NeighbourJoints(const CKEdge* e, const CKEdge* f, int which) : neighbour(which) {
         if (neighbour & 1) {
             EdgeEndPointFast(e, &ee);
             EdgeStartPointFast(f, &fs);
@@ -251,7 +260,7 @@ struct NeighbourJoints {
             EdgeEndPointFast(f, &fe);
         }
     }
-    bool AtJoint(CKPoint p) const {
+    [[gnu::always_inline]] bool AtJoint(CKPoint p) const {
         const double v = 50.0 * Resolution();
         const bool afterJoint = (neighbour & 1) && Near(p, ee, v) && Near(p, fs, v);
         const bool beforeJoint = (neighbour & 2) && Near(p, fe, v) && Near(p, es, v);
@@ -267,8 +276,8 @@ struct NeighbourJoints {
     }
 };
 
-// The line and the arc of a line-arc pair, or nulls.
-bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKArc** arc) {
+// The line and the arc of a line-arc pair, or nulls. Made in place: every neighbouring pair asks.
+[[gnu::always_inline]] inline bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKArc** arc) {
     const int te = e->curve->type, tf = f->curve->type;
     if (!((te == kCurveLine && tf == kCurveArc) || (te == kCurveArc && tf == kCurveLine))) return false;
     const CKCurve* l = te == kCurveLine ? e->curve : f->curve;
@@ -281,7 +290,7 @@ bool LineAndArc(const CKEdge* e, const CKEdge* f, const CKLine** line, const CKA
 // LineCirclePoints finds the foot f of the circle's centre on the line's carrier and the roots at
 // f plus and minus the half chord sqrt(r^2 - |f - k|^2), merged into their middle, f to within
 // a few units in the last place, when they lie within the model tolerance of each other. The
-// foot and the centre come from the same calls here, bit for bit; the squares of the radius
+// foot and the centre come from the same arithmetic here, bit for bit; the squares of the radius
 // and of the foot's distance are found without roots, their difference to within far less than
 // the margin on the squared half chord (0.45 of the model tolerance against its half).
 bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
@@ -292,8 +301,12 @@ bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints
     const double q = (b * b + 1.0) / (4.0 * std::fabs(b));
     const double r2 = (cx * cx + cy * cy) * q * q;
     if (!(line->end.x != line->start.x || line->end.y != line->start.y)) return false;
+    // LineRecordProject's foot, bit for bit, without its call.
+    const CKPoint d = VecSub(line->end, line->start);
+    const bool pointLine = std::fabs(d.x) <= ModelTol() && std::fabs(d.y) <= ModelTol();
+    const double t = pointLine ? 0.0 : VecDot(VecSub(k, line->start), d) / VecLengthSquared(d);
     CKPoint foot;
-    LineRecordProject(line, k, &foot);
+    PointAddScaled(line->start, d, t, &foot);
     const double hx = foot.x - k.x, hy = foot.y - k.y;
     const double h2 = hx * hx + hy * hy;
     const double mt = ModelTol();
@@ -391,14 +404,48 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     const CKPoint pb = at(l2, c), qb = at(l2, d);
     if (PointsCoincide(at(l1, a), at(l1, b)) || PointsCoincide(pb, qb)) return -1;
     const double mt = ModelTol();
-    const double e1 = mt / PointDistance(l1->start, l1->end);
-    const double uc = LineRecordProject(l1, pb, nullptr), ud = LineRecordProject(l1, qb, nullptr);
-    if (!std::isfinite(e1) || !std::isfinite(uc) || !std::isfinite(ud)) return -1;
-    const double lo = std::fmin(uc, ud), hi = std::fmax(uc, ud);
-    if (std::fmax(a, lo) > std::fmin(b, hi) + e1) return 1;
-    const CKPoint low = a >= lo - e1 ? at(l1, a) : at(l2, lo == uc ? c : d);
-    const CKPoint high = b <= hi + e1 ? at(l1, b) : at(l2, hi == uc ? c : d);
-    if (PointDistance(low, high) > mt) return 0;
+    // e1, the model tolerance in l1's parameters, only widens comparisons that a control
+    // polygon's legs pass by far: bounds from l1's coordinate differences (its length lies
+    // between their larger one and their sum, and the rounding of the quotient follows the
+    // bounds) decide those, and the length's root is taken for a comparison they leave open.
+    const CKPoint d1 = VecSub(l1->end, l1->start);
+    const double dx = std::fabs(d1.x), dy = std::fabs(d1.y);
+    double e1Low = mt / ((dx + dy) * (1.0 + 1e-15)), e1High = mt / (std::max(dx, dy) * (1.0 - 1e-15));
+    double e1 = -1.0;
+    if (!std::isfinite(e1High)) {
+        e1 = mt / PointDistance(l1->start, l1->end);
+        if (!std::isfinite(e1)) return -1;
+        e1Low = e1High = e1;
+    }
+    const auto exact = [&] {
+        if (e1 < 0.0) e1 = mt / PointDistance(l1->start, l1->end);
+        return e1;
+    };
+    // v <= w + e1, and v >= w - e1, as their sums round.
+    const auto atMostPlus = [&](double v, double w) {
+        if (v <= w + e1Low) return true;
+        if (v > w + e1High) return false;
+        return v <= w + exact();
+    };
+    const auto atLeastMinus = [&](double v, double w) {
+        if (v >= w - e1Low) return true;
+        if (v < w - e1High) return false;
+        return v >= w - exact();
+    };
+    // LineRecordProject's parameters of f's range ends on l1, bit for bit, l1's direction and its
+    // square found once for both.
+    const bool pointLine = dx <= mt && dy <= mt;
+    const double dd1 = VecLengthSquared(d1);
+    const auto project = [&](CKPoint q) { return pointLine ? 0.0 : VecDot(VecSub(q, l1->start), d1) / dd1; };
+    const double uc = project(pb), ud = project(qb);
+    if (!std::isfinite(uc) || !std::isfinite(ud)) return -1;
+    // No value here is a NaN: the smaller and the larger are fmin's and fmax's (a zero's sign
+    // only meets comparisons).
+    const double lo = uc < ud ? uc : ud, hi = uc < ud ? ud : uc;
+    if (!atMostPlus(a > lo ? a : lo, b < hi ? b : hi)) return 1;
+    const CKPoint low = atLeastMinus(a, lo) ? at(l1, a) : at(l2, lo == uc ? c : d);
+    const CKPoint high = atMostPlus(b, hi) ? at(l1, b) : at(l2, hi == uc ? c : d);
+    if (!Near(low, high, mt)) return 0;
     return NeighbourJoints(e, f, neighbour).AtJoint(low) ? 1 : 0;
 }
 
@@ -456,7 +503,7 @@ int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neigh
     // What the plain intersection answers at once without a hit: a line, arc or corner never
     // crosses itself, and curves whose boxes stay apart do not meet.
     if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
-    if (!general && e->curve != f->curve && !BoxesOverlap(&e->curve->box, &f->curve->box)) return 0;
+    if (!general && e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return 0;
     // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
     if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
     // Two lines cross once at most: the hit needs no record nor list node of its own.
@@ -1021,8 +1068,9 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
     CKLoop* loop = edge->loop;
     const double r = Resolution();
     bool ok = true;
-    // Copies an end edge's part; the edge gets the bits when the part spans it whole.
-    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) {
+    // Copies an end edge's part; the edge gets the bits when the part spans it whole. Made in
+    // place, as every piece takes two.
+    auto copyPart = [&](CKEdge* e, const CKParam* from, const CKParam* to) __attribute__((always_inline)) {
         const CKParam s = EdgeStartParam(e), f = EdgeEndParam(e);
         const CKParam* a = from ? from : &s;
         const CKParam* b = to ? to : &f;

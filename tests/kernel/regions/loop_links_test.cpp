@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velmora::kernel::test {
@@ -141,6 +142,64 @@ TEST(LoopLinks, OffsetHitBeforeTheTrimmedCurveStartGivesNoLink) {
         LoopFreeLinks(b);
     }
     FreeLoops({a, b});
+}
+
+// An open chain of lines through the points.
+CKLoop* ChainLoop(const std::vector<CKPoint>& points) {
+    CKList* edges = ListNew();
+    for (size_t i = 0; i + 1 < points.size(); ++i) ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(points[i], points[i + 1]), 1));
+    return LoopNew(nullptr, edges);
+}
+
+TEST(LoopLinks, ChainJointCrossingsTakeTheJointTypes) {
+    // Chain a runs along the x axis and ends where chain b starts (adjacency bit 1), or starts
+    // where chain c ends (bit 2). A hit at such a joint of the chains' end edges takes the joint's
+    // type whatever the turn; off the joint by a few tolerances, at a joint the bit does not name,
+    // or at an inner edge's end, the turn (or, for a touch, the pair's order) decides.
+    const double mt = ModelTol();
+    CKLoop* a = ChainLoop({{0, 0}, {2, 0}, {4, 0}});
+    CKLoop* b = ChainLoop({{4, 0}, {4, 2}});            // turns left of a
+    CKLoop* c = ChainLoop({{0, 2}, {0, 1}, {0, 0}});    // comes down onto a's start: right of it
+    struct Case {
+        CKLoop* other;
+        int aEdge, otherEdge, adjacency, kind;
+        CKPoint point;
+        int32_t status;
+    } cases[] = {
+        {b, 1, 0, 1, 1, {4, 0}, 4 | 8},             // crossing at the joint: type 4
+        {b, 1, 0, 1, 0, {4, 0}, 4 | 8},             // touch at the joint: type 8
+        {b, 1, 0, 3, 1, {4, 0}, 4 | 8},
+        {b, 1, 0, 0, 1, {4, 0}, 2 | 16},            // no adjacency: the left turn
+        {b, 1, 0, 0, 0, {4, 0}, 128},               // no adjacency: a touch, the first of its pair
+        {b, 1, 0, 2, 1, {4, 0}, 2 | 16},            // only the other joint named
+        {b, 1, 0, 1, 1, {4 - 3 * mt, 0}, 2 | 16},   // just off the joint
+        {b, 1, 0, 1, 1, {4 - 0.5 * mt, 0}, 4 | 8},  // just at it
+        {b, 0, 0, 1, 1, {2, 0}, 2 | 16},            // at the end of a's inner edge
+        {c, 0, 1, 2, 1, {0, 0}, 2 | 16},            // crossing at the other joint: type 16
+        {c, 0, 1, 2, 0, {0, 0}, 2 | 16},            // touch there: type 2
+        {c, 0, 1, 0, 1, {0, 0}, 4 | 8},             // the right turn
+        {c, 0, 1, 1, 1, {0, 0}, 4 | 8},
+        {c, 0, 1, 2, 1, {3 * mt, 0}, 4 | 8},
+    };
+    for (const Case& k : cases) {
+        CKEdge* e = EdgeOf(a, k.aEdge);
+        CKEdge* f = EdgeOf(k.other, k.otherEdge);
+        CKIntersection hit{};
+        hit.point = k.point;
+        hit.kind = k.kind;
+        hit.t1 = {k.point.x / 2.0 - k.aEdge, 1};
+        hit.t2 = {k.other == b ? 0.0 : 1.0, 1};
+        for (bool general : {false, true}) {
+            int toggle = 0;
+            ASSERT_EQ(LinkCrossing(e, f, &hit, k.adjacency, general, &toggle), 1) << k.point.x << " " << k.adjacency;
+            CKLink* l = LinkOf(a);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->status, k.status) << k.point.x << " " << k.adjacency << " " << k.kind;
+            EXPECT_EQ(l->mate->edge, f);
+            LinkPairFree(l);
+        }
+    }
+    FreeLoops({a, b, c});
 }
 
 TEST(LoopLinks, TouchesAlternateAlongTheEdgePair) {
@@ -549,6 +608,39 @@ double PolylineLength(const CKList* curves, int* count) {
     return total;
 }
 
+TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
+    // A piece is followed by one starting within the short edge factor's reach of its end, or
+    // within a tenth of the model tolerance whatever the factor, by the distance (off the axes
+    // both coordinate differences lie within the reach where the distance does not).
+    const double m = ModelTol(), factor = OffsetShortEdgeFactor();
+    const struct {
+        double factor, dx, dy;  // the gap in model tolerances
+        bool joined;
+    } cases[] = {{100, 50, 0, true},      {100, 101, 0, false},     {100, 70, 70, true},      {100, 71, 71, false},
+                 {0.05, 0.08, 0, true},   {0.05, 0.12, 0, false},   {0.05, 0.06, 0.06, true}, {0.05, 0.075, 0.075, false},
+                 {0.05, 0.04, 0.04, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor << " " << c.dx << " " << c.dy);
+        OffsetSetShortEdgeFactor(c.factor);
+        const CKPoint gapEnd{4 + c.dx * m, c.dy * m};
+        CKLoop* a = LineLoop({0, 0}, {4, 0});
+        CKLoop* b = LineLoop(gapEnd, {4, 10});
+        CKList* pieces = ListNew();
+        for (auto [l, s, e] : {std::tuple{a, CKPoint{0, 0}, CKPoint{4, 0}}, std::tuple{b, gapEnd, CKPoint{4, 10}}}) {
+            auto* p = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+            *p = CKLinkPiece{EdgeOf(l), {0.0, 1}, EdgeOf(l), {1.0, 1}, s, e};
+            ListAppend(pieces, p);
+        }
+        CKList* out = PiecesTraceLoops(pieces, nullptr);
+        ASSERT_EQ(ListCount(out), c.joined ? 1 : 2);
+        EXPECT_EQ(ListCount(static_cast<CKLoop*>(ListFirstData(out))->edges), c.joined ? 2 : 1);
+        ListFreeWith(out, LoopFreeElement);
+        ListFree(pieces);
+        FreeLoops({a, b});
+    }
+    OffsetSetShortEdgeFactor(factor);
+}
+
 TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
     // A quarter arc of radius 1 about (0, 0): style 1 meets where the end tangents meet (two
     // lines of length 1), style 2 has three lines of total 4 tan(pi / 8); a half circle takes four
@@ -888,6 +980,21 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         check([&] { return TwoEdgeLoop(CurveLineFromPoints({-10, 0}, {0, 0}), CurveLineFromPoints(c.start, c.end)); }, 0, 1,
+              1, c.shortcut, c.solved);
+    }
+    // On a diagonal carrier the coordinate differences bound the first line's length only to
+    // within a factor of the root of two: a gap of about the model tolerance leaves its bounds
+    // open and the length decides; half of it or twice it the bounds decide.
+    const double mt = ModelTol(), h = std::sqrt(0.5);
+    const struct {
+        double gap;  // in model tolerances, along the carrier beyond the joint
+        int shortcut;
+        bool solved;
+    } gaps[] = {{0.5, 0, false}, {0.9, 0, false}, {0.99, 0, false}, {1.01, 1, true}, {1.1, 1, true}, {2.0, 1, true}};
+    for (const auto& c : gaps) {
+        SCOPED_TRACE(c.gap);
+        const double g = c.gap * mt * h;
+        check([&] { return TwoEdgeLoop(CurveLineFromPoints({-10, -10}, {0, 0}), CurveLineFromPoints({g, g}, {5, 5})); }, 0, 1,
               1, c.shortcut, c.solved);
     }
     // A short line folding back over the start of the line after it, whose common stretch starts
