@@ -358,7 +358,7 @@ struct OffsetWork {
     bool UnitTangent(const CKEdge* e, bool atEnd, CKPoint* t) {
         const CKCurve* c = e->curve;
         if (!c || c->type != kCurveLine || !c->geometry || e < work.data() || e >= work.data() + work.size())
-            return atEnd ? UnitEndTangent(e, t) : UnitStartTangent(e, t);
+            return PlainUnitTangent(e, atEnd, t);
         const size_t k = static_cast<size_t>(e - work.data());
         if (lineUnitState.size() < work.size()) {
             lineUnitState.resize(work.size(), 0);
