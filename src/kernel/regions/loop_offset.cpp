@@ -360,9 +360,11 @@ struct OffsetWork {
         if (!c || c->type != kCurveLine || !c->geometry || e < work.data() || e >= work.data() + work.size())
             return PlainUnitTangent(e, atEnd, t);
         const size_t k = static_cast<size_t>(e - work.data());
+        // Sized once for every working edge there is room for: growing with each corner inserted
+        // cost more than the lookups.
         if (lineUnitState.size() < work.size()) {
-            lineUnitState.resize(work.size(), 0);
-            lineUnit.resize(work.size());
+            lineUnitState.resize(work.capacity(), 0);
+            lineUnit.resize(work.capacity());
         }
         if (lineUnitState[k] == 0) {
             CKPoint u;
