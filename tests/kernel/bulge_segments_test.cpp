@@ -182,6 +182,67 @@ TEST(Bulge, CornerArcFromUnitsIsTheCornerArc) {
     }
 }
 
+// The control polygon with the bulge always worked out and compared with the bound: the polygon
+// that decides most three-point polygons without the bulge must be this one to the bit.
+int ControlPolygonWithBulge(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points, double* halfOut) {
+    const CKPoint chord{e.x - s.x, e.y - s.y};
+    const double length = std::hypot(chord.x, chord.y);
+    CKPoint u{};
+    if (!(length > 0.0) || !VecNormalise(t, &u)) return 0;
+    const double half = std::atan2(u.x * chord.y - u.y * chord.x, u.x * chord.x + u.y * chord.y);
+    *halfOut = half;
+    const double b = std::tan(half / 2.0);
+    points[0] = s;
+    if (n == 3 && std::fabs(b) < 1.0 - FineTol()) {
+        const double along = 0.5 * length / std::cos(half);
+        points[1] = {s.x + u.x * along, s.y + u.y * along};
+        points[2] = e;
+        return 3;
+    }
+    const CKPoint c{chord.x / length, chord.y / length};
+    const double a = (1.0 - b * b) / 4.0 * length, across = -b / 2.0 * length;
+    points[1] = {s.x + c.x * a - c.y * across, s.y + c.y * a + c.x * across};
+    points[2] = {e.x - c.x * a - c.y * across, e.y - c.y * a + c.x * across};
+    points[3] = e;
+    return 4;
+}
+
+// Turns either side of the bound the bulge is skipped under, near a half turn and past it, both
+// ways round, with a fine tolerance far below the margin and with ones just under and over it
+// (the latter puts tan(0.75) outside): the polygons are those worked out with the bulge.
+TEST(Bulge, ControlPolygonWithoutTheBulgeIsTheOneWithIt) {
+    test::ToleranceGuard guard;
+    const double halves[] = {0.0, 1e-9, 0.4, 1.2, 1.45, 1.4999999, std::nextafter(1.5, 0.0), 1.5, std::nextafter(1.5, 2.0),
+                             1.5000001, 1.55, kHalfPi - 1e-7, kHalfPi, 2.0, 3.1};
+    int below = 0, above = 0;
+    for (const double resolution : {1e-8, 4.9, 5.1, 10.0}) {
+        KernelSetResolution(resolution);
+        for (const double half : halves) {
+            for (const int way : {1, -1}) {
+                for (const double phi : {0.3, -2.0}) {
+                    const CKPoint s{-2.5, 7.25};
+                    const double length = 120.0;
+                    const CKPoint e{s.x + length * std::cos(phi), s.y + length * std::sin(phi)};
+                    const CKPoint t{300.0 * std::cos(phi - way * half), 300.0 * std::sin(phi - way * half)};
+                    for (const int n : {3, 4}) {
+                        CKPoint got[4] = {}, want[4] = {};
+                        double found = 0.0;
+                        const int k = BulgeControlPolygon(s, t, e, n, got);
+                        ASSERT_EQ(k, ControlPolygonWithBulge(s, t, e, n, want, &found)) << half << " res " << resolution;
+                        EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << half << " res " << resolution << " n " << n;
+                        (std::fabs(found) <= 1.5 ? below : above) += 1;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    CKPoint pts[4];
+    EXPECT_EQ(BulgeControlPolygon({1, 1}, {1, 0}, {1, 1}, 3, pts), 0);  // no chord
+    EXPECT_EQ(BulgeControlPolygon({1, 1}, {0, 0}, {2, 1}, 3, pts), 0);  // no tangent
+}
+
 TEST(Bulge, ProjectionAndSplit) {
     double t;
     CKPoint foot;

@@ -16,6 +16,7 @@
 #include "kernel/regions/offset_ends.h"
 #include "kernel/regions/loop_positions.h"
 #include "kernel/regions/region_booleans.h"
+#include "kernel/splines/bulge_segments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -707,27 +708,7 @@ int CurveArcControlPolygon(const CKCurve* curve, int n, CKPoint* points) {
     const bool recordStart = curve->start.value == 0.0 && curve->geometry && ArcRecordStartExact(ArcOf(curve), &s, &t);
     const bool recordEnd = curve->end.value == 1.0 && curve->geometry && ArcRecordEndExact(ArcOf(curve), 1.0, &e);
     if (!(recordStart || CurveStartPointTangent(curve, &s, &t)) || !(recordEnd || CurveEndPoint(curve, &e))) return 0;
-    const CKPoint chord{e.x - s.x, e.y - s.y};
-    const double length = std::hypot(chord.x, chord.y);
-    CKPoint u{};
-    if (!(length > 0.0) || !VecNormalise(t, &u)) return 0;
-    // Half the sweep lies between the start tangent and the chord: bulge = tan(sweep / 4).
-    const double half = std::atan2(u.x * chord.y - u.y * chord.x, u.x * chord.x + u.y * chord.y);
-    const double b = std::tan(half / 2.0);
-    points[0] = s;
-    if (n == 3 && std::fabs(b) < 1.0 - FineTol()) {
-        const double along = 0.5 * length / std::cos(half);
-        points[1] = {s.x + u.x * along, s.y + u.y * along};
-        points[2] = e;
-        return 3;
-    }
-    const CKPoint c{chord.x / length, chord.y / length};
-    const CKPoint left{-c.y, c.x};
-    const double a = (1.0 - b * b) / 4.0 * length, across = -b / 2.0 * length;
-    points[1] = {s.x + c.x * a + left.x * across, s.y + c.y * a + left.y * across};
-    points[2] = {e.x - c.x * a + left.x * across, e.y - c.y * a + left.y * across};
-    points[3] = e;
-    return 4;
+    return BulgeControlPolygon(s, t, e, n, points);
 }
 
 int CurveParamsAtDirection(const CKCurve* curve, double c, double s, CKParam* out) {

@@ -354,27 +354,30 @@ struct OffsetWork {
     }
 
     // UnitStartTangent or UnitEndTangent of a working edge (the end's when atEnd), the work of a
-    // line's normalisation kept for its other end and its offset.
-    bool UnitTangent(const CKEdge* e, bool atEnd, CKPoint* t) {
+    // line's normalisation kept for its other end and its offset. Every junction asks twice: the
+    // lookup is kept inline, the normalisation out of line.
+    [[gnu::always_inline]] bool UnitTangent(const CKEdge* e, bool atEnd, CKPoint* t) {
         const CKCurve* c = e->curve;
         if (!c || c->type != kCurveLine || !c->geometry || e < work.data() || e >= work.data() + work.size())
             return PlainUnitTangent(e, atEnd, t);
         const size_t k = static_cast<size_t>(e - work.data());
-        // Sized once for every working edge there is room for: growing with each corner inserted
-        // cost more than the lookups.
-        if (lineUnitState.size() < work.size()) {
-            lineUnitState.resize(work.capacity(), 0);
-            lineUnit.resize(work.capacity());
-        }
-        if (lineUnitState[k] == 0) {
-            CKPoint u;
-            const bool ok = UnitStartTangent(e, &u);
-            lineUnitState[k] = ok ? 1 : -1;
-            if (ok) lineUnit[k] = u;
-        }
+        if (k >= lineUnitState.size() || lineUnitState[k] == 0) FindLineUnit(e, k);
         if (lineUnitState[k] < 0) return false;
         *t = lineUnit[k];
         return true;
+    }
+
+    [[gnu::noinline]] void FindLineUnit(const CKEdge* e, size_t k) {
+        // Sized once for every working edge there is room for: growing with each corner inserted
+        // cost more than the lookups.
+        if (lineUnitState.size() <= k) {
+            lineUnitState.resize(work.capacity(), 0);
+            lineUnit.resize(work.capacity());
+        }
+        CKPoint u;
+        const bool ok = UnitStartTangent(e, &u);
+        lineUnitState[k] = ok ? 1 : -1;
+        if (ok) lineUnit[k] = u;
     }
 
     // The unit direction of a working line's record (its tangent turned back with a reversed
@@ -662,6 +665,36 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
     return true;
 }
 
+// CornerPolygonLines of a corner's offset arc, which spans its record. Where the record's ends
+// read exactly, they and its start tangent are what the arc's evaluation gives (as
+// CurveArcControlPolygon takes them), and the polygon is made from them without a curve around
+// the record.
+int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** lines) {
+    CKPoint s, e, points[4];
+    if (!ArcRecordEndExact(arc, 0.0, &s) || !ArcRecordEndExact(arc, 1.0, &e)) {
+        CKCurve view{};
+        view.type = kCurveArc;
+        view.geometry = arc;
+        view.start = CKParam{0.0, 0};
+        view.end = CKParam{1.0, 0};
+        return CornerPolygonLines(&view, options, lines);
+    }
+    const int n = BulgeControlPolygon(s, BulgeStartTangent(&arc->segment), e, options->cornerStyle == 1 ? 3 : 4, points);
+    if (n < 3) return 0;
+    for (int i = 0; i < 3; ++i) lines[i] = nullptr;
+    for (int i = 0; i + 1 < n; ++i) {
+        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
+        if (!lines[i]) {
+            for (int k = 0; k < 3; ++k) {
+                CurveFree(lines[k]);
+                lines[k] = nullptr;
+            }
+            return 0;
+        }
+    }
+    return n - 1;
+}
+
 // The offset of one chain edge appended to `out` as edges; returns the number of pieces the
 // curve's offset gave.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
@@ -675,13 +708,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
             CKArc arc{};
             if (!w.CornerArcRecord(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
-            CKCurve view{};
-            view.type = kCurveArc;
-            view.geometry = &arc;
-            view.start = CKParam{0.0, 0};
-            view.end = CKParam{1.0, 0};
-            view.user = e->curve->user;
-            count = CornerPolygonLines(&view, w.options, made);
+            count = CornerArcPolygonLines(&arc, w.options, made);
         }
         CKPoint unit;
         if (count == 0 && type == kCurveLine && w.LineRecordUnit(e, &unit)) {

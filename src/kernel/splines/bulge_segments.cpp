@@ -406,6 +406,37 @@ bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double 
     return CornerBulge(a, b, r, p, q, true, out);
 }
 
+int BulgeControlPolygon(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points) {
+    const CKPoint chord{e.x - s.x, e.y - s.y};
+    const double length = std::hypot(chord.x, chord.y);
+    CKPoint u{};
+    if (!(length > 0.0) || !VecNormalise(t, &u)) return 0;
+    // Half the sweep lies between the start tangent and the chord: bulge = tan(sweep / 4).
+    const double half = std::atan2(u.x * chord.y - u.y * chord.x, u.x * chord.x + u.y * chord.y);
+    points[0] = s;
+    if (n == 3) {
+        // Most corners turn far less than a half circle: |half| <= 1.5 bounds the bulge by
+        // tan(0.75) = 0.93160 (the library's tan is within an ulp of it), under 1 - FineTol()
+        // for any fine tolerance up to 0.05, and the tangent need not be worked out to know it.
+        const double fine = FineTol();
+        const bool inside = (std::fabs(half) <= 1.5 && fine <= 0.05) || std::fabs(std::tan(half / 2.0)) < 1.0 - fine;
+        if (inside) {
+            const double along = 0.5 * length / std::cos(half);
+            points[1] = {s.x + u.x * along, s.y + u.y * along};
+            points[2] = e;
+            return 3;
+        }
+    }
+    const double b = std::tan(half / 2.0);
+    const CKPoint c{chord.x / length, chord.y / length};
+    const CKPoint left{-c.y, c.x};
+    const double a = (1.0 - b * b) / 4.0 * length, across = -b / 2.0 * length;
+    points[1] = {s.x + c.x * a + left.x * across, s.y + c.y * a + left.y * across};
+    points[2] = {e.x - c.x * a + left.x * across, e.y - c.y * a + left.y * across};
+    points[3] = e;
+    return 4;
+}
+
 void BulgeHalfCircle(CKPoint centre, double r, CKBulgeSegment* out) {
     *out = CKBulgeSegment{CKPoint{centre.x + r, centre.y}, 1.0, CKPoint{centre.x - r, centre.y}};
 }

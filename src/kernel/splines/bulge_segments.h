@@ -59,6 +59,11 @@ bool BulgeCornerArc(CKPoint corner, double r, CKPoint p, CKPoint q, CKBulgeSegme
 bool BulgeCornerArcUnits(CKPoint corner, double r, CKPoint pu, CKPoint qu, CKBulgeSegment* out);
 bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double r,
                              CKBulgeSegment* out);
+// The control polygon of the arc from s to e that leaves s along t (of any length): with n = 3
+// and less than a half turn, 3 points (s, the crossing of the end tangents, e), else 4 (s, the
+// crossings of the end tangents with the middle's, e). Returns the count, 0 where the chord or t
+// vanishes.
+int BulgeControlPolygon(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points);
 // First half of a full circle: from centre + (r, 0) counter-clockwise to centre - (r, 0).
 void BulgeHalfCircle(CKPoint centre, double r, CKBulgeSegment* out);
 void BulgeHalfCircleFrom(CKPoint centre, CKPoint start, CKBulgeSegment* out);

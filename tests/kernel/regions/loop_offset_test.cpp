@@ -4,6 +4,7 @@
 #include "kernel/regions/loop_offset.h"
 
 #include "kernel/curves/boxes_ranges.h"
+#include "kernel/curves/curve_offsets.h"
 #include "kernel/curves/curve_operations.h"
 #include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/tolerances.h"
@@ -220,6 +221,51 @@ TEST_F(LoopOffsetTest, CornerStylesTurnCornerArcsIntoControlPolygons) {
         FreeLoops(out);
         OffsetOptionsFree(options);
         LoopFree(sq);
+    }
+}
+
+// Each corner's control polygon comes out as the one of its offset arc as a curve, to the bit:
+// corners whose arcs end on an axis, on either zero, and corners off the axes, both styles.
+TEST_F(LoopOffsetTest, CornerPolygonsAreThoseOfTheirArcCurves) {
+    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(-0.0, -0.0, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
+                                           {{0.3, 0.1}, {9.7, 1.3}, {6.1, 8.9}, {-2.2, 5.5}}};
+    for (const auto& shape : shapes) {
+        for (const int style : {1, 2}) {
+            CKLoop* loop = PolygonLoop(shape);
+            CKOffsetOptions* options = OffsetOptionsSetCornerStyle(nullptr, style);
+            CKList* out = LoopOffset(loop, 1.0, options, nullptr);
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(ListCount(out), 1);
+            const CKLoop* r = LoopOf(out);
+            ASSERT_EQ(CountType(r, kCurveLine), static_cast<int>(shape.size()) * (style + 2));
+            const size_t n = shape.size();
+            for (size_t i = 0; i < n; ++i) {
+                const CKPoint a = shape[(i + n - 1) % n], v = shape[i], b = shape[(i + 1) % n];
+                CKPoint tIn{}, tOut{};
+                ASSERT_TRUE(VecNormalise(VecSub(v, a), &tIn) && VecNormalise(VecSub(b, v), &tOut));
+                CKCurve* corner = CurveCornerNew(v, tIn, tOut);
+                CKCurve* arc = CurveOffset(corner, 1.0);
+                ASSERT_NE(arc, nullptr);
+                CKPoint want[4];
+                const int k = CurveArcControlPolygon(arc, style == 1 ? 3 : 4, want);
+                ASSERT_EQ(k, style + 2);
+                // The inner points are the corner lines' own: the clean-up has nothing to match there.
+                int found = 0;
+                for (CKNode* e = ListHead(r->edges); e; e = NodeNext(e)) {
+                    const CKEdge* edge = static_cast<const CKEdge*>(NodeData(e));
+                    CKPoint p{}, q{};
+                    ASSERT_TRUE(EdgeStartPoint(edge, &p) && EdgeEndPoint(edge, &q));
+                    for (int j = 1; j + 1 < k; ++j)
+                        found += (std::memcmp(&q, &want[j], sizeof q) == 0) + (std::memcmp(&p, &want[j], sizeof p) == 0);
+                }
+                EXPECT_EQ(found, 2 * (k - 2)) << "corner " << i << " style " << style;
+                CurveFree(arc);
+                CurveFree(corner);
+            }
+            FreeLoops(out);
+            OffsetOptionsFree(options);
+            LoopFree(loop);
+        }
     }
 }
 
