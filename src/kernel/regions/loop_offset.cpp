@@ -1,5 +1,6 @@
 #include "kernel/regions/loop_offset.h"
 
+#include "kernel/curves/boxes_ranges.h"
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/curve_offsets.h"
@@ -349,7 +350,8 @@ struct OffsetWork {
         c->start = CKParam{0.0, 0};
         c->end = CKParam{1.0, 0};
         c->user = 0;
-        CurveUpdateBox(c);
+        // CurveUpdateBox's box of a corner: its point.
+        BoxFromPoint(point, &c->box);
         return c;
     }
 

@@ -51,7 +51,8 @@ bool NoExtremeInWindow(double b0, double b1, double b2, double res) {
     return false;
 }
 
-int ExtremeParams(const Derived& d, int axis, double res, double* params) {
+// Inline: every arc's box asks it for both axes, and most answers are the window test's.
+[[gnu::always_inline]] inline int ExtremeParams(const Derived& d, int axis, double res, double* params) {
     const double ki = axis == 0 ? d.k.x : d.k.y;
     const double ni = axis == 0 ? -d.k.y : d.k.x;
     const double b0 = d.c * ki - d.s * ni, b2 = d.c * ki + d.s * ni;
