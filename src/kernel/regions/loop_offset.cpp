@@ -697,9 +697,9 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
     return n - 1;
 }
 
-// The offset of one chain edge appended to `out` as edges; returns the number of pieces the
-// curve's offset gave.
-int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* out) {
+// The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
+// pieces the curve's offset gave.
+int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
     if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
@@ -731,7 +731,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
         CKEdge* lastMade = nullptr;
         for (int i = 0; i < count; ++i) {
             CKCurve* curve = made[e->sense == 1 ? i : count - 1 - i];
-            CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+            CKEdge* edge = EdgeNew(owner, curve, e->sense);
             if (!edge) {
                 CurveFree(curve);
                 continue;
@@ -753,7 +753,7 @@ int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKList* ou
     CornerToPolygon(e->curve, w.options, n > 0 ? 1 : 0, &curves);
     for (CKNode* c = ListHead(&curves); c; c = NodeNext(c)) {
         auto* curve = static_cast<CKCurve*>(NodeData(c));
-        CKEdge* edge = EdgeNew(nullptr, curve, e->sense);
+        CKEdge* edge = EdgeNew(owner, curve, e->sense);
         c->data = edge;
         if (!edge) {
             CurveFree(curve);
@@ -788,24 +788,23 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
         CKNode* next = NodeNext(n);
         CKLoop* chain = LoopAt(n);
         const double distance = std::fabs(w.DistanceOf(chain));
-        CKList* made = ListNew();
-        if (!made) return false;
+        // The chain's list is empty (its working edges are in w.chained): the offsets go into it,
+        // made on the chain.
+        CKList* made = chain->edges;
         const size_t from = w.runs[run], to = w.runs[run + 1];
         ++run;
         for (size_t k = from; k < to; ++k) {
-            const int pieces = OffsetEdge(w, w.chained[k], distance, made);
+            const int pieces = OffsetEdge(w, w.chained[k], distance, chain, made);
             if (pieces != 1) {
                 broken = true;
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
         }
-        // The list is empty: the chain's working edges are in w.chained.
-        ListFree(chain->edges);
-        chain->edges = nullptr;
         if (!broken) {
-            chain->edges = made;
-            ChainRefresh(chain);
+            LoopUpdateBox(chain);
+            LoopUpdateClosedFast(chain);
         } else {
+            chain->edges = nullptr;
             // Reassemble what the offsets gave by nearest ends; every run but the last is a chain of
             // its own.
             const double m = ModelTol();
