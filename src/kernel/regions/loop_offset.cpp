@@ -316,7 +316,16 @@ struct OffsetWork {
         c->geometry = arc;
         c->start = CKParam{0.0, 0};
         c->end = CKParam{1.0, 0};
-        CurveUpdateBox(c);
+        // CurveUpdateBox of an arc over its whole record whose ends read exactly: the box of the
+        // ends and of the extremes between them.
+        CKPoint a, b;
+        if (1.0 <= 1.0 + Resolution() && ArcRecordEndExact(arc, 0.0, &a) && ArcRecordEndExact(arc, 1.0, &b)) {
+            BoxFromPoint(a, &c->box);
+            BoxExtend(&c->box, b);
+            BulgeBoxExtremes(&arc->segment, 0.0, 1.0, &c->box);
+        } else {
+            CurveUpdateBox(c);
+        }
         return c;
     }
 

@@ -269,6 +269,30 @@ TEST_F(LoopOffsetTest, CornerPolygonsAreThoseOfTheirArcCurves) {
     }
 }
 
+// The corner arcs' boxes are those CurveUpdateBox gives them, to the bit: arcs ending on an axis
+// (on either zero) and off the axes, turns that take in an extreme of x or y and turns that do not.
+TEST_F(LoopOffsetTest, CornerArcBoxesAreTheCurveUpdatesBoxes) {
+    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(-0.0, -0.0, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
+                                           {{0.3, 0.1}, {9.7, 1.3}, {4.1, 8.9}},
+                                           {{0.3, 0.1}, {9.7, 1.3}, {10.9, 2.2}, {6.1, 8.9}, {-2.2, 5.5}}};
+    for (const auto& shape : shapes) {
+        CKLoop* loop = PolygonLoop(shape);
+        CKList* out = LoopOffset(loop, 1.0, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ListCount(out), 1);
+        const CKLoop* r = LoopOf(out);
+        ASSERT_EQ(CountType(r, kCurveArc), static_cast<int>(shape.size()));
+        for (CKNode* e = ListHead(r->edges); e; e = NodeNext(e)) {
+            CKCurve* curve = static_cast<CKEdge*>(NodeData(e))->curve;
+            const CKBox kept = curve->box;
+            CurveUpdateBox(curve);
+            EXPECT_EQ(std::memcmp(&kept, &curve->box, sizeof kept), 0) << shape.size() << " " << shape[0].x;
+        }
+        FreeLoops(out);
+        LoopFree(loop);
+    }
+}
+
 TEST_F(LoopOffsetTest, TinyDistanceGivesAPlainCopy) {
     for (bool closed : {true, false}) {
         CKLoop* loop = closed ? PolygonLoop(Rect(0, 0, 3, 2)) : OpenPolyline({{0, 0}, {3, 0}, {3, 2}});
