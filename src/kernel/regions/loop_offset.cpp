@@ -385,8 +385,9 @@ struct OffsetWork {
             lineUnitState.resize(work.capacity(), 0);
             lineUnit.resize(work.capacity());
         }
-        CKPoint u;
-        const bool ok = UnitStartTangent(e, &u);
+        // UnitStartTangent of a line, which always has the tangent of its record.
+        CKPoint v, u;
+        const bool ok = LineEdgeTangent(e, &v) && VecNormalise(v, &u);
         lineUnitState[k] = ok ? 1 : -1;
         if (ok) lineUnit[k] = u;
     }
