@@ -519,7 +519,10 @@ bool OffsetCopyEdges(OffsetWork& w) {
 // as UnitEndTangent and UnitStartTangent do.
 template <typename UnitTangentFn>
 bool JunctionInfoWith(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info, UnitTangentFn unitTangent) {
-    CKJunctionInfo j{kJunctionTangent, 11, {0, 0}, {0, 0}, 0.0, 0.0, -99.0, -99.0, -99, -99};
+    // Filled in place: every junction of every offset is classified.
+    CKJunctionInfo local;
+    CKJunctionInfo& j = info ? *info : local;
+    j = CKJunctionInfo{kJunctionTangent, 11, {0, 0}, {0, 0}, 0.0, 0.0, -99.0, -99.0, -99, -99};
     const bool tangents = unitTangent(e1, true, &j.t1) && unitTangent(e2, false, &j.t2);
     j.s = VecCross(j.t1, j.t2);
     j.c = VecDot(j.t1, j.t2);
@@ -561,7 +564,6 @@ bool JunctionInfoWith(const CKEdge* e1, const CKEdge* e2, CKJunctionInfo* info, 
         j.junctionClass = kJunctionTangent;
         j.reason = 11;
     }
-    if (info) *info = j;
     return tangents;
 }
 
