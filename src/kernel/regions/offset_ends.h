@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/curves/geometry_records.h"
+#include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_records.h"
 #include "kernel/curves/tolerances.h"
 #include "kernel/regions/edge_loop_queries.h"
@@ -46,8 +47,13 @@ inline bool EdgeEndPointFast(const CKEdge* edge, CKPoint* point) {
     return EdgeEndPoint(edge, point);
 }
 
-inline bool LoopStartPointFast(const CKLoop* loop, CKPoint* point) { return EdgeStartPointFast(LoopFirstEdge(loop), point); }
-inline bool LoopEndPointFast(const CKLoop* loop, CKPoint* point) { return EdgeEndPointFast(LoopLastEdge(loop), point); }
+// LoopFirstEdge and LoopLastEdge without the calls: every chain's closed flag and box start here.
+inline bool LoopStartPointFast(const CKLoop* loop, CKPoint* point) {
+    return EdgeStartPointFast(loop ? static_cast<const CKEdge*>(ListFirstData(loop->edges)) : nullptr, point);
+}
+inline bool LoopEndPointFast(const CKLoop* loop, CKPoint* point) {
+    return EdgeEndPointFast(loop ? static_cast<const CKEdge*>(ListLastData(loop->edges)) : nullptr, point);
+}
 
 inline bool LoopUpdateClosedFast(CKLoop* loop) {
     CKPoint s, e;
