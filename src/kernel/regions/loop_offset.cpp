@@ -710,7 +710,7 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
 }
 
 // The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
-// pieces the curve's offset gave.
+// curves the curve's offset gave, a corner's polygon counting as one.
 int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
