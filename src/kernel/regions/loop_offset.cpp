@@ -935,18 +935,21 @@ void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {
     auto mark = [&](const CKLoop* chain) {
         if (!w.Stale(chain)) w.stale.push_back(chain);
     };
+    // LoopFirstEdge and LoopLastEdge of a chain, read in place.
+    auto first = [](const CKLoop* chain) { return static_cast<CKEdge*>(ListFirstData(chain->edges)); };
+    auto last = [](const CKLoop* chain) { return static_cast<CKEdge*>(ListLastData(chain->edges)); };
     for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
         CKLoop* chain = LoopAt(n);
         for (CKNode* k = ListHead(chain->edges); k && NodeNext(k); k = NodeNext(k))
             if (OffsetRepairGap(EdgeAt(k), EdgeAt(NodeNext(k)), T)) mark(chain);
         CKNode* nx = NodeNext(n);
-        if (nx && OffsetRepairGap(LoopLastEdge(chain), LoopFirstEdge(LoopAt(nx)), T)) {
+        if (nx && OffsetRepairGap(last(chain), first(LoopAt(nx)), T)) {
             mark(chain);
             mark(LoopAt(nx));
         }
     }
     if (ListCount(chains) > 0 &&
-        OffsetRepairGap(LoopLastEdge(LoopAt(ListTail(chains))), LoopFirstEdge(LoopAt(ListHead(chains))), T)) {
+        OffsetRepairGap(last(LoopAt(ListTail(chains))), first(LoopAt(ListHead(chains))), T)) {
         mark(LoopAt(ListTail(chains)));
         mark(LoopAt(ListHead(chains)));
     }
