@@ -225,10 +225,15 @@ TEST_F(LoopOffsetTest, CornerStylesTurnCornerArcsIntoControlPolygons) {
 }
 
 // Each corner's control polygon comes out as the one of its offset arc as a curve, to the bit:
-// corners whose arcs end on an axis, on either zero, and corners off the axes, both styles.
+// corners whose arcs end on an axis, on either zero, and corners off the axes, both styles. The
+// corner at (-0, -0) of the last shape starts its arc at x = -0 in the record and at +0 as the
+// curve evaluates it, and nothing matches that end away: the polygon's first line record must
+// start where the curve does.
 TEST_F(LoopOffsetTest, CornerPolygonsAreThoseOfTheirArcCurves) {
-    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(-0.0, -0.0, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
-                                           {{0.3, 0.1}, {9.7, 1.3}, {6.1, 8.9}, {-2.2, 5.5}}};
+    const double nz = -0.0;
+    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(nz, nz, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
+                                           {{0.3, 0.1}, {9.7, 1.3}, {6.1, 8.9}, {-2.2, 5.5}},
+                                           {{-10, 0}, {nz, nz}, {nz, 10}, {-10, 10}}};
     for (const auto& shape : shapes) {
         for (const int style : {1, 2}) {
             CKLoop* loop = PolygonLoop(shape);
@@ -251,14 +256,22 @@ TEST_F(LoopOffsetTest, CornerPolygonsAreThoseOfTheirArcCurves) {
                 ASSERT_EQ(k, style + 2);
                 // The inner points are the corner lines' own: the clean-up has nothing to match there.
                 int found = 0;
+                bool start = false;
                 for (CKNode* e = ListHead(r->edges); e; e = NodeNext(e)) {
                     const CKEdge* edge = static_cast<const CKEdge*>(NodeData(e));
                     CKPoint p{}, q{};
                     ASSERT_TRUE(EdgeStartPoint(edge, &p) && EdgeEndPoint(edge, &q));
                     for (int j = 1; j + 1 < k; ++j)
                         found += (std::memcmp(&q, &want[j], sizeof q) == 0) + (std::memcmp(&p, &want[j], sizeof p) == 0);
+                    // The record itself: an edge's evaluated start turns -0 into +0.
+                    const auto* line = static_cast<const CKLine*>(edge->curve->geometry);
+                    start = start || (edge->sense == 1 && std::memcmp(&line->start, &want[0], sizeof p) == 0);
                 }
                 EXPECT_EQ(found, 2 * (k - 2)) << "corner " << i << " style " << style;
+                if (shape[0].x == -10 && i == 1) {
+                    EXPECT_FALSE(std::signbit(want[0].x));
+                    EXPECT_TRUE(start) << "style " << style;
+                }
                 CurveFree(arc);
                 CurveFree(corner);
             }
@@ -270,11 +283,15 @@ TEST_F(LoopOffsetTest, CornerPolygonsAreThoseOfTheirArcCurves) {
 }
 
 // The corner arcs' boxes are those CurveUpdateBox gives them, to the bit: arcs ending on an axis
-// (on either zero) and off the axes, turns that take in an extreme of x or y and turns that do not.
+// (on either zero, the last shape's at (-0, -0) starting at x = -0 in its record and +0 as the
+// curve evaluates it) and off the axes, turns that take in an extreme of x or y and turns that
+// do not.
 TEST_F(LoopOffsetTest, CornerArcBoxesAreTheCurveUpdatesBoxes) {
-    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(-0.0, -0.0, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
+    const double nz = -0.0;
+    const std::vector<CKPoint> shapes[] = {Rect(0, 0, 10, 10), Rect(nz, nz, 10, 10), Rect(0.5, -3.25, 10.5, 6.75),
                                            {{0.3, 0.1}, {9.7, 1.3}, {4.1, 8.9}},
-                                           {{0.3, 0.1}, {9.7, 1.3}, {10.9, 2.2}, {6.1, 8.9}, {-2.2, 5.5}}};
+                                           {{0.3, 0.1}, {9.7, 1.3}, {10.9, 2.2}, {6.1, 8.9}, {-2.2, 5.5}},
+                                           {{-10, 0}, {nz, nz}, {nz, 10}, {-10, 10}}};
     for (const auto& shape : shapes) {
         CKLoop* loop = PolygonLoop(shape);
         CKList* out = LoopOffset(loop, 1.0, nullptr, nullptr);
