@@ -14,16 +14,24 @@
 
 namespace velmora::kernel {
 
-CKBox* BoxFromPoint(CKPoint p, CKBox* box) {
+namespace {
+// The two kept inline for the line and arc boxes below: every curve made asks for one, and a
+// call to an exported function of the library is not inlined.
+inline CKBox* PointBox(CKPoint p, CKBox* box) {
     *box = CKBox{p.x, p.y, p.x, p.y};
     return box;
 }
 
-CKBox* BoxExtend(CKBox* box, CKPoint p) {
+inline CKBox* ExtendBox(CKBox* box, CKPoint p) {
     if (p.x < box->xmin) box->xmin = p.x; else if (p.x > box->xmax) box->xmax = p.x;
     if (p.y < box->ymin) box->ymin = p.y; else if (p.y > box->ymax) box->ymax = p.y;
     return box;
 }
+}  // namespace
+
+CKBox* BoxFromPoint(CKPoint p, CKBox* box) { return PointBox(p, box); }
+
+CKBox* BoxExtend(CKBox* box, CKPoint p) { return ExtendBox(box, p); }
 
 CKBox* BoxOfPoints(const CKPoint* points, int n, CKBox* box) {
     if (n <= 0) return nullptr;
@@ -99,14 +107,14 @@ bool BoxContainsPoint(const CKBox* box, CKPoint p, double tol) {
 
 CKBox* LineBox(const CKLine* line, double lo, double hi, CKBox* box) {
     if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
-        BoxFromPoint(line->start, box);
-        return BoxExtend(box, line->end);
+        PointBox(line->start, box);
+        return ExtendBox(box, line->end);
     }
     CKPoint a, b;
     PointLerp(line->start, line->end, lo, &a);
     PointLerp(line->start, line->end, hi, &b);
-    BoxFromPoint(a, box);
-    return BoxExtend(box, b);
+    PointBox(a, box);
+    return ExtendBox(box, b);
 }
 
 CKBox* ArcBox(const CKArc* arc, double lo, double hi, CKBox* box) {
@@ -121,9 +129,9 @@ CKBox* ArcBox(const CKArc* arc, double lo, double hi, CKBox* box) {
         CKPoint a, b;
         const double top = hi < 1.0 ? hi : 1.0;
         if (lo == 0.0 && ArcRecordEndExact(arc, 0.0, &a)) {
-            BoxFromPoint(a, box);
+            PointBox(a, box);
             if (top == 1.0 && ArcRecordEndExact(arc, 1.0, &b)) {
-                BoxExtend(box, b);
+                ExtendBox(box, b);
                 return BulgeBoxExtremes(&arc->segment, lo, top, box);
             }
             return BulgeBoxExtend(&arc->segment, lo, top, box);
