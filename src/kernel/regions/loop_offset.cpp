@@ -1178,8 +1178,10 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     CKEdge* e = start ? FirstEdgeWithoutCap(chain) : LastEdgeWithoutCap(chain);
     if (!e) return;
     const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
+    // The end's point, worked out where it is used: where it cannot be had, nothing is changed,
+    // and the steps before its first use change nothing either.
     CKPoint p;
-    if (!(start ? EdgeStartPointFast(e, &p) : EdgeEndPointFast(e, &p))) return;
+    auto point = [&]() { return start ? EdgeStartPointFast(e, &p) : EdgeEndPointFast(e, &p); };
     const double r = Resolution();
     CKLink* l = FirstLiveLink(chain, start);
     if (l) {
@@ -1191,6 +1193,7 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
         if (neighbour && l->edge == neighbour) {
             const CKParam far = start ? EdgeEndParam(neighbour) : EdgeStartParam(neighbour);
             if (std::fabs(l->param.value - far.value) <= r) {
+                if (!point()) return;
                 l->edge = e;
                 l->param = t;
                 l->point = p;
@@ -1207,6 +1210,7 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     const bool decided = l && !OnCap(l->edge) && !(l->status & keepsSide);
     // An open chain's pieces do not run round its end: a dropped end piece needs no link there.
     if (decided && !chain->closed) return;
+    if (!point()) return;
     const bool valid = !decided && PointValidNear(w.input, &w.near, D, w.options, p);
     const int32_t status = start ? (valid ? kLinkAfterKept : kLinkAfterDropped) : (valid ? kLinkBeforeKept : kLinkBeforeDropped);
     CKLink* link = LinkNew(e, &t, status, &p);
