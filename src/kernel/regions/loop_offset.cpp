@@ -806,8 +806,8 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
         const size_t from = w.runs[run], to = w.runs[run + 1];
         ++run;
         for (size_t k = from; k < to; ++k) {
-            const int pieces = OffsetEdge(w, w.chained[k], distance, chain, made);
-            if (pieces != 1) {
+            const int curves = OffsetEdge(w, w.chained[k], distance, chain, made);
+            if (curves != 1) {
                 broken = true;
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
