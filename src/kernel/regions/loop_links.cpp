@@ -498,14 +498,27 @@ bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NoLinkFromRoots(e, f, neighbour, neighbours);
 }
 
+// Whether the plain intersection of two edges with curves is sure to give no link, found before
+// any hit is placed. It reads only the edges' curves and loops, which linking leaves as they are:
+// a pair it answers for may be passed over in any order.
+bool PlainPairGivesNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+    // A line, arc or corner never crosses itself, and curves whose boxes stay apart do not meet.
+    if (e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return true;
+    if (e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return true;
+    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
+    return e->loop == f->loop && NoLinkFromSolver(e, f, neighbour);
+}
+
+// EdgesLinkHinted past PlainPairGivesNoLink.
+int EdgesLinkFound(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour);
+
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
-    // What the plain intersection answers at once without a hit: a line, arc or corner never
-    // crosses itself, and curves whose boxes stay apart do not meet.
-    if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
-    if (!general && e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return 0;
-    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
-    if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
+    if (!general && PlainPairGivesNoLink(e, f, neighbour)) return 0;
+    return EdgesLinkFound(e, f, adjacency, general, neighbour);
+}
+
+int EdgesLinkFound(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     // Two lines cross once at most: the hit needs no record nor list node of its own.
     if (!general && e->curve->type == kCurveLine && f->curve->type == kCurveLine) {
         CKIntersection hit{};
@@ -812,6 +825,19 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     order.clear();
     for (size_t i = 0; i < spans.size(); ++i) order.emplace_back(spans[i].box.xmin, static_cast<int>(i));
     SortByLeftEnd(order, k.merged, k.runs);
+    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
+    // closed loop of two edges both hold.
+    auto neighbourOf = [&](int loop, int i, int j) {
+        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
+        const bool closed = ring[static_cast<size_t>(loop)] != 0;
+        int bits = 0;
+        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
+        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
+        return bits;
+    };
+    // A pair sure to give no link is passed over as it is found: linking leaves what that asks as
+    // it was, so only the pairs that may link need the order of linking loop by loop, and most
+    // pairs, the neighbours of a chain, meet at their joint alone.
     std::vector<PairKey>& pairs = k.pairs;
     std::vector<const ListEdgeSpan*>& active = k.active;
     pairs.clear();
@@ -825,18 +851,23 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
             if (!BoxesNear(t->box, s.box, tol)) continue;
             if (t->loop == s.loop) {
                 if (!includeSelf) continue;
-                pairs.push_back(PackPair(s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)));
+                const ListEdgeSpan* a = t->index < s.index ? t : &s;
+                const ListEdgeSpan* b = a == t ? &s : t;
+                if (PlainPairGivesNoLink(a->edge, b->edge, neighbourOf(s.loop, a->index, b->index))) continue;
+                pairs.push_back(PackPair(s.loop, s.loop, a->index, b->index));
                 continue;
             }
             const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
             const ListEdgeSpan* b = a == t ? &s : t;
             if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
+            if (PlainPairGivesNoLink(a->edge, b->edge, 0)) continue;
             pairs.push_back(PackPair(a->loop, b->loop, a->index, b->index));
         }
         active.resize(keep);
         active.push_back(&s);
         // Only a pcurve or a spline can cross itself.
-        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
+        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline) &&
+            !PlainPairGivesNoLink(s.edge, s.edge, neighbourOf(s.loop, s.index, s.index)))
             pairs.push_back(PackPair(s.loop, s.loop, s.index, s.index));
     }
     std::sort(pairs.begin(), pairs.end());
@@ -853,24 +884,14 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         }
         return adjacency;
     };
-    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
-    // closed loop of two edges both hold.
-    auto neighbourOf = [&](int loop, int i, int j) {
-        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
-        const bool closed = ring[static_cast<size_t>(loop)] != 0;
-        int bits = 0;
-        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
-        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
-        return bits;
-    };
     auto edgeAt = [&](int loop, int i) { return edges[static_cast<size_t>(firsts[static_cast<size_t>(loop)] + i)]; };
     int made = 0;
     for (const PairKey key : pairs) {
         const int loopA = PairField(key, 96), loopB = PairField(key, 64), edgeA = PairField(key, 32), edgeB = PairField(key, 0);
         CKEdge* e = edgeAt(loopA, edgeA);
         CKEdge* f = edgeAt(loopB, edgeB);
-        if (loopA == loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
-        else made += EdgesLinkHinted(e, f, adjacencyOf(loopA, loopB), false, 0);
+        if (loopA == loopB) made += EdgesLinkFound(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
+        else made += EdgesLinkFound(e, f, adjacencyOf(loopA, loopB), false, 0);
     }
     return made;
 }

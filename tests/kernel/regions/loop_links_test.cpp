@@ -777,6 +777,21 @@ TEST(LoopLinks, ListSelfLinkMatchesLinkingEveryPairInTurn) {
         {"star chains without self links", [&] { return LineChains(star, {1, 2, 2, 2}); }, false, true},
         {"self-crossing zigzag in chains", [&] { return LineChains(zigzag, {3, 1, 2}); }, true, false},
         {"one chain crossing itself", [&] { return LineChains(zigzag, {6}); }, true, false},
+        // Every crossing at one point: the links on each line tie there and keep the order of
+        // linking, which the left ends, in another order than the list's, would not give.
+        {"lines through one point",
+         [] {
+             CKList* loops = ListNew();
+             const double reach[] = {3, 9, 1, 6, 4};
+             for (int i = 0; i < 5; ++i) {
+                 const double a = 0.5 + 0.6 * i, r = reach[i];
+                 CKList* edges = ListNew();
+                 ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({-r * std::cos(a), -r * std::sin(a)}, {r * std::cos(a), r * std::sin(a)}), 1));
+                 ListAppend(loops, LoopNew(nullptr, edges));
+             }
+             return loops;
+         },
+         true, false},
         {"a bulged polyline crossing itself and a circle",
          [&] {
              CKList* loops = ListNew();
