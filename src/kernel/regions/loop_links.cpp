@@ -1081,12 +1081,67 @@ int LoopCollectKeptPiecesInto(CKLoop* loop, CKLinkKeepFn keep, std::vector<CKLin
 
 namespace {
 
+// The edges of the loops a tracing takes from, each loop's nodes in the order they had when it
+// was first asked for. The whole edges taken move into the traced loops with their nodes, which
+// leave their loops' lists: the order still tells which edges a walk round a loop would meet and
+// which of those were taken (a piece running over one overlaps a piece traced before).
+struct TakenOrder {
+    struct Span {
+        const CKLoop* loop;
+        size_t first;
+        int count;
+    };
+    std::vector<Span> spans;
+    std::vector<CKNode*> nodes;
+    std::vector<char> gone;
+    size_t last = 0;
+
+    void Clear() {
+        spans.clear();
+        nodes.clear();
+        gone.clear();
+        last = 0;
+    }
+    // The loop's span, made the first time it is asked for. The pieces of one loop mostly follow
+    // each other: the last span found is tried first.
+    const Span& Of(const CKLoop* loop) {
+        if (last < spans.size() && spans[last].loop == loop) return spans[last];
+        for (size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].loop == loop) return spans[last = i];
+        const size_t first = nodes.size();
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            nodes.push_back(n);
+            gone.push_back(NodeData(n) ? 0 : 1);
+        }
+        spans.push_back({loop, first, static_cast<int>(nodes.size() - first)});
+        last = spans.size() - 1;
+        return spans[last];
+    }
+};
+
+// Moves a node from anywhere in one list to the end of another: no node is made nor freed.
+void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
+    if (node->prev) node->prev->next = node->next;
+    else from->head = node->next;
+    if (node->next) node->next->prev = node->prev;
+    else from->tail = node->prev;
+    --from->count;
+    node->prev = to->tail;
+    node->next = nullptr;
+    if (to->tail) to->tail->next = node;
+    else to->head = node;
+    to->tail = node;
+    ++to->count;
+}
+
 // LinkRangeCopyEdges; with take, the whole edges between the two ends move into out instead of
-// being copied, their nodes in the loop left empty.
+// being copied, their nodes in the loop left empty, or, with an order, moved along with them.
 bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out,
-                    bool take) {
+                    bool take, TakenOrder* order = nullptr) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
+    // Only a walk round the loop asks for its order: most pieces lie on one edge.
+    const TakenOrder::Span* span = nullptr;
     const double r = Resolution();
     bool ok = true;
     // Copies an end edge's part; the edge gets the bits when the part spans it whole. Made in
@@ -1115,18 +1170,51 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
             copyPart(edge, t, u);
             return ok;
         }
-        if (ListCount(loop->edges) == 1) {
+        if (take && order) span = &order->Of(loop);
+        if ((span ? span->count : ListCount(loop->edges)) == 1) {
             copyPart(edge, t, nullptr);
             copyPart(edge, nullptr, u);
             return ok;
         }
+    }
+    if (take && order && !span) span = &order->Of(loop);
+    bool marked = false;
+    if (span) {
+        // The walk of the list below over the loop's first order: a taken edge stands where the
+        // list would hold an empty node.
+        CKNode* const* nodes = order->nodes.data() + span->first;
+        const char* gone = order->gone.data() + span->first;
+        const int count = span->count;
+        int at = 0;
+        while (at < count && (gone[at] || NodeData(nodes[at]) != edge)) ++at;
+        if (at == count) return false;
+        copyPart(edge, t, nullptr);
+        for (int steps = 1; ok; ++steps) {
+            if (steps > count) return false;
+            if (++at == count) at = 0;
+            if (gone[at]) return false;
+            CKNode* node = nodes[at];
+            auto* e = static_cast<CKEdge*>(NodeData(node));
+            if (e == other) {
+                copyPart(e, nullptr, u);
+                return ok && !marked;
+            }
+            if (bits && (e->flags & bits)) {
+                marked = true;
+                continue;
+            }
+            NodeMoveToTail(loop->edges, node, out);
+            order->gone[span->first + static_cast<size_t>(at)] = 1;
+            e->loop = nullptr;
+            GiveBits(e, bits);
+        }
+        return ok;
     }
     CKNode* node = ListFind(loop->edges, edge);
     if (!node) return false;
     copyPart(edge, t, nullptr);
     const int limit = ListCount(loop->edges);
     int steps = 0;
-    bool marked = false;
     for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
         if (++steps > limit) return false;
         auto* e = static_cast<CKEdge*>(NodeData(node));
@@ -1317,7 +1405,7 @@ struct ArrayPieces {
 };
 
 template <typename Pieces, typename Where>
-CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
+CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none, TakenOrder* order) {
     if (pieces.Empty()) return nullptr;
     CKList* edges = ListNew();
     if (!edges) return nullptr;
@@ -1327,7 +1415,7 @@ CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
     bool closed = false;
     // Every step takes one piece out: bounded by their count.
     for (;;) {
-        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take);
+        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take, order);
         const CKPoint end = piece.secondPoint;
         if (Near(start, end, OffsetShortEdgeFactor() * m)) {
             closed = true;
@@ -1366,15 +1454,17 @@ CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
     return loop;
 }
 
-CKLoop* TraceOne(ListPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, static_cast<CKNode*>(nullptr)); }
-CKLoop* TraceOne(ArrayPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, size_t{0}); }
+CKLoop* TraceOne(ListPieces& pieces, bool take, TakenOrder* order) {
+    return PiecesTraceOne(pieces, take, static_cast<CKNode*>(nullptr), order);
+}
+CKLoop* TraceOne(ArrayPieces& pieces, bool take, TakenOrder* order) { return PiecesTraceOne(pieces, take, size_t{0}, order); }
 
 template <typename Pieces>
-CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take) {
+CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take, TakenOrder* order = nullptr) {
     if (!out) out = ListNew();
     if (!out) return out;
     while (!pieces.Empty()) {
-        CKLoop* loop = TraceOne(pieces, take);
+        CKLoop* loop = TraceOne(pieces, take, order);
         if (!loop) continue;
         if (loop->closed && !LoopAreaClearlyAboveTol(loop) && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
@@ -1397,19 +1487,26 @@ CKList* PiecesTraceList(CKList* pieces, CKList* out, bool take) {
 CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     if (!pieces) return nullptr;
     ListPieces list{pieces};
-    return TraceOne(list, false);
+    return TraceOne(list, false, nullptr);
 }
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, false); }
 CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, true); }
 
 namespace {
 
-// The tracing's marks of the pieces taken, kept from one call to the next (see offset_scratch.h).
+// The tracing's marks of the pieces taken and the order of the loops' edges, kept from one call to
+// the next (see offset_scratch.h).
 struct TraceScratch {
     std::vector<char> taken;
+    TakenOrder order;
     bool busy = false;
 
-    void Trim() { ScratchTrim(taken); }
+    void Trim() {
+        ScratchTrim(taken);
+        ScratchTrim(order.spans);
+        ScratchTrim(order.nodes);
+        ScratchTrim(order.gone);
+    }
 };
 
 }  // namespace
@@ -1417,8 +1514,10 @@ struct TraceScratch {
 CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
     thread_local TraceScratch kept;
     OffsetScratch<TraceScratch> scratch(kept);
-    ArrayPieces array(pieces, scratch.Get().taken);
-    return PiecesTrace(array, out, true);
+    TraceScratch& k = scratch.Get();
+    ArrayPieces array(pieces, k.taken);
+    k.order.Clear();
+    return PiecesTrace(array, out, true, &k.order);
 }
 
 

@@ -641,6 +641,118 @@ TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
     OffsetSetShortEdgeFactor(factor);
 }
 
+// Tracing an array of pieces whose loops are freed after gives the loops, and leaves the edges
+// behind, of tracing the same pieces as a list: whole edges move, the parts at the pieces' ends
+// are copied, and a piece that runs over an edge taken before stops there.
+TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
+    const std::vector<CKPoint> hexagon{{0, 0}, {4, 0}, {6, 3}, {4, 6}, {0, 6}, {-2, 3}};
+    struct Cut {
+        int loop, first;
+        double t;
+        int second;
+        double u;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CKPoint>> loops;
+        std::vector<bool> closed;
+        std::vector<Cut> cuts;
+    };
+    const std::vector<Case> cases{
+        {"over whole edges", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}},
+        {"round a closed loop's end", {hexagon}, {true}, {{0, 4, 0.5, 1, 0.5}}},
+        {"backwards on one edge: once round", {hexagon}, {true}, {{0, 2, 0.75, 2, 0.25}}},
+        {"forwards on one edge", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}},
+        {"two pieces of one loop", {hexagon}, {true}, {{0, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}}},
+        {"over an edge taken before", {hexagon}, {true}, {{0, 1, 0.5, 3, 0.5}, {0, 0, 0.5, 4, 0.5}}},
+        {"from an edge taken before", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}, {0, 2, 0.5, 4, 0.5}}},
+        {"a loop of one edge, backwards", {{{0, 0}, {5, 0}}}, {false}, {{0, 0, 0.75, 0, 0.25}}},
+        {"once round a loop of two edges, then again", {{{0, 0}, {5, 0}}}, {true}, {{0, 0, 0.5, 0, 0.25}, {0, 0, 0.8, 0, 0.6}}},
+        {"an open chain round its end", {hexagon}, {false}, {{0, 3, 0.5, 1, 0.5}}},
+        {"pieces of two loops in turn",
+         {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
+         {true, true},
+         {{0, 0, 0.5, 2, 0.5}, {1, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}, {1, 3, 0.5, 1, 0.5}}},
+    };
+    // The traced loops and the edges left in the sources, as text.
+    auto describe = [](const CKList* out, const std::vector<CKLoop*>& sources, const std::vector<std::vector<CKEdge*>>& edges) {
+        std::vector<std::string> text;
+        char line[300];
+        for (CKNode* n = ListHead(out); n; n = NodeNext(n)) {
+            const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+            text.push_back(loop->closed ? "closed" : "open");
+            for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+                const auto* e = static_cast<const CKEdge*>(NodeData(k));
+                CKPoint a{}, b{};
+                EdgeStartPoint(e, &a);
+                EdgeEndPoint(e, &b);
+                int from = -1;
+                for (size_t l = 0; l < edges.size(); ++l)
+                    for (size_t i = 0; i < edges[l].size(); ++i)
+                        if (edges[l][i] == e) from = static_cast<int>(10 * l + i);
+                std::snprintf(line, sizeof line, " %a,%a %a,%a s%d f%d src%d loop%d from%d", a.x, a.y, b.x, b.y, e->sense, e->flags,
+                              e->source ? 1 : 0, e->loop == loop ? 1 : 0, from);
+                text.push_back(line);
+            }
+        }
+        for (size_t l = 0; l < sources.size(); ++l) {
+            std::string left = "left";
+            for (CKNode* k = ListHead(sources[l]->edges); k; k = NodeNext(k))
+                for (size_t i = 0; i < edges[l].size(); ++i)
+                    if (NodeData(k) == edges[l][i]) left += " " + std::to_string(10 * l + i);
+            text.push_back(left);
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> traced[2];
+        for (int way = 0; way < 2; ++way) {
+            std::vector<CKLoop*> sources;
+            std::vector<std::vector<CKEdge*>> edges;
+            for (size_t l = 0; l < c.loops.size(); ++l) {
+                const std::vector<CKPoint>& p = c.loops[l];
+                CKList* list = ListNew();
+                edges.emplace_back();
+                const size_t count = c.closed[l] ? p.size() : p.size() - 1;
+                for (size_t i = 0; i < count; ++i) {
+                    edges.back().push_back(EdgeNew(nullptr, CurveLineFromPoints(p[i], p[(i + 1) % p.size()]), 1));
+                    ListAppend(list, edges.back().back());
+                }
+                sources.push_back(LoopNew(nullptr, list));
+                sources.back()->closed = c.closed[l] ? 1 : 0;
+            }
+            std::vector<CKLinkPiece> pieces;
+            for (const Cut& cut : c.cuts) {
+                CKEdge* e = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.first)];
+                CKEdge* f = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.second)];
+                const CKParam t{cut.t, 1}, u{cut.u, 1};
+                CKPoint a{}, b{};
+                EdgePointAt(e, &t, &a);
+                EdgePointAt(f, &u, &b);
+                pieces.push_back(CKLinkPiece{e, t, f, u, a, b});
+            }
+            CKList* out = ListNew();
+            if (way == 0) {
+                CKList* list = ListNew();
+                for (const CKLinkPiece& p : pieces) {
+                    auto* record = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+                    *record = p;
+                    ListAppend(list, record);
+                }
+                PiecesTraceLoopsTaking(list, out);
+                ListFreeWith(list, MemFree);
+            } else {
+                PiecesTraceArrayTaking(pieces, out);
+            }
+            traced[way] = describe(out, sources, edges);
+            ListFreeWith(out, LoopFreeElement);
+            for (CKLoop* loop : sources) LoopFree(loop);
+        }
+        EXPECT_EQ(traced[1], traced[0]);
+    }
+}
+
 TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
     // A quarter arc of radius 1 about (0, 0): style 1 meets where the end tangents meet (two
     // lines of length 1), style 2 has three lines of total 4 tan(pi / 8); a half circle takes four
