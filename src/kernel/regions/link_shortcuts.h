@@ -23,6 +23,12 @@ bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbou
 int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
 // The general way: whether those roots give no link but at the joint.
 bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour);
+// Part of LineLineNeighboursNoLink: for whole lines (ranges [0, 1], both forwards), the second
+// starting bit for bit where the first ends (neighbour bit 1), 1 where the joint alone tells no
+// link, at a clear angle or running on along one carrier, and -1 where it does not tell.
+int JoinedLinesNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
+// LineLineNeighboursNoLink without JoinedLinesNoLink: the way it replaces.
+int LineLineNeighboursNoLinkGeneral(const CKEdge* e, const CKEdge* f, int neighbour);
 
 // The creation type of a crossing from the two edges' tangents there: 16 when the second turns
 // left of the first by more than the resolution (the sine of the angle between the normalised

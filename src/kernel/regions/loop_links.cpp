@@ -449,13 +449,50 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NeighbourJoints(e, f, neighbour).AtJoint(low) ? 1 : 0;
 }
 
+// Two whole lines (ranges [0, 1], both forwards), the second starting bit for bit where the
+// first ends: their ends are the records' points, that joint J, and the first line's run d1 is
+// also the run from its start to the second's start. The carriers' hit, worked out from that run
+// as from d1, lies at t = 1, s1 + d1, within two units in the last place of J and s1 in each
+// coordinate; 1e-15 of the coordinates' sizes bounds that, and the same bound holds for the
+// second line's end as its range end works it out.
+[[gnu::always_inline]] inline bool WholeLinesJoined(const CKEdge* e, const CKEdge* f, const CKLine* l1, const CKLine* l2) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    return e->sense == 1 && f->sense == 1 && c1->start.value == 0.0 && c1->end.value == 1.0 && c2->start.value == 0.0 &&
+           c2->end.value == 1.0 && l1->end.x == l2->start.x && l1->end.y == l2->start.y;
+}
+
+double JoinedSlack(const CKLine* l1, const CKLine* l2) {
+    return 1e-15 * (std::fabs(l1->start.x) + std::fabs(l1->start.y) + std::fabs(l1->end.x) + std::fabs(l1->end.y) +
+                    std::fabs(l2->end.x) + std::fabs(l2->end.y));
+}
+
+// On one carrier, CommonStretchNoLink finds l2's range ends at u = 1 (J's projection is d1's own
+// square over itself) and at ud, and for ud >= 1 a stretch from J (l2 at 0) to s1 + d1 (l1 at 1),
+// as long as neither line is shorter than about the model tolerance: lines longer than 2.1 times
+// it along an axis, less the slack, are no point to PointsCoincide, and the model tolerance in
+// l1's parameters stays below a half. The stretch's ends lie within the slack of each other and
+// J is both joints: no link. A second line folding back (ud < 1) is left to the stretch.
+bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1) {
+    const double mt = ModelTol();
+    const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
+    if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0 && JoinedSlack(l1, l2) <= 0.99 * mt)) return false;
+    // The second line's range end as CommonStretchNoLink places and projects it.
+    const CKPoint qb{l2->start.x + 1.0 * (l2->end.x - l2->start.x), l2->start.y + 1.0 * (l2->end.y - l2->start.y)};
+    const double ud = VecDot(VecSub(qb, l1->start), d1) / dd1;
+    return std::isfinite(ud) && ud >= 1.0;
+}
+
 // Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
 // gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
 // (-1) for lines whose directions part by no more than the resolution, and decides between those
 // by the same products as here. Only whether the directions part by more than the resolution
 // asks for the lengths: where their squares put the cross product far below it, the roots are
 // not needed. 1 or 0: NoLinkFromRoots' answer; -1 where it cannot be told so.
-int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+// kMode 0: the general way; 1: with whole lines joined bit for bit answered from that; 2: that
+// alone, -1 where it does not answer.
+template <int kMode>
+int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     const auto* l1 = static_cast<const CKLine*>(e->curve->geometry);
     const auto* l2 = static_cast<const CKLine*>(f->curve->geometry);
     if (!l1 || !l2) return -1;
@@ -463,7 +500,11 @@ int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     const CKPoint ev = VecSub(l2->start, l1->start);
     const double cross = VecCross(d1, d2);
     const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    const bool joined = kMode != 0 && (neighbour & 1) && WholeLinesJoined(e, f, l1, l2);
     if (std::fabs(cross) > 0.0001 * m1 * m2) {
+        // The hit at s1 + d1 is at the joint as Near tells it, by the sum of its distances.
+        if (joined && std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * Resolution()) return 1;
+        if (kMode == 2) return -1;
         // The hit as IntersectLineLine places it (LineAt over the first line).
         const double t = VecCross(ev, d2) / cross;
         const CKPoint p{l1->start.x + t * (l1->end.x - l1->start.x), l1->start.y + t * (l1->end.y - l1->start.y)};
@@ -472,11 +513,16 @@ int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
     // Far from underflow, a bound by the squares holds for the lengths' product as rounded.
     if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return -1;
-    if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return 1;
+    // Joined lines have ev = d1, whose cross product with itself is 0.
+    if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return kMode == 2 ? -1 : 1;
+    if (joined && std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1)) return 1;
+    if (kMode == 2) return -1;
     const int stretch = CommonStretchNoLink(e, f, neighbour);
     if (stretch >= 0) return stretch;
     return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
 }
+
+int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }
 
 bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
@@ -574,13 +620,26 @@ bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbou
     return LineArcPointsAtJoint(line, arc, NeighbourJoints(e, f, neighbour));
 }
 
-int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+namespace {
+
+template <int kMode>
+int LineLineNeighboursAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (!e || !f || !e->curve || !f->curve || e->curve == f->curve || e->curve->type != kCurveLine ||
         f->curve->type != kCurveLine || neighbour <= 0)
         return -1;
-    if (!BoxesOverlap(&e->curve->box, &f->curve->box)) return 1;
-    return LineLineNoLink(e, f, neighbour);
+    if (!BoxesOverlap(&e->curve->box, &f->curve->box)) return kMode == 2 ? -1 : 1;
+    return LineLineNoLinkAs<kMode>(e, f, neighbour);
 }
+
+}  // namespace
+
+int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNeighboursAs<1>(e, f, neighbour); }
+
+int LineLineNeighboursNoLinkGeneral(const CKEdge* e, const CKEdge* f, int neighbour) {
+    return LineLineNeighboursAs<0>(e, f, neighbour);
+}
+
+int JoinedLinesNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNeighboursAs<2>(e, f, neighbour); }
 
 bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return false;

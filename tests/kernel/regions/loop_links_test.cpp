@@ -1142,6 +1142,66 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
 }
 
 
+// Whole lines, the second starting bit for bit where the first ends, answer from that joint at a
+// clear angle and running on along one carrier, as the general way does; lines it does not hold
+// for, or too long a way from the origin, too short, or turning by too little to be either, are
+// left to it. The model tolerance is 1e-5 here, joints within 50 x 1e-8.
+TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    struct Case {
+        const char* name;
+        CKPoint a, b, c, d;  // the first line, then the second
+        int shortcut;
+        double firstEnd = 1.0;  // the first line's range end
+        bool reversed = false;  // both edges run against their lines, which then join at a
+        int neighbour = 1;
+    };
+    const Case cases[] = {
+        {"at a right angle", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, 1},
+        {"at a slant far out, within the slack", {1e8 - 10, 0}, {1e8, 0}, {1e8, 0}, {1e8 + 3, 10}, 1},
+        {"at a slant farther out, beyond it", {2e8 - 10, 0}, {2e8, 0}, {2e8, 0}, {2e8 + 3, 10}, -1},
+        {"on along the carrier", {-10, 0}, {0, 0}, {0, 0}, {5, 0}, 1},
+        {"on along a diagonal carrier", {-10, -10}, {0, 0}, {0, 0}, {5, 5}, 1},
+        {"folding back along the carrier", {-10, 0}, {0, 0}, {0, 0}, {-4, 0}, -1},
+        {"on along it, the second line 2.2 model tolerances long", {-10, 0}, {0, 0}, {0, 0}, {2.2e-5, 0}, 1},
+        {"on along it, the second line 2 model tolerances long", {-10, 0}, {0, 0}, {0, 0}, {2e-5, 0}, -1},
+        {"on along it, the first line 2 model tolerances long", {-2e-5, 0}, {0, 0}, {0, 0}, {5, 0}, -1},
+        {"turning by more than the resolution, less than clearly", {-10, 0}, {0, 0}, {0, 0}, {5, 5e-6}, -1},
+        {"the second starting a unit in the last place off the joint", {-9, 0}, {1, 0}, {std::nextafter(1.0, 2.0), 0}, {1, 10}, -1},
+        {"the first line's range short of its end", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 0.999},
+        {"both edges reversed", {0, 0}, {-10, 0}, {0, 10}, {0, 0}, -1, 1.0, true},
+        {"asked as the joint before", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 1.0, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&] {
+            CKCurve* first = CurveLineFromPoints(c.a, c.b);
+            first->end.value = c.firstEnd;
+            CKList* edges = ListNew();
+            const int sense = c.reversed ? -1 : 1;
+            ListAppend(edges, EdgeNew(nullptr, first, sense));
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(c.c, c.d), sense));
+            CKList* loops = ListNew();
+            ListAppend(loops, LoopNew(nullptr, edges));
+            return loops;
+        };
+        CKList* loops = build();
+        const auto* loop = static_cast<const CKLoop*>(ListFirstData(loops));
+        CKEdge* e = EdgeOf(loop, 0);
+        CKEdge* f = EdgeOf(loop, 1);
+        EXPECT_EQ(JoinedLinesNoLink(e, f, c.neighbour), c.shortcut);
+        const int general = LineLineNeighboursNoLinkGeneral(e, f, c.neighbour);
+        EXPECT_EQ(LineLineNeighboursNoLink(e, f, c.neighbour), general);
+        if (c.shortcut == 1) {
+            EXPECT_EQ(general, 1);
+            EXPECT_TRUE(LineLineNeighboursNoLinkSolved(e, f, c.neighbour));
+        }
+        FreeLoopList(loops);
+        ExpectLinkedAtOnceAsPairByPair(build);
+    }
+}
+
 // A crossing's type from the turn of its tangents, with and without normalising them, at turns
 // on either side of the margin the quick sign keeps from the resolution (1e-8 here).
 TEST(LoopLinks, CrossingTurnTypeMatchesTheNormalisedTangents) {
