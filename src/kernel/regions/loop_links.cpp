@@ -483,6 +483,20 @@ bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, dou
     return std::isfinite(ud) && ud >= 1.0;
 }
 
+// For whole lines joined bit for bit, true where LineLineNoLink's general way is sure to answer
+// 1, by its own products and in its own order of tests: ev is d1 there.
+[[gnu::always_inline]] inline bool JoinedLinesNoLinkOf(const CKLine* l1, const CKLine* l2) {
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    // The hit at s1 + d1 is at the joint as Near tells it, by the sum of its distances.
+    if (std::fabs(cross) > 0.0001 * m1 * m2) return std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * Resolution();
+    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
+    // d1's cross product with itself is 0: the general way goes on to the common stretch.
+    return std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1);
+}
+
 // Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
 // gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
 // (-1) for lines whose directions part by no more than the resolution, and decides between those
@@ -496,15 +510,13 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     const auto* l1 = static_cast<const CKLine*>(e->curve->geometry);
     const auto* l2 = static_cast<const CKLine*>(f->curve->geometry);
     if (!l1 || !l2) return -1;
+    if (kMode != 0 && (neighbour & 1) && WholeLinesJoined(e, f, l1, l2) && JoinedLinesNoLinkOf(l1, l2)) return 1;
+    if (kMode == 2) return -1;
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
     const CKPoint ev = VecSub(l2->start, l1->start);
     const double cross = VecCross(d1, d2);
     const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
-    const bool joined = kMode != 0 && (neighbour & 1) && WholeLinesJoined(e, f, l1, l2);
     if (std::fabs(cross) > 0.0001 * m1 * m2) {
-        // The hit at s1 + d1 is at the joint as Near tells it, by the sum of its distances.
-        if (joined && std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * Resolution()) return 1;
-        if (kMode == 2) return -1;
         // The hit as IntersectLineLine places it (LineAt over the first line).
         const double t = VecCross(ev, d2) / cross;
         const CKPoint p{l1->start.x + t * (l1->end.x - l1->start.x), l1->start.y + t * (l1->end.y - l1->start.y)};
@@ -513,13 +525,21 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
     // Far from underflow, a bound by the squares holds for the lengths' product as rounded.
     if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return -1;
-    // Joined lines have ev = d1, whose cross product with itself is 0.
-    if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return kMode == 2 ? -1 : 1;
-    if (joined && std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1)) return 1;
-    if (kMode == 2) return -1;
+    if (std::fabs(VecCross(ev, d1)) > m1 * ModelTol()) return 1;
     const int stretch = CommonStretchNoLink(e, f, neighbour);
     if (stretch >= 0) return stretch;
     return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
+}
+
+// For neighbours (bit 1) of one loop: true when both are whole lines joined bit for bit that
+// JoinedLinesNoLinkOf answers for, and so the plain intersection gives no link.
+[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    if (c1->type != kCurveLine || c2->type != kCurveLine || c1 == c2) return false;
+    const auto* l1 = static_cast<const CKLine*>(c1->geometry);
+    const auto* l2 = static_cast<const CKLine*>(c2->geometry);
+    return l1 && l2 && WholeLinesJoined(e, f, l1, l2) && JoinedLinesNoLinkOf(l1, l2);
 }
 
 int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }
@@ -895,8 +915,7 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         return bits;
     };
     // A pair sure to give no link is passed over as it is found: linking leaves what that asks as
-    // it was, so only the pairs that may link need the order of linking loop by loop, and most
-    // pairs, the neighbours of a chain, meet at their joint alone.
+    // it was, so only the pairs that may link need the order of linking loop by loop.
     std::vector<PairKey>& pairs = k.pairs;
     std::vector<const ListEdgeSpan*>& active = k.active;
     pairs.clear();
@@ -912,6 +931,8 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
                 if (!includeSelf) continue;
                 const ListEdgeSpan* a = t->index < s.index ? t : &s;
                 const ListEdgeSpan* b = a == t ? &s : t;
+                // Most pairs are the neighbours of a chain, which meet at their joint alone.
+                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge)) continue;
                 if (PlainPairGivesNoLink(a->edge, b->edge, neighbourOf(s.loop, a->index, b->index))) continue;
                 pairs.push_back(PackPair(s.loop, s.loop, a->index, b->index));
                 continue;
