@@ -1416,7 +1416,9 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
         if (!c) continue;
         double term = 0.0;
         if (c->type == kCurveLine) {
-            term = LineSignedArea(static_cast<const CKLine*>(c->geometry), c->start.value, c->end.value, &m);
+            // LineSignedArea's term in place: every line of every traced loop asks for it.
+            const auto* line = static_cast<const CKLine*>(c->geometry);
+            term = (c->end.value - c->start.value) / 2 * VecCross(VecSub(line->start, m), VecSub(line->end, m));
             if (e->sense != 1) term = -term;
         } else if (c->type == kCurveArc) {
             if (static_cast<const CKArc*>(c->geometry)->zeroRadius) continue;
