@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -1214,10 +1215,31 @@ void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
     ++to->count;
 }
 
+// EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
+// once the pieces are traced and whose one piece lies on this edge alone: the edge, trimmed,
+// moves into out with its node, instead of a copy and the edge freed with its loop. A line's or
+// an arc's copy is its curve and record field for field; the copy goes without loop and partner,
+// and with the edge's source, which the trace clears where it would be the edge. False, and the
+// edge as it was, for other curves.
+bool TakeTrimmed(CKEdge* e, const CKParam* t, const CKParam* u, CKList* out) {
+    CKCurve* c = e->curve;
+    if (!c || !c->geometry || (c->type != kCurveLine && c->type != kCurveArc) || !e->loop) return false;
+    CKNode* node = ListFind(e->loop->edges, e);
+    if (!node) return false;
+    EdgeSetParams(e, t, u);
+    // EdgeCopyTrimmed gives no copy of a range within the resolution: the edge stays to be freed.
+    if (c->end.value - c->start.value <= Resolution()) return true;
+    NodeMoveToTail(e->loop->edges, node, out);
+    e->loop = nullptr;
+    e->partner = nullptr;
+    if (e->source == e) e->source = nullptr;
+    return true;
+}
+
 // LinkRangeCopyEdges; with take, the whole edges between the two ends move into out instead of
 // being copied, their nodes in the loop left empty, or, with an order, moved along with them.
 bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out,
-                    bool take, TakenOrder* order = nullptr) {
+                    bool take, TakenOrder* order = nullptr, bool sole = false) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
     // Only a walk round the loop asks for its order: most pieces lie on one edge.
@@ -1247,6 +1269,7 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
         const bool zero = std::fabs(t->value - u->value) <= r;
         if (zero && !CurveIsClosed(edge->curve)) return true;
         if (!zero && ParamBefore(edge, t->value, u->value)) {
+            if (sole && take && order && !bits && TakeTrimmed(edge, t, u, out)) return true;
             copyPart(edge, t, u);
             return ok;
         }
@@ -1461,15 +1484,20 @@ struct ListPieces {
         MemFree(piece);
         return p;
     }
+    // Whether the piece taken last is the only one of its loop: not asked of a list.
+    bool TakenSole() const { return false; }
 };
 
 struct ArrayPieces {
     std::vector<CKLinkPiece>& pieces;
     std::vector<char>& taken;
-    size_t first = 0, left = 0;
-    ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t) : pieces(p), taken(t), left(p.size()) {
+    const std::vector<char>& sole;  // each piece: the only one of its loop
+    size_t first = 0, left = 0, last = 0;
+    ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t, const std::vector<char>& s)
+        : pieces(p), taken(t), sole(s), left(p.size()) {
         taken.assign(p.size(), 0);
     }
+    bool TakenSole() const { return sole[last] != 0; }
     bool Empty() const { return left == 0; }
     CKLinkPiece TakeFirst() { return Take(first); }
     template <typename Look>
@@ -1480,6 +1508,7 @@ struct ArrayPieces {
     // first stays at the first piece left.
     CKLinkPiece Take(size_t i) {
         taken[i] = 1;
+        last = i;
         --left;
         while (first < pieces.size() && taken[first]) ++first;
         return pieces[i];
@@ -1497,7 +1526,8 @@ CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none, TakenOrder* order)
     bool closed = false;
     // Every step takes one piece out: bounded by their count.
     for (;;) {
-        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take, order);
+        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take, order,
+                       pieces.TakenSole());
         const CKPoint end = piece.secondPoint;
         if (Near(start, end, OffsetShortEdgeFactor() * m)) {
             closed = true;
@@ -1580,11 +1610,15 @@ namespace {
 // the next (see offset_scratch.h).
 struct TraceScratch {
     std::vector<char> taken;
+    std::vector<char> sole;
+    std::vector<std::pair<const CKLoop*, size_t>> loops;
     TakenOrder order;
     bool busy = false;
 
     void Trim() {
         ScratchTrim(taken);
+        ScratchTrim(sole);
+        ScratchTrim(loops);
         ScratchTrim(order.spans);
         ScratchTrim(order.nodes);
         ScratchTrim(order.gone);
@@ -1597,7 +1631,22 @@ CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
     thread_local TraceScratch kept;
     OffsetScratch<TraceScratch> scratch(kept);
     TraceScratch& k = scratch.Get();
-    ArrayPieces array(pieces, k.taken);
+    // Which pieces are the only ones of their loops, by the loops sorted: only equal loops meet
+    // in the order, whatever it is.
+    k.loops.clear();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        k.loops.emplace_back(pieces[i].firstEdge ? pieces[i].firstEdge->loop : nullptr, i);
+    std::sort(k.loops.begin(), k.loops.end(),
+              [](const std::pair<const CKLoop*, size_t>& a, const std::pair<const CKLoop*, size_t>& b) {
+                  return std::less<const CKLoop*>()(a.first, b.first);
+              });
+    k.sole.assign(pieces.size(), 0);
+    for (size_t i = 0; i < k.loops.size(); ++i) {
+        const bool alone = (i == 0 || k.loops[i - 1].first != k.loops[i].first) &&
+                           (i + 1 == k.loops.size() || k.loops[i + 1].first != k.loops[i].first);
+        if (alone && k.loops[i].first) k.sole[k.loops[i].second] = 1;
+    }
+    ArrayPieces array(pieces, k.taken, k.sole);
     k.order.Clear();
     return PiecesTrace(array, out, true, &k.order);
 }

@@ -641,9 +641,10 @@ TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
     OffsetSetShortEdgeFactor(factor);
 }
 
-// Tracing an array of pieces whose loops are freed after gives the loops, and leaves the edges
-// behind, of tracing the same pieces as a list: whole edges move, the parts at the pieces' ends
-// are copied, and a piece that runs over an edge taken before stops there.
+// Tracing an array of pieces whose loops are freed after gives the loops of tracing the same
+// pieces as a list, record for record: whole edges move, the parts at the pieces' ends are
+// copied or, for the one piece of a loop on one edge, taken trimmed, and a piece that runs over
+// an edge taken before stops there.
 TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
     const std::vector<CKPoint> hexagon{{0, 0}, {4, 0}, {6, 3}, {4, 6}, {0, 6}, {-2, 3}};
     struct Cut {
@@ -652,17 +653,27 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
         int second;
         double u;
     };
+    enum Style { kLines, kArcs, kMarked };
     struct Case {
         const char* name;
         std::vector<std::vector<CKPoint>> loops;
         std::vector<bool> closed;
         std::vector<Cut> cuts;
+        Style style = kLines;
     };
     const std::vector<Case> cases{
         {"over whole edges", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}},
         {"round a closed loop's end", {hexagon}, {true}, {{0, 4, 0.5, 1, 0.5}}},
         {"backwards on one edge: once round", {hexagon}, {true}, {{0, 2, 0.75, 2, 0.25}}},
         {"forwards on one edge", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}},
+        {"forwards on one arc", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kArcs},
+        {"forwards on one edge with a source, a partner and flags", {hexagon}, {true}, {{0, 1, 0.25, 1, 0.75}}, kMarked},
+        {"forwards on one edge that is its own source", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kMarked},
+        {"forwards on one edge, no longer than the resolution", {hexagon}, {true}, {{0, 2, 0.5, 2, 0.5 + 5e-13}}},
+        {"forwards on one edge, a second piece on another", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}, {0, 4, 0.25, 4, 0.75}}},
+        {"two pieces forwards on one edge", {hexagon}, {true}, {{0, 2, 0.1, 2, 0.3}, {0, 2, 0.6, 2, 0.9}}},
+        {"over whole arcs", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kArcs},
+        {"over whole edges with sources and partners", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kMarked},
         {"two pieces of one loop", {hexagon}, {true}, {{0, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}}},
         {"over an edge taken before", {hexagon}, {true}, {{0, 1, 0.5, 3, 0.5}, {0, 0, 0.5, 4, 0.5}}},
         {"from an edge taken before", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}, {0, 2, 0.5, 4, 0.5}}},
@@ -673,34 +684,40 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
          {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
          {true, true},
          {{0, 0, 0.5, 2, 0.5}, {1, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}, {1, 3, 0.5, 1, 0.5}}},
+        {"one piece on one edge of each of two loops",
+         {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
+         {true, true},
+         {{0, 1, 0.25, 1, 0.75}, {1, 2, 0.25, 2, 0.75}}},
     };
-    // The traced loops and the edges left in the sources, as text.
-    auto describe = [](const CKList* out, const std::vector<CKLoop*>& sources, const std::vector<std::vector<CKEdge*>>& edges) {
+    // Every record of the traced loops, as text; a source is none, the root edge outside the
+    // loops, or another edge.
+    auto describe = [](const CKList* out, const CKEdge* root) {
         std::vector<std::string> text;
-        char line[300];
+        char line[400];
         for (CKNode* n = ListHead(out); n; n = NodeNext(n)) {
             const auto* loop = static_cast<const CKLoop*>(NodeData(n));
-            text.push_back(loop->closed ? "closed" : "open");
+            std::snprintf(line, sizeof line, "%s box %a %a %a %a", loop->closed ? "closed" : "open", loop->box.xmin, loop->box.ymin,
+                          loop->box.xmax, loop->box.ymax);
+            text.push_back(line);
             for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
                 const auto* e = static_cast<const CKEdge*>(NodeData(k));
-                CKPoint a{}, b{};
-                EdgeStartPoint(e, &a);
-                EdgeEndPoint(e, &b);
-                int from = -1;
-                for (size_t l = 0; l < edges.size(); ++l)
-                    for (size_t i = 0; i < edges[l].size(); ++i)
-                        if (edges[l][i] == e) from = static_cast<int>(10 * l + i);
-                std::snprintf(line, sizeof line, " %a,%a %a,%a s%d f%d src%d loop%d from%d", a.x, a.y, b.x, b.y, e->sense, e->flags,
-                              e->source ? 1 : 0, e->loop == loop ? 1 : 0, from);
-                text.push_back(line);
+                const CKCurve* c = e->curve;
+                const char source = !e->source ? 'n' : (e->source == root ? 'r' : 'o');
+                std::snprintf(line, sizeof line, " s%d f%d j%d %d%d%d%d src%c partner%d loop%d t%d %a/%d %a/%d u%u box %a %a %a %a",
+                              e->sense, e->flags, e->junctionClass, e->junction[0], e->junction[1], e->junction[2], e->junction[3],
+                              source, e->partner ? 1 : 0, e->loop == loop ? 1 : 0, static_cast<int>(c->type), c->start.value,
+                              c->start.index, c->end.value, c->end.index, c->user, c->box.xmin, c->box.ymin, c->box.xmax, c->box.ymax);
+                std::string record = line;
+                if (c->type == kCurveLine) {
+                    const auto* l = static_cast<const CKLine*>(c->geometry);
+                    std::snprintf(line, sizeof line, " L %a %a %a %a", l->start.x, l->start.y, l->end.x, l->end.y);
+                } else {
+                    const auto* a = static_cast<const CKArc*>(c->geometry);
+                    std::snprintf(line, sizeof line, " A %a %a %a %a %a z%d", a->segment.start.x, a->segment.start.y, a->segment.bulge,
+                                  a->segment.end.x, a->segment.end.y, a->zeroRadius);
+                }
+                text.push_back(record + line);
             }
-        }
-        for (size_t l = 0; l < sources.size(); ++l) {
-            std::string left = "left";
-            for (CKNode* k = ListHead(sources[l]->edges); k; k = NodeNext(k))
-                for (size_t i = 0; i < edges[l].size(); ++i)
-                    if (NodeData(k) == edges[l][i]) left += " " + std::to_string(10 * l + i);
-            text.push_back(left);
         }
         return text;
     };
@@ -708,6 +725,7 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> traced[2];
         for (int way = 0; way < 2; ++way) {
+            CKEdge* root = EdgeNew(nullptr, CurveLineFromPoints({0, -5}, {1, -5}), 1);
             std::vector<CKLoop*> sources;
             std::vector<std::vector<CKEdge*>> edges;
             for (size_t l = 0; l < c.loops.size(); ++l) {
@@ -716,9 +734,21 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
                 edges.emplace_back();
                 const size_t count = c.closed[l] ? p.size() : p.size() - 1;
                 for (size_t i = 0; i < count; ++i) {
-                    edges.back().push_back(EdgeNew(nullptr, CurveLineFromPoints(p[i], p[(i + 1) % p.size()]), 1));
-                    ListAppend(list, edges.back().back());
+                    const CKPoint a = p[i], b = p[(i + 1) % p.size()];
+                    const CKPoint mid{(a.x + b.x) / 2 + 0.2 * (b.y - a.y), (a.y + b.y) / 2 - 0.2 * (b.x - a.x)};
+                    CKEdge* e = EdgeNew(nullptr, c.style == kArcs ? CurveArcThreePoints(a, mid, b) : CurveLineFromPoints(a, b), 1);
+                    if (c.style == kMarked) {
+                        e->source = i % 2 ? root : e;
+                        e->flags = 6;
+                        e->junctionClass = 3;
+                        for (int j = 0; j < 4; ++j) e->junction[j] = j + 1;
+                        e->curve->user = 7;
+                    }
+                    edges.back().push_back(e);
+                    ListAppend(list, e);
                 }
+                if (c.style == kMarked)
+                    for (size_t i = 0; i < count; ++i) edges.back()[i]->partner = edges.back()[(i + 1) % count];
                 sources.push_back(LoopNew(nullptr, list));
                 sources.back()->closed = c.closed[l] ? 1 : 0;
             }
@@ -745,9 +775,10 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
             } else {
                 PiecesTraceArrayTaking(pieces, out);
             }
-            traced[way] = describe(out, sources, edges);
+            traced[way] = describe(out, root);
             ListFreeWith(out, LoopFreeElement);
             for (CKLoop* loop : sources) LoopFree(loop);
+            EdgeFree(root);
         }
         EXPECT_EQ(traced[1], traced[0]);
     }
