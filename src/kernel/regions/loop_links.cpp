@@ -1226,7 +1226,14 @@ bool TakeTrimmed(CKEdge* e, const CKParam* t, const CKParam* u, CKList* out) {
     if (!c || !c->geometry || (c->type != kCurveLine && c->type != kCurveArc) || !e->loop) return false;
     CKNode* node = ListFind(e->loop->edges, e);
     if (!node) return false;
-    EdgeSetParams(e, t, u);
+    // EdgeSetParams with both ends: each of its two box updates works the box out afresh from the
+    // range, and the second, from the range both ends make, is the only one needed.
+    CKParam s = e->sense == 1 ? *t : *u, f = e->sense == 1 ? *u : *t;
+    ParamSyncByType(c, &s);
+    ParamSyncByType(c, &f);
+    c->start = s;
+    c->end = f;
+    CurveUpdateBox(c);
     // EdgeCopyTrimmed gives no copy of a range within the resolution: the edge stays to be freed.
     if (c->end.value - c->start.value <= Resolution()) return true;
     NodeMoveToTail(e->loop->edges, node, out);
