@@ -456,11 +456,18 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
 // as from d1, lies at t = 1, s1 + d1, within two units in the last place of J and s1 in each
 // coordinate; 1e-15 of the coordinates' sizes bounds that, and the same bound holds for the
 // second line's end as its range end works it out.
-[[gnu::always_inline]] inline bool WholeLinesJoined(const CKEdge* e, const CKEdge* f, const CKLine* l1, const CKLine* l2) {
+// 1 for those; for whole lines joined bit for bit where one edge runs along its line and the
+// other against it, 2 when the first runs along (J the ends of both lines), 3 when the second
+// does (J the starts of both); 0 otherwise.
+[[gnu::always_inline]] inline int WholeLinesJoined(const CKEdge* e, const CKEdge* f, const CKLine* l1, const CKLine* l2) {
     const CKCurve* c1 = e->curve;
     const CKCurve* c2 = f->curve;
-    return e->sense == 1 && f->sense == 1 && c1->start.value == 0.0 && c1->end.value == 1.0 && c2->start.value == 0.0 &&
-           c2->end.value == 1.0 && l1->end.x == l2->start.x && l1->end.y == l2->start.y;
+    if (!(c1->start.value == 0.0 && c1->end.value == 1.0 && c2->start.value == 0.0 && c2->end.value == 1.0)) return 0;
+    const bool along1 = e->sense == 1, along2 = f->sense == 1;
+    if (along1 && along2) return l1->end.x == l2->start.x && l1->end.y == l2->start.y ? 1 : 0;
+    if (along1) return l1->end.x == l2->end.x && l1->end.y == l2->end.y ? 2 : 0;
+    if (along2) return l1->start.x == l2->start.x && l1->start.y == l2->start.y ? 3 : 0;
+    return 0;
 }
 
 double JoinedSlack(const CKLine* l1, const CKLine* l2) {
@@ -498,6 +505,37 @@ bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, dou
     return std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1);
 }
 
+// For lines joined so with opposite senses, running on along one carrier: CommonStretchNoLink
+// projects the second line's range ends, at 0 and 1, to uc and ud on the first line. Way 2: J is
+// the first line's end and the second's, the second starts beyond J (uc >= 1 > ud, ud within
+// the slack of 1); the stretch, if any, runs from the second's end (ud) to the first's (1), both
+// within the slack of J, which is both joints. Way 3: J is both starts, uc is 0 and the second
+// runs on before the first (ud < 0); the stretch runs from J to J. A stretch found empty answers
+// no link as well, and so does a cross product of the runs beyond the model tolerance. Lines
+// longer than 2.1 model tolerances along an axis are no point to PointsCoincide and keep the
+// model tolerance in the first's parameters below a half. Other pairs are not told here.
+[[gnu::always_inline]] inline bool OpposedLinesNoLinkOf(const CKLine* l1, const CKLine* l2, int way) {
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    if (std::fabs(cross) > 0.0001 * m1 * m2) return false;
+    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
+    const double mt = ModelTol();
+    const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
+    if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0)) return false;
+    // The second line's range ends as CommonStretchNoLink places and projects them.
+    const CKPoint pb{l2->start.x + 0.0 * (l2->end.x - l2->start.x), l2->start.y + 0.0 * (l2->end.y - l2->start.y)};
+    const CKPoint qb{l2->start.x + 1.0 * (l2->end.x - l2->start.x), l2->start.y + 1.0 * (l2->end.y - l2->start.y)};
+    const double uc = VecDot(VecSub(pb, l1->start), d1) / dd1, ud = VecDot(VecSub(qb, l1->start), d1) / dd1;
+    if (!(std::isfinite(uc) && std::isfinite(ud))) return false;
+    const CKPoint far = way == 2 ? l2->start : l2->end;
+    const double slack = 1e-15 * (std::fabs(l1->start.x) + std::fabs(l1->start.y) + std::fabs(l1->end.x) + std::fabs(l1->end.y) +
+                                  std::fabs(far.x) + std::fabs(far.y));
+    if (way == 2) return slack <= 0.49 * mt && slack <= 0.99 * 50.0 * r && ud > 0.75 && uc > ud && uc >= 1.0;
+    return slack <= 0.99 * mt && ud < 0.0;
+}
+
 // Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
 // gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
 // (-1) for lines whose directions part by no more than the resolution, and decides between those
@@ -511,7 +549,10 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     const auto* l1 = static_cast<const CKLine*>(e->curve->geometry);
     const auto* l2 = static_cast<const CKLine*>(f->curve->geometry);
     if (!l1 || !l2) return -1;
-    if (kMode != 0 && (neighbour & 1) && WholeLinesJoined(e, f, l1, l2) && JoinedLinesNoLinkOf(l1, l2)) return 1;
+    if (kMode != 0 && (neighbour & 1)) {
+        const int way = WholeLinesJoined(e, f, l1, l2);
+        if (way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way)) return 1;
+    }
     if (kMode == 2) return -1;
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
     const CKPoint ev = VecSub(l2->start, l1->start);
@@ -540,7 +581,9 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (c1->type != kCurveLine || c2->type != kCurveLine || c1 == c2) return false;
     const auto* l1 = static_cast<const CKLine*>(c1->geometry);
     const auto* l2 = static_cast<const CKLine*>(c2->geometry);
-    return l1 && l2 && WholeLinesJoined(e, f, l1, l2) && JoinedLinesNoLinkOf(l1, l2);
+    if (!l1 || !l2) return false;
+    const int way = WholeLinesJoined(e, f, l1, l2);
+    return way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way);
 }
 
 int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }

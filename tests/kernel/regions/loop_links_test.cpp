@@ -1174,9 +1174,10 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
 
 
 // Whole lines, the second starting bit for bit where the first ends, answer from that joint at a
-// clear angle and running on along one carrier, as the general way does; lines it does not hold
-// for, or too long a way from the origin, too short, or turning by too little to be either, are
-// left to it. The model tolerance is 1e-5 here, joints within 50 x 1e-8.
+// clear angle and running on along one carrier, as the general way does, and so do lines joined
+// at both ends or both starts, one edge running against its line, on along one carrier; lines it
+// does not hold for, or too long a way from the origin, too short, or turning by too little to
+// be either, are left to it. The model tolerance is 1e-5 here, joints within 50 x 1e-8.
 TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
     ToleranceGuard guard;
     SetProgramTolerances();
@@ -1185,7 +1186,7 @@ TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
         CKPoint a, b, c, d;  // the first line, then the second
         int shortcut;
         double firstEnd = 1.0;  // the first line's range end
-        bool reversed = false;  // both edges run against their lines, which then join at a
+        int against = 0;        // bit 1: the first edge runs against its line, bit 2: the second
         int neighbour = 1;
     };
     const Case cases[] = {
@@ -1201,8 +1202,22 @@ TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
         {"turning by more than the resolution, less than clearly", {-10, 0}, {0, 0}, {0, 0}, {5, 5e-6}, -1},
         {"the second starting a unit in the last place off the joint", {-9, 0}, {1, 0}, {std::nextafter(1.0, 2.0), 0}, {1, 10}, -1},
         {"the first line's range short of its end", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 0.999},
-        {"both edges reversed", {0, 0}, {-10, 0}, {0, 10}, {0, 0}, -1, 1.0, true},
-        {"asked as the joint before", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 1.0, false, 2},
+        {"both edges reversed", {0, 0}, {-10, 0}, {0, 10}, {0, 0}, -1, 1.0, 3},
+        {"asked as the joint before", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 1.0, 0, 2},
+        // One edge against its line: the lines join at both ends or both starts.
+        {"on along the carrier, the second against its line", {-10, 0}, {0, 0}, {5, 0}, {0, 0}, 1, 1.0, 2},
+        {"on along a diagonal, the second against its line", {-10, -10}, {0, 0}, {5, 5}, {0, 0}, 1, 1.0, 2},
+        {"folding back, the second against its line", {-10, 0}, {0, 0}, {-4, 0}, {0, 0}, -1, 1.0, 2},
+        {"at a right angle, the second against its line", {-10, 0}, {0, 0}, {0, 10}, {0, 0}, -1, 1.0, 2},
+        {"on along far out, the second against its line, within the slack", {1e8 - 10, 0}, {1e8, 0}, {1e8 + 5, 0}, {1e8, 0}, 1, 1.0, 2},
+        {"on along farther out, the second against its line, beyond it", {2e8 - 10, 0}, {2e8, 0}, {2e8 + 5, 0}, {2e8, 0}, -1, 1.0, 2},
+        {"on along, the second against its line and 2 model tolerances long", {-10, 0}, {0, 0}, {2e-5, 0}, {0, 0}, -1, 1.0, 2},
+        {"on along the carrier, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {5, 0}, 1, 1.0, 1},
+        {"folding back, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {-4, 0}, -1, 1.0, 1},
+        {"at a right angle, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {0, 10}, -1, 1.0, 1},
+        {"on along farther out, the first against its line", {2e8, 0}, {2e8 - 10, 0}, {2e8, 0}, {2e8 + 5, 0}, 1, 1.0, 1},
+        {"on along, the first against its line and 2 model tolerances long", {0, 0}, {-2e-5, 0}, {0, 0}, {5, 0}, -1, 1.0, 1},
+        {"turning by more than the resolution, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {5, 5e-6}, -1, 1.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1210,9 +1225,8 @@ TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
             CKCurve* first = CurveLineFromPoints(c.a, c.b);
             first->end.value = c.firstEnd;
             CKList* edges = ListNew();
-            const int sense = c.reversed ? -1 : 1;
-            ListAppend(edges, EdgeNew(nullptr, first, sense));
-            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(c.c, c.d), sense));
+            ListAppend(edges, EdgeNew(nullptr, first, c.against & 1 ? -1 : 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(c.c, c.d), c.against & 2 ? -1 : 1));
             CKList* loops = ListNew();
             ListAppend(loops, LoopNew(nullptr, edges));
             return loops;
