@@ -470,7 +470,7 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     return 0;
 }
 
-double JoinedSlack(const CKLine* l1, const CKLine* l2) {
+[[gnu::always_inline]] inline double JoinedSlack(const CKLine* l1, const CKLine* l2) {
     return 1e-15 * (std::fabs(l1->start.x) + std::fabs(l1->start.y) + std::fabs(l1->end.x) + std::fabs(l1->end.y) +
                     std::fabs(l2->end.x) + std::fabs(l2->end.y));
 }
@@ -481,7 +481,7 @@ double JoinedSlack(const CKLine* l1, const CKLine* l2) {
 // it along an axis, less the slack, are no point to PointsCoincide, and the model tolerance in
 // l1's parameters stays below a half. The stretch's ends lie within the slack of each other and
 // J is both joints: no link. A second line folding back (ud < 1) is left to the stretch.
-bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1) {
+[[gnu::always_inline]] inline bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1) {
     const double mt = ModelTol();
     const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
     if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0 && JoinedSlack(l1, l2) <= 0.99 * mt)) return false;
