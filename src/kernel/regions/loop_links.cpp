@@ -573,17 +573,26 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
 }
 
-// For neighbours (bit 1) of one loop: true when both are whole lines joined bit for bit that
-// JoinedLinesNoLinkOf answers for, and so the plain intersection gives no link.
-[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f) {
+// For neighbours of one loop, f right after e (neighbour bit 1): true when NoLinkFromSolver is
+// sure to answer so by its first tests, whole lines joined bit for bit that the joint tells apart
+// or a line and an arc that meet at their joint alone, and so the plain intersection gives no
+// link. The general way asks only edges of one loop as its neighbours. neighbourOf() gives the
+// pair's neighbour bits, which only the arc's way asks.
+template <typename NeighbourOf>
+[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f, NeighbourOf neighbourOf) {
     const CKCurve* c1 = e->curve;
     const CKCurve* c2 = f->curve;
-    if (c1->type != kCurveLine || c2->type != kCurveLine || c1 == c2) return false;
-    const auto* l1 = static_cast<const CKLine*>(c1->geometry);
-    const auto* l2 = static_cast<const CKLine*>(c2->geometry);
-    if (!l1 || !l2) return false;
-    const int way = WholeLinesJoined(e, f, l1, l2);
-    return way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way);
+    if (c1 == c2 || !e->loop || e->loop != f->loop || e == f) return false;
+    if (c1->type == kCurveLine && c2->type == kCurveLine) {
+        const auto* l1 = static_cast<const CKLine*>(c1->geometry);
+        const auto* l2 = static_cast<const CKLine*>(c2->geometry);
+        if (!l1 || !l2) return false;
+        const int way = WholeLinesJoined(e, f, l1, l2);
+        return way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way);
+    }
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    return LineAndArc(e, f, &line, &arc) && MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbourOf()));
 }
 
 int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }
@@ -976,8 +985,9 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
                 const ListEdgeSpan* a = t->index < s.index ? t : &s;
                 const ListEdgeSpan* b = a == t ? &s : t;
                 // Most pairs are the neighbours of a chain, which meet at their joint alone.
-                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge)) continue;
-                if (PlainPairGivesNoLink(a->edge, b->edge, neighbourOf(s.loop, a->index, b->index))) continue;
+                const auto neighbour = [&] { return neighbourOf(s.loop, a->index, b->index); };
+                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge, neighbour)) continue;
+                if (PlainPairGivesNoLink(a->edge, b->edge, neighbour())) continue;
                 pairs.push_back(PackPair(s.loop, s.loop, a->index, b->index));
                 continue;
             }
