@@ -1218,7 +1218,7 @@ namespace {
 // The edges of the loops a tracing takes from, each loop's nodes in the order they had when it
 // was first asked for. The whole edges taken move into the traced loops with their nodes, which
 // leave their loops' lists: the order still tells which edges a walk round a loop would meet and
-// which of those were taken (a piece running over one overlaps a piece traced before).
+// which of those were taken (a stretch running over one overlaps one traced before).
 struct TakenOrder {
     struct Span {
         const CKLoop* loop;
@@ -1236,7 +1236,7 @@ struct TakenOrder {
         gone.clear();
         last = 0;
     }
-    // The loop's span, made the first time it is asked for. The pieces of one loop mostly follow
+    // The loop's span, made the first time it is asked for. The stretches of one loop mostly follow
     // each other: the last span found is tried first.
     const Span& Of(const CKLoop* loop) {
         if (last < spans.size() && spans[last].loop == loop) return spans[last];
@@ -1269,7 +1269,7 @@ void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
 }
 
 // EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
-// once the pieces are traced and whose one piece lies on this edge alone: the edge, trimmed,
+// once its stretches are traced and whose only stretch lies on this edge alone: the edge, trimmed,
 // moves into out with its node, instead of a copy and the edge freed with its loop. A line's or
 // an arc's copy is its curve and record field for field; the copy goes without loop and partner,
 // and with the edge's source, which the trace clears where it would be the edge. False, and the
@@ -1302,7 +1302,7 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
                     bool take, TakenOrder* order = nullptr, bool sole = false) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
-    // Only a walk round the loop asks for its order: most pieces lie on one edge.
+    // Only a walk round the loop asks for its order: most stretches lie on one edge.
     const TakenOrder::Span* span = nullptr;
     const double r = Resolution();
     bool ok = true;
@@ -1544,14 +1544,14 @@ struct ListPieces {
         MemFree(piece);
         return p;
     }
-    // Whether the piece taken last is the only one of its loop: not asked of a list.
+    // Whether the stretch taken last is the only one of its loop: not asked of a list.
     bool TakenSole() const { return false; }
 };
 
 struct ArrayPieces {
     std::vector<CKLinkPiece>& pieces;
     std::vector<char>& taken;
-    const std::vector<char>& sole;  // each piece: the only one of its loop
+    const std::vector<char>& sole;  // each entry: the only one of its loop
     size_t first = 0, left = 0, last = 0;
     ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t, const std::vector<char>& s)
         : pieces(p), taken(t), sole(s), left(p.size()) {
@@ -1666,7 +1666,7 @@ CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTrace
 
 namespace {
 
-// The tracing's marks of the pieces taken and the order of the loops' edges, kept from one call to
+// The tracing's marks of the entries taken and the order of the loops' edges, kept from one call to
 // the next (see offset_scratch.h).
 struct TraceScratch {
     std::vector<char> taken;
@@ -1691,7 +1691,7 @@ CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
     thread_local TraceScratch kept;
     OffsetScratch<TraceScratch> scratch(kept);
     TraceScratch& k = scratch.Get();
-    // Which pieces are the only ones of their loops, by the loops sorted: only equal loops meet
+    // Which entries are the only ones of their loops, by the loops sorted: only equal loops meet
     // in the order, whatever it is.
     k.loops.clear();
     for (size_t i = 0; i < pieces.size(); ++i)

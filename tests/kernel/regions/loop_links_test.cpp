@@ -641,10 +641,10 @@ TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
     OffsetSetShortEdgeFactor(factor);
 }
 
-// Tracing an array of pieces whose loops are freed after gives the loops of tracing the same
-// pieces as a list, record for record: whole edges move, the parts at the pieces' ends are
-// copied or, for the one piece of a loop on one edge, taken trimmed, and a piece that runs over
-// an edge taken before stops there.
+// Tracing an array of kept stretches whose loops are freed after gives the loops of tracing the
+// same stretches as a list, record for record: whole edges move, the parts at the stretches' ends
+// are copied or, for the only stretch of a loop on one edge, taken trimmed, and a stretch that
+// runs over an edge taken before stops there.
 TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
     const std::vector<CKPoint> hexagon{{0, 0}, {4, 0}, {6, 3}, {4, 6}, {0, 6}, {-2, 3}};
     struct Cut {
@@ -670,21 +670,21 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
         {"forwards on one edge with a source, a partner and flags", {hexagon}, {true}, {{0, 1, 0.25, 1, 0.75}}, kMarked},
         {"forwards on one edge that is its own source", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kMarked},
         {"forwards on one edge, no longer than the resolution", {hexagon}, {true}, {{0, 2, 0.5, 2, 0.5 + 5e-13}}},
-        {"forwards on one edge, a second piece on another", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}, {0, 4, 0.25, 4, 0.75}}},
-        {"two pieces forwards on one edge", {hexagon}, {true}, {{0, 2, 0.1, 2, 0.3}, {0, 2, 0.6, 2, 0.9}}},
+        {"forwards on one edge, a second stretch on another", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}, {0, 4, 0.25, 4, 0.75}}},
+        {"two stretches forwards on one edge", {hexagon}, {true}, {{0, 2, 0.1, 2, 0.3}, {0, 2, 0.6, 2, 0.9}}},
         {"over whole arcs", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kArcs},
         {"over whole edges with sources and partners", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kMarked},
-        {"two pieces of one loop", {hexagon}, {true}, {{0, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}}},
+        {"two stretches of one loop", {hexagon}, {true}, {{0, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}}},
         {"over an edge taken before", {hexagon}, {true}, {{0, 1, 0.5, 3, 0.5}, {0, 0, 0.5, 4, 0.5}}},
         {"from an edge taken before", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}, {0, 2, 0.5, 4, 0.5}}},
         {"a loop of one edge, backwards", {{{0, 0}, {5, 0}}}, {false}, {{0, 0, 0.75, 0, 0.25}}},
         {"once round a loop of two edges, then again", {{{0, 0}, {5, 0}}}, {true}, {{0, 0, 0.5, 0, 0.25}, {0, 0, 0.8, 0, 0.6}}},
         {"an open chain round its end", {hexagon}, {false}, {{0, 3, 0.5, 1, 0.5}}},
-        {"pieces of two loops in turn",
+        {"stretches of two loops in turn",
          {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
          {true, true},
          {{0, 0, 0.5, 2, 0.5}, {1, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}, {1, 3, 0.5, 1, 0.5}}},
-        {"one piece on one edge of each of two loops",
+        {"one stretch on one edge of each of two loops",
          {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
          {true, true},
          {{0, 1, 0.25, 1, 0.75}, {1, 2, 0.25, 2, 0.75}}},
@@ -752,7 +752,7 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
                 sources.push_back(LoopNew(nullptr, list));
                 sources.back()->closed = c.closed[l] ? 1 : 0;
             }
-            std::vector<CKLinkPiece> pieces;
+            std::vector<CKLinkPiece> kept;
             for (const Cut& cut : c.cuts) {
                 CKEdge* e = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.first)];
                 CKEdge* f = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.second)];
@@ -760,12 +760,12 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
                 CKPoint a{}, b{};
                 EdgePointAt(e, &t, &a);
                 EdgePointAt(f, &u, &b);
-                pieces.push_back(CKLinkPiece{e, t, f, u, a, b});
+                kept.push_back(CKLinkPiece{e, t, f, u, a, b});
             }
             CKList* out = ListNew();
             if (way == 0) {
                 CKList* list = ListNew();
-                for (const CKLinkPiece& p : pieces) {
+                for (const CKLinkPiece& p : kept) {
                     auto* record = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
                     *record = p;
                     ListAppend(list, record);
@@ -773,7 +773,7 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
                 PiecesTraceLoopsTaking(list, out);
                 ListFreeWith(list, MemFree);
             } else {
-                PiecesTraceArrayTaking(pieces, out);
+                PiecesTraceArrayTaking(kept, out);
             }
             traced[way] = describe(out, root);
             ListFreeWith(out, LoopFreeElement);
