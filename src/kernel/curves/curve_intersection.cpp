@@ -123,8 +123,9 @@ int IntersectLineLine(const CKLine* l1, const CKLine* l2, CKHitArrays hits) {
     // Below the clear angle the lines still cross where their directions part by more than the
     // resolution (by more than the model tolerance across the model), when they do so within the
     // model size of both starts; only farther crossings read as parallel.
-    const double len1 = VecLength(d1), len2 = VecLength(d2);
+    // The lengths' roots only for lines below the clear angle, which most pairs are not.
     const bool clear = std::fabs(cross) > 0.0001 * m1 * m2;
+    const double len1 = clear ? 0.0 : VecLength(d1), len2 = clear ? 0.0 : VecLength(d2);
     if (clear || std::fabs(cross) > Resolution() * len1 * len2) {
         const double t1 = VecCross(e, d2) / cross, t2 = VecCross(e, d1) / cross;
         const double size = KernelGetModelSize();

@@ -23,6 +23,13 @@ bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbou
 int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
 // The general way: whether those roots give no link but at the joint.
 bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour);
+// The first test of LineLineNeighboursNoLink: for whole lines (ranges [0, 1]) whose edges join bit for bit
+// at the records' points (neighbour bit 1), 1 where the joint alone tells no link: both edges
+// along their lines at a clear angle or running on along one carrier, or one against its line
+// running on along one carrier; -1 where it does not tell.
+int JoinedLinesNoLink(const CKEdge* e, const CKEdge* f, int neighbour);
+// LineLineNeighboursNoLink without JoinedLinesNoLink: the way it replaces.
+int LineLineNeighboursNoLinkGeneral(const CKEdge* e, const CKEdge* f, int neighbour);
 
 // The creation type of a crossing from the two edges' tangents there: 16 when the second turns
 // left of the first by more than the resolution (the sine of the angle between the normalised

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -449,16 +450,110 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NeighbourJoints(e, f, neighbour).AtJoint(low) ? 1 : 0;
 }
 
+// Two whole lines (ranges [0, 1], both forwards), the second starting bit for bit where the
+// first ends: their ends are the records' points, that joint J, and the first line's run d1 is
+// also the run from its start to the second's start. The carriers' hit, worked out from that run
+// as from d1, lies at t = 1, s1 + d1, within two units in the last place of J and s1 in each
+// coordinate; 1e-15 of the coordinates' sizes bounds that, and the same bound holds for the
+// second line's end as its range end works it out.
+// 1 for those; for whole lines joined bit for bit where one edge runs along its line and the
+// other against it, 2 when the first runs along (J the ends of both lines), 3 when the second
+// does (J the starts of both); 0 otherwise.
+[[gnu::always_inline]] inline int WholeLinesJoined(const CKEdge* e, const CKEdge* f, const CKLine* l1, const CKLine* l2) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    if (!(c1->start.value == 0.0 && c1->end.value == 1.0 && c2->start.value == 0.0 && c2->end.value == 1.0)) return 0;
+    const bool along1 = e->sense == 1, along2 = f->sense == 1;
+    if (along1 && along2) return l1->end.x == l2->start.x && l1->end.y == l2->start.y ? 1 : 0;
+    if (along1) return l1->end.x == l2->end.x && l1->end.y == l2->end.y ? 2 : 0;
+    if (along2) return l1->start.x == l2->start.x && l1->start.y == l2->start.y ? 3 : 0;
+    return 0;
+}
+
+[[gnu::always_inline]] inline double JoinedSlack(const CKLine* l1, const CKLine* l2) {
+    return 1e-15 * (std::fabs(l1->start.x) + std::fabs(l1->start.y) + std::fabs(l1->end.x) + std::fabs(l1->end.y) +
+                    std::fabs(l2->end.x) + std::fabs(l2->end.y));
+}
+
+// On one carrier, CommonStretchNoLink finds l2's range ends at u = 1 (J's projection is d1's own
+// square over itself) and at ud, and for ud >= 1 a stretch from J (l2 at 0) to s1 + d1 (l1 at 1),
+// as long as neither line is shorter than about the model tolerance: lines longer than 2.1 times
+// it along an axis, less the slack, are no point to PointsCoincide, and the model tolerance in
+// l1's parameters stays below a half. The stretch's ends lie within the slack of each other and
+// J is both joints: no link. A second line folding back (ud < 1) is left to the stretch.
+[[gnu::always_inline]] inline bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1) {
+    const double mt = ModelTol();
+    const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
+    if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0 && JoinedSlack(l1, l2) <= 0.99 * mt)) return false;
+    // The second line's range end as CommonStretchNoLink places and projects it.
+    const CKPoint qb{l2->start.x + 1.0 * (l2->end.x - l2->start.x), l2->start.y + 1.0 * (l2->end.y - l2->start.y)};
+    const double ud = VecDot(VecSub(qb, l1->start), d1) / dd1;
+    return std::isfinite(ud) && ud >= 1.0;
+}
+
+// For whole lines joined bit for bit, true where LineLineNoLink's general way is sure to answer
+// 1, by its own products and in its own order of tests: ev is d1 there.
+[[gnu::always_inline]] inline bool JoinedLinesNoLinkOf(const CKLine* l1, const CKLine* l2) {
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    // The hit at s1 + d1 is at the joint as Near tells it, by the sum of its distances.
+    if (std::fabs(cross) > 0.0001 * m1 * m2) return std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * Resolution();
+    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
+    // d1's cross product with itself is 0: the general way goes on to the common stretch.
+    return std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1);
+}
+
+// For lines joined so with opposite senses, running on along one carrier: CommonStretchNoLink
+// projects the second line's range ends, at 0 and 1, to uc and ud on the first line. Way 2: J is
+// the first line's end and the second's, the second starts beyond J (uc >= 1 > ud, ud within
+// the slack of 1); the stretch, if any, runs from the second's end (ud) to the first's (1), both
+// within the slack of J, which is both joints. Way 3: J is both starts, uc is 0 and the second
+// runs on before the first (ud < 0); the stretch runs from J to J. A stretch found empty answers
+// no link as well, and so does a cross product of the runs beyond the model tolerance. Lines
+// longer than 2.1 model tolerances along an axis are no point to PointsCoincide and keep the
+// model tolerance in the first's parameters below a half. Other pairs are not told here.
+[[gnu::always_inline]] inline bool OpposedLinesNoLinkOf(const CKLine* l1, const CKLine* l2, int way) {
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    if (std::fabs(cross) > 0.0001 * m1 * m2) return false;
+    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
+    const double mt = ModelTol();
+    const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
+    if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0)) return false;
+    // The second line's range ends as CommonStretchNoLink places and projects them.
+    const CKPoint pb{l2->start.x + 0.0 * (l2->end.x - l2->start.x), l2->start.y + 0.0 * (l2->end.y - l2->start.y)};
+    const CKPoint qb{l2->start.x + 1.0 * (l2->end.x - l2->start.x), l2->start.y + 1.0 * (l2->end.y - l2->start.y)};
+    const double uc = VecDot(VecSub(pb, l1->start), d1) / dd1, ud = VecDot(VecSub(qb, l1->start), d1) / dd1;
+    if (!(std::isfinite(uc) && std::isfinite(ud))) return false;
+    const CKPoint far = way == 2 ? l2->start : l2->end;
+    const double slack = 1e-15 * (std::fabs(l1->start.x) + std::fabs(l1->start.y) + std::fabs(l1->end.x) + std::fabs(l1->end.y) +
+                                  std::fabs(far.x) + std::fabs(far.y));
+    if (way == 2) return slack <= 0.49 * mt && slack <= 0.99 * 50.0 * r && ud > 0.75 && uc > ud && uc >= 1.0;
+    return slack <= 0.99 * mt && ud < 0.0;
+}
+
 // Two neighbouring lines whose boxes meet, as CurveIntersectPoints takes them: IntersectLineLine
 // gives one hit at a clear angle (which the range filter keeps or drops), none or an overlap
 // (-1) for lines whose directions part by no more than the resolution, and decides between those
 // by the same products as here. Only whether the directions part by more than the resolution
 // asks for the lengths: where their squares put the cross product far below it, the roots are
 // not needed. 1 or 0: NoLinkFromRoots' answer; -1 where it cannot be told so.
-int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+// kMode 0: the general way; 1: with whole lines joined bit for bit answered from that; 2: that
+// alone, -1 where it does not answer.
+template <int kMode>
+int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     const auto* l1 = static_cast<const CKLine*>(e->curve->geometry);
     const auto* l2 = static_cast<const CKLine*>(f->curve->geometry);
     if (!l1 || !l2) return -1;
+    if (kMode != 0 && (neighbour & 1)) {
+        const int way = WholeLinesJoined(e, f, l1, l2);
+        if (way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way)) return 1;
+    }
+    if (kMode == 2) return -1;
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
     const CKPoint ev = VecSub(l2->start, l1->start);
     const double cross = VecCross(d1, d2);
@@ -477,6 +572,30 @@ int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (stretch >= 0) return stretch;
     return NoLinkFromOverlap(e, f, neighbour) ? 1 : 0;
 }
+
+// For neighbours of one loop, f right after e (neighbour bit 1): true when NoLinkFromSolver is
+// sure to answer so by its first tests, whole lines joined bit for bit that the joint tells apart
+// or a line and an arc that meet at their joint alone, and so the plain intersection gives no
+// link. The general way asks only edges of one loop as its neighbours. neighbourOf() gives the
+// pair's neighbour bits, which only the arc's way asks.
+template <typename NeighbourOf>
+[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f, NeighbourOf neighbourOf) {
+    const CKCurve* c1 = e->curve;
+    const CKCurve* c2 = f->curve;
+    if (c1 == c2 || !e->loop || e->loop != f->loop || e == f) return false;
+    if (c1->type == kCurveLine && c2->type == kCurveLine) {
+        const auto* l1 = static_cast<const CKLine*>(c1->geometry);
+        const auto* l2 = static_cast<const CKLine*>(c2->geometry);
+        if (!l1 || !l2) return false;
+        const int way = WholeLinesJoined(e, f, l1, l2);
+        return way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way);
+    }
+    const CKLine* line = nullptr;
+    const CKArc* arc = nullptr;
+    return LineAndArc(e, f, &line, &arc) && MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbourOf()));
+}
+
+int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }
 
 bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     const bool sameLoop = e->loop && e->loop == f->loop && e != f;
@@ -498,14 +617,27 @@ bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     return NoLinkFromRoots(e, f, neighbour, neighbours);
 }
 
+// Whether the plain intersection of two edges with curves is sure to give no link, found before
+// any hit is placed. It reads only the edges' curves and loops, which linking leaves as they are:
+// a pair it answers for may be passed over in any order.
+bool PlainPairGivesNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+    // A line, arc or corner never crosses itself, and curves whose boxes stay apart do not meet.
+    if (e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return true;
+    if (e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return true;
+    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
+    return e->loop == f->loop && NoLinkFromSolver(e, f, neighbour);
+}
+
+// EdgesLinkHinted past PlainPairGivesNoLink.
+int EdgesLinkFound(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour);
+
 int EdgesLinkHinted(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return 0;
-    // What the plain intersection answers at once without a hit: a line, arc or corner never
-    // crosses itself, and curves whose boxes stay apart do not meet.
-    if (!general && e->curve == f->curve && e->curve->type != kCurvePcurve && e->curve->type != kCurveSpline) return 0;
-    if (!general && e->curve != f->curve && !BoxesMeetBy(e->curve->box, f->curve->box, ModelTol())) return 0;
-    // Edges of two offset chains whose boxes meet mostly cross: the roots would be found twice.
-    if (!general && e->loop == f->loop && NoLinkFromSolver(e, f, neighbour)) return 0;
+    if (!general && PlainPairGivesNoLink(e, f, neighbour)) return 0;
+    return EdgesLinkFound(e, f, adjacency, general, neighbour);
+}
+
+int EdgesLinkFound(CKEdge* e, CKEdge* f, int adjacency, bool general, int neighbour) {
     // Two lines cross once at most: the hit needs no record nor list node of its own.
     if (!general && e->curve->type == kCurveLine && f->curve->type == kCurveLine) {
         CKIntersection hit{};
@@ -561,13 +693,26 @@ bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbou
     return LineArcPointsAtJoint(line, arc, NeighbourJoints(e, f, neighbour));
 }
 
-int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
+namespace {
+
+template <int kMode>
+int LineLineNeighboursAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (!e || !f || !e->curve || !f->curve || e->curve == f->curve || e->curve->type != kCurveLine ||
         f->curve->type != kCurveLine || neighbour <= 0)
         return -1;
-    if (!BoxesOverlap(&e->curve->box, &f->curve->box)) return 1;
-    return LineLineNoLink(e, f, neighbour);
+    if (!BoxesOverlap(&e->curve->box, &f->curve->box)) return kMode == 2 ? -1 : 1;
+    return LineLineNoLinkAs<kMode>(e, f, neighbour);
 }
+
+}  // namespace
+
+int LineLineNeighboursNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNeighboursAs<1>(e, f, neighbour); }
+
+int LineLineNeighboursNoLinkGeneral(const CKEdge* e, const CKEdge* f, int neighbour) {
+    return LineLineNeighboursAs<0>(e, f, neighbour);
+}
+
+int JoinedLinesNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNeighboursAs<2>(e, f, neighbour); }
 
 bool LineLineNeighboursNoLinkSolved(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (!e || !f || !e->curve || !f->curve) return false;
@@ -812,6 +957,18 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     order.clear();
     for (size_t i = 0; i < spans.size(); ++i) order.emplace_back(spans[i].box.xmin, static_cast<int>(i));
     SortByLeftEnd(order, k.merged, k.runs);
+    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
+    // closed loop of two edges both hold.
+    auto neighbourOf = [&](int loop, int i, int j) {
+        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
+        const bool closed = ring[static_cast<size_t>(loop)] != 0;
+        int bits = 0;
+        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
+        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
+        return bits;
+    };
+    // A pair sure to give no link is passed over as it is found: linking leaves what that asks as
+    // it was, so only the pairs that may link need the order of linking loop by loop.
     std::vector<PairKey>& pairs = k.pairs;
     std::vector<const ListEdgeSpan*>& active = k.active;
     pairs.clear();
@@ -825,18 +982,26 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
             if (!BoxesNear(t->box, s.box, tol)) continue;
             if (t->loop == s.loop) {
                 if (!includeSelf) continue;
-                pairs.push_back(PackPair(s.loop, s.loop, std::min(t->index, s.index), std::max(t->index, s.index)));
+                const ListEdgeSpan* a = t->index < s.index ? t : &s;
+                const ListEdgeSpan* b = a == t ? &s : t;
+                // Most pairs are the neighbours of a chain, which meet at their joint alone.
+                const auto neighbour = [&] { return neighbourOf(s.loop, a->index, b->index); };
+                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge, neighbour)) continue;
+                if (PlainPairGivesNoLink(a->edge, b->edge, neighbour())) continue;
+                pairs.push_back(PackPair(s.loop, s.loop, a->index, b->index));
                 continue;
             }
             const ListEdgeSpan* a = t->loop < s.loop ? t : &s;
             const ListEdgeSpan* b = a == t ? &s : t;
             if (!BoxesNear(list[static_cast<size_t>(a->loop)]->box, list[static_cast<size_t>(b->loop)]->box, tol)) continue;
+            if (PlainPairGivesNoLink(a->edge, b->edge, 0)) continue;
             pairs.push_back(PackPair(a->loop, b->loop, a->index, b->index));
         }
         active.resize(keep);
         active.push_back(&s);
         // Only a pcurve or a spline can cross itself.
-        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline))
+        if (includeSelf && (s.edge->curve->type == kCurvePcurve || s.edge->curve->type == kCurveSpline) &&
+            !PlainPairGivesNoLink(s.edge, s.edge, neighbourOf(s.loop, s.index, s.index)))
             pairs.push_back(PackPair(s.loop, s.loop, s.index, s.index));
     }
     std::sort(pairs.begin(), pairs.end());
@@ -853,24 +1018,14 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         }
         return adjacency;
     };
-    // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
-    // closed loop of two edges both hold.
-    auto neighbourOf = [&](int loop, int i, int j) {
-        const int last = firsts[static_cast<size_t>(loop) + 1] - firsts[static_cast<size_t>(loop)] - 1;
-        const bool closed = ring[static_cast<size_t>(loop)] != 0;
-        int bits = 0;
-        if (j == i + 1 || (closed && i == last && j == 0)) bits |= 1;
-        if (j + 1 == i || (closed && i == 0 && j == last && last > 0)) bits |= 2;
-        return bits;
-    };
     auto edgeAt = [&](int loop, int i) { return edges[static_cast<size_t>(firsts[static_cast<size_t>(loop)] + i)]; };
     int made = 0;
     for (const PairKey key : pairs) {
         const int loopA = PairField(key, 96), loopB = PairField(key, 64), edgeA = PairField(key, 32), edgeB = PairField(key, 0);
         CKEdge* e = edgeAt(loopA, edgeA);
         CKEdge* f = edgeAt(loopB, edgeB);
-        if (loopA == loopB) made += EdgesLinkHinted(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
-        else made += EdgesLinkHinted(e, f, adjacencyOf(loopA, loopB), false, 0);
+        if (loopA == loopB) made += EdgesLinkFound(e, f, 0, false, neighbourOf(loopA, edgeA, edgeB));
+        else made += EdgesLinkFound(e, f, adjacencyOf(loopA, loopB), false, 0);
     }
     return made;
 }
@@ -1060,12 +1215,95 @@ int LoopCollectKeptPiecesInto(CKLoop* loop, CKLinkKeepFn keep, std::vector<CKLin
 
 namespace {
 
+// The edges of the loops a tracing takes from, each loop's nodes in the order they had when it
+// was first asked for. The whole edges taken move into the traced loops with their nodes, which
+// leave their loops' lists: the order still tells which edges a walk round a loop would meet and
+// which of those were taken (a stretch running over one overlaps one traced before).
+struct TakenOrder {
+    struct Span {
+        const CKLoop* loop;
+        size_t first;
+        int count;
+    };
+    std::vector<Span> spans;
+    std::vector<CKNode*> nodes;
+    std::vector<char> gone;
+    size_t last = 0;
+
+    void Clear() {
+        spans.clear();
+        nodes.clear();
+        gone.clear();
+        last = 0;
+    }
+    // The loop's span, made the first time it is asked for. The stretches of one loop mostly follow
+    // each other: the last span found is tried first.
+    const Span& Of(const CKLoop* loop) {
+        if (last < spans.size() && spans[last].loop == loop) return spans[last];
+        for (size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].loop == loop) return spans[last = i];
+        const size_t first = nodes.size();
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            nodes.push_back(n);
+            gone.push_back(NodeData(n) ? 0 : 1);
+        }
+        spans.push_back({loop, first, static_cast<int>(nodes.size() - first)});
+        last = spans.size() - 1;
+        return spans[last];
+    }
+};
+
+// Moves a node from anywhere in one list to the end of another: no node is made nor freed.
+void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
+    if (node->prev) node->prev->next = node->next;
+    else from->head = node->next;
+    if (node->next) node->next->prev = node->prev;
+    else from->tail = node->prev;
+    --from->count;
+    node->prev = to->tail;
+    node->next = nullptr;
+    if (to->tail) to->tail->next = node;
+    else to->head = node;
+    to->tail = node;
+    ++to->count;
+}
+
+// EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
+// once its stretches are traced and whose only stretch lies on this edge alone: the edge, trimmed,
+// moves into out with its node, instead of a copy and the edge freed with its loop. A line's or
+// an arc's copy is its curve and record field for field; the copy goes without loop and partner,
+// and with the edge's source, which the trace clears where it would be the edge. False, and the
+// edge as it was, for other curves.
+bool TakeTrimmed(CKEdge* e, const CKParam* t, const CKParam* u, CKList* out) {
+    CKCurve* c = e->curve;
+    if (!c || !c->geometry || (c->type != kCurveLine && c->type != kCurveArc) || !e->loop) return false;
+    CKNode* node = ListFind(e->loop->edges, e);
+    if (!node) return false;
+    // EdgeSetParams with both ends: each of its two box updates works the box out afresh from the
+    // range, and the second, from the range both ends make, is the only one needed.
+    CKParam s = e->sense == 1 ? *t : *u, f = e->sense == 1 ? *u : *t;
+    ParamSyncByType(c, &s);
+    ParamSyncByType(c, &f);
+    c->start = s;
+    c->end = f;
+    CurveUpdateBox(c);
+    // EdgeCopyTrimmed gives no copy of a range within the resolution: the edge stays to be freed.
+    if (c->end.value - c->start.value <= Resolution()) return true;
+    NodeMoveToTail(e->loop->edges, node, out);
+    e->loop = nullptr;
+    e->partner = nullptr;
+    if (e->source == e) e->source = nullptr;
+    return true;
+}
+
 // LinkRangeCopyEdges; with take, the whole edges between the two ends move into out instead of
-// being copied, their nodes in the loop left empty.
+// being copied, their nodes in the loop left empty, or, with an order, moved along with them.
 bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam* u, int32_t bits, CKList* out,
-                    bool take) {
+                    bool take, TakenOrder* order = nullptr, bool sole = false) {
     if (!edge || !other || !t || !u || !out || !edge->loop || edge->loop != other->loop) return false;
     CKLoop* loop = edge->loop;
+    // Only a walk round the loop asks for its order: most stretches lie on one edge.
+    const TakenOrder::Span* span = nullptr;
     const double r = Resolution();
     bool ok = true;
     // Copies an end edge's part; the edge gets the bits when the part spans it whole. Made in
@@ -1091,21 +1329,55 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
         const bool zero = std::fabs(t->value - u->value) <= r;
         if (zero && !CurveIsClosed(edge->curve)) return true;
         if (!zero && ParamBefore(edge, t->value, u->value)) {
+            if (sole && take && order && !bits && TakeTrimmed(edge, t, u, out)) return true;
             copyPart(edge, t, u);
             return ok;
         }
-        if (ListCount(loop->edges) == 1) {
+        if (take && order) span = &order->Of(loop);
+        if ((span ? span->count : ListCount(loop->edges)) == 1) {
             copyPart(edge, t, nullptr);
             copyPart(edge, nullptr, u);
             return ok;
         }
+    }
+    if (take && order && !span) span = &order->Of(loop);
+    bool marked = false;
+    if (span) {
+        // The walk of the list below over the loop's first order: a taken edge stands where the
+        // list would hold an empty node.
+        CKNode* const* nodes = order->nodes.data() + span->first;
+        const char* gone = order->gone.data() + span->first;
+        const int count = span->count;
+        int at = 0;
+        while (at < count && (gone[at] || NodeData(nodes[at]) != edge)) ++at;
+        if (at == count) return false;
+        copyPart(edge, t, nullptr);
+        for (int steps = 1; ok; ++steps) {
+            if (steps > count) return false;
+            if (++at == count) at = 0;
+            if (gone[at]) return false;
+            CKNode* node = nodes[at];
+            auto* e = static_cast<CKEdge*>(NodeData(node));
+            if (e == other) {
+                copyPart(e, nullptr, u);
+                return ok && !marked;
+            }
+            if (bits && (e->flags & bits)) {
+                marked = true;
+                continue;
+            }
+            NodeMoveToTail(loop->edges, node, out);
+            order->gone[span->first + static_cast<size_t>(at)] = 1;
+            e->loop = nullptr;
+            GiveBits(e, bits);
+        }
+        return ok;
     }
     CKNode* node = ListFind(loop->edges, edge);
     if (!node) return false;
     copyPart(edge, t, nullptr);
     const int limit = ListCount(loop->edges);
     int steps = 0;
-    bool marked = false;
     for (node = NodeRingNext(node, loop->edges); node && ok; node = NodeRingNext(node, loop->edges)) {
         if (++steps > limit) return false;
         auto* e = static_cast<CKEdge*>(NodeData(node));
@@ -1227,7 +1499,9 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
         if (!c) continue;
         double term = 0.0;
         if (c->type == kCurveLine) {
-            term = LineSignedArea(static_cast<const CKLine*>(c->geometry), c->start.value, c->end.value, &m);
+            // LineSignedArea's term in place: every line of every traced loop asks for it.
+            const auto* line = static_cast<const CKLine*>(c->geometry);
+            term = (c->end.value - c->start.value) / 2 * VecCross(VecSub(line->start, m), VecSub(line->end, m));
             if (e->sense != 1) term = -term;
         } else if (c->type == kCurveArc) {
             if (static_cast<const CKArc*>(c->geometry)->zeroRadius) continue;
@@ -1270,15 +1544,20 @@ struct ListPieces {
         MemFree(piece);
         return p;
     }
+    // Whether the stretch taken last is the only one of its loop: not asked of a list.
+    bool TakenSole() const { return false; }
 };
 
 struct ArrayPieces {
     std::vector<CKLinkPiece>& pieces;
     std::vector<char>& taken;
-    size_t first = 0, left = 0;
-    ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t) : pieces(p), taken(t), left(p.size()) {
+    const std::vector<char>& sole;  // each entry: the only one of its loop
+    size_t first = 0, left = 0, last = 0;
+    ArrayPieces(std::vector<CKLinkPiece>& p, std::vector<char>& t, const std::vector<char>& s)
+        : pieces(p), taken(t), sole(s), left(p.size()) {
         taken.assign(p.size(), 0);
     }
+    bool TakenSole() const { return sole[last] != 0; }
     bool Empty() const { return left == 0; }
     CKLinkPiece TakeFirst() { return Take(first); }
     template <typename Look>
@@ -1289,6 +1568,7 @@ struct ArrayPieces {
     // first stays at the first piece left.
     CKLinkPiece Take(size_t i) {
         taken[i] = 1;
+        last = i;
         --left;
         while (first < pieces.size() && taken[first]) ++first;
         return pieces[i];
@@ -1296,7 +1576,7 @@ struct ArrayPieces {
 };
 
 template <typename Pieces, typename Where>
-CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
+CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none, TakenOrder* order) {
     if (pieces.Empty()) return nullptr;
     CKList* edges = ListNew();
     if (!edges) return nullptr;
@@ -1306,7 +1586,8 @@ CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
     bool closed = false;
     // Every step takes one piece out: bounded by their count.
     for (;;) {
-        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take);
+        LinkRangeEdges(piece.firstEdge, &piece.firstParam, piece.secondEdge, &piece.secondParam, 0, edges, take, order,
+                       pieces.TakenSole());
         const CKPoint end = piece.secondPoint;
         if (Near(start, end, OffsetShortEdgeFactor() * m)) {
             closed = true;
@@ -1345,15 +1626,17 @@ CKLoop* PiecesTraceOne(Pieces& pieces, bool take, Where none) {
     return loop;
 }
 
-CKLoop* TraceOne(ListPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, static_cast<CKNode*>(nullptr)); }
-CKLoop* TraceOne(ArrayPieces& pieces, bool take) { return PiecesTraceOne(pieces, take, size_t{0}); }
+CKLoop* TraceOne(ListPieces& pieces, bool take, TakenOrder* order) {
+    return PiecesTraceOne(pieces, take, static_cast<CKNode*>(nullptr), order);
+}
+CKLoop* TraceOne(ArrayPieces& pieces, bool take, TakenOrder* order) { return PiecesTraceOne(pieces, take, size_t{0}, order); }
 
 template <typename Pieces>
-CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take) {
+CKList* PiecesTrace(Pieces& pieces, CKList* out, bool take, TakenOrder* order = nullptr) {
     if (!out) out = ListNew();
     if (!out) return out;
     while (!pieces.Empty()) {
-        CKLoop* loop = TraceOne(pieces, take);
+        CKLoop* loop = TraceOne(pieces, take, order);
         if (!loop) continue;
         if (loop->closed && !LoopAreaClearlyAboveTol(loop) && std::fabs(LoopSignedArea(loop)) <= ModelTol()) {
             LoopFree(loop);
@@ -1376,19 +1659,30 @@ CKList* PiecesTraceList(CKList* pieces, CKList* out, bool take) {
 CKLoop* PiecesTraceOneLoop(CKList* pieces) {
     if (!pieces) return nullptr;
     ListPieces list{pieces};
-    return TraceOne(list, false);
+    return TraceOne(list, false, nullptr);
 }
 CKList* PiecesTraceLoops(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, false); }
 CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out) { return PiecesTraceList(pieces, out, true); }
 
 namespace {
 
-// The tracing's marks of the pieces taken, kept from one call to the next (see offset_scratch.h).
+// The tracing's marks of the entries taken and the order of the loops' edges, kept from one call to
+// the next (see offset_scratch.h).
 struct TraceScratch {
     std::vector<char> taken;
+    std::vector<char> sole;
+    std::vector<std::pair<const CKLoop*, size_t>> loops;
+    TakenOrder order;
     bool busy = false;
 
-    void Trim() { ScratchTrim(taken); }
+    void Trim() {
+        ScratchTrim(taken);
+        ScratchTrim(sole);
+        ScratchTrim(loops);
+        ScratchTrim(order.spans);
+        ScratchTrim(order.nodes);
+        ScratchTrim(order.gone);
+    }
 };
 
 }  // namespace
@@ -1396,8 +1690,25 @@ struct TraceScratch {
 CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out) {
     thread_local TraceScratch kept;
     OffsetScratch<TraceScratch> scratch(kept);
-    ArrayPieces array(pieces, scratch.Get().taken);
-    return PiecesTrace(array, out, true);
+    TraceScratch& k = scratch.Get();
+    // Which entries are the only ones of their loops, by the loops sorted: only equal loops meet
+    // in the order, whatever it is.
+    k.loops.clear();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        k.loops.emplace_back(pieces[i].firstEdge ? pieces[i].firstEdge->loop : nullptr, i);
+    std::sort(k.loops.begin(), k.loops.end(),
+              [](const std::pair<const CKLoop*, size_t>& a, const std::pair<const CKLoop*, size_t>& b) {
+                  return std::less<const CKLoop*>()(a.first, b.first);
+              });
+    k.sole.assign(pieces.size(), 0);
+    for (size_t i = 0; i < k.loops.size(); ++i) {
+        const bool alone = (i == 0 || k.loops[i - 1].first != k.loops[i].first) &&
+                           (i + 1 == k.loops.size() || k.loops[i + 1].first != k.loops[i].first);
+        if (alone && k.loops[i].first) k.sole[k.loops[i].second] = 1;
+    }
+    ArrayPieces array(pieces, k.taken, k.sole);
+    k.order.Clear();
+    return PiecesTrace(array, out, true, &k.order);
 }
 
 

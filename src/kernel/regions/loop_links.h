@@ -171,7 +171,10 @@ CKList* PiecesTraceLoops(CKList* pieces, CKList* out);
 // the traced loop instead of being copied, and their nodes in the pieces' loops are left empty;
 // the parts copied at the pieces' ends keep no source pointing into those loops.
 CKList* PiecesTraceLoopsTaking(CKList* pieces, CKList* out);
-// PiecesTraceLoopsTaking over an array of pieces in the order of the list it stands for.
+// PiecesTraceLoopsTaking over an array of pieces in the order of the list it stands for; the
+// nodes of the whole edges moved leave their loops with them instead of staying empty, and the
+// only stretch of a loop that lies on one line or arc takes that edge itself, trimmed, with its
+// node, in place of the copy.
 CKList* PiecesTraceArrayTaking(std::vector<CKLinkPiece>& pieces, CKList* out);
 CKList* LoopListsTraceKept(CKList* list1, CKList* list2, CKList* out);
 

@@ -190,7 +190,8 @@ void LinkPairFree(CKLink* link) {
 
 void LoopFreeLinks(CKLoop* loop) {
     if (!loop || !loop->links) return;
-    ListFreeWith(loop->links, MemFree);
+    // MemFree does not look at the list: its nodes go in the same walk as the links.
+    ListFreeEach(loop->links, MemFree);
     loop->links = nullptr;
 }
 

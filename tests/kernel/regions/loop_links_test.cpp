@@ -641,6 +641,149 @@ TEST(LoopLinks, TracingJoinsThePieceWithinReachOfTheEnd) {
     OffsetSetShortEdgeFactor(factor);
 }
 
+// Tracing an array of kept stretches whose loops are freed after gives the loops of tracing the
+// same stretches as a list, record for record: whole edges move, the parts at the stretches' ends
+// are copied or, for the only stretch of a loop on one edge, taken trimmed, and a stretch that
+// runs over an edge taken before stops there.
+TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
+    const std::vector<CKPoint> hexagon{{0, 0}, {4, 0}, {6, 3}, {4, 6}, {0, 6}, {-2, 3}};
+    struct Cut {
+        int loop, first;
+        double t;
+        int second;
+        double u;
+    };
+    enum Style { kLines, kArcs, kMarked };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CKPoint>> loops;
+        std::vector<bool> closed;
+        std::vector<Cut> cuts;
+        Style style = kLines;
+    };
+    const std::vector<Case> cases{
+        {"over whole edges", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}},
+        {"round a closed loop's end", {hexagon}, {true}, {{0, 4, 0.5, 1, 0.5}}},
+        {"backwards on one edge: once round", {hexagon}, {true}, {{0, 2, 0.75, 2, 0.25}}},
+        {"forwards on one edge", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}},
+        {"forwards on one arc", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kArcs},
+        {"forwards on one edge with a source, a partner and flags", {hexagon}, {true}, {{0, 1, 0.25, 1, 0.75}}, kMarked},
+        {"forwards on one edge that is its own source", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kMarked},
+        {"forwards on one edge, no longer than the resolution", {hexagon}, {true}, {{0, 2, 0.5, 2, 0.5 + 5e-13}}},
+        {"forwards on one edge, a second stretch on another", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}, {0, 4, 0.25, 4, 0.75}}},
+        {"two stretches forwards on one edge", {hexagon}, {true}, {{0, 2, 0.1, 2, 0.3}, {0, 2, 0.6, 2, 0.9}}},
+        {"over whole arcs", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kArcs},
+        {"over whole edges with sources and partners", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}, kMarked},
+        {"two stretches of one loop", {hexagon}, {true}, {{0, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}}},
+        {"over an edge taken before", {hexagon}, {true}, {{0, 1, 0.5, 3, 0.5}, {0, 0, 0.5, 4, 0.5}}},
+        {"from an edge taken before", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}, {0, 2, 0.5, 4, 0.5}}},
+        {"a loop of one edge, backwards", {{{0, 0}, {5, 0}}}, {false}, {{0, 0, 0.75, 0, 0.25}}},
+        {"once round a loop of two edges, then again", {{{0, 0}, {5, 0}}}, {true}, {{0, 0, 0.5, 0, 0.25}, {0, 0, 0.8, 0, 0.6}}},
+        {"an open chain round its end", {hexagon}, {false}, {{0, 3, 0.5, 1, 0.5}}},
+        {"stretches of two loops in turn",
+         {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
+         {true, true},
+         {{0, 0, 0.5, 2, 0.5}, {1, 0, 0.5, 2, 0.5}, {0, 3, 0.5, 5, 0.5}, {1, 3, 0.5, 1, 0.5}}},
+        {"one stretch on one edge of each of two loops",
+         {hexagon, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}},
+         {true, true},
+         {{0, 1, 0.25, 1, 0.75}, {1, 2, 0.25, 2, 0.75}}},
+    };
+    // Every record of the traced loops, as text; a source is none, the root edge outside the
+    // loops, or another edge.
+    auto describe = [](const CKList* out, const CKEdge* root) {
+        std::vector<std::string> text;
+        char line[400];
+        for (CKNode* n = ListHead(out); n; n = NodeNext(n)) {
+            const auto* loop = static_cast<const CKLoop*>(NodeData(n));
+            std::snprintf(line, sizeof line, "%s box %a %a %a %a", loop->closed ? "closed" : "open", loop->box.xmin, loop->box.ymin,
+                          loop->box.xmax, loop->box.ymax);
+            text.push_back(line);
+            for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+                const auto* e = static_cast<const CKEdge*>(NodeData(k));
+                const CKCurve* c = e->curve;
+                const char source = !e->source ? 'n' : (e->source == root ? 'r' : 'o');
+                std::snprintf(line, sizeof line, " s%d f%d j%d %d%d%d%d src%c partner%d loop%d t%d %a/%d %a/%d u%u box %a %a %a %a",
+                              e->sense, e->flags, e->junctionClass, e->junction[0], e->junction[1], e->junction[2], e->junction[3],
+                              source, e->partner ? 1 : 0, e->loop == loop ? 1 : 0, static_cast<int>(c->type), c->start.value,
+                              c->start.index, c->end.value, c->end.index, c->user, c->box.xmin, c->box.ymin, c->box.xmax, c->box.ymax);
+                std::string record = line;
+                if (c->type == kCurveLine) {
+                    const auto* l = static_cast<const CKLine*>(c->geometry);
+                    std::snprintf(line, sizeof line, " L %a %a %a %a", l->start.x, l->start.y, l->end.x, l->end.y);
+                } else {
+                    const auto* a = static_cast<const CKArc*>(c->geometry);
+                    std::snprintf(line, sizeof line, " A %a %a %a %a %a z%d", a->segment.start.x, a->segment.start.y, a->segment.bulge,
+                                  a->segment.end.x, a->segment.end.y, a->zeroRadius);
+                }
+                text.push_back(record + line);
+            }
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> traced[2];
+        for (int way = 0; way < 2; ++way) {
+            CKEdge* root = EdgeNew(nullptr, CurveLineFromPoints({0, -5}, {1, -5}), 1);
+            std::vector<CKLoop*> sources;
+            std::vector<std::vector<CKEdge*>> edges;
+            for (size_t l = 0; l < c.loops.size(); ++l) {
+                const std::vector<CKPoint>& p = c.loops[l];
+                CKList* list = ListNew();
+                edges.emplace_back();
+                const size_t count = c.closed[l] ? p.size() : p.size() - 1;
+                for (size_t i = 0; i < count; ++i) {
+                    const CKPoint a = p[i], b = p[(i + 1) % p.size()];
+                    const CKPoint mid{(a.x + b.x) / 2 + 0.2 * (b.y - a.y), (a.y + b.y) / 2 - 0.2 * (b.x - a.x)};
+                    CKEdge* e = EdgeNew(nullptr, c.style == kArcs ? CurveArcThreePoints(a, mid, b) : CurveLineFromPoints(a, b), 1);
+                    if (c.style == kMarked) {
+                        e->source = i % 2 ? root : e;
+                        e->flags = 6;
+                        e->junctionClass = 3;
+                        for (int j = 0; j < 4; ++j) e->junction[j] = j + 1;
+                        e->curve->user = 7;
+                    }
+                    edges.back().push_back(e);
+                    ListAppend(list, e);
+                }
+                if (c.style == kMarked)
+                    for (size_t i = 0; i < count; ++i) edges.back()[i]->partner = edges.back()[(i + 1) % count];
+                sources.push_back(LoopNew(nullptr, list));
+                sources.back()->closed = c.closed[l] ? 1 : 0;
+            }
+            std::vector<CKLinkPiece> kept;
+            for (const Cut& cut : c.cuts) {
+                CKEdge* e = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.first)];
+                CKEdge* f = edges[static_cast<size_t>(cut.loop)][static_cast<size_t>(cut.second)];
+                const CKParam t{cut.t, 1}, u{cut.u, 1};
+                CKPoint a{}, b{};
+                EdgePointAt(e, &t, &a);
+                EdgePointAt(f, &u, &b);
+                kept.push_back(CKLinkPiece{e, t, f, u, a, b});
+            }
+            CKList* out = ListNew();
+            if (way == 0) {
+                CKList* list = ListNew();
+                for (const CKLinkPiece& p : kept) {
+                    auto* record = static_cast<CKLinkPiece*>(MemAlloc(sizeof(CKLinkPiece)));
+                    *record = p;
+                    ListAppend(list, record);
+                }
+                PiecesTraceLoopsTaking(list, out);
+                ListFreeWith(list, MemFree);
+            } else {
+                PiecesTraceArrayTaking(kept, out);
+            }
+            traced[way] = describe(out, root);
+            ListFreeWith(out, LoopFreeElement);
+            for (CKLoop* loop : sources) LoopFree(loop);
+            EdgeFree(root);
+        }
+        EXPECT_EQ(traced[1], traced[0]);
+    }
+}
+
 TEST(LoopLinks, CornerArcsBecomeTheirControlPolygons) {
     // A quarter arc of radius 1 about (0, 0): style 1 meets where the end tangents meet (two
     // lines of length 1), style 2 has three lines of total 4 tan(pi / 8); a half circle takes four
@@ -777,6 +920,21 @@ TEST(LoopLinks, ListSelfLinkMatchesLinkingEveryPairInTurn) {
         {"star chains without self links", [&] { return LineChains(star, {1, 2, 2, 2}); }, false, true},
         {"self-crossing zigzag in chains", [&] { return LineChains(zigzag, {3, 1, 2}); }, true, false},
         {"one chain crossing itself", [&] { return LineChains(zigzag, {6}); }, true, false},
+        // Every crossing at one point: the links on each line tie there and keep the order of
+        // linking, which the left ends, in another order than the list's, would not give.
+        {"lines through one point",
+         [] {
+             CKList* loops = ListNew();
+             const double reach[] = {3, 9, 1, 6, 4};
+             for (int i = 0; i < 5; ++i) {
+                 const double a = 0.5 + 0.6 * i, r = reach[i];
+                 CKList* edges = ListNew();
+                 ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints({-r * std::cos(a), -r * std::sin(a)}, {r * std::cos(a), r * std::sin(a)}), 1));
+                 ListAppend(loops, LoopNew(nullptr, edges));
+             }
+             return loops;
+         },
+         true, false},
         {"a bulged polyline crossing itself and a circle",
          [&] {
              CKList* loops = ListNew();
@@ -1014,6 +1172,80 @@ TEST(LoopLinks, LineLineNeighbourShortcutAnswersOnlyWhereTheRootsAgree) {
     }
 }
 
+
+// Whole lines, the second starting bit for bit where the first ends, answer from that joint at a
+// clear angle and running on along one carrier, as the general way does, and so do lines joined
+// at both ends or both starts, one edge running against its line, on along one carrier; lines it
+// does not hold for, or too long a way from the origin, too short, or turning by too little to
+// be either, are left to it. The model tolerance is 1e-5 here, joints within 50 x 1e-8.
+TEST(LoopLinks, JoinedLinesAnswerAsTheGeneralWay) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    struct Case {
+        const char* name;
+        CKPoint a, b, c, d;  // the first line, then the second
+        int shortcut;
+        double firstEnd = 1.0;  // the first line's range end
+        int against = 0;        // bit 1: the first edge runs against its line, bit 2: the second
+        int neighbour = 1;
+    };
+    const Case cases[] = {
+        {"at a right angle", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, 1},
+        {"at a slant far out, within the slack", {1e8 - 10, 0}, {1e8, 0}, {1e8, 0}, {1e8 + 3, 10}, 1},
+        {"at a slant farther out, beyond it", {2e8 - 10, 0}, {2e8, 0}, {2e8, 0}, {2e8 + 3, 10}, -1},
+        {"on along the carrier", {-10, 0}, {0, 0}, {0, 0}, {5, 0}, 1},
+        {"on along a diagonal carrier", {-10, -10}, {0, 0}, {0, 0}, {5, 5}, 1},
+        {"folding back along the carrier", {-10, 0}, {0, 0}, {0, 0}, {-4, 0}, -1},
+        {"on along it, the second line 2.2 model tolerances long", {-10, 0}, {0, 0}, {0, 0}, {2.2e-5, 0}, 1},
+        {"on along it, the second line 2 model tolerances long", {-10, 0}, {0, 0}, {0, 0}, {2e-5, 0}, -1},
+        {"on along it, the first line 2 model tolerances long", {-2e-5, 0}, {0, 0}, {0, 0}, {5, 0}, -1},
+        {"turning by more than the resolution, less than clearly", {-10, 0}, {0, 0}, {0, 0}, {5, 5e-6}, -1},
+        {"the second starting a unit in the last place off the joint", {-9, 0}, {1, 0}, {std::nextafter(1.0, 2.0), 0}, {1, 10}, -1},
+        {"the first line's range short of its end", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 0.999},
+        {"both edges reversed", {0, 0}, {-10, 0}, {0, 10}, {0, 0}, -1, 1.0, 3},
+        {"asked as the joint before", {-10, 0}, {0, 0}, {0, 0}, {0, 10}, -1, 1.0, 0, 2},
+        // One edge against its line: the lines join at both ends or both starts.
+        {"on along the carrier, the second against its line", {-10, 0}, {0, 0}, {5, 0}, {0, 0}, 1, 1.0, 2},
+        {"on along a diagonal, the second against its line", {-10, -10}, {0, 0}, {5, 5}, {0, 0}, 1, 1.0, 2},
+        {"folding back, the second against its line", {-10, 0}, {0, 0}, {-4, 0}, {0, 0}, -1, 1.0, 2},
+        {"at a right angle, the second against its line", {-10, 0}, {0, 0}, {0, 10}, {0, 0}, -1, 1.0, 2},
+        {"on along far out, the second against its line, within the slack", {1e8 - 10, 0}, {1e8, 0}, {1e8 + 5, 0}, {1e8, 0}, 1, 1.0, 2},
+        {"on along farther out, the second against its line, beyond it", {2e8 - 10, 0}, {2e8, 0}, {2e8 + 5, 0}, {2e8, 0}, -1, 1.0, 2},
+        {"on along, the second against its line and 2 model tolerances long", {-10, 0}, {0, 0}, {2e-5, 0}, {0, 0}, -1, 1.0, 2},
+        {"on along the carrier, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {5, 0}, 1, 1.0, 1},
+        {"folding back, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {-4, 0}, -1, 1.0, 1},
+        {"at a right angle, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {0, 10}, -1, 1.0, 1},
+        {"on along farther out, the first against its line", {2e8, 0}, {2e8 - 10, 0}, {2e8, 0}, {2e8 + 5, 0}, 1, 1.0, 1},
+        {"on along, the first against its line and 2 model tolerances long", {0, 0}, {-2e-5, 0}, {0, 0}, {5, 0}, -1, 1.0, 1},
+        {"turning by more than the resolution, the first against its line", {0, 0}, {-10, 0}, {0, 0}, {5, 5e-6}, -1, 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&] {
+            CKCurve* first = CurveLineFromPoints(c.a, c.b);
+            first->end.value = c.firstEnd;
+            CKList* edges = ListNew();
+            ListAppend(edges, EdgeNew(nullptr, first, c.against & 1 ? -1 : 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveLineFromPoints(c.c, c.d), c.against & 2 ? -1 : 1));
+            CKList* loops = ListNew();
+            ListAppend(loops, LoopNew(nullptr, edges));
+            return loops;
+        };
+        CKList* loops = build();
+        const auto* loop = static_cast<const CKLoop*>(ListFirstData(loops));
+        CKEdge* e = EdgeOf(loop, 0);
+        CKEdge* f = EdgeOf(loop, 1);
+        EXPECT_EQ(JoinedLinesNoLink(e, f, c.neighbour), c.shortcut);
+        const int general = LineLineNeighboursNoLinkGeneral(e, f, c.neighbour);
+        EXPECT_EQ(LineLineNeighboursNoLink(e, f, c.neighbour), general);
+        if (c.shortcut == 1) {
+            EXPECT_EQ(general, 1);
+            EXPECT_TRUE(LineLineNeighboursNoLinkSolved(e, f, c.neighbour));
+        }
+        FreeLoopList(loops);
+        ExpectLinkedAtOnceAsPairByPair(build);
+    }
+}
 
 // A crossing's type from the turn of its tangents, with and without normalising them, at turns
 // on either side of the margin the quick sign keeps from the resolution (1e-8 here).
