@@ -90,6 +90,54 @@ struct EdgeLength {
     }
 };
 
+// Unit tangents that part by less than the merge tolerances' sine and cosine; a tangent that does
+// not normalise fails. The cross and dot products of the tangents as they are decide it without
+// the square roots where the turn is backwards or clear of the limits: against the product of the
+// Manhattan sizes (never below the lengths' product) a sine above 2e-4 fails, against the product
+// of the larger legs (never above it) a sine up to 1e-4 passes, and its cosine then lies within
+// 1e-8 of 1. Rounding moves the products by a few units in the last place of the sizes' product
+// and the units' sine and cosine by a few more, far inside both margins; the scale's bounds keep
+// the products clear of overflow and of the subnormals.
+bool TangentsContinue(CKPoint t1, CKPoint t2) {
+    const double res = Resolution();
+    const double s1 = std::fabs(t1.x) + std::fabs(t1.y), s2 = std::fabs(t2.x) + std::fabs(t2.y);
+    if (s1 <= res || s2 <= res) return false;
+    const double scale = s1 * s2;
+    if (scale > 1e-200 && scale < 1e200) {
+        const double sine = std::fabs(VecCross(t1, t2)), cosine = VecDot(t1, t2);
+        if (cosine <= 0.0 || sine > 2e-4 * scale) return false;
+        const double x1 = std::fabs(t1.x), y1 = std::fabs(t1.y), x2 = std::fabs(t2.x), y2 = std::fabs(t2.y);
+        if (sine <= 1e-4 * ((x1 > y1 ? x1 : y1) * (x2 > y2 ? x2 : y2))) return true;
+    }
+    CKPoint u1, u2;
+    if (!VecNormalise(t1, &u1) || !VecNormalise(t2, &u2)) return false;
+    return 1.0 - VecDot(u1, u2) < kMergeCosineTolerance && std::fabs(VecCross(u1, u2)) < kMergeSineTolerance;
+}
+
+// EdgesMergeable once its lengths' test has passed. Two lines give their ends and tangents as
+// EdgeEndPointTangent and EdgeStartPointTangent would, and ends that coincide are at distance 0.
+bool MergeableOnceShort(const CKEdge* e1, const CKEdge* e2, double tolerance) {
+    const CKCurve* c1 = e1->curve;
+    const CKCurve* c2 = e2->curve;
+    if (c1->type != c2->type || !IsLineOrArc(c1)) return false;
+    if (c1->type == kCurveArc) {
+        CKPoint m1, m2;
+        if (!CurveArcCentre(c1, &m1) || !CurveArcCentre(c2, &m2)) return false;
+        if (PointDistance(m1, m2) >= tolerance) return false;
+        if (std::fabs(CurveArcRadius(c1) - CurveArcRadius(c2)) >= tolerance) return false;
+    }
+    CKPoint p1, p2, t1, t2;
+    if (LineEdgeTangent(e1, &t1) && LineEdgeTangent(e2, &t2)) {
+        EdgeEndPointFast(e1, &p1);
+        EdgeStartPointFast(e2, &p2);
+    } else if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPointTangent(e2, &p2, &t2)) {
+        return false;
+    }
+    const double gap = p1.x == p2.x && p1.y == p2.y ? 0.0 : PointDistance(p1, p2);
+    if (gap >= tolerance) return false;
+    return TangentsContinue(t1, t2);
+}
+
 bool MergeableKnowingLengths(const CKEdge* e1, const CKEdge* e2, double tolerance, EdgeLength& l1,
                              EdgeLength& l2) {
     if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
@@ -98,7 +146,7 @@ bool MergeableKnowingLengths(const CKEdge* e1, const CKEdge* e2, double toleranc
         const bool long2 = EdgeLength::Plain(e2) ? l2.Longer(e2, tolerance) : CurveLength(e2->curve) > tolerance;
         if (long2) return false;
     }
-    return EdgesMergeable(e1, e2, tolerance);
+    return MergeableOnceShort(e1, e2, tolerance);
 }
 
 bool ShortKnowingLength(const CKEdge* edge, double tolerance, EdgeLength& l) {
@@ -211,20 +259,7 @@ void EdgesCleanShort(CKList* edges, double tolerance) {
 bool EdgesMergeable(const CKEdge* e1, const CKEdge* e2, double tolerance) {
     if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
     if (CurveLength(e1->curve) > tolerance && CurveLength(e2->curve) > tolerance) return false;
-    const CKCurve* c1 = e1->curve;
-    const CKCurve* c2 = e2->curve;
-    if (c1->type != c2->type || !IsLineOrArc(c1)) return false;
-    if (c1->type == kCurveArc) {
-        CKPoint m1, m2;
-        if (!CurveArcCentre(c1, &m1) || !CurveArcCentre(c2, &m2)) return false;
-        if (PointDistance(m1, m2) >= tolerance) return false;
-        if (std::fabs(CurveArcRadius(c1) - CurveArcRadius(c2)) >= tolerance) return false;
-    }
-    CKPoint p1, p2, t1, t2;
-    if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPointTangent(e2, &p2, &t2)) return false;
-    if (PointDistance(p1, p2) >= tolerance) return false;
-    if (!VecNormalise(t1, &t1) || !VecNormalise(t2, &t2)) return false;
-    return 1.0 - VecDot(t1, t2) < kMergeCosineTolerance && std::fabs(VecCross(t1, t2)) < kMergeSineTolerance;
+    return MergeableOnceShort(e1, e2, tolerance);
 }
 
 bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {

@@ -185,6 +185,66 @@ TEST_F(LoopOperationsTest, LinesMatchEndsAtLineLineCornersJoint) {
     }
 }
 
+// Two lines meeting at a joint merge as their unit tangents' test decides it: turns either side
+// of the sine's limit and of the bounds that decide without the units, backwards, in every
+// direction and sense, with ends apart by up to the tolerance, and at scales whose tangents do
+// not normalise or whose products leave the bounds' range.
+TEST_F(LoopOperationsTest, LinesMergeAsTheirUnitTangentsDecide) {
+    const double sines[] = {0.0,     3e-5,      0.99e-4, 1.01e-4,   1.5e-4,  1.74e-4, 1.74532e-4, 1.74533e-4,
+                            1.76e-4, 1.99e-4,   2.01e-4, 2.9e-4,    4.1e-4,  1e-3,    0.5,        -1.7e-4,
+                            -1.8e-4, -0.99e-4,  -2.01e-4};
+    const double directions[] = {0.0, 30.0, 45.0, 91.0, 200.0, 315.0};
+    struct Scale {
+        double length, tolerance;
+        double resolution = 0.0;  // else the program's
+    };
+    const Scale scales[] = {{1.0, 0.01}, {3e-9, 0.01}, {1e-99, 0.5e-99}, {1e-165, 0.5e-165, 1e-300},
+                            {1e101, 1e101}, {1e160, 1e160}};
+    int merged = 0, kept = 0;
+    for (const Scale sc : scales) {
+        test::SetProgramTolerances();
+        if (sc.resolution > 0.0) KernelSetResolution(sc.resolution);
+        for (const double degrees : directions) {
+            for (const double sine : sines) {
+                for (const bool backwards : {false, true}) {
+                    for (const int sense : {1, -1}) {
+                        for (const double gap : {0.0, 0.5, 1.5}) {
+                            const double phi = degrees * kPi / 180.0;
+                            const double turn = backwards ? kPi - std::asin(sine) : std::asin(sine);
+                            const CKPoint joint{3.0 * sc.length, -2.0 * sc.length};
+                            const CKPoint from{joint.x - sc.length * std::cos(phi), joint.y - sc.length * std::sin(phi)};
+                            const CKPoint start{joint.x + gap * sc.tolerance * std::cos(phi + 1.0),
+                                                joint.y + gap * sc.tolerance * std::sin(phi + 1.0)};
+                            const CKPoint to{start.x + 0.4 * sc.tolerance * std::cos(phi + turn),
+                                             start.y + 0.4 * sc.tolerance * std::sin(phi + turn)};
+                            CKEdge* e1 = EdgeNew(nullptr, sense == 1 ? CurveLineFromPoints(from, joint)
+                                                                     : CurveLineFromPoints(joint, from), sense);
+                            CKEdge* e2 = EdgeNew(nullptr, CurveLineFromPoints(start, to), 1);
+                            const double tol = sc.tolerance;
+                            CKPoint p1{}, p2{}, t1{}, t2{}, u1{}, u2{};
+                            const bool expected =
+                                (CurveLength(e1->curve) <= tol || CurveLength(e2->curve) <= tol) &&
+                                EdgeEndPointTangent(e1, &p1, &t1) && EdgeStartPointTangent(e2, &p2, &t2) &&
+                                PointDistance(p1, p2) < tol && VecNormalise(t1, &u1) && VecNormalise(t2, &u2) &&
+                                1.0 - VecDot(u1, u2) < kMergeCosineTolerance &&
+                                std::fabs(VecCross(u1, u2)) < kMergeSineTolerance;
+                            EXPECT_EQ(EdgesMergeable(e1, e2, tol), expected)
+                                << sc.length << " at " << degrees << " sine " << sine << (backwards ? " back" : "")
+                                << " sense " << sense << " gap " << gap;
+                            (expected ? merged : kept)++;
+                            EdgeFree(e1);
+                            EdgeFree(e2);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    test::SetProgramTolerances();
+    EXPECT_GT(merged, 300);
+    EXPECT_GT(kept, 300);
+}
+
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
     // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
     struct Case {
