@@ -268,8 +268,17 @@ bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {
     if (!EdgeStartPointFast(e1, &s) || !EdgeEndPointFast(e2, &e)) return false;
     CKCurve* merged = nullptr;
     if (e1->curve->type == kCurveLine) {
-        merged = CurveLineFromPoints(s, e);
-    } else if (e1->curve->type == kCurveArc) {
+        // The line CurveLineFromPoints makes through the two ends, written over the first's own
+        // records; the user word it would copy over stays where it is.
+        CKCurve* c = e1->curve;
+        *LineOf(c) = CKLine{s, e};
+        c->start = CKParam{0.0, 1};
+        c->end = CKParam{1.0, 2};
+        CurveUpdateBox(c);
+        e1->sense = 1;
+        return true;
+    }
+    if (e1->curve->type == kCurveArc) {
         const CKEdge* longer = CurveLength(e1->curve) >= CurveLength(e2->curve) ? e1 : e2;
         CKPoint m;
         if (!EdgeMidPoint(longer, &m)) return false;

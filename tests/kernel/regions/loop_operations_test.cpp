@@ -245,6 +245,55 @@ TEST_F(LoopOperationsTest, LinesMergeAsTheirUnitTangentsDecide) {
     EXPECT_GT(kept, 300);
 }
 
+// A merge of two lines leaves the first edge with the curve CurveLineFromPoints makes from the
+// first's start to the second's end, field for field and to the sign of a zero, its user word
+// kept: in either sense, over ranges short of the records.
+TEST_F(LoopOperationsTest, MergedLinesAreTheLineThroughTheOuterEnds) {
+    struct Case {
+        CKPoint a0, a1, b1;
+        double from, to;  // the first line's range
+    };
+    const Case cases[] = {
+        {{0.5, 1.25}, {4.0, 3.0}, {7.0, 4.5}, 0.0, 1.0},
+        {{-0.0, 2.0}, {1.0, -0.0}, {0.0, -0.0}, 0.0, 1.0},
+        {{1.0, 2.0}, {5.0, 2.0}, {9.0, 2.0}, 0.125, 0.75},
+    };
+    for (const Case& k : cases) {
+        for (const int sense1 : {1, -1}) {
+            for (const int sense2 : {1, -1}) {
+                CKCurve* c1 = sense1 == 1 ? CurveLineFromPoints(k.a0, k.a1) : CurveLineFromPoints(k.a1, k.a0);
+                c1->start.value = sense1 == 1 ? k.from : 1.0 - k.to;
+                c1->end.value = sense1 == 1 ? k.to : 1.0 - k.from;
+                CurveUpdateBox(c1);
+                c1->user = 0x5a5a;
+                CKPoint joint{};
+                CKEdge* e1 = EdgeNew(nullptr, c1, sense1);
+                ASSERT_TRUE(EdgeEndPoint(e1, &joint));
+                CKEdge* e2 = EdgeNew(nullptr, sense2 == 1 ? CurveLineFromPoints(joint, k.b1) : CurveLineFromPoints(k.b1, joint),
+                                     sense2);
+                CKPoint s{}, e{};
+                ASSERT_TRUE(EdgeStartPoint(e1, &s));
+                ASSERT_TRUE(EdgeEndPoint(e2, &e));
+                CKCurve* expected = CurveLineFromPoints(s, e);
+                ASSERT_TRUE(EdgesMerge(e1, e2));
+                const CKCurve* got = e1->curve;
+                EXPECT_EQ(e1->sense, 1);
+                EXPECT_EQ(got->type, kCurveLine);
+                EXPECT_EQ(got->user, 0x5a5au);
+                EXPECT_EQ(std::memcmp(got->geometry, expected->geometry, sizeof(CKLine)), 0) << k.a0.x << " " << sense1 << sense2;
+                EXPECT_EQ(std::memcmp(&got->box, &expected->box, sizeof got->box), 0) << k.a0.x << " " << sense1 << sense2;
+                EXPECT_EQ(std::memcmp(&got->start.value, &expected->start.value, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&got->end.value, &expected->end.value, sizeof(double)), 0);
+                EXPECT_EQ(got->start.index, expected->start.index);
+                EXPECT_EQ(got->end.index, expected->end.index);
+                CurveFree(expected);
+                EdgeFree(e1);
+                EdgeFree(e2);
+            }
+        }
+    }
+}
+
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
     // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
     struct Case {
