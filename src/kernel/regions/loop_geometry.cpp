@@ -689,29 +689,57 @@ bool CurveSetEndPoint(CKCurve* curve, CKPoint point) {
     return ok;
 }
 
+namespace {
+
+// Whether the units of two lines' runs cross by more than 0.001, as VecNormalise and VecCross find
+// them; false where one does not normalise. The runs' own cross product settles it where it lies
+// above 1.001e-3 of the product of their Manhattan sizes (never below the lengths' product) or
+// below 0.999e-3 of the product of their larger legs (never above it): rounding moves it and the
+// units' one by a few units in the last place. The scale's bounds keep the products clear of
+// overflow and of the subnormals.
+bool ClearAngle(CKPoint v1, CKPoint v2) {
+    const double res = Resolution();
+    const double s1 = std::fabs(v1.x) + std::fabs(v1.y), s2 = std::fabs(v2.x) + std::fabs(v2.y);
+    if (s1 <= res || s2 <= res) return false;
+    const double scale = s1 * s2;
+    if (scale > 1e-200 && scale < 1e200) {
+        const double sine = std::fabs(VecCross(v1, v2));
+        if (sine > 1.001e-3 * scale) return true;
+        const double x1 = std::fabs(v1.x), y1 = std::fabs(v1.y), x2 = std::fabs(v2.x), y2 = std::fabs(v2.y);
+        if (sine < 0.999e-3 * ((x1 > y1 ? x1 : y1) * (x2 > y2 ? x2 : y2))) return false;
+    }
+    CKPoint u1, u2;
+    return VecNormalise(v1, &u1) && VecNormalise(v2, &u2) && std::fabs(VecCross(u1, u2)) > 0.001;
+}
+
+}  // namespace
+
 bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     if (!IsLineOrArc(c1) || !IsLineOrArc(c2)) return false;
     // Lines at a clear angle meet at their carriers' crossing. Nearly straight on, the kernel's
     // join would put the joint on the chord from the first's start to the second's end, moving a
     // vertex of a fine polyline by the whole sagitta for a gap of a rounding error: such lines,
     // and every pair with an arc, meet half-way between the two ends instead.
+    // Over whole records whose ends the interpolation leaves as they are, the runs' units are the
+    // records' ones, turned with the senses: a difference turned round is the negated one unless
+    // it is a zero (both are +0), which the records' slanted runs rule out. Other lines need only
+    // the angle, which ClearAngle finds mostly without the units.
+    const auto whole = [](const CKCurve* c) {
+        const CKLine* l = LineOf(c);
+        return c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(l) && l->start.x != l->end.x &&
+               l->start.y != l->end.y;
+    };
+    const bool lines = c1->type == kCurveLine && c2->type == kCurveLine;
+    const bool units = lines && whole(c1) && whole(c2);
     CKPoint u1, u2;
-    const bool clearAngle = c1->type == kCurveLine && c2->type == kCurveLine &&
-                            VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
-                            VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
-                            std::fabs(VecCross(u1, u2)) > 0.001;
+    const bool clearAngle =
+        lines && (units ? VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
+                              VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
+                              std::fabs(VecCross(u1, u2)) > 0.001
+                        : ClearAngle(VecSub(LineOf(c1)->end, LineOf(c1)->start), VecSub(LineOf(c2)->end, LineOf(c2)->start)));
     if (clearAngle) {
         const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
         const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
-        // Over whole records whose ends the interpolation leaves as they are, the runs' units are
-        // the records' ones just found, turned with the senses: a difference turned round is the
-        // negated one unless it is a zero (both are +0), which the records' slanted runs rule out.
-        const auto whole = [](const CKCurve* c) {
-            const CKLine* l = LineOf(c);
-            return c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(l) && l->start.x != l->end.x &&
-                   l->start.y != l->end.y;
-        };
-        const bool units = whole(c1) && whole(c2);
         const bool ok = units ? LineLineCornerUnits(LineOf(c1), a, b, LineOf(c2), c, d, sense1 == 1 ? u1 : VecNegate(u1),
                                                     sense2 == 1 ? u2 : VecNegate(u2))
                               : LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);

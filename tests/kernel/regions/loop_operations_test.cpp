@@ -294,6 +294,71 @@ TEST_F(LoopOperationsTest, MergedLinesAreTheLineThroughTheOuterEnds) {
     }
 }
 
+// Lines short of their records meet at the carriers' crossing where their records' units cross
+// by more than 0.001, else half-way between their ends: turns either side of that and of the
+// bounds that decide it without the units, in every direction and sense, and at scales whose
+// records do not normalise or whose products overflow, all or only the larger legs'.
+TEST_F(LoopOperationsTest, TrimmedLinesMeetAsTheirRecordsUnitsDecide) {
+    const double sines[] = {0.5e-3, 0.9985e-3, 0.9995e-3, 1.0005e-3, 1.0015e-3, 3e-3, 0.2, -1.0015e-3, -0.9985e-3};
+    const double directions[] = {0.0, 30.0, 45.0, 100.0, 260.0};
+    int clear = 0, straight = 0;
+    for (const double size : {1.0, 1e-9, 1.5e154, 1e160}) {
+        for (const double degrees : directions) {
+            for (const double sine : sines) {
+                for (const int sense1 : {1, -1}) {
+                    for (const int sense2 : {1, -1}) {
+                        const double phi = degrees * kPi / 180.0, turn = std::asin(sine);
+                        const CKPoint u{std::cos(phi), std::sin(phi)}, v{std::cos(phi + turn), std::sin(phi + turn)};
+                        const CKPoint joint{2.0 * size, -1.0 * size}, next{joint.x - 1e-4 * size * u.y, joint.y + 1e-4 * size * u.x};
+                        const CKPoint s1{joint.x - size * u.x, joint.y - size * u.y}, e2{next.x + size * v.x, next.y + size * v.y};
+                        CKCurve* c1 = sense1 == 1 ? CurveLineFromPoints(s1, joint) : CurveLineFromPoints(joint, s1);
+                        CKCurve* c2 = sense2 == 1 ? CurveLineFromPoints(next, e2) : CurveLineFromPoints(e2, next);
+                        // Each keeps its joint end and loses a stretch at its far end.
+                        (sense1 == 1 ? c1->start : c1->end).value = sense1 == 1 ? 0.125 : 0.875;
+                        (sense2 == 1 ? c2->end : c2->start).value = sense2 == 1 ? 0.75 : 0.25;
+                        CurveUpdateBox(c1);
+                        CurveUpdateBox(c2);
+                        CKCurve* g1 = CurveCopy(c1);
+                        CKCurve* g2 = CurveCopy(c2);
+                        auto* l1 = static_cast<CKLine*>(g1->geometry);
+                        auto* l2 = static_cast<CKLine*>(g2->geometry);
+                        CKPoint u1{}, u2{};
+                        const bool atAngle = VecNormalise(VecSub(l1->end, l1->start), &u1) &&
+                                             VecNormalise(VecSub(l2->end, l2->start), &u2) &&
+                                             std::fabs(VecCross(u1, u2)) > 0.001;
+                        bool expected = false;
+                        if (atAngle) {
+                            ++clear;
+                            const double a = sense1 == 1 ? g1->start.value : g1->end.value, b = sense1 == 1 ? g1->end.value : g1->start.value;
+                            const double c = sense2 == 1 ? g2->start.value : g2->end.value, d = sense2 == 1 ? g2->end.value : g2->start.value;
+                            expected = LineLineCorner(l1, a, b, l2, c, d);
+                            CurveUpdateBox(g1);
+                            CurveUpdateBox(g2);
+                        } else {
+                            ++straight;
+                            CKPoint p1{}, p2{}, mid{};
+                            ASSERT_TRUE(sense1 == 1 ? CurveEndPoint(g1, &p1) : CurveStartPoint(g1, &p1));
+                            ASSERT_TRUE(sense2 == 1 ? CurveStartPoint(g2, &p2) : CurveEndPoint(g2, &p2));
+                            PointMid(p1, p2, &mid);
+                            const bool ok1 = sense1 == 1 ? CurveSetEndPoint(g1, mid) : CurveSetStartPoint(g1, mid);
+                            const bool ok2 = sense2 == 1 ? CurveSetStartPoint(g2, mid) : CurveSetEndPoint(g2, mid);
+                            expected = ok1 && ok2;
+                        }
+                        EXPECT_EQ(CurvesMatchEnds(c1, sense1, c2, sense2), expected) << size << " " << degrees << " " << sine;
+                        EXPECT_EQ(std::memcmp(c1->geometry, l1, sizeof *l1), 0) << size << " " << degrees << " " << sine << " " << sense1 << sense2;
+                        EXPECT_EQ(std::memcmp(c2->geometry, l2, sizeof *l2), 0) << size << " " << degrees << " " << sine << " " << sense1 << sense2;
+                        EXPECT_EQ(std::memcmp(&c1->box, &g1->box, sizeof c1->box), 0);
+                        EXPECT_EQ(std::memcmp(&c2->box, &g2->box, sizeof c2->box), 0);
+                        for (CKCurve* k : {c1, c2, g1, g2}) CurveFree(k);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(clear, 100);
+    EXPECT_GT(straight, 100);
+}
+
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
     // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
     struct Case {
