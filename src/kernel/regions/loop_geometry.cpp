@@ -155,37 +155,27 @@ bool ShortKnowingLength(const CKEdge* edge, double tolerance, EdgeLength& l) {
     return EdgeIsShort(edge, tolerance);
 }
 
-void CleanShortOnce(CKList* edges, double tolerance) {
-    if (ListCount(edges) < 2) return;
-    EdgeLength here, ahead;
-    CKNode* n = ListHead(edges);
-    while (n) {
-        CKNode* next = NodeNext(n);
-        if (next && MergeableKnowingLengths(EdgeAt(n), EdgeAt(next), tolerance, here, ahead) &&
-            EdgesMerge(EdgeAt(n), EdgeAt(next))) {
-            EdgeFree(EdgeAt(next));
-            ListRemoveNode(edges, next);
-            here.known = ahead.known = false;
-            continue;
-        }
-        if (ListCount(edges) > 1 && ShortKnowingLength(EdgeAt(n), tolerance, here)) {
-            EdgeFree(EdgeAt(n));
-            ListRemoveNode(edges, n);
-        }
-        here = ahead;
-        ahead.known = false;
-        n = next;
-    }
-}
-
-// EdgePairJoin without the square root where the ends already coincide.
-double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
+// EdgePairJoin without the square root where the ends already coincide; in line in the walk that
+// cleans and joins.
+[[gnu::always_inline]] inline double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
     CKPoint a, b;
     if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return 0.0;
     if (a.x == b.x && a.y == b.y) return 0.0;
     const double gap = PointDistance(a, b);
     if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
     return gap;
+}
+
+// The join of the last edge with the first, where their ends are that close; the gap closed.
+template <typename Join>
+double JoinLastToFirst(CKList* edges, double tolerance, Join join) {
+    if (ListCount(edges) < 2) return 0.0;
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+    CKPoint e, s;
+    if (EdgeEndPointFast(last, &e) && EdgeStartPointFast(first, &s) && PointDistance(e, s) <= tolerance)
+        return join(last, first);
+    return 0.0;
 }
 
 // The joins of each edge with the next and, where the ends are that close, of the last with the
@@ -197,21 +187,50 @@ double JoinNeighbours(CKList* edges, double tolerance, Join join) {
         const double gap = join(EdgeAt(n), EdgeAt(NodeNext(n)));
         if (gap > largest) largest = gap;
     }
-    if (ListCount(edges) > 1) {
-        CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-        CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-        CKPoint e, s;
-        if (EdgeEndPointFast(last, &e) && EdgeStartPointFast(first, &s) && PointDistance(e, s) <= tolerance) {
-            const double gap = join(last, first);
-            if (gap > largest) largest = gap;
-        }
-    }
+    const double gap = JoinLastToFirst(edges, tolerance, join);
+    if (gap > largest) largest = gap;
     return largest;
 }
 
+// EdgesMatchEnds in one walk. An edge is final once the walk has left it: a merge or a removal
+// reads and changes only the edge at hand and the next, and a merge reads the edge's start, which
+// its join with the edge before moves. So each kept edge is joined with the kept one before it as
+// the walk leaves it, the joins in the order a walk over the cleaned list makes them; the last
+// with the first comes after all.
 double MatchEndsOnce(CKList* edges, double tolerance) {
-    CleanShortOnce(edges, tolerance);
-    return JoinNeighbours(edges, tolerance, PairJoinOnce);
+    double largest = 0.0;
+    if (ListCount(edges) >= 2) {
+        EdgeLength here, ahead;
+        CKEdge* kept = nullptr;
+        CKNode* n = ListHead(edges);
+        while (n) {
+            CKNode* next = NodeNext(n);
+            if (next && MergeableKnowingLengths(EdgeAt(n), EdgeAt(next), tolerance, here, ahead) &&
+                EdgesMerge(EdgeAt(n), EdgeAt(next))) {
+                EdgeFree(EdgeAt(next));
+                ListRemoveNode(edges, next);
+                here.known = ahead.known = false;
+                continue;
+            }
+            CKEdge* e = EdgeAt(n);
+            if (ListCount(edges) > 1 && ShortKnowingLength(e, tolerance, here)) {
+                EdgeFree(e);
+                ListRemoveNode(edges, n);
+            } else {
+                if (kept) {
+                    const double gap = PairJoinOnce(kept, e);
+                    if (gap > largest) largest = gap;
+                }
+                kept = e;
+            }
+            here = ahead;
+            ahead.known = false;
+            n = next;
+        }
+    }
+    const double gap = JoinLastToFirst(edges, tolerance, PairJoinOnce);
+    if (gap > largest) largest = gap;
+    return largest;
 }
 
 }  // namespace

@@ -359,6 +359,75 @@ TEST_F(LoopOperationsTest, TrimmedLinesMeetAsTheirRecordsUnitsDecide) {
     EXPECT_GT(straight, 100);
 }
 
+// A loop's clean-up merges, drops and joins its edges as the plain clean-up of the same edges does,
+// record for record and with the same largest gap: runs of short collinear pieces, short edges
+// between corners, joints with gaps at clear angles and nearly straight, arcs among the lines,
+// lines short of their records, the last edge's end near the first's start or not.
+TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
+    const double tol = 0.01;
+    uint32_t seed = 2468;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::vector<CKCurve*> curves;
+        CKPoint at{0.0, 0.0};
+        double heading = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            const double pick = next();
+            const double length = pick < 0.3 ? 0.2 * tol * (1 + next()) : pick < 0.4 ? tol * (0.9 + 0.2 * next()) : 1 + 3 * next();
+            const double turn = next() < 0.4 ? 0.0 : next() < 0.5 ? 1e-5 * (next() - 0.5) : 0.1 + 1.5 * next();
+            const double gap = next() < 0.5 ? 0.0 : 0.3 * tol * next();
+            heading += turn;
+            const CKPoint start{at.x + gap * std::cos(heading + 2.0), at.y + gap * std::sin(heading + 2.0)};
+            const CKPoint end{start.x + length * std::cos(heading), start.y + length * std::sin(heading)};
+            CKCurve* c = next() < 0.1 && length > 1 ? CurveArcFromBulge(start, end, 0.2 * (next() - 0.5))
+                                                      : CurveLineFromPoints(start, end);
+            if (next() < 0.5 && c->type == kCurveLine) {
+                // The same line over the middle of a record three times as long.
+                auto* line = static_cast<CKLine*>(c->geometry);
+                *line = CKLine{VecSub(VecScale(start, 2.0), end), VecSub(VecScale(end, 2.0), start)};
+                c->start.value = 1.0 / 3.0;
+                c->end.value = 2.0 / 3.0;
+                CurveUpdateBox(c);
+            }
+            if (next() < 0.2 && c->type == kCurveLine) {
+                CurveReverse(c);
+                c->user = 1;  // taken in reverse
+            }
+            curves.push_back(c);
+            at = end;
+        }
+        if (round % 2) curves.push_back(CurveLineFromPoints(at, {0.0, 0.0005 * round * tol}));
+        CKList* looped = ListNew();
+        CKList* plain = ListNew();
+        for (CKCurve* c : curves) {
+            const int sense = c->user ? -1 : 1;
+            ListAppend(looped, EdgeNew(nullptr, CurveCopy(c), sense));
+            ListAppend(plain, EdgeNew(nullptr, c, sense));
+        }
+        CKLoop* loop = LoopNew(nullptr, looped);
+        const double gap = LoopMatchEnds(loop, tol);
+        EXPECT_EQ(gap, EdgesMatchEnds(plain, tol)) << round;
+        ASSERT_EQ(ListCount(loop->edges), ListCount(plain)) << round;
+        EXPECT_LT(ListCount(plain), 60) << round;
+        for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+            const CKEdge* x = static_cast<CKEdge*>(NodeData(n));
+            const CKEdge* y = static_cast<CKEdge*>(NodeData(k));
+            ASSERT_EQ(x->curve->type, y->curve->type) << round;
+            EXPECT_EQ(x->sense, y->sense) << round;
+            const size_t size = x->curve->type == kCurveLine ? sizeof(CKLine) : sizeof(CKBulgeSegment);
+            EXPECT_EQ(std::memcmp(x->curve->geometry, y->curve->geometry, size), 0) << round;
+            EXPECT_EQ(std::memcmp(&x->curve->box, &y->curve->box, sizeof(CKBox)), 0) << round;
+            EXPECT_EQ(x->curve->start.value, y->curve->start.value) << round;
+            EXPECT_EQ(x->curve->end.value, y->curve->end.value) << round;
+        }
+        LoopFree(loop);
+        FreeEdges(plain);
+    }
+}
+
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
     // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
     struct Case {
