@@ -100,7 +100,8 @@ bool BoxContainsPoint(const CKBox* box, CKPoint p, double tol) {
 namespace {
 
 // BoxFromPoint at a, then BoxExtend by b, and PointLerp, kept in line: every line's curve is boxed
-// through here each time one of its ends moves.
+// through here each time one of its ends moves. In line, the interpolation of both ends costs less
+// than the test of whether a whole record's ends come out of it as they are.
 inline CKBox* BoxOfTwo(CKPoint a, CKPoint b, CKBox* box) {
     CKBox r{a.x, a.y, a.x, a.y};
     if (b.x < r.xmin) r.xmin = b.x; else if (b.x > r.xmax) r.xmax = b.x;
@@ -116,7 +117,6 @@ inline CKPoint Lerp(CKPoint a, CKPoint b, double t) {
 }  // namespace
 
 CKBox* LineBox(const CKLine* line, double lo, double hi, CKBox* box) {
-    if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) return BoxOfTwo(line->start, line->end, box);
     return BoxOfTwo(Lerp(line->start, line->end, lo), Lerp(line->start, line->end, hi), box);
 }
 
