@@ -60,15 +60,18 @@ CKPoint Nearer(CKPoint x0, CKPoint x1, CKPoint p, CKPoint q) {
     return s0 < s1 ? x0 : x1;
 }
 
-}  // namespace
-
-bool LineFitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) {
+// LineFitEnds, in line in the corners of lines.
+[[gnu::always_inline]] inline bool FitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) {
     if (std::fabs(t - s) <= Resolution()) return false;
     const double k = 1.0 / (t - s);
     line->start = CKPoint{(t * a.x - s * b.x) * k, (t * a.y - s * b.y) * k};
     line->end = CKPoint{((1 - s) * b.x - (1 - t) * a.x) * k, ((1 - s) * b.y - (1 - t) * a.y) * k};
     return true;
 }
+
+}  // namespace
+
+bool LineFitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) { return FitEnds(line, a, b, s, t); }
 
 bool LineMoveStartPoint(CKLine* line, CKPoint point, double s, double t) {
     return LineFitEnds(line, point, LineAt(line, t), s, t);
@@ -147,7 +150,7 @@ namespace {
     } else {
         PointMid(pc, pb, &x);
     }
-    return LineFitEnds(l1, pa, x, a, b) && LineFitEnds(l2, x, pd, c, d);
+    return FitEnds(l1, pa, x, a, b) && FitEnds(l2, x, pd, c, d);
 }
 }  // namespace
 
@@ -172,7 +175,7 @@ bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double
     CKPoint x;
     if (s1 > res && s2 > res && res < 0.001 && scale > 1e-200 &&
         std::fabs(VecCross(r1, r2)) > 1.001e-3 * scale && CarriersCross(l1, l2, &x) == 1)
-        return LineFitEnds(l1, pa, x, a, b) && LineFitEnds(l2, x, pd, c, d);
+        return FitEnds(l1, pa, x, a, b) && FitEnds(l2, x, pd, c, d);
     CKPoint d1, d2;
     if (!VecNormalise(r1, &d1) || !VecNormalise(r2, &d2)) return false;
     return LineLineCornerFrom(l1, a, b, l2, c, d, pa, pb, pc, pd, d1, d2);

@@ -762,8 +762,9 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
         const bool ok = units ? LineLineCornerUnits(LineOf(c1), a, b, LineOf(c2), c, d, sense1 == 1 ? u1 : VecNegate(u1),
                                                     sense2 == 1 ? u2 : VecNegate(u2))
                               : LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
-        CurveUpdateBox(c1);
-        CurveUpdateBox(c2);
+        // CurveUpdateBox of two lines with their records.
+        LineBox(LineOf(c1), c1->start.value, c1->end.value, &c1->box);
+        LineBox(LineOf(c2), c2->start.value, c2->end.value, &c2->box);
         return ok;
     }
     CKPoint p1, p2, joint;
