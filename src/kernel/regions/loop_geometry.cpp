@@ -768,6 +768,21 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
         return ok;
     }
     CKPoint p1, p2, joint;
+    if (lines) {
+        // CurveEndPoint, CurveSetEndPoint and their start counterparts for two lines with their
+        // records: the ends interpolated, moved in the same order and the lines boxed after each.
+        CKLine* l1 = LineOf(c1);
+        CKLine* l2 = LineOf(c2);
+        const double s1 = c1->start.value, t1 = c1->end.value, s2 = c2->start.value, t2 = c2->end.value;
+        p1 = offset_ends_detail::LinePoint(l1, sense1 == 1 ? t1 : s1);
+        p2 = offset_ends_detail::LinePoint(l2, sense2 == 1 ? s2 : t2);
+        PointMid(p1, p2, &joint);
+        const bool ok1 = sense1 == 1 ? LineMoveEndPoint(l1, joint, s1, t1) : LineMoveStartPoint(l1, joint, s1, t1);
+        LineBox(l1, c1->start.value, c1->end.value, &c1->box);
+        const bool ok2 = sense2 == 1 ? LineMoveStartPoint(l2, joint, s2, t2) : LineMoveEndPoint(l2, joint, s2, t2);
+        LineBox(l2, c2->start.value, c2->end.value, &c2->box);
+        return ok1 && ok2;
+    }
     if (!(sense1 == 1 ? CurveEndPoint(c1, &p1) : CurveStartPoint(c1, &p1))) return false;
     if (!(sense2 == 1 ? CurveStartPoint(c2, &p2) : CurveEndPoint(c2, &p2))) return false;
     PointMid(p1, p2, &joint);
