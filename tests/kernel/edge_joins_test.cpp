@@ -85,7 +85,7 @@ TEST_F(EdgeJoinsTest, CornersOfRunsMeetAsTheirUnitsDecide) {
                 for (const Range& r : ranges) {
                     const double phi = degrees * kPi / 180.0, turn = std::asin(sine);
                     const CKPoint u{std::cos(phi), std::sin(phi)}, v{std::cos(phi + turn), std::sin(phi + turn)};
-                    // The runs' joint ends: the first's at b, the second's at c, 0.01 apart across.
+                    // The runs' joint ends: the first's at b, the second's at c, 0.01 across from it.
                     const CKPoint joint{2.0 * size, 1.0 * size}, next{joint.x - 0.01 * size * u.y, joint.y + 0.01 * size * u.x};
                     const CKPoint s1{joint.x - size * u.x, joint.y - size * u.y}, e2{next.x + size * v.x, next.y + size * v.y};
                     CKLine l1{}, l2{};

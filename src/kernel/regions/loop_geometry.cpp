@@ -90,7 +90,7 @@ struct EdgeLength {
     }
 };
 
-// Unit tangents that part by less than the merge tolerances' sine and cosine; a tangent that does
+// Unit tangents that turn by less than the merge tolerances' sine and cosine; a tangent that does
 // not normalise fails. The cross and dot products of the tangents as they are decide it without
 // the square roots where the turn is backwards or clear of the limits: against the product of the
 // Manhattan sizes (never below the lengths' product) a sine above 2e-4 fails, against the product
@@ -769,7 +769,7 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     }
     CKPoint p1, p2, joint;
     if (lines) {
-        // CurveEndPoint, CurveSetEndPoint and their start counterparts for two lines with their
+        // CurveEndPoint and CurveSetEndPoint, or those of the starts, for two lines with their
         // records: the ends interpolated, moved in the same order and the lines boxed after each.
         CKLine* l1 = LineOf(c1);
         CKLine* l2 = LineOf(c2);

@@ -187,8 +187,8 @@ TEST_F(LoopOperationsTest, LinesMatchEndsAtLineLineCornersJoint) {
 
 // Two lines meeting at a joint merge as their unit tangents' test decides it: turns either side
 // of the sine's limit and of the bounds that decide without the units, backwards, in every
-// direction and sense, with ends apart by up to the tolerance, and at scales whose tangents do
-// not normalise or whose products leave the bounds' range.
+// direction and sense, with ends up to the tolerance from each other, and at scales whose
+// tangents do not normalise or whose products leave the bounds' range.
 TEST_F(LoopOperationsTest, LinesMergeAsTheirUnitTangentsDecide) {
     const double sines[] = {0.0,     3e-5,      0.99e-4, 1.01e-4,   1.5e-4,  1.74e-4, 1.74532e-4, 1.74533e-4,
                             1.76e-4, 1.99e-4,   2.01e-4, 2.9e-4,    4.1e-4,  1e-3,    0.5,        -1.7e-4,
@@ -360,7 +360,7 @@ TEST_F(LoopOperationsTest, TrimmedLinesMeetAsTheirRecordsUnitsDecide) {
 }
 
 // A loop's clean-up merges, drops and joins its edges as the plain clean-up of the same edges does,
-// record for record and with the same largest gap: runs of short collinear pieces, short edges
+// record for record and with the same largest gap: runs of short collinear lines, short edges
 // between corners, joints with gaps at clear angles and nearly straight, arcs among the lines,
 // lines short of their records, the last edge's end near the first's start or not.
 TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
