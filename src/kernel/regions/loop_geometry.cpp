@@ -40,53 +40,46 @@ namespace {
 
 // A loop's clean-up asks each edge's length up to three times: as the first and as the second
 // of two neighbours that might merge, and whether it is short. An arc's length goes through its
-// bulge segments, so each edge's answer is found once here and handed on to the next step; a
-// merge makes a new curve and forgets it. A line whose larger coordinate difference already
-// exceeds the tolerance is long without its square root: the rounded hypotenuse is never below
-// the larger leg. So is a whole arc (parameters 0 to 1) whose chord's larger leg clearly exceeds
-// it: its length is the chord times (1 + b^2) atan(b) / b, never below 1, and the rounding of
-// that product takes off a few units in the last place at most. The answers are those of
-// EdgesMergeable and EdgeIsShort, in the same order.
+// bulge segments, so each edge's answers, with its kind, are found once here when the walk first
+// meets it and handed on to the next step; a merge makes a new curve and finds them again. Neither
+// has a side effect, so finding one the walk would not have asked changes nothing. A line whose
+// larger coordinate difference already exceeds the tolerance is long without its square root:
+// the rounded hypotenuse is never below the larger leg. So is a whole arc (parameters 0 to 1)
+// whose chord's larger leg clearly exceeds it: its length is the chord times
+// (1 + b^2) atan(b) / b, never below 1, and the rounding of that product takes off a few units
+// in the last place at most. The answers are those of EdgesMergeable's lengths' test and of
+// EdgeIsShort.
 struct EdgeLength {
-    const CKEdge* edge = nullptr;
-    double length = 0.0;
-    bool byLeg = false;
-    bool known = false;
-    static bool Plain(const CKEdge* e) {
-        return e->curve->type == kCurveArc ||
-               (e->curve->type == kCurveLine && e->curve->start.value <= e->curve->end.value);
-    }
-    // For an edge that is Plain.
+    bool longer = false;   // longer than the tolerance
+    bool shorter = false;  // a line or an arc no longer than it
     void Find(const CKEdge* e, double tolerance) {
-        if (edge == e && known) return;
-        edge = e;
-        known = true;
-        byLeg = false;
-        if (e->curve->type == kCurveLine) {
-            const CKLine* line = LineOf(e->curve);
+        longer = shorter = false;
+        const CKCurve* c = e ? e->curve : nullptr;
+        if (!c) return;
+        if (c->type == kCurveLine && c->start.value <= c->end.value) {
+            const CKLine* line = LineOf(c);
             const double dx = std::fabs(line->start.x - line->end.x), dy = std::fabs(line->start.y - line->end.y);
-            const double leg = (dx > dy ? dx : dy) * (e->curve->end.value - e->curve->start.value);
-            if (leg > tolerance) {
-                byLeg = true;
+            if ((dx > dy ? dx : dy) * (c->end.value - c->start.value) > tolerance) {
+                longer = true;
                 return;
             }
-        } else if (e->curve->start.value == 0.0 && e->curve->end.value == 1.0 && !ArcOf(e->curve)->zeroRadius) {
-            const CKBulgeSegment& seg = ArcOf(e->curve)->segment;
-            const double dx = std::fabs(seg.start.x - seg.end.x), dy = std::fabs(seg.start.y - seg.end.y);
-            if ((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance) {
-                byLeg = true;
-                return;
+        } else if (c->type == kCurveArc) {
+            if (c->start.value == 0.0 && c->end.value == 1.0 && !ArcOf(c)->zeroRadius) {
+                const CKBulgeSegment& seg = ArcOf(c)->segment;
+                const double dx = std::fabs(seg.start.x - seg.end.x), dy = std::fabs(seg.start.y - seg.end.y);
+                if ((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance) {
+                    longer = true;
+                    return;
+                }
             }
+        } else {
+            longer = CurveLength(c) > tolerance;
+            shorter = c->type == kCurveLine && EdgeIsShort(e, tolerance);
+            return;
         }
-        length = CurveLength(e->curve);
-    }
-    bool Longer(const CKEdge* e, double tolerance) {
-        Find(e, tolerance);
-        return byLeg || length > tolerance;
-    }
-    bool Shorter(const CKEdge* e, double tolerance) {
-        Find(e, tolerance);
-        return !byLeg && length <= tolerance;
+        const double length = CurveLength(c);
+        longer = length > tolerance;
+        shorter = length <= tolerance;
     }
 };
 
@@ -138,23 +131,6 @@ bool MergeableOnceShort(const CKEdge* e1, const CKEdge* e2, double tolerance) {
     return TangentsContinue(t1, t2);
 }
 
-bool MergeableKnowingLengths(const CKEdge* e1, const CKEdge* e2, double tolerance, EdgeLength& l1,
-                             EdgeLength& l2) {
-    if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
-    const bool long1 = EdgeLength::Plain(e1) ? l1.Longer(e1, tolerance) : CurveLength(e1->curve) > tolerance;
-    if (long1) {
-        const bool long2 = EdgeLength::Plain(e2) ? l2.Longer(e2, tolerance) : CurveLength(e2->curve) > tolerance;
-        if (long2) return false;
-    }
-    return MergeableOnceShort(e1, e2, tolerance);
-}
-
-bool ShortKnowingLength(const CKEdge* edge, double tolerance, EdgeLength& l) {
-    if (!edge || !IsLineOrArc(edge->curve)) return false;
-    if (EdgeLength::Plain(edge)) return l.Shorter(edge, tolerance);
-    return EdgeIsShort(edge, tolerance);
-}
-
 // EdgePairJoin without the square root where the ends already coincide; in line in the walk that
 // cleans and joins.
 [[gnu::always_inline]] inline double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
@@ -200,20 +176,34 @@ double JoinNeighbours(CKList* edges, double tolerance, Join join) {
 double MatchEndsOnce(CKList* edges, double tolerance) {
     double largest = 0.0;
     if (ListCount(edges) >= 2) {
-        EdgeLength here, ahead;
-        CKEdge* kept = nullptr;
+        // here tells of the edge at hand, ahead of the next once asked.
         CKNode* n = ListHead(edges);
+        EdgeLength here, ahead;
+        bool aheadKnown = false;
+        here.Find(EdgeAt(n), tolerance);
+        CKEdge* kept = nullptr;
         while (n) {
             CKNode* next = NodeNext(n);
-            if (next && MergeableKnowingLengths(EdgeAt(n), EdgeAt(next), tolerance, here, ahead) &&
-                EdgesMerge(EdgeAt(n), EdgeAt(next))) {
-                EdgeFree(EdgeAt(next));
-                ListRemoveNode(edges, next);
-                here.known = ahead.known = false;
-                continue;
-            }
             CKEdge* e = EdgeAt(n);
-            if (ListCount(edges) > 1 && ShortKnowingLength(e, tolerance, here)) {
+            if (next) {
+                CKEdge* f = EdgeAt(next);
+                if (e && f && e->curve && f->curve && e->flags == f->flags) {
+                    bool candidate = !here.longer;
+                    if (!candidate) {
+                        if (!aheadKnown) ahead.Find(f, tolerance);
+                        aheadKnown = true;
+                        candidate = !ahead.longer;
+                    }
+                    if (candidate && MergeableOnceShort(e, f, tolerance) && EdgesMerge(e, f)) {
+                        EdgeFree(f);
+                        ListRemoveNode(edges, next);
+                        here.Find(e, tolerance);
+                        aheadKnown = false;
+                        continue;
+                    }
+                }
+            }
+            if (ListCount(edges) > 1 && e && here.shorter) {
                 EdgeFree(e);
                 ListRemoveNode(edges, n);
             } else {
@@ -223,8 +213,11 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
                 }
                 kept = e;
             }
-            here = ahead;
-            ahead.known = false;
+            if (next) {
+                if (aheadKnown) here = ahead;
+                else here.Find(EdgeAt(next), tolerance);
+            }
+            aheadKnown = false;
             n = next;
         }
     }

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velmora::kernel {
@@ -362,7 +363,8 @@ TEST_F(LoopOperationsTest, TrimmedLinesMeetAsTheirRecordsUnitsDecide) {
 // A loop's clean-up merges, drops and joins its edges as the plain clean-up of the same edges does,
 // record for record and with the same largest gap: runs of short collinear lines, short edges
 // between corners, joints with gaps at clear angles and nearly straight, arcs among the lines,
-// lines short of their records, the last edge's end near the first's start or not.
+// lines short of their records or run backwards, the last edge's end near the first's start or
+// not.
 TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
     const double tol = 0.01;
     uint32_t seed = 2468;
@@ -392,7 +394,11 @@ TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
                 c->end.value = 2.0 / 3.0;
                 CurveUpdateBox(c);
             }
-            if (next() < 0.2 && c->type == kCurveLine) {
+            if (next() < 0.05 && c->type == kCurveLine) {
+                // A range run backwards, as no clean-up should find it: a negative length.
+                std::swap(c->start.value, c->end.value);
+                CurveUpdateBox(c);
+            } else if (next() < 0.2 && c->type == kCurveLine) {
                 CurveReverse(c);
                 c->user = 1;  // taken in reverse
             }
