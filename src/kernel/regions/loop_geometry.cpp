@@ -732,29 +732,13 @@ bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     // join would put the joint on the chord from the first's start to the second's end, moving a
     // vertex of a fine polyline by the whole sagitta for a gap of a rounding error: such lines,
     // and every pair with an arc, meet half-way between the two ends instead.
-    // Over whole records whose ends the interpolation leaves as they are, the runs' units are the
-    // records' ones, turned with the senses: a difference turned round is the negated one unless
-    // it is a zero (both are +0), which the records' slanted runs rule out. Other lines need only
-    // the angle, which ClearAngle finds mostly without the units.
-    const auto whole = [](const CKCurve* c) {
-        const CKLine* l = LineOf(c);
-        return c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(l) && l->start.x != l->end.x &&
-               l->start.y != l->end.y;
-    };
+    // The angle is the records' units', which ClearAngle finds mostly without them; the corner
+    // finds the runs' units only where its own bound leaves the angle open.
     const bool lines = c1->type == kCurveLine && c2->type == kCurveLine;
-    const bool units = lines && whole(c1) && whole(c2);
-    CKPoint u1, u2;
-    const bool clearAngle =
-        lines && (units ? VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
-                              VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
-                              std::fabs(VecCross(u1, u2)) > 0.001
-                        : ClearAngle(VecSub(LineOf(c1)->end, LineOf(c1)->start), VecSub(LineOf(c2)->end, LineOf(c2)->start)));
-    if (clearAngle) {
+    if (lines && ClearAngle(VecSub(LineOf(c1)->end, LineOf(c1)->start), VecSub(LineOf(c2)->end, LineOf(c2)->start))) {
         const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
         const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
-        const bool ok = units ? LineLineCornerUnits(LineOf(c1), a, b, LineOf(c2), c, d, sense1 == 1 ? u1 : VecNegate(u1),
-                                                    sense2 == 1 ? u2 : VecNegate(u2))
-                              : LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
+        const bool ok = LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
         // CurveUpdateBox of two lines with their records.
         LineBox(LineOf(c1), c1->start.value, c1->end.value, &c1->box);
         LineBox(LineOf(c2), c2->start.value, c2->end.value, &c2->box);
