@@ -52,7 +52,7 @@ namespace {
 struct EdgeLength {
     bool longer = false;   // longer than the tolerance
     bool shorter = false;  // a line or an arc no longer than it
-    void Find(const CKEdge* e, double tolerance) {
+    [[gnu::always_inline]] void Find(const CKEdge* e, double tolerance) {
         longer = shorter = false;
         const CKCurve* c = e ? e->curve : nullptr;
         if (!c) return;
