@@ -22,6 +22,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
 
 namespace {
@@ -468,12 +472,42 @@ double Upper(double a, double b, bool& tie) {
     return a;
 }
 
+#if defined(__SSE2__)
+// The union two lanes at a time: minpd and maxpd keep the running value on a tie or a NaN, as
+// Lower and Upper do. Their values are BoxUnion's as numbers at every step, so they can differ
+// from it only in the sign of a zero or where a NaN stood: false, the box untouched, when a NaN
+// was seen anywhere or a side came out zero, and the caller takes the exact way.
+bool LoopUnionPacked(CKLoop* loop) {
+    __m128d lo = _mm_loadu_pd(&loop->box.xmin);
+    __m128d hi = _mm_loadu_pd(&loop->box.xmax);
+    __m128d nan = _mm_cmpunord_pd(lo, hi);
+    for (CKNode* n = ListHead(loop->edges); n; n = n->next) {
+        const CKCurve* c = EdgeAt(n)->curve;
+        if (!c) continue;
+        const __m128d clo = _mm_loadu_pd(&c->box.xmin);
+        const __m128d chi = _mm_loadu_pd(&c->box.xmax);
+        nan = _mm_or_pd(nan, _mm_cmpunord_pd(clo, chi));
+        lo = _mm_min_pd(clo, lo);
+        hi = _mm_max_pd(chi, hi);
+    }
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d bad = _mm_or_pd(nan, _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
+    if (_mm_movemask_pd(bad) != 0) return false;
+    _mm_storeu_pd(&loop->box.xmin, lo);
+    _mm_storeu_pd(&loop->box.xmax, hi);
+    return true;
+}
+#endif
+
 }  // namespace
 
 void LoopUpdateBox(CKLoop* loop) {
     if (!loop || ListCount(loop->edges) == 0) return;
     CKPoint s;
     if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
+#if defined(__SSE2__)
+    if (LoopUnionPacked(loop)) return;
+#endif
     CKBox box = loop->box;
     bool tie = false;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {

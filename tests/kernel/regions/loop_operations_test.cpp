@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -687,6 +688,84 @@ TEST_F(LoopOperationsTest, TwoArcsGiveOnlyTheirCrossings) {
     EXPECT_EQ(CurvesIntersectList(right, far, list), 0);
     ListFree(list);
     for (CKCurve* c : {right, crossing, touching, far}) CurveFree(c);
+}
+
+// A loop's box is its start point's box (or the box it had, without a start point) grown by
+// every curve's box as BoxUnion grows it, bit for bit: signed zeros, NaNs, empty boxes and
+// curveless edges included, in either order of the edges. Which of two equal zeros fmin and
+// fmax give depends on the order they are passed in, so a side may be either order's.
+TEST_F(LoopOperationsTest, LoopBoxIsBoxUnionsToTheBitOnUnusualBoxes) {
+    const double nz = -0.0, inf = std::numeric_limits<double>::infinity();
+    const double qnan = std::numeric_limits<double>::quiet_NaN();
+    const double snan = std::numeric_limits<double>::signaling_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const CKBox empty{inf, inf, -inf, -inf};
+    const CKBox none{qnan, qnan, qnan, qnan};  // a curveless edge
+    struct Case {
+        bool startless;  // the end edges have no curve: the box the loop had is grown
+        CKBox before;
+        std::vector<CKBox> boxes;
+    };
+    const std::vector<Case> cases = {
+        {false, {}, {{-1, -2, 3, 4}, {-5, 1, 2, 6}, {0.5, -7, 8, 0.25}}},
+        {false, {}, {{nz, 1, 2, 3}, {-1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {0, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {0, 1, 2, 3}, {-1, 2, 3, 4}}},
+        {false, {}, {{-tiny, 1, tiny, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, {nz, nz, nz, nz}, {-tiny, -tiny, tiny, tiny}}},
+        {false, {}, {{1, 2, 3, 4}, {qnan, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, {1, 2, 3, 4}, {snan, 1, 2, snan}}},
+        {false, {}, {{1, 2, 3, 4}, {snan, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, empty, none, {-1, -2, 5, 6}}},
+        {true, {nz, 0, nz, 0}, {none, {1, 2, 3, 4}, none}},
+        {true, {qnan, 2, 3, qnan}, {none, {-1, -2, 5, 6}, none}},
+        {true, empty, {none, none}},
+        {true, empty, {none, empty, {-1, -2, 5, 6}, none}},
+    };
+    double (*const volatile lower)(double, double) = ::fmin;
+    double (*const volatile upper)(double, double) = ::fmax;
+    const auto bits = [](double v) { uint64_t u; std::memcpy(&u, &v, sizeof u); return u; };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        std::vector<CKPoint> points;
+        for (size_t i = 0; i <= c.boxes.size(); ++i) points.push_back({0.25 + double(i), i == 0 ? 0.5 : 1.5});
+        CKLoop* loop = Polyline(points);
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            CKEdge* e = NthEdge(loop, int(i));
+            if (std::memcmp(&c.boxes[i], &none, sizeof none) == 0) EdgeSetCurve(e, nullptr);
+            else e->curve->box = c.boxes[i];
+        }
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn) LoopReverse(loop);
+            ASSERT_EQ(c.startless, NthEdge(loop, 0)->curve == nullptr) << "case " << k;
+            loop->box = c.before;
+            CKBox start = c.before;
+            CKPoint s{};
+            if (!c.startless && EdgeStartPoint(NthEdge(loop, 0), &s)) BoxFromPoint(s, &start);
+            CKBox ways[2] = {start, start};
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+                const CKCurve* cv = static_cast<CKEdge*>(NodeData(n))->curve;
+                if (!cv) continue;
+                for (int w = 0; w < 2; ++w) {
+                    CKBox& b = ways[w];
+                    b.xmin = w ? lower(b.xmin, cv->box.xmin) : lower(cv->box.xmin, b.xmin);
+                    b.ymin = w ? lower(b.ymin, cv->box.ymin) : lower(cv->box.ymin, b.ymin);
+                    b.xmax = w ? upper(b.xmax, cv->box.xmax) : upper(cv->box.xmax, b.xmax);
+                    b.ymax = w ? upper(b.ymax, cv->box.ymax) : upper(cv->box.ymax, b.ymax);
+                }
+            }
+            LoopUpdateBox(loop);
+            const double got[4] = {loop->box.xmin, loop->box.ymin, loop->box.xmax, loop->box.ymax};
+            const double first[4] = {ways[0].xmin, ways[0].ymin, ways[0].xmax, ways[0].ymax};
+            const double second[4] = {ways[1].xmin, ways[1].ymin, ways[1].xmax, ways[1].ymax};
+            for (int side = 0; side < 4; ++side)
+                EXPECT_TRUE(bits(got[side]) == bits(first[side]) || bits(got[side]) == bits(second[side]))
+                    << "case " << k << " turn " << turn << " side " << side << ": " << got[side] << " not "
+                    << first[side] << " or " << second[side];
+        }
+        LoopFree(loop);
+    }
 }
 
 }  // namespace
