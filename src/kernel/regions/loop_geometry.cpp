@@ -146,6 +146,49 @@ bool MergeableOnceShort(const CKEdge* e1, const CKEdge* e2, double tolerance) {
     return gap;
 }
 
+// An edge's start and end as EdgeStartPointFast and EdgeEndPointFast give them, in one read of
+// the record: an arc's test of whether its segment's ends are its points (ArcRecordEndExact's)
+// is made once for both. The walk that cleans and joins wants every kept edge's start at its
+// joint with the one before and its end at the next joint, only to compare the two and measure
+// the gap: there a zero's sign, which the evaluation may give otherwise than the record, does
+// not count, so an end on an axis is the record's too.
+struct EdgeEnds {
+    CKPoint start, end;
+    bool startOk, endOk;
+};
+
+[[gnu::always_inline]] inline EdgeEnds EdgeEndsFast(const CKEdge* e) {
+    EdgeEnds r;
+    const CKCurve* c = e ? e->curve : nullptr;
+    if (c && c->geometry) {
+        const double a = e->sense == 1 ? c->start.value : c->end.value;
+        const double b = e->sense == 1 ? c->end.value : c->start.value;
+        if (c->type == kCurveLine) {
+            r.start = offset_ends_detail::LinePoint(LineOf(c), a);
+            r.end = offset_ends_detail::LinePoint(LineOf(c), b);
+            r.startOk = r.endOk = true;
+            return r;
+        }
+        const CKArc* arc = ArcOf(c);
+        const CKBulgeSegment& g = arc->segment;
+        constexpr double big = 1e300;
+        if (c->type == kCurveArc && !arc->zeroRadius && std::fabs(g.start.x) < big && std::fabs(g.start.y) < big &&
+            std::fabs(g.end.x) < big && std::fabs(g.end.y) < big && std::isfinite(g.bulge)) {
+            const auto plain = [&g](double t, CKPoint* p) {
+                if (t != 0.0 && t != 1.0) return false;
+                *p = t == 0.0 ? g.start : g.end;
+                return true;
+            };
+            r.startOk = plain(a, &r.start) || EdgeStartPoint(e, &r.start);
+            r.endOk = plain(b, &r.end) || EdgeEndPoint(e, &r.end);
+            return r;
+        }
+    }
+    r.startOk = EdgeStartPointFast(e, &r.start);
+    r.endOk = EdgeEndPointFast(e, &r.end);
+    return r;
+}
+
 // The join of the last edge with the first, where their ends are that close; the gap closed.
 template <typename Join>
 double JoinLastToFirst(CKList* edges, double tolerance, Join join) {
@@ -186,6 +229,7 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
         bool aheadKnown = false;
         here.Find(EdgeAt(n), tolerance);
         CKEdge* kept = nullptr;
+        EdgeEnds keptEnd{};  // endOk false: the kept edge's end is read afresh
         while (n) {
             CKNode* next = NodeNext(n);
             CKEdge* e = EdgeAt(n);
@@ -211,11 +255,25 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
                 EdgeFree(e);
                 ListRemoveNode(edges, n);
             } else {
+                const EdgeEnds ends = EdgeEndsFast(e);
+                bool moved = false;
                 if (kept) {
-                    const double gap = PairJoinOnce(kept, e);
-                    if (gap > largest) largest = gap;
+                    // The kept edge's end as read when the walk was at it: nothing has moved it
+                    // since unless its own join did.
+                    CKPoint a;
+                    const bool aOk = keptEnd.endOk ? (a = keptEnd.end, true) : EdgeEndPointFast(kept, &a);
+                    if (aOk && ends.startOk && !(a.x == ends.start.x && a.y == ends.start.y)) {
+                        const double gap = PointDistance(a, ends.start);
+                        if (gap > 0.0) {
+                            CurvesMatchEnds(kept->curve, kept->sense == 1 ? 1 : -1, e->curve, e->sense == 1 ? 1 : -1);
+                            moved = true;
+                        }
+                        if (gap > largest) largest = gap;
+                    }
                 }
                 kept = e;
+                keptEnd.endOk = ends.endOk && !moved;
+                keptEnd.end = ends.end;
             }
             if (next) {
                 if (aheadKnown) here = ahead;

@@ -373,11 +373,20 @@ TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) / double(1 << 24);
     };
-    for (int round = 0; round < 12; ++round) {
+    // From round 12 on, more arcs, some taken in reverse or over part of their record, and
+    // ends put on the axes, whose zero coordinates the ends' reads leave to the evaluation.
+    uint32_t seed2 = 1357;
+    auto other = [&seed2]() {
+        seed2 = seed2 * 1664525u + 1013904223u;
+        return (seed2 >> 8) / double(1 << 24);
+    };
+    for (int round = 0; round < 24; ++round) {
+        const bool arcs = round >= 12;
         std::vector<CKCurve*> curves;
         CKPoint at{0.0, 0.0};
         double heading = 0.0;
         for (int i = 0; i < 60; ++i) {
+            if (arcs && other() < 0.15) (other() < 0.5 ? at.x : at.y) = other() < 0.5 ? 0.0 : -0.0;
             const double pick = next();
             const double length = pick < 0.3 ? 0.2 * tol * (1 + next()) : pick < 0.4 ? tol * (0.9 + 0.2 * next()) : 1 + 3 * next();
             const double turn = next() < 0.4 ? 0.0 : next() < 0.5 ? 1e-5 * (next() - 0.5) : 0.1 + 1.5 * next();
@@ -385,8 +394,16 @@ TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
             heading += turn;
             const CKPoint start{at.x + gap * std::cos(heading + 2.0), at.y + gap * std::sin(heading + 2.0)};
             const CKPoint end{start.x + length * std::cos(heading), start.y + length * std::sin(heading)};
-            CKCurve* c = next() < 0.1 && length > 1 ? CurveArcFromBulge(start, end, 0.2 * (next() - 0.5))
-                                                      : CurveLineFromPoints(start, end);
+            CKCurve* c = (next() < 0.1 || (arcs && other() < 0.4)) && length > 1
+                             ? CurveArcFromBulge(start, end, 0.2 * (next() - 0.5))
+                             : CurveLineFromPoints(start, end);
+            if (arcs && c->type == kCurveArc) {
+                if (other() < 0.2) CurveSetRangeValues(c, 0.0, 0.75);
+                if (other() < 0.3) {
+                    CurveReverse(c);
+                    c->user = 1;
+                }
+            }
             if (next() < 0.5 && c->type == kCurveLine) {
                 // The same line over the middle of a record three times as long.
                 auto* line = static_cast<CKLine*>(c->geometry);
@@ -765,6 +782,45 @@ TEST_F(LoopOperationsTest, LoopBoxIsBoxUnionsToTheBitOnUnusualBoxes) {
                     << first[side] << " or " << second[side];
         }
         LoopFree(loop);
+    }
+}
+
+// Arcs meeting on an axis: a record's zero coordinate is not its evaluation's to the sign, so
+// the clean-up must read such ends as the plain one does; the joint half-way between two such
+// ends keeps the sign the evaluations give. Each ring in both senses, against the plain clean-up.
+TEST_F(LoopOperationsTest, ArcsMeetingOnTheAxesJoinAsInThePlainCleanUp) {
+    const double nz = -0.0, tol = 0.01;
+    const std::vector<std::vector<CKPoint>> rings = {
+        {{1, 1}, {nz, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}},
+        {{1, 1}, {2, nz}, {2.001, nz}, {1, -1}, {0.999, -1}},
+        {{1, 1}, {0.0, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}},
+        {{1, 1}, {nz, 2}, {nz, 2}, {-1, 1}, {-1, 0.999}},
+    };
+    for (size_t r = 0; r < rings.size(); ++r) {
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            const auto& p = rings[r];
+            std::vector<CKCurve*> curves;
+            for (size_t i = 0; i + 1 < p.size(); i += 2) curves.push_back(CurveArcFromBulge(p[i], p[i + 1], 0.3));
+            CKList* looped = ListNew();
+            CKList* plain = ListNew();
+            for (size_t j = 0; j < curves.size(); ++j) {
+                CKCurve* c = curves[reversed ? curves.size() - 1 - j : j];
+                if (reversed) CurveReverse(c);
+                ListAppend(looped, EdgeNew(nullptr, CurveCopy(c), reversed ? -1 : 1));
+                ListAppend(plain, EdgeNew(nullptr, c, reversed ? -1 : 1));
+            }
+            CKLoop* loop = LoopNew(nullptr, looped);
+            EXPECT_EQ(LoopMatchEnds(loop, tol), EdgesMatchEnds(plain, tol)) << r;
+            ASSERT_EQ(ListCount(loop->edges), ListCount(plain)) << r;
+            for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+                const CKCurve* x = static_cast<CKEdge*>(NodeData(n))->curve;
+                const CKCurve* y = static_cast<CKEdge*>(NodeData(k))->curve;
+                EXPECT_EQ(std::memcmp(x->geometry, y->geometry, sizeof(CKBulgeSegment)), 0) << r << " " << reversed;
+                EXPECT_EQ(std::memcmp(&x->box, &y->box, sizeof(CKBox)), 0) << r << " " << reversed;
+            }
+            LoopFree(loop);
+            FreeEdges(plain);
+        }
     }
 }
 
