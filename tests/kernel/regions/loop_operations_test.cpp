@@ -785,22 +785,35 @@ TEST_F(LoopOperationsTest, LoopBoxIsBoxUnionsToTheBitOnUnusualBoxes) {
     }
 }
 
-// Arcs meeting on an axis: a record's zero coordinate is not its evaluation's to the sign, so
-// the clean-up must read such ends as the plain one does; the joint half-way between two such
-// ends keeps the sign the evaluations give. Each ring in both senses, against the plain clean-up.
+// Arcs meeting on an axis, where a record's zero coordinate is not its evaluation's to the sign,
+// the joint half-way between two such ends keeping the sign the evaluations give; an arc that
+// stands for its centre; arcs too large for their records' ends to be their points. Each ring
+// of arcs (through each pair of points) in both senses, against the plain clean-up.
 TEST_F(LoopOperationsTest, ArcsMeetingOnTheAxesJoinAsInThePlainCleanUp) {
     const double nz = -0.0, tol = 0.01;
-    const std::vector<std::vector<CKPoint>> rings = {
-        {{1, 1}, {nz, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}},
-        {{1, 1}, {2, nz}, {2.001, nz}, {1, -1}, {0.999, -1}},
-        {{1, 1}, {0.0, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}},
-        {{1, 1}, {nz, 2}, {nz, 2}, {-1, 1}, {-1, 0.999}},
+    struct Ring {
+        std::vector<CKPoint> points;
+        int centre = -1;  // the arc that stands for its centre
+    };
+    const std::vector<Ring> rings = {
+        {{{1, 1}, {nz, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {2, nz}, {2.001, nz}, {1, -1}, {0.999, -1}}},
+        {{{1, 1}, {0.0, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {nz, 2}, {nz, 2}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {2, 3}, {2.001, 3}, {4, 1}, {6, 2}, {7, 3}}, 1},
+        {{{1, 1}, {2, 3}, {2.001, 3}, {4, 1}, {6, 2}, {7, 3}}, 0},
+        {{{1e300, 1e300}, {2e300, 3e300}, {2e300, 3.0000001e300}, {4e300, 1e300}}},
+        {{{1e307, 1e307}, {8e307, 9e307}, {8e307, 9.0000001e307}, {1.6e308, 1e307}}},
     };
     for (size_t r = 0; r < rings.size(); ++r) {
         for (int reversed = 0; reversed < 2; ++reversed) {
-            const auto& p = rings[r];
+            const auto& p = rings[r].points;
             std::vector<CKCurve*> curves;
-            for (size_t i = 0; i + 1 < p.size(); i += 2) curves.push_back(CurveArcFromBulge(p[i], p[i + 1], 0.3));
+            for (size_t i = 0; i + 1 < p.size(); i += 2) {
+                curves.push_back(CurveArcFromBulge(p[i], p[i + 1], 0.3));
+                ASSERT_NE(curves.back(), nullptr) << r;
+                if (int(i / 2) == rings[r].centre) static_cast<CKArc*>(curves.back()->geometry)->zeroRadius = 1;
+            }
             CKList* looped = ListNew();
             CKList* plain = ListNew();
             for (size_t j = 0; j < curves.size(); ++j) {
