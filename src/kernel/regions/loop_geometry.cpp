@@ -531,10 +531,10 @@ double Upper(double a, double b, bool& tie) {
 }
 
 #if defined(__SSE2__)
-// The union two lanes at a time: minpd and maxpd keep the running value on a tie or a NaN, as
-// Lower and Upper do. Their values are BoxUnion's as numbers at every step, so they can differ
-// from it only in the sign of a zero or where a NaN stood: false, the box untouched, when a NaN
-// was seen anywhere or a side came out zero, and the caller takes the exact way.
+// The union two lanes at a time. Without NaNs, minpd and maxpd give BoxUnion's values as numbers
+// at every step, whichever of two equal ones they keep, so the result can differ from it only in
+// the sign of a zero: false, the box untouched, when a NaN was seen anywhere or a side came out
+// zero, and the caller takes the exact way.
 bool LoopUnionPacked(CKLoop* loop) {
     __m128d lo = _mm_loadu_pd(&loop->box.xmin);
     __m128d hi = _mm_loadu_pd(&loop->box.xmax);
@@ -544,9 +544,9 @@ bool LoopUnionPacked(CKLoop* loop) {
         if (!c) continue;
         const __m128d clo = _mm_loadu_pd(&c->box.xmin);
         const __m128d chi = _mm_loadu_pd(&c->box.xmax);
+        lo = _mm_min_pd(lo, clo);
+        hi = _mm_max_pd(hi, chi);
         nan = _mm_or_pd(nan, _mm_cmpunord_pd(clo, chi));
-        lo = _mm_min_pd(clo, lo);
-        hi = _mm_max_pd(chi, hi);
     }
     const __m128d zero = _mm_setzero_pd();
     const __m128d bad = _mm_or_pd(nan, _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
