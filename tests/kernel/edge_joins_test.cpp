@@ -1,12 +1,15 @@
 // Line and arc edge joins, end fitting and line-piece intersections.
 #include "kernel/curves/edge_joins.h"
+#include "kernel/curves/curve_intersection.h"
 #include "kernel/curves/forwarders.h"
 #include "kernel/curves/geometry_records.h"
+#include "kernel/curves/vector_math.h"
 #include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace velmora::kernel {
 namespace {
@@ -63,6 +66,61 @@ TEST_F(EdgeJoinsTest, NearlyStraightOffsetLinesMeetAtTheirCarriers) {
 
 // The part of a full circle's range above 1 lies on the complementary half: moving the point at
 // one parameter there keeps the other where it was and the bulge as it was.
+// Two runs meet as the general way meets them from their units: at turns either side of 0.001 in
+// the units' sine and of the bound that decides without them, with a gap that puts the
+// carriers' crossing beyond the runs where the turn is slight, over ranges short of the records
+// and reversed, in every direction, and at scales whose runs do not normalise or whose products
+// overflow. Where the units cross clearly the joint is IntersectLineLine's crossing, where it has one.
+TEST_F(EdgeJoinsTest, CornersOfRunsMeetAsTheirUnitsDecide) {
+    const double sines[] = {5e-5, 0.95e-3, 0.9995e-3, 1.0005e-3, 1.0015e-3, 1.1e-3, 0.3, 1.0, -1.0015e-3, -0.95e-3};
+    const double directions[] = {0.0, 30.0, 45.0, 120.0, 250.0};
+    struct Range {
+        double a, b, c, d;
+    };
+    const Range ranges[] = {{0.0, 1.0, 0.0, 1.0}, {0.125, 0.875, 0.25, 1.0}, {1.0, 0.0, 0.75, 0.125}};
+    int clear = 0;
+    for (const double size : {1.0, 1e-9, 1e160}) {
+        for (const double degrees : directions) {
+            for (const double sine : sines) {
+                for (const Range& r : ranges) {
+                    const double phi = degrees * kPi / 180.0, turn = std::asin(sine);
+                    const CKPoint u{std::cos(phi), std::sin(phi)}, v{std::cos(phi + turn), std::sin(phi + turn)};
+                    // The runs' joint ends: the first's at b, the second's at c, 0.01 across from it.
+                    const CKPoint joint{2.0 * size, 1.0 * size}, next{joint.x - 0.01 * size * u.y, joint.y + 0.01 * size * u.x};
+                    const CKPoint s1{joint.x - size * u.x, joint.y - size * u.y}, e2{next.x + size * v.x, next.y + size * v.y};
+                    CKLine l1{}, l2{};
+                    LineFitEnds(&l1, s1, joint, r.a, r.b);
+                    LineFitEnds(&l2, next, e2, r.c, r.d);
+                    CKLine g1 = l1, g2 = l2;
+                    CKPoint pa{}, pb{}, pc{}, pd{}, d1{}, d2{};
+                    PointLerp(l1.start, l1.end, r.a, &pa);
+                    PointLerp(l1.start, l1.end, r.b, &pb);
+                    PointLerp(l2.start, l2.end, r.c, &pc);
+                    PointLerp(l2.start, l2.end, r.d, &pd);
+                    const bool units = VecNormalise(VecSub(pb, pa), &d1) && VecNormalise(VecSub(pd, pc), &d2);
+                    const bool expected = units && LineLineCornerUnits(&g1, r.a, r.b, &g2, r.c, r.d, d1, d2);
+                    EXPECT_EQ(LineLineCorner(&l1, r.a, r.b, &l2, r.c, r.d), expected) << size << " " << degrees << " " << sine;
+                    EXPECT_EQ(std::memcmp(&l1, &g1, sizeof l1), 0) << size << " " << degrees << " " << sine << " " << r.a;
+                    EXPECT_EQ(std::memcmp(&l2, &g2, sizeof l2), 0) << size << " " << degrees << " " << sine << " " << r.a;
+                    if (!units || !(std::fabs(VecCross(d1, d2)) > 0.001)) continue;
+                    ++clear;
+                    CKLine f1{}, f2{};
+                    LineFitEnds(&f1, s1, joint, r.a, r.b);
+                    LineFitEnds(&f2, next, e2, r.c, r.d);
+                    double t1[4], t2[4];
+                    CKPoint pts[4];
+                    int kinds[4];
+                    if (IntersectLineLine(&f1, &f2, CKHitArrays{t1, t2, pts, kinds, nullptr}) != 1) continue;
+                    ASSERT_TRUE(LineFitEnds(&f1, pa, pts[0], r.a, r.b) && LineFitEnds(&f2, pts[0], pd, r.c, r.d));
+                    EXPECT_EQ(std::memcmp(&l1, &f1, sizeof l1), 0) << size << " " << degrees << " " << sine << " " << r.a;
+                    EXPECT_EQ(std::memcmp(&l2, &f2, sizeof l2), 0) << size << " " << degrees << " " << sine << " " << r.a;
+                }
+            }
+        }
+    }
+    EXPECT_GT(clear, 100);
+}
+
 TEST_F(EdgeJoinsTest, ArcEndsMoveOnTheComplementaryHalf) {
     for (const bool atStart : {true, false}) {
         CKArc arc{{{1, 0}, 1.0, {-1, 0}}, 0};  // the upper half; 1 .. 2 is the lower one

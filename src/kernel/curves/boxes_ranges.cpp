@@ -105,16 +105,27 @@ bool BoxContainsPoint(const CKBox* box, CKPoint p, double tol) {
            p.y <= box->ymax + tol;
 }
 
+namespace {
+
+// BoxFromPoint at a, then BoxExtend by b, and PointLerp, kept in line: every line's curve is boxed
+// through here each time one of its ends moves. In line, the interpolation of both ends costs less
+// than the test of whether a whole record's ends come out of it as they are.
+inline CKBox* BoxOfTwo(CKPoint a, CKPoint b, CKBox* box) {
+    CKBox r{a.x, a.y, a.x, a.y};
+    if (b.x < r.xmin) r.xmin = b.x; else if (b.x > r.xmax) r.xmax = b.x;
+    if (b.y < r.ymin) r.ymin = b.y; else if (b.y > r.ymax) r.ymax = b.y;
+    *box = r;
+    return box;
+}
+
+inline CKPoint Lerp(CKPoint a, CKPoint b, double t) {
+    return CKPoint{(1.0 - t) * a.x + t * b.x, (1.0 - t) * a.y + t * b.y};
+}
+
+}  // namespace
+
 CKBox* LineBox(const CKLine* line, double lo, double hi, CKBox* box) {
-    if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
-        PointBox(line->start, box);
-        return ExtendBox(box, line->end);
-    }
-    CKPoint a, b;
-    PointLerp(line->start, line->end, lo, &a);
-    PointLerp(line->start, line->end, hi, &b);
-    PointBox(a, box);
-    return ExtendBox(box, b);
+    return BoxOfTwo(Lerp(line->start, line->end, lo), Lerp(line->start, line->end, hi), box);
 }
 
 CKBox* ArcBox(const CKArc* arc, double lo, double hi, CKBox* box) {

@@ -60,15 +60,18 @@ CKPoint Nearer(CKPoint x0, CKPoint x1, CKPoint p, CKPoint q) {
     return s0 < s1 ? x0 : x1;
 }
 
-}  // namespace
-
-bool LineFitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) {
+// LineFitEnds, in line in the corners of lines.
+[[gnu::always_inline]] inline bool FitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) {
     if (std::fabs(t - s) <= Resolution()) return false;
     const double k = 1.0 / (t - s);
     line->start = CKPoint{(t * a.x - s * b.x) * k, (t * a.y - s * b.y) * k};
     line->end = CKPoint{((1 - s) * b.x - (1 - t) * a.x) * k, ((1 - s) * b.y - (1 - t) * a.y) * k};
     return true;
 }
+
+}  // namespace
+
+bool LineFitEnds(CKLine* line, CKPoint a, CKPoint b, double s, double t) { return FitEnds(line, a, b, s, t); }
 
 bool LineMoveStartPoint(CKLine* line, CKPoint point, double s, double t) {
     return LineFitEnds(line, point, LineAt(line, t), s, t);
@@ -99,6 +102,25 @@ bool ArcRebuildToJoint(CKArc* arc, CKPoint joint, double t, int sense) {
 }
 
 namespace {
+// IntersectLineLine's crossing of the carriers where its clear angle finds it, the same products
+// and quotient in line; anything else asks it.
+[[gnu::always_inline]] inline int CarriersCross(const CKLine* l1, const CKLine* l2, CKPoint* x) {
+    const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
+    const double cross = VecCross(d1, d2);
+    const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
+    if (std::fabs(cross) > 0.0001 * m1 * m2) {
+        const double t = VecCross(VecSub(l2->start, l1->start), d2) / cross;
+        *x = CKPoint{l1->start.x + t * d1.x, l1->start.y + t * d1.y};
+        return 1;
+    }
+    double t1[4], t2[4];
+    CKPoint pts[4];
+    int kinds[4];
+    const int n = IntersectLineLine(l1, l2, CKHitArrays{t1, t2, pts, kinds, nullptr});
+    if (n == 1) *x = pts[0];
+    return n;
+}
+
 // LineLineCorner from the runs' end points and units; in line in both callers, as the general
 // way's dozen arguments on the stack would otherwise cost it more than it did on its own.
 [[gnu::always_inline]] inline bool LineLineCornerFrom(CKLine* l1, double a, double b, CKLine* l2, double c,
@@ -107,21 +129,19 @@ namespace {
     const double s = VecCross(d1, d2);
     CKPoint x;
     if (std::fabs(s) > Resolution() || VecDot(d1, d2) >= 0) {
-        double t1[4], t2[4];
-        CKPoint pts[4];
-        int kinds[4];
-        const int n = IntersectLineLine(l1, l2, CKHitArrays{t1, t2, pts, kinds, nullptr});
+        CKPoint crossing;
+        const int n = CarriersCross(l1, l2, &crossing);
         if (n == 1 && std::fabs(s) > 0.001) {
-            x = pts[0];
+            x = crossing;
         } else {
             // Nearly straight on, the carriers' crossing is the joint while it moves neither joint
             // end by more than the length of its line (the offset of a gently bent polyline): the
             // chord from the first's start to the second's end would move the vertex by the whole
             // sagitta. At a clear angle the lengths are not needed.
             const double len1 = PointDistance(pa, pb), len2 = PointDistance(pc, pd);
-            const bool within = n == 1 && PointDistance(pts[0], pb) <= len1 && PointDistance(pts[0], pc) <= len2;
+            const bool within = n == 1 && PointDistance(crossing, pb) <= len1 && PointDistance(crossing, pc) <= len2;
             if (within) {
-                x = pts[0];
+                x = crossing;
             } else {
                 const double w = len1 + len2 > 0 ? len1 / (len1 + len2) : 0.5;
                 PointLerp(pa, pd, w, &x);
@@ -130,20 +150,40 @@ namespace {
     } else {
         PointMid(pc, pb, &x);
     }
-    return LineFitEnds(l1, pa, x, a, b) && LineFitEnds(l2, x, pd, c, d);
+    return FitEnds(l1, pa, x, a, b) && FitEnds(l2, x, pd, c, d);
+}
+}  // namespace
+
+namespace {
+// PointLerp in line.
+inline CKPoint Lerp(const CKLine* l, double t) {
+    return CKPoint{(1.0 - t) * l->start.x + t * l->end.x, (1.0 - t) * l->start.y + t * l->end.y};
 }
 }  // namespace
 
 bool LineLineCorner(CKLine* l1, double a, double b, CKLine* l2, double c, double d) {
-    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
+    const CKPoint pa = Lerp(l1, a), pb = Lerp(l1, b), pc = Lerp(l2, c), pd = Lerp(l2, d);
+    const CKPoint r1 = VecSub(pb, pa), r2 = VecSub(pd, pc);
+    // Runs at a clear angle meet at the carriers' crossing whatever their units are, once they
+    // would normalise: a cross product above 1.001e-3 of the product of their Manhattan sizes (never
+    // below the lengths' product) leaves the units' one above 0.001 through any rounding, which
+    // moves it by a few units in the last place. An overflowing scale fails the comparison; the
+    // lower bound keeps the products clear of the subnormals.
+    const double res = Resolution();
+    const double s1 = std::fabs(r1.x) + std::fabs(r1.y), s2 = std::fabs(r2.x) + std::fabs(r2.y);
+    const double scale = s1 * s2;
+    CKPoint x;
+    if (s1 > res && s2 > res && res < 0.001 && scale > 1e-200 &&
+        std::fabs(VecCross(r1, r2)) > 1.001e-3 * scale && CarriersCross(l1, l2, &x) == 1)
+        return FitEnds(l1, pa, x, a, b) && FitEnds(l2, x, pd, c, d);
     CKPoint d1, d2;
-    if (!VecNormalise(VecSub(pb, pa), &d1) || !VecNormalise(VecSub(pd, pc), &d2)) return false;
+    if (!VecNormalise(r1, &d1) || !VecNormalise(r2, &d2)) return false;
     return LineLineCornerFrom(l1, a, b, l2, c, d, pa, pb, pc, pd, d1, d2);
 }
 
 bool LineLineCornerUnits(CKLine* l1, double a, double b, CKLine* l2, double c, double d, CKPoint d1,
                          CKPoint d2) {
-    const CKPoint pa = LineAt(l1, a), pb = LineAt(l1, b), pc = LineAt(l2, c), pd = LineAt(l2, d);
+    const CKPoint pa = Lerp(l1, a), pb = Lerp(l1, b), pc = Lerp(l2, c), pd = Lerp(l2, d);
     return LineLineCornerFrom(l1, a, b, l2, c, d, pa, pb, pc, pd, d1, d2);
 }
 

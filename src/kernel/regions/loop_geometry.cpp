@@ -23,6 +23,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
 
 namespace {
@@ -41,104 +45,161 @@ namespace {
 
 // A loop's clean-up asks each edge's length up to three times: as the first and as the second
 // of two neighbours that might merge, and whether it is short. An arc's length goes through its
-// bulge segments, so each edge's answer is found once here and handed on to the next step; a
-// merge makes a new curve and forgets it. A line whose larger coordinate difference already
-// exceeds the tolerance is long without its square root: the rounded hypotenuse is never below
-// the larger leg. So is a whole arc (parameters 0 to 1) whose chord's larger leg clearly exceeds
-// it: its length is the chord times (1 + b^2) atan(b) / b, never below 1, and the rounding of
-// that product takes off a few units in the last place at most. The answers are those of
-// EdgesMergeable and EdgeIsShort, in the same order.
+// bulge segments, so each edge's answers, with its kind, are found once here when the walk first
+// meets it and handed on to the next step; a merge makes a new curve and finds them again. Neither
+// has a side effect, so finding one the walk would not have asked changes nothing. A line whose
+// larger coordinate difference already exceeds the tolerance is long without its square root:
+// the rounded hypotenuse is never below the larger leg. So is a whole arc (parameters 0 to 1)
+// whose chord's larger leg clearly exceeds it: its length is the chord times
+// (1 + b^2) atan(b) / b, never below 1, and the rounding of that product takes off a few units
+// in the last place at most. The answers are those of EdgesMergeable's lengths' test and of
+// EdgeIsShort.
 struct EdgeLength {
-    const CKEdge* edge = nullptr;
-    double length = 0.0;
-    bool byLeg = false;
-    bool known = false;
-    static bool Plain(const CKEdge* e) {
-        return e->curve->type == kCurveArc ||
-               (e->curve->type == kCurveLine && e->curve->start.value <= e->curve->end.value);
-    }
-    // For an edge that is Plain.
-    void Find(const CKEdge* e, double tolerance) {
-        if (edge == e && known) return;
-        edge = e;
-        known = true;
-        byLeg = false;
-        if (e->curve->type == kCurveLine) {
-            const CKLine* line = LineOf(e->curve);
+    bool longer = false;   // longer than the tolerance
+    bool shorter = false;  // a line or an arc no longer than it
+    [[gnu::always_inline]] void Find(const CKEdge* e, double tolerance) {
+        longer = shorter = false;
+        const CKCurve* c = e ? e->curve : nullptr;
+        if (!c) return;
+        if (c->type == kCurveLine && c->start.value <= c->end.value) {
+            const CKLine* line = LineOf(c);
             const double dx = std::fabs(line->start.x - line->end.x), dy = std::fabs(line->start.y - line->end.y);
-            const double leg = (dx > dy ? dx : dy) * (e->curve->end.value - e->curve->start.value);
-            if (leg > tolerance) {
-                byLeg = true;
+            if ((dx > dy ? dx : dy) * (c->end.value - c->start.value) > tolerance) {
+                longer = true;
                 return;
             }
-        } else if (e->curve->start.value == 0.0 && e->curve->end.value == 1.0 && !ArcOf(e->curve)->zeroRadius) {
-            const CKBulgeSegment& seg = ArcOf(e->curve)->segment;
-            const double dx = std::fabs(seg.start.x - seg.end.x), dy = std::fabs(seg.start.y - seg.end.y);
-            if ((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance) {
-                byLeg = true;
-                return;
+        } else if (c->type == kCurveArc) {
+            if (c->start.value == 0.0 && c->end.value == 1.0 && !ArcOf(c)->zeroRadius) {
+                const CKBulgeSegment& seg = ArcOf(c)->segment;
+                const double dx = std::fabs(seg.start.x - seg.end.x), dy = std::fabs(seg.start.y - seg.end.y);
+                if ((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance) {
+                    longer = true;
+                    return;
+                }
             }
+        } else {
+            longer = CurveLength(c) > tolerance;
+            shorter = c->type == kCurveLine && EdgeIsShort(e, tolerance);
+            return;
         }
-        length = CurveLength(e->curve);
-    }
-    bool Longer(const CKEdge* e, double tolerance) {
-        Find(e, tolerance);
-        return byLeg || length > tolerance;
-    }
-    bool Shorter(const CKEdge* e, double tolerance) {
-        Find(e, tolerance);
-        return !byLeg && length <= tolerance;
+        const double length = CurveLength(c);
+        longer = length > tolerance;
+        shorter = length <= tolerance;
     }
 };
 
-bool MergeableKnowingLengths(const CKEdge* e1, const CKEdge* e2, double tolerance, EdgeLength& l1,
-                             EdgeLength& l2) {
-    if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
-    const bool long1 = EdgeLength::Plain(e1) ? l1.Longer(e1, tolerance) : CurveLength(e1->curve) > tolerance;
-    if (long1) {
-        const bool long2 = EdgeLength::Plain(e2) ? l2.Longer(e2, tolerance) : CurveLength(e2->curve) > tolerance;
-        if (long2) return false;
+// Unit tangents that turn by less than the merge tolerances' sine and cosine; a tangent that does
+// not normalise fails. The cross and dot products of the tangents as they are decide it without
+// the square roots where the turn is backwards or clear of the limits: against the product of the
+// Manhattan sizes (never below the lengths' product) a sine above 2e-4 fails, against the product
+// of the larger legs (never above it) a sine up to 1e-4 passes, and its cosine then lies within
+// 1e-8 of 1. Rounding moves the products by a few units in the last place of the sizes' product
+// and the units' sine and cosine by a few more, far inside both margins; the scale's bounds keep
+// the products clear of overflow and of the subnormals.
+bool TangentsContinue(CKPoint t1, CKPoint t2) {
+    const double res = Resolution();
+    const double s1 = std::fabs(t1.x) + std::fabs(t1.y), s2 = std::fabs(t2.x) + std::fabs(t2.y);
+    if (s1 <= res || s2 <= res) return false;
+    const double scale = s1 * s2;
+    if (scale > 1e-200 && scale < 1e200) {
+        const double sine = std::fabs(VecCross(t1, t2)), cosine = VecDot(t1, t2);
+        if (cosine <= 0.0 || sine > 2e-4 * scale) return false;
+        const double x1 = std::fabs(t1.x), y1 = std::fabs(t1.y), x2 = std::fabs(t2.x), y2 = std::fabs(t2.y);
+        if (sine <= 1e-4 * ((x1 > y1 ? x1 : y1) * (x2 > y2 ? x2 : y2))) return true;
     }
-    return EdgesMergeable(e1, e2, tolerance);
+    CKPoint u1, u2;
+    if (!VecNormalise(t1, &u1) || !VecNormalise(t2, &u2)) return false;
+    return 1.0 - VecDot(u1, u2) < kMergeCosineTolerance && std::fabs(VecCross(u1, u2)) < kMergeSineTolerance;
 }
 
-bool ShortKnowingLength(const CKEdge* edge, double tolerance, EdgeLength& l) {
-    if (!edge || !IsLineOrArc(edge->curve)) return false;
-    if (EdgeLength::Plain(edge)) return l.Shorter(edge, tolerance);
-    return EdgeIsShort(edge, tolerance);
-}
-
-void CleanShortOnce(CKList* edges, double tolerance) {
-    if (ListCount(edges) < 2) return;
-    EdgeLength here, ahead;
-    CKNode* n = ListHead(edges);
-    while (n) {
-        CKNode* next = NodeNext(n);
-        if (next && MergeableKnowingLengths(EdgeAt(n), EdgeAt(next), tolerance, here, ahead) &&
-            EdgesMerge(EdgeAt(n), EdgeAt(next))) {
-            EdgeFree(EdgeAt(next));
-            ListRemoveNode(edges, next);
-            here.known = ahead.known = false;
-            continue;
-        }
-        if (ListCount(edges) > 1 && ShortKnowingLength(EdgeAt(n), tolerance, here)) {
-            EdgeFree(EdgeAt(n));
-            ListRemoveNode(edges, n);
-        }
-        here = ahead;
-        ahead.known = false;
-        n = next;
+// EdgesMergeable once its lengths' test has passed. Two lines give their ends and tangents as
+// EdgeEndPointTangent and EdgeStartPointTangent would, and ends that coincide are at distance 0.
+bool MergeableOnceShort(const CKEdge* e1, const CKEdge* e2, double tolerance) {
+    const CKCurve* c1 = e1->curve;
+    const CKCurve* c2 = e2->curve;
+    if (c1->type != c2->type || !IsLineOrArc(c1)) return false;
+    if (c1->type == kCurveArc) {
+        CKPoint m1, m2;
+        if (!CurveArcCentre(c1, &m1) || !CurveArcCentre(c2, &m2)) return false;
+        if (PointDistance(m1, m2) >= tolerance) return false;
+        if (std::fabs(CurveArcRadius(c1) - CurveArcRadius(c2)) >= tolerance) return false;
     }
+    CKPoint p1, p2, t1, t2;
+    if (LineEdgeTangent(e1, &t1) && LineEdgeTangent(e2, &t2)) {
+        EdgeEndPointFast(e1, &p1);
+        EdgeStartPointFast(e2, &p2);
+    } else if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPointTangent(e2, &p2, &t2)) {
+        return false;
+    }
+    const double gap = p1.x == p2.x && p1.y == p2.y ? 0.0 : PointDistance(p1, p2);
+    if (gap >= tolerance) return false;
+    return TangentsContinue(t1, t2);
 }
 
-// EdgePairJoin without the square root where the ends already coincide.
-double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
+// EdgePairJoin without the square root where the ends already coincide; in line in the walk that
+// cleans and joins.
+[[gnu::always_inline]] inline double PairJoinOnce(CKEdge* e1, CKEdge* e2) {
     CKPoint a, b;
     if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return 0.0;
     if (a.x == b.x && a.y == b.y) return 0.0;
     const double gap = PointDistance(a, b);
     if (gap > 0.0) CurvesMatchEnds(e1->curve, e1->sense == 1 ? 1 : -1, e2->curve, e2->sense == 1 ? 1 : -1);
     return gap;
+}
+
+// An edge's start and end as EdgeStartPointFast and EdgeEndPointFast give them, in one read of
+// the record: an arc's test of whether its segment's ends are its points (ArcRecordEndExact's)
+// is made once for both. The walk that cleans and joins wants every kept edge's start at its
+// joint with the one before and its end at the next joint, only to compare the two and measure
+// the gap: there a zero's sign, which the evaluation may give otherwise than the record, does
+// not count, so an end on an axis is the record's too.
+struct EdgeEnds {
+    CKPoint start, end;
+    bool startOk, endOk;
+};
+
+[[gnu::always_inline]] inline EdgeEnds EdgeEndsFast(const CKEdge* e) {
+    EdgeEnds r;
+    const CKCurve* c = e ? e->curve : nullptr;
+    if (c && c->geometry) {
+        const double a = e->sense == 1 ? c->start.value : c->end.value;
+        const double b = e->sense == 1 ? c->end.value : c->start.value;
+        if (c->type == kCurveLine) {
+            r.start = offset_ends_detail::LinePoint(LineOf(c), a);
+            r.end = offset_ends_detail::LinePoint(LineOf(c), b);
+            r.startOk = r.endOk = true;
+            return r;
+        }
+        const CKArc* arc = ArcOf(c);
+        const CKBulgeSegment& g = arc->segment;
+        constexpr double big = 1e300;
+        if (c->type == kCurveArc && !arc->zeroRadius && std::fabs(g.start.x) < big && std::fabs(g.start.y) < big &&
+            std::fabs(g.end.x) < big && std::fabs(g.end.y) < big && std::isfinite(g.bulge)) {
+            const auto plain = [&g](double t, CKPoint* p) {
+                if (t != 0.0 && t != 1.0) return false;
+                *p = t == 0.0 ? g.start : g.end;
+                return true;
+            };
+            r.startOk = plain(a, &r.start) || EdgeStartPoint(e, &r.start);
+            r.endOk = plain(b, &r.end) || EdgeEndPoint(e, &r.end);
+            return r;
+        }
+    }
+    r.startOk = EdgeStartPointFast(e, &r.start);
+    r.endOk = EdgeEndPointFast(e, &r.end);
+    return r;
+}
+
+// The join of the last edge with the first, where their ends are that close; the gap closed.
+template <typename Join>
+double JoinLastToFirst(CKList* edges, double tolerance, Join join) {
+    if (ListCount(edges) < 2) return 0.0;
+    CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
+    CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
+    CKPoint e, s;
+    if (EdgeEndPointFast(last, &e) && EdgeStartPointFast(first, &s) && PointDistance(e, s) <= tolerance)
+        return join(last, first);
+    return 0.0;
 }
 
 // The joins of each edge with the next and, where the ends are that close, of the last with the
@@ -150,21 +211,82 @@ double JoinNeighbours(CKList* edges, double tolerance, Join join) {
         const double gap = join(EdgeAt(n), EdgeAt(NodeNext(n)));
         if (gap > largest) largest = gap;
     }
-    if (ListCount(edges) > 1) {
-        CKEdge* last = static_cast<CKEdge*>(ListLastData(edges));
-        CKEdge* first = static_cast<CKEdge*>(ListFirstData(edges));
-        CKPoint e, s;
-        if (EdgeEndPointFast(last, &e) && EdgeStartPointFast(first, &s) && PointDistance(e, s) <= tolerance) {
-            const double gap = join(last, first);
-            if (gap > largest) largest = gap;
-        }
-    }
+    const double gap = JoinLastToFirst(edges, tolerance, join);
+    if (gap > largest) largest = gap;
     return largest;
 }
 
+// EdgesMatchEnds in one walk. An edge is final once the walk has left it: a merge or a removal
+// reads and changes only the edge at hand and the next, and a merge reads the edge's start, which
+// its join with the edge before moves. So each kept edge is joined with the kept one before it as
+// the walk leaves it, the joins in the order a walk over the cleaned list makes them; the last
+// with the first comes after all.
 double MatchEndsOnce(CKList* edges, double tolerance) {
-    CleanShortOnce(edges, tolerance);
-    return JoinNeighbours(edges, tolerance, PairJoinOnce);
+    double largest = 0.0;
+    if (ListCount(edges) >= 2) {
+        // here tells of the edge at hand, ahead of the next once asked.
+        CKNode* n = ListHead(edges);
+        EdgeLength here, ahead;
+        bool aheadKnown = false;
+        here.Find(EdgeAt(n), tolerance);
+        CKEdge* kept = nullptr;
+        EdgeEnds keptEnd{};  // endOk false: the kept edge's end is read afresh
+        while (n) {
+            CKNode* next = NodeNext(n);
+            CKEdge* e = EdgeAt(n);
+            if (next) {
+                CKEdge* f = EdgeAt(next);
+                if (e && f && e->curve && f->curve && e->flags == f->flags) {
+                    bool candidate = !here.longer;
+                    if (!candidate) {
+                        if (!aheadKnown) ahead.Find(f, tolerance);
+                        aheadKnown = true;
+                        candidate = !ahead.longer;
+                    }
+                    if (candidate && MergeableOnceShort(e, f, tolerance) && EdgesMerge(e, f)) {
+                        EdgeFree(f);
+                        ListRemoveNode(edges, next);
+                        here.Find(e, tolerance);
+                        aheadKnown = false;
+                        continue;
+                    }
+                }
+            }
+            if (ListCount(edges) > 1 && e && here.shorter) {
+                EdgeFree(e);
+                ListRemoveNode(edges, n);
+            } else {
+                const EdgeEnds ends = EdgeEndsFast(e);
+                bool moved = false;
+                if (kept) {
+                    // The kept edge's end as read when the walk was at it: nothing has moved it
+                    // since unless its own join did.
+                    CKPoint a;
+                    const bool aOk = keptEnd.endOk ? (a = keptEnd.end, true) : EdgeEndPointFast(kept, &a);
+                    if (aOk && ends.startOk && !(a.x == ends.start.x && a.y == ends.start.y)) {
+                        const double gap = PointDistance(a, ends.start);
+                        if (gap > 0.0) {
+                            CurvesMatchEnds(kept->curve, kept->sense == 1 ? 1 : -1, e->curve, e->sense == 1 ? 1 : -1);
+                            moved = true;
+                        }
+                        if (gap > largest) largest = gap;
+                    }
+                }
+                kept = e;
+                keptEnd.endOk = ends.endOk && !moved;
+                keptEnd.end = ends.end;
+            }
+            if (next) {
+                if (aheadKnown) here = ahead;
+                else here.Find(EdgeAt(next), tolerance);
+            }
+            aheadKnown = false;
+            n = next;
+        }
+    }
+    const double gap = JoinLastToFirst(edges, tolerance, PairJoinOnce);
+    if (gap > largest) largest = gap;
+    return largest;
 }
 
 }  // namespace
@@ -212,20 +334,7 @@ void EdgesCleanShort(CKList* edges, double tolerance) {
 bool EdgesMergeable(const CKEdge* e1, const CKEdge* e2, double tolerance) {
     if (!e1 || !e2 || !e1->curve || !e2->curve || e1->flags != e2->flags) return false;
     if (CurveLength(e1->curve) > tolerance && CurveLength(e2->curve) > tolerance) return false;
-    const CKCurve* c1 = e1->curve;
-    const CKCurve* c2 = e2->curve;
-    if (c1->type != c2->type || !IsLineOrArc(c1)) return false;
-    if (c1->type == kCurveArc) {
-        CKPoint m1, m2;
-        if (!CurveArcCentre(c1, &m1) || !CurveArcCentre(c2, &m2)) return false;
-        if (PointDistance(m1, m2) >= tolerance) return false;
-        if (std::fabs(CurveArcRadius(c1) - CurveArcRadius(c2)) >= tolerance) return false;
-    }
-    CKPoint p1, p2, t1, t2;
-    if (!EdgeEndPointTangent(e1, &p1, &t1) || !EdgeStartPointTangent(e2, &p2, &t2)) return false;
-    if (PointDistance(p1, p2) >= tolerance) return false;
-    if (!VecNormalise(t1, &t1) || !VecNormalise(t2, &t2)) return false;
-    return 1.0 - VecDot(t1, t2) < kMergeCosineTolerance && std::fabs(VecCross(t1, t2)) < kMergeSineTolerance;
+    return MergeableOnceShort(e1, e2, tolerance);
 }
 
 bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {
@@ -234,8 +343,17 @@ bool EdgesMerge(CKEdge* e1, const CKEdge* e2) {
     if (!EdgeStartPointFast(e1, &s) || !EdgeEndPointFast(e2, &e)) return false;
     CKCurve* merged = nullptr;
     if (e1->curve->type == kCurveLine) {
-        merged = CurveLineFromPoints(s, e);
-    } else if (e1->curve->type == kCurveArc) {
+        // The line CurveLineFromPoints makes through the two ends, written over the first's own
+        // records; the user word it would copy over stays where it is.
+        CKCurve* c = e1->curve;
+        *LineOf(c) = CKLine{s, e};
+        c->start = CKParam{0.0, 1};
+        c->end = CKParam{1.0, 2};
+        CurveUpdateBox(c);
+        e1->sense = 1;
+        return true;
+    }
+    if (e1->curve->type == kCurveArc) {
         const CKEdge* longer = CurveLength(e1->curve) >= CurveLength(e2->curve) ? e1 : e2;
         CKPoint m;
         if (!EdgeMidPoint(longer, &m)) return false;
@@ -413,12 +531,42 @@ double Upper(double a, double b, bool& tie) {
     return a;
 }
 
+#if defined(__SSE2__)
+// The union two lanes at a time. Without NaNs, minpd and maxpd give BoxUnion's values as numbers
+// at every step, whichever of two equal ones they keep, so the result can differ from it only in
+// the sign of a zero: false, the box untouched, when a NaN was seen anywhere or a side came out
+// zero, and the caller takes the exact way.
+bool LoopUnionPacked(CKLoop* loop) {
+    __m128d lo = _mm_loadu_pd(&loop->box.xmin);
+    __m128d hi = _mm_loadu_pd(&loop->box.xmax);
+    __m128d nan = _mm_cmpunord_pd(lo, hi);
+    for (CKNode* n = ListHead(loop->edges); n; n = n->next) {
+        const CKCurve* c = EdgeAt(n)->curve;
+        if (!c) continue;
+        const __m128d clo = _mm_loadu_pd(&c->box.xmin);
+        const __m128d chi = _mm_loadu_pd(&c->box.xmax);
+        lo = _mm_min_pd(lo, clo);
+        hi = _mm_max_pd(hi, chi);
+        nan = _mm_or_pd(nan, _mm_cmpunord_pd(clo, chi));
+    }
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d bad = _mm_or_pd(nan, _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
+    if (_mm_movemask_pd(bad) != 0) return false;
+    _mm_storeu_pd(&loop->box.xmin, lo);
+    _mm_storeu_pd(&loop->box.xmax, hi);
+    return true;
+}
+#endif
+
 }  // namespace
 
 void LoopUpdateBox(CKLoop* loop) {
     if (!loop || ListCount(loop->edges) == 0) return;
     CKPoint s;
     if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
+#if defined(__SSE2__)
+    if (LoopUnionPacked(loop)) return;
+#endif
     CKBox box = loop->box;
     bool tie = false;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
@@ -646,37 +794,65 @@ bool CurveSetEndPoint(CKCurve* curve, CKPoint point) {
     return ok;
 }
 
+namespace {
+
+// Whether the units of two lines' runs cross by more than 0.001, as VecNormalise and VecCross find
+// them; false where one does not normalise. The runs' own cross product settles it where it lies
+// above 1.001e-3 of the product of their Manhattan sizes (never below the lengths' product) or
+// below 0.999e-3 of the product of their larger legs (never above it): rounding moves it and the
+// units' one by a few units in the last place. The scale's bounds keep the products clear of
+// overflow and of the subnormals.
+bool ClearAngle(CKPoint v1, CKPoint v2) {
+    const double res = Resolution();
+    const double s1 = std::fabs(v1.x) + std::fabs(v1.y), s2 = std::fabs(v2.x) + std::fabs(v2.y);
+    if (s1 <= res || s2 <= res) return false;
+    const double scale = s1 * s2;
+    if (scale > 1e-200 && scale < 1e200) {
+        const double sine = std::fabs(VecCross(v1, v2));
+        if (sine > 1.001e-3 * scale) return true;
+        const double x1 = std::fabs(v1.x), y1 = std::fabs(v1.y), x2 = std::fabs(v2.x), y2 = std::fabs(v2.y);
+        if (sine < 0.999e-3 * ((x1 > y1 ? x1 : y1) * (x2 > y2 ? x2 : y2))) return false;
+    }
+    CKPoint u1, u2;
+    return VecNormalise(v1, &u1) && VecNormalise(v2, &u2) && std::fabs(VecCross(u1, u2)) > 0.001;
+}
+
+}  // namespace
+
 bool CurvesMatchEnds(CKCurve* c1, int sense1, CKCurve* c2, int sense2) {
     if (!IsLineOrArc(c1) || !IsLineOrArc(c2)) return false;
     // Lines at a clear angle meet at their carriers' crossing. Nearly straight on, the kernel's
     // join would put the joint on the chord from the first's start to the second's end, moving a
     // vertex of a fine polyline by the whole sagitta for a gap of a rounding error: such lines,
     // and every pair with an arc, meet half-way between the two ends instead.
-    CKPoint u1, u2;
-    const bool clearAngle = c1->type == kCurveLine && c2->type == kCurveLine &&
-                            VecNormalise(VecSub(LineOf(c1)->end, LineOf(c1)->start), &u1) &&
-                            VecNormalise(VecSub(LineOf(c2)->end, LineOf(c2)->start), &u2) &&
-                            std::fabs(VecCross(u1, u2)) > 0.001;
-    if (clearAngle) {
+    // The angle is the records' units', which ClearAngle finds mostly without them; the corner
+    // finds the runs' units only where its own bound leaves the angle open.
+    const bool lines = c1->type == kCurveLine && c2->type == kCurveLine;
+    if (lines && ClearAngle(VecSub(LineOf(c1)->end, LineOf(c1)->start), VecSub(LineOf(c2)->end, LineOf(c2)->start))) {
         const double a = sense1 == 1 ? c1->start.value : c1->end.value, b = sense1 == 1 ? c1->end.value : c1->start.value;
         const double c = sense2 == 1 ? c2->start.value : c2->end.value, d = sense2 == 1 ? c2->end.value : c2->start.value;
-        // Over whole records whose ends the interpolation leaves as they are, the runs' units are
-        // the records' ones just found, turned with the senses: a difference turned round is the
-        // negated one unless it is a zero (both are +0), which the records' slanted runs rule out.
-        const auto whole = [](const CKCurve* c) {
-            const CKLine* l = LineOf(c);
-            return c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(l) && l->start.x != l->end.x &&
-                   l->start.y != l->end.y;
-        };
-        const bool units = whole(c1) && whole(c2);
-        const bool ok = units ? LineLineCornerUnits(LineOf(c1), a, b, LineOf(c2), c, d, sense1 == 1 ? u1 : VecNegate(u1),
-                                                    sense2 == 1 ? u2 : VecNegate(u2))
-                              : LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
-        CurveUpdateBox(c1);
-        CurveUpdateBox(c2);
+        const bool ok = LineLineCorner(LineOf(c1), a, b, LineOf(c2), c, d);
+        // CurveUpdateBox of two lines with their records.
+        LineBox(LineOf(c1), c1->start.value, c1->end.value, &c1->box);
+        LineBox(LineOf(c2), c2->start.value, c2->end.value, &c2->box);
         return ok;
     }
     CKPoint p1, p2, joint;
+    if (lines) {
+        // CurveEndPoint and CurveSetEndPoint, or those of the starts, for two lines with their
+        // records: the ends interpolated, moved in the same order and the lines boxed after each.
+        CKLine* l1 = LineOf(c1);
+        CKLine* l2 = LineOf(c2);
+        const double s1 = c1->start.value, t1 = c1->end.value, s2 = c2->start.value, t2 = c2->end.value;
+        p1 = offset_ends_detail::LinePoint(l1, sense1 == 1 ? t1 : s1);
+        p2 = offset_ends_detail::LinePoint(l2, sense2 == 1 ? s2 : t2);
+        PointMid(p1, p2, &joint);
+        const bool ok1 = sense1 == 1 ? LineMoveEndPoint(l1, joint, s1, t1) : LineMoveStartPoint(l1, joint, s1, t1);
+        LineBox(l1, c1->start.value, c1->end.value, &c1->box);
+        const bool ok2 = sense2 == 1 ? LineMoveStartPoint(l2, joint, s2, t2) : LineMoveEndPoint(l2, joint, s2, t2);
+        LineBox(l2, c2->start.value, c2->end.value, &c2->box);
+        return ok1 && ok2;
+    }
     if (!(sense1 == 1 ? CurveEndPoint(c1, &p1) : CurveStartPoint(c1, &p1))) return false;
     if (!(sense2 == 1 ? CurveStartPoint(c2, &p2) : CurveEndPoint(c2, &p2))) return false;
     PointMid(p1, p2, &joint);

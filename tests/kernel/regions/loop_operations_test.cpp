@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace velmora::kernel {
@@ -182,6 +184,271 @@ TEST_F(LoopOperationsTest, LinesMatchEndsAtLineLineCornersJoint) {
                 CurveFree(c2);
             }
         }
+    }
+}
+
+// Two lines meeting at a joint merge as their unit tangents' test decides it: turns either side
+// of the sine's limit and of the bounds that decide without the units, backwards, in every
+// direction and sense, with ends up to the tolerance from each other, and at scales whose
+// tangents do not normalise or whose products leave the bounds' range.
+TEST_F(LoopOperationsTest, LinesMergeAsTheirUnitTangentsDecide) {
+    const double sines[] = {0.0,     3e-5,      0.99e-4, 1.01e-4,   1.5e-4,  1.74e-4, 1.74532e-4, 1.74533e-4,
+                            1.76e-4, 1.99e-4,   2.01e-4, 2.9e-4,    4.1e-4,  1e-3,    0.5,        -1.7e-4,
+                            -1.8e-4, -0.99e-4,  -2.01e-4};
+    const double directions[] = {0.0, 30.0, 45.0, 91.0, 200.0, 315.0};
+    struct Scale {
+        double length, tolerance;
+        double resolution = 0.0;  // else the program's
+    };
+    const Scale scales[] = {{1.0, 0.01}, {3e-9, 0.01}, {1e-99, 0.5e-99}, {1e-165, 0.5e-165, 1e-300},
+                            {1e101, 1e101}, {1e160, 1e160}};
+    int merged = 0, kept = 0;
+    for (const Scale sc : scales) {
+        test::SetProgramTolerances();
+        if (sc.resolution > 0.0) KernelSetResolution(sc.resolution);
+        for (const double degrees : directions) {
+            for (const double sine : sines) {
+                for (const bool backwards : {false, true}) {
+                    for (const int sense : {1, -1}) {
+                        for (const double gap : {0.0, 0.5, 1.5}) {
+                            const double phi = degrees * kPi / 180.0;
+                            const double turn = backwards ? kPi - std::asin(sine) : std::asin(sine);
+                            const CKPoint joint{3.0 * sc.length, -2.0 * sc.length};
+                            const CKPoint from{joint.x - sc.length * std::cos(phi), joint.y - sc.length * std::sin(phi)};
+                            const CKPoint start{joint.x + gap * sc.tolerance * std::cos(phi + 1.0),
+                                                joint.y + gap * sc.tolerance * std::sin(phi + 1.0)};
+                            const CKPoint to{start.x + 0.4 * sc.tolerance * std::cos(phi + turn),
+                                             start.y + 0.4 * sc.tolerance * std::sin(phi + turn)};
+                            CKEdge* e1 = EdgeNew(nullptr, sense == 1 ? CurveLineFromPoints(from, joint)
+                                                                     : CurveLineFromPoints(joint, from), sense);
+                            CKEdge* e2 = EdgeNew(nullptr, CurveLineFromPoints(start, to), 1);
+                            const double tol = sc.tolerance;
+                            CKPoint p1{}, p2{}, t1{}, t2{}, u1{}, u2{};
+                            const bool expected =
+                                (CurveLength(e1->curve) <= tol || CurveLength(e2->curve) <= tol) &&
+                                EdgeEndPointTangent(e1, &p1, &t1) && EdgeStartPointTangent(e2, &p2, &t2) &&
+                                PointDistance(p1, p2) < tol && VecNormalise(t1, &u1) && VecNormalise(t2, &u2) &&
+                                1.0 - VecDot(u1, u2) < kMergeCosineTolerance &&
+                                std::fabs(VecCross(u1, u2)) < kMergeSineTolerance;
+                            EXPECT_EQ(EdgesMergeable(e1, e2, tol), expected)
+                                << sc.length << " at " << degrees << " sine " << sine << (backwards ? " back" : "")
+                                << " sense " << sense << " gap " << gap;
+                            (expected ? merged : kept)++;
+                            EdgeFree(e1);
+                            EdgeFree(e2);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    test::SetProgramTolerances();
+    EXPECT_GT(merged, 300);
+    EXPECT_GT(kept, 300);
+}
+
+// A merge of two lines leaves the first edge with the curve CurveLineFromPoints makes from the
+// first's start to the second's end, field for field and to the sign of a zero, its user word
+// kept: in either sense, over ranges short of the records.
+TEST_F(LoopOperationsTest, MergedLinesAreTheLineThroughTheOuterEnds) {
+    struct Case {
+        CKPoint a0, a1, b1;
+        double from, to;  // the first line's range
+    };
+    const Case cases[] = {
+        {{0.5, 1.25}, {4.0, 3.0}, {7.0, 4.5}, 0.0, 1.0},
+        {{-0.0, 2.0}, {1.0, -0.0}, {0.0, -0.0}, 0.0, 1.0},
+        {{1.0, 2.0}, {5.0, 2.0}, {9.0, 2.0}, 0.125, 0.75},
+    };
+    for (const Case& k : cases) {
+        for (const int sense1 : {1, -1}) {
+            for (const int sense2 : {1, -1}) {
+                CKCurve* c1 = sense1 == 1 ? CurveLineFromPoints(k.a0, k.a1) : CurveLineFromPoints(k.a1, k.a0);
+                c1->start.value = sense1 == 1 ? k.from : 1.0 - k.to;
+                c1->end.value = sense1 == 1 ? k.to : 1.0 - k.from;
+                CurveUpdateBox(c1);
+                c1->user = 0x5a5a;
+                CKPoint joint{};
+                CKEdge* e1 = EdgeNew(nullptr, c1, sense1);
+                ASSERT_TRUE(EdgeEndPoint(e1, &joint));
+                CKEdge* e2 = EdgeNew(nullptr, sense2 == 1 ? CurveLineFromPoints(joint, k.b1) : CurveLineFromPoints(k.b1, joint),
+                                     sense2);
+                CKPoint s{}, e{};
+                ASSERT_TRUE(EdgeStartPoint(e1, &s));
+                ASSERT_TRUE(EdgeEndPoint(e2, &e));
+                CKCurve* expected = CurveLineFromPoints(s, e);
+                ASSERT_TRUE(EdgesMerge(e1, e2));
+                const CKCurve* got = e1->curve;
+                EXPECT_EQ(e1->sense, 1);
+                EXPECT_EQ(got->type, kCurveLine);
+                EXPECT_EQ(got->user, 0x5a5au);
+                EXPECT_EQ(std::memcmp(got->geometry, expected->geometry, sizeof(CKLine)), 0) << k.a0.x << " " << sense1 << sense2;
+                EXPECT_EQ(std::memcmp(&got->box, &expected->box, sizeof got->box), 0) << k.a0.x << " " << sense1 << sense2;
+                EXPECT_EQ(std::memcmp(&got->start.value, &expected->start.value, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&got->end.value, &expected->end.value, sizeof(double)), 0);
+                EXPECT_EQ(got->start.index, expected->start.index);
+                EXPECT_EQ(got->end.index, expected->end.index);
+                CurveFree(expected);
+                EdgeFree(e1);
+                EdgeFree(e2);
+            }
+        }
+    }
+}
+
+// Lines short of their records meet at the carriers' crossing where their records' units cross
+// by more than 0.001, else half-way between their ends: turns either side of that and of the
+// bounds that decide it without the units, in every direction and sense, and at scales whose
+// records do not normalise or whose products overflow, all or only the larger legs'.
+TEST_F(LoopOperationsTest, TrimmedLinesMeetAsTheirRecordsUnitsDecide) {
+    const double sines[] = {0.5e-3, 0.9985e-3, 0.9995e-3, 1.0005e-3, 1.0015e-3, 3e-3, 0.2, -1.0015e-3, -0.9985e-3};
+    const double directions[] = {0.0, 30.0, 45.0, 100.0, 260.0};
+    int clear = 0, straight = 0;
+    for (const double size : {1.0, 1e-9, 1.5e154, 1e160}) {
+        for (const double degrees : directions) {
+            for (const double sine : sines) {
+                for (const int sense1 : {1, -1}) {
+                    for (const int sense2 : {1, -1}) {
+                        const double phi = degrees * kPi / 180.0, turn = std::asin(sine);
+                        const CKPoint u{std::cos(phi), std::sin(phi)}, v{std::cos(phi + turn), std::sin(phi + turn)};
+                        const CKPoint joint{2.0 * size, -1.0 * size}, next{joint.x - 1e-4 * size * u.y, joint.y + 1e-4 * size * u.x};
+                        const CKPoint s1{joint.x - size * u.x, joint.y - size * u.y}, e2{next.x + size * v.x, next.y + size * v.y};
+                        CKCurve* c1 = sense1 == 1 ? CurveLineFromPoints(s1, joint) : CurveLineFromPoints(joint, s1);
+                        CKCurve* c2 = sense2 == 1 ? CurveLineFromPoints(next, e2) : CurveLineFromPoints(e2, next);
+                        // Each keeps its joint end and loses a stretch at its far end.
+                        (sense1 == 1 ? c1->start : c1->end).value = sense1 == 1 ? 0.125 : 0.875;
+                        (sense2 == 1 ? c2->end : c2->start).value = sense2 == 1 ? 0.75 : 0.25;
+                        CurveUpdateBox(c1);
+                        CurveUpdateBox(c2);
+                        CKCurve* g1 = CurveCopy(c1);
+                        CKCurve* g2 = CurveCopy(c2);
+                        auto* l1 = static_cast<CKLine*>(g1->geometry);
+                        auto* l2 = static_cast<CKLine*>(g2->geometry);
+                        CKPoint u1{}, u2{};
+                        const bool atAngle = VecNormalise(VecSub(l1->end, l1->start), &u1) &&
+                                             VecNormalise(VecSub(l2->end, l2->start), &u2) &&
+                                             std::fabs(VecCross(u1, u2)) > 0.001;
+                        bool expected = false;
+                        if (atAngle) {
+                            ++clear;
+                            const double a = sense1 == 1 ? g1->start.value : g1->end.value, b = sense1 == 1 ? g1->end.value : g1->start.value;
+                            const double c = sense2 == 1 ? g2->start.value : g2->end.value, d = sense2 == 1 ? g2->end.value : g2->start.value;
+                            expected = LineLineCorner(l1, a, b, l2, c, d);
+                            CurveUpdateBox(g1);
+                            CurveUpdateBox(g2);
+                        } else {
+                            ++straight;
+                            CKPoint p1{}, p2{}, mid{};
+                            ASSERT_TRUE(sense1 == 1 ? CurveEndPoint(g1, &p1) : CurveStartPoint(g1, &p1));
+                            ASSERT_TRUE(sense2 == 1 ? CurveStartPoint(g2, &p2) : CurveEndPoint(g2, &p2));
+                            PointMid(p1, p2, &mid);
+                            const bool ok1 = sense1 == 1 ? CurveSetEndPoint(g1, mid) : CurveSetStartPoint(g1, mid);
+                            const bool ok2 = sense2 == 1 ? CurveSetStartPoint(g2, mid) : CurveSetEndPoint(g2, mid);
+                            expected = ok1 && ok2;
+                        }
+                        EXPECT_EQ(CurvesMatchEnds(c1, sense1, c2, sense2), expected) << size << " " << degrees << " " << sine;
+                        EXPECT_EQ(std::memcmp(c1->geometry, l1, sizeof *l1), 0) << size << " " << degrees << " " << sine << " " << sense1 << sense2;
+                        EXPECT_EQ(std::memcmp(c2->geometry, l2, sizeof *l2), 0) << size << " " << degrees << " " << sine << " " << sense1 << sense2;
+                        EXPECT_EQ(std::memcmp(&c1->box, &g1->box, sizeof c1->box), 0);
+                        EXPECT_EQ(std::memcmp(&c2->box, &g2->box, sizeof c2->box), 0);
+                        for (CKCurve* k : {c1, c2, g1, g2}) CurveFree(k);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(clear, 100);
+    EXPECT_GT(straight, 100);
+}
+
+// A loop's clean-up merges, drops and joins its edges as the plain clean-up of the same edges does,
+// record for record and with the same largest gap: runs of short collinear lines, short edges
+// between corners, joints with gaps at clear angles and nearly straight, arcs among the lines,
+// lines short of their records or run backwards, the last edge's end near the first's start or
+// not.
+TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
+    const double tol = 0.01;
+    uint32_t seed = 2468;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    };
+    // From round 12 on, more arcs, some taken in reverse or over part of their record, and
+    // ends put on the axes, whose zero coordinates the ends' reads leave to the evaluation.
+    uint32_t seed2 = 1357;
+    auto other = [&seed2]() {
+        seed2 = seed2 * 1664525u + 1013904223u;
+        return (seed2 >> 8) / double(1 << 24);
+    };
+    for (int round = 0; round < 24; ++round) {
+        const bool arcs = round >= 12;
+        std::vector<CKCurve*> curves;
+        CKPoint at{0.0, 0.0};
+        double heading = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            if (arcs && other() < 0.15) (other() < 0.5 ? at.x : at.y) = other() < 0.5 ? 0.0 : -0.0;
+            const double pick = next();
+            const double length = pick < 0.3 ? 0.2 * tol * (1 + next()) : pick < 0.4 ? tol * (0.9 + 0.2 * next()) : 1 + 3 * next();
+            const double turn = next() < 0.4 ? 0.0 : next() < 0.5 ? 1e-5 * (next() - 0.5) : 0.1 + 1.5 * next();
+            const double gap = next() < 0.5 ? 0.0 : 0.3 * tol * next();
+            heading += turn;
+            const CKPoint start{at.x + gap * std::cos(heading + 2.0), at.y + gap * std::sin(heading + 2.0)};
+            const CKPoint end{start.x + length * std::cos(heading), start.y + length * std::sin(heading)};
+            CKCurve* c = (next() < 0.1 || (arcs && other() < 0.4)) && length > 1
+                             ? CurveArcFromBulge(start, end, 0.2 * (next() - 0.5))
+                             : CurveLineFromPoints(start, end);
+            if (arcs && c->type == kCurveArc) {
+                if (other() < 0.2) CurveSetRangeValues(c, 0.0, 0.75);
+                if (other() < 0.3) {
+                    CurveReverse(c);
+                    c->user = 1;
+                }
+            }
+            if (next() < 0.5 && c->type == kCurveLine) {
+                // The same line over the middle of a record three times as long.
+                auto* line = static_cast<CKLine*>(c->geometry);
+                *line = CKLine{VecSub(VecScale(start, 2.0), end), VecSub(VecScale(end, 2.0), start)};
+                c->start.value = 1.0 / 3.0;
+                c->end.value = 2.0 / 3.0;
+                CurveUpdateBox(c);
+            }
+            if (next() < 0.05 && c->type == kCurveLine) {
+                // A range run backwards, as no clean-up should find it: a negative length.
+                std::swap(c->start.value, c->end.value);
+                CurveUpdateBox(c);
+            } else if (next() < 0.2 && c->type == kCurveLine) {
+                CurveReverse(c);
+                c->user = 1;  // taken in reverse
+            }
+            curves.push_back(c);
+            at = end;
+        }
+        if (round % 2) curves.push_back(CurveLineFromPoints(at, {0.0, 0.0005 * round * tol}));
+        CKList* looped = ListNew();
+        CKList* plain = ListNew();
+        for (CKCurve* c : curves) {
+            const int sense = c->user ? -1 : 1;
+            ListAppend(looped, EdgeNew(nullptr, CurveCopy(c), sense));
+            ListAppend(plain, EdgeNew(nullptr, c, sense));
+        }
+        CKLoop* loop = LoopNew(nullptr, looped);
+        const double gap = LoopMatchEnds(loop, tol);
+        EXPECT_EQ(gap, EdgesMatchEnds(plain, tol)) << round;
+        ASSERT_EQ(ListCount(loop->edges), ListCount(plain)) << round;
+        EXPECT_LT(ListCount(plain), 60) << round;
+        for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+            const CKEdge* x = static_cast<CKEdge*>(NodeData(n));
+            const CKEdge* y = static_cast<CKEdge*>(NodeData(k));
+            ASSERT_EQ(x->curve->type, y->curve->type) << round;
+            EXPECT_EQ(x->sense, y->sense) << round;
+            const size_t size = x->curve->type == kCurveLine ? sizeof(CKLine) : sizeof(CKBulgeSegment);
+            EXPECT_EQ(std::memcmp(x->curve->geometry, y->curve->geometry, size), 0) << round;
+            EXPECT_EQ(std::memcmp(&x->curve->box, &y->curve->box, sizeof(CKBox)), 0) << round;
+            EXPECT_EQ(x->curve->start.value, y->curve->start.value) << round;
+            EXPECT_EQ(x->curve->end.value, y->curve->end.value) << round;
+        }
+        LoopFree(loop);
+        FreeEdges(plain);
     }
 }
 
@@ -438,6 +705,136 @@ TEST_F(LoopOperationsTest, TwoArcsGiveOnlyTheirCrossings) {
     EXPECT_EQ(CurvesIntersectList(right, far, list), 0);
     ListFree(list);
     for (CKCurve* c : {right, crossing, touching, far}) CurveFree(c);
+}
+
+// A loop's box is its start point's box (or the box it had, without a start point) grown by
+// every curve's box as BoxUnion grows it, bit for bit: signed zeros, NaNs, empty boxes and
+// curveless edges included, in either order of the edges. Which of two equal zeros fmin and
+// fmax give depends on the order they are passed in, so a side may be either order's.
+TEST_F(LoopOperationsTest, LoopBoxIsBoxUnionsToTheBitOnUnusualBoxes) {
+    const double nz = -0.0, inf = std::numeric_limits<double>::infinity();
+    const double qnan = std::numeric_limits<double>::quiet_NaN();
+    const double snan = std::numeric_limits<double>::signaling_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const CKBox empty{inf, inf, -inf, -inf};
+    const CKBox none{qnan, qnan, qnan, qnan};  // a curveless edge
+    struct Case {
+        bool startless;  // the end edges have no curve: the box the loop had is grown
+        CKBox before;
+        std::vector<CKBox> boxes;
+    };
+    const std::vector<Case> cases = {
+        {false, {}, {{-1, -2, 3, 4}, {-5, 1, 2, 6}, {0.5, -7, 8, 0.25}}},
+        {false, {}, {{nz, 1, 2, 3}, {-1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {0, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{nz, 1, 2, 3}, {0, 1, 2, 3}, {-1, 2, 3, 4}}},
+        {false, {}, {{-tiny, 1, tiny, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, {nz, nz, nz, nz}, {-tiny, -tiny, tiny, tiny}}},
+        {false, {}, {{1, 2, 3, 4}, {qnan, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, {1, 2, 3, 4}, {snan, 1, 2, snan}}},
+        {false, {}, {{1, 2, 3, 4}, {snan, 1, 2, 3}, {1, 2, 3, 4}}},
+        {false, {}, {{1, 2, 3, 4}, empty, none, {-1, -2, 5, 6}}},
+        {true, {nz, 0, nz, 0}, {none, {1, 2, 3, 4}, none}},
+        {true, {qnan, 2, 3, qnan}, {none, {-1, -2, 5, 6}, none}},
+        {true, empty, {none, none}},
+        {true, empty, {none, empty, {-1, -2, 5, 6}, none}},
+    };
+    double (*const volatile lower)(double, double) = ::fmin;
+    double (*const volatile upper)(double, double) = ::fmax;
+    const auto bits = [](double v) { uint64_t u; std::memcpy(&u, &v, sizeof u); return u; };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        std::vector<CKPoint> points;
+        for (size_t i = 0; i <= c.boxes.size(); ++i) points.push_back({0.25 + double(i), i == 0 ? 0.5 : 1.5});
+        CKLoop* loop = Polyline(points);
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            CKEdge* e = NthEdge(loop, int(i));
+            if (std::memcmp(&c.boxes[i], &none, sizeof none) == 0) EdgeSetCurve(e, nullptr);
+            else e->curve->box = c.boxes[i];
+        }
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn) LoopReverse(loop);
+            ASSERT_EQ(c.startless, NthEdge(loop, 0)->curve == nullptr) << "case " << k;
+            loop->box = c.before;
+            CKBox start = c.before;
+            CKPoint s{};
+            if (!c.startless && EdgeStartPoint(NthEdge(loop, 0), &s)) BoxFromPoint(s, &start);
+            CKBox ways[2] = {start, start};
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+                const CKCurve* cv = static_cast<CKEdge*>(NodeData(n))->curve;
+                if (!cv) continue;
+                for (int w = 0; w < 2; ++w) {
+                    CKBox& b = ways[w];
+                    b.xmin = w ? lower(b.xmin, cv->box.xmin) : lower(cv->box.xmin, b.xmin);
+                    b.ymin = w ? lower(b.ymin, cv->box.ymin) : lower(cv->box.ymin, b.ymin);
+                    b.xmax = w ? upper(b.xmax, cv->box.xmax) : upper(cv->box.xmax, b.xmax);
+                    b.ymax = w ? upper(b.ymax, cv->box.ymax) : upper(cv->box.ymax, b.ymax);
+                }
+            }
+            LoopUpdateBox(loop);
+            const double got[4] = {loop->box.xmin, loop->box.ymin, loop->box.xmax, loop->box.ymax};
+            const double first[4] = {ways[0].xmin, ways[0].ymin, ways[0].xmax, ways[0].ymax};
+            const double second[4] = {ways[1].xmin, ways[1].ymin, ways[1].xmax, ways[1].ymax};
+            for (int side = 0; side < 4; ++side)
+                EXPECT_TRUE(bits(got[side]) == bits(first[side]) || bits(got[side]) == bits(second[side]))
+                    << "case " << k << " turn " << turn << " side " << side << ": " << got[side] << " not "
+                    << first[side] << " or " << second[side];
+        }
+        LoopFree(loop);
+    }
+}
+
+// Arcs meeting on an axis, where a record's zero coordinate is not its evaluation's to the sign,
+// the joint half-way between two such ends keeping the sign the evaluations give; an arc that
+// stands for its centre; arcs too large for their records' ends to be their points. Each ring
+// of arcs (through each pair of points) in both senses, against the plain clean-up.
+TEST_F(LoopOperationsTest, ArcsMeetingOnTheAxesJoinAsInThePlainCleanUp) {
+    const double nz = -0.0, tol = 0.01;
+    struct Ring {
+        std::vector<CKPoint> points;
+        int centre = -1;  // the arc that stands for its centre
+    };
+    const std::vector<Ring> rings = {
+        {{{1, 1}, {nz, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {2, nz}, {2.001, nz}, {1, -1}, {0.999, -1}}},
+        {{{1, 1}, {0.0, 2}, {nz, 2.001}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {nz, 2}, {nz, 2}, {-1, 1}, {-1, 0.999}}},
+        {{{1, 1}, {2, 3}, {2.001, 3}, {4, 1}, {6, 2}, {7, 3}}, 1},
+        {{{1, 1}, {2, 3}, {2.001, 3}, {4, 1}, {6, 2}, {7, 3}}, 0},
+        {{{1e300, 1e300}, {2e300, 3e300}, {2e300, 3.0000001e300}, {4e300, 1e300}}},
+        {{{1e307, 1e307}, {8e307, 9e307}, {8e307, 9.0000001e307}, {1.6e308, 1e307}}},
+    };
+    for (size_t r = 0; r < rings.size(); ++r) {
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            const auto& p = rings[r].points;
+            std::vector<CKCurve*> curves;
+            for (size_t i = 0; i + 1 < p.size(); i += 2) {
+                curves.push_back(CurveArcFromBulge(p[i], p[i + 1], 0.3));
+                ASSERT_NE(curves.back(), nullptr) << r;
+                if (int(i / 2) == rings[r].centre) static_cast<CKArc*>(curves.back()->geometry)->zeroRadius = 1;
+            }
+            CKList* looped = ListNew();
+            CKList* plain = ListNew();
+            for (size_t j = 0; j < curves.size(); ++j) {
+                CKCurve* c = curves[reversed ? curves.size() - 1 - j : j];
+                if (reversed) CurveReverse(c);
+                ListAppend(looped, EdgeNew(nullptr, CurveCopy(c), reversed ? -1 : 1));
+                ListAppend(plain, EdgeNew(nullptr, c, reversed ? -1 : 1));
+            }
+            CKLoop* loop = LoopNew(nullptr, looped);
+            EXPECT_EQ(LoopMatchEnds(loop, tol), EdgesMatchEnds(plain, tol)) << r;
+            ASSERT_EQ(ListCount(loop->edges), ListCount(plain)) << r;
+            for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+                const CKCurve* x = static_cast<CKEdge*>(NodeData(n))->curve;
+                const CKCurve* y = static_cast<CKEdge*>(NodeData(k))->curve;
+                EXPECT_EQ(std::memcmp(x->geometry, y->geometry, sizeof(CKBulgeSegment)), 0) << r << " " << reversed;
+                EXPECT_EQ(std::memcmp(&x->box, &y->box, sizeof(CKBox)), 0) << r << " " << reversed;
+            }
+            LoopFree(loop);
+            FreeEdges(plain);
+        }
+    }
 }
 
 }  // namespace
