@@ -12,6 +12,8 @@
 #include "kernel/splines/bulge_segments.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace velmora::kernel {
 
@@ -24,6 +26,33 @@ const CKSpline* SplineOf(const CKCurve* c) { return static_cast<const CKSpline*>
 
 void DestroyCurve(void* object) { CurveFreeGeometry(static_cast<CKCurve*>(object)); }
 void NoDestroy(void*) {}
+
+// Most curves are lines, made and freed with their record: one block holds the two, one
+// allocation and one free where two were. Only while both pools are plain (no slot array, no
+// capacity) and never in debug builds, whose pools track every object they hand out: the curve
+// and the record still count as one live object each.
+struct LineCurveBlock {
+    CKCurve curve;
+    CKLine line;
+};
+
+bool LineInOwnBlock(const CKCurve* c) {
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+    (void)c;
+    return false;
+#else
+    return reinterpret_cast<uintptr_t>(c->geometry) == reinterpret_cast<uintptr_t>(c) + offsetof(LineCurveBlock, line);
+#endif
+}
+
+// The give of a record that goes with its curve's block: the count only, the block is the
+// curve's to free. Neither pool can have gained a slot array since (one is made only at a take
+// with nothing of its kind alive), so the curve's give frees the block as it stands.
+void LineGiveInBlock() {
+    CKPool* pool = LinePool();
+    if (VELMORA_NEVER(pool->liveCount <= 0)) return;
+    --pool->liveCount;
+}
 }  // namespace
 
 CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTakeQuick(CurvePool(), sizeof(CKCurve))); }
@@ -40,11 +69,42 @@ CKCurve* CurveNew() {
     return c;
 }
 
+CKCurve* CurveLineAlloc() {
+#if !(defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS)
+    CKPool* curves = CurvePool();
+    CKPool* lines = LinePool();
+    if (!curves->slots && curves->capacity <= 0 && !lines->slots && lines->capacity <= 0) {
+        auto* block = static_cast<LineCurveBlock*>(MemAlloc(sizeof(LineCurveBlock)));
+        if (!block) return nullptr;
+        ++curves->liveCount;
+        ++lines->liveCount;
+        block->curve.type = kCurveLine;
+        block->curve.geometry = &block->line;
+        return &block->curve;
+    }
+#endif
+    CKCurve* c = CurveAlloc();
+    if (!c) return nullptr;
+    c->type = kCurveLine;
+    c->geometry = PoolTakeQuick(LinePool(), sizeof(CKLine));
+    if (!c->geometry) {
+        CurveFree(c);
+        return nullptr;
+    }
+    return c;
+}
+
 void CurveFreeGeometry(CKCurve* curve) {
     if (!curve || !curve->geometry) return;
     switch (curve->type) {
     // LineRecordFree's give, here: most curves freed are lines.
-    case kCurveLine: PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr); break;
+    case kCurveLine:
+        if (LineInOwnBlock(curve)) {
+            LineGiveInBlock();
+        } else {
+            PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr);
+        }
+        break;
     case kCurveArc: ArcRecordFree(static_cast<CKArc*>(curve->geometry)); break;
     case kCurveCorner: CornerRecordFree(static_cast<CKCorner*>(curve->geometry)); break;
     case kCurvePcurve: PcurveRecordFree(static_cast<CKPcurve*>(curve->geometry)); break;
@@ -62,22 +122,19 @@ void CurveFreeElement(void* curve) { CurveFree(static_cast<CKCurve*>(curve)); }
 
 CKCurve* CurveCopy(const CKCurve* curve) {
     if (!curve) return nullptr;
-    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
-    CKCurve* copy = CurveAlloc();
-    if (!copy) return nullptr;
     if (curve->type == kCurveLine && curve->geometry) {
         // Most curves copied are lines: their record is two points, copied here.
-        auto* line = static_cast<CKLine*>(PoolTakeQuick(LinePool(), sizeof(CKLine)));
-        if (!line) {
-            copy->geometry = nullptr;
-            CurveFree(copy);
-            return nullptr;
-        }
+        CKCurve* copy = CurveLineAlloc();
+        if (!copy) return nullptr;
+        auto* line = static_cast<CKLine*>(copy->geometry);
         *line = *LineOf(curve);
         *copy = *curve;
         copy->geometry = line;
         return copy;
     }
+    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
+    CKCurve* copy = CurveAlloc();
+    if (!copy) return nullptr;
     if (!CurveGeometryCopy(curve, copy)) {
         copy->geometry = nullptr;
         CurveFree(copy);

@@ -15,6 +15,9 @@ namespace velmora::kernel {
 
 CKCurve* CurveAlloc();
 CKCurve* CurveNew();
+// A curve of type line with its line record, every other field and the record's points left for
+// the caller; null on failure. The record shares the curve's block where the pools allow it.
+CKCurve* CurveLineAlloc();
 void CurveFreeGeometry(CKCurve* curve);
 void CurveFree(CKCurve* curve);
 void CurveFreeElement(void* curve);  // CurveFree for ListFreeWith
