@@ -36,14 +36,7 @@ struct LineCurveBlock {
     CKLine line;
 };
 
-bool LineInOwnBlock(const CKCurve* c) {
-#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
-    (void)c;
-    return false;
-#else
-    return reinterpret_cast<uintptr_t>(c->geometry) == reinterpret_cast<uintptr_t>(c) + offsetof(LineCurveBlock, line);
-#endif
-}
+static_assert(offsetof(LineCurveBlock, line) == sizeof(CKCurve), "CurveLineInBlock looks right after the curve");
 
 // The give of a record that goes with its curve's block: the count only, the block is the
 // curve's to free. Neither pool can have gained a slot array since (one is made only at a take
@@ -99,7 +92,7 @@ void CurveFreeGeometry(CKCurve* curve) {
     switch (curve->type) {
     // LineRecordFree's give, here: most curves freed are lines.
     case kCurveLine:
-        if (LineInOwnBlock(curve)) {
+        if (CurveLineInBlock(curve)) {
             LineGiveInBlock();
         } else {
             PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr);

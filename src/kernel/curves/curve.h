@@ -9,7 +9,10 @@
 // Parameters compare with the resolution. Evaluation failures are reported by the result only.
 #pragma once
 
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/kernel_records.h"
+
+#include <cstdint>
 
 namespace velmora::kernel {
 
@@ -18,9 +21,36 @@ CKCurve* CurveNew();
 // A curve of type line with its line record, every other field and the record's points left for
 // the caller; null on failure. The record shares the curve's block where the pools allow it.
 CKCurve* CurveLineAlloc();
+// True where a line curve's record is the one CurveLineAlloc put in the curve's own block, right
+// after the curve (never in debug builds, which keep the two apart).
+inline bool CurveLineInBlock(const CKCurve* curve) {
+#if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
+    (void)curve;
+    return false;
+#else
+    return reinterpret_cast<uintptr_t>(curve->geometry) == reinterpret_cast<uintptr_t>(curve) + sizeof(CKCurve);
+#endif
+}
 void CurveFreeGeometry(CKCurve* curve);
 void CurveFree(CKCurve* curve);
 void CurveFreeElement(void* curve);  // CurveFree for ListFreeWith
+
+// CurveFree, its most common case inline for the frees of whole loops: a line whose record shares
+// its block, from a plain pool (the counts kept as the give of each would keep them).
+inline void CurveFreeInline(CKCurve* curve) {
+#if !(defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS)
+    CKPool* curves = CurvePool();
+    if (curve && curve->type == kCurveLine && !curves->slots && CurveLineInBlock(curve)) {
+        if (VELMORA_NEVER(curves->liveCount <= 0)) return;
+        CKPool* lines = LinePool();
+        if (!VELMORA_NEVER(lines->liveCount <= 0)) --lines->liveCount;
+        --curves->liveCount;
+        MemFree(curve);
+        return;
+    }
+#endif
+    CurveFree(curve);
+}
 CKCurve* CurveCopy(const CKCurve* curve);
 
 // out holds order + 1 points: the point and the derivatives 1 .. order.

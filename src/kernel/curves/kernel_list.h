@@ -9,6 +9,7 @@
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/kernel_records.h"
 
 namespace velmora::kernel {
@@ -26,6 +27,28 @@ void ListFreeWith(CKList* list, CKDataFn freeElement);
 // must not look at the list (the owners' lists of their own records, whose free functions do not).
 void ListFreeEach(CKList* list, CKDataFn freeElement);
 CKNode* NodeNew(void* data);
+
+// The live counters (ListLiveCount, NodeLiveCount), here for the inline walk below.
+namespace list_detail {
+inline thread_local int32_t liveLists = 0;
+inline thread_local int32_t liveNodes = 0;
+}  // namespace list_detail
+
+// ListFreeEach with the element-free function as a callable the compiler can inline: the owners'
+// lists of their own records, freed a node and its record at a time.
+template <typename FreeElement>
+inline void ListFreeEachInline(CKList* list, FreeElement freeElement) {
+    if (!list) return;
+    for (CKNode* n = list->head; n;) {
+        CKNode* next = n->next;
+        freeElement(n->data);
+        MemFree(n);
+        --list_detail::liveNodes;
+        n = next;
+    }
+    MemFree(list);
+    --list_detail::liveLists;
+}
 
 // The accessors stand here, inline: every walk of the kernel calls them once a node.
 inline CKNode* ListHead(const CKList* list) { return list ? list->head : nullptr; }

@@ -25,9 +25,15 @@ thread_local int32_t g_edgeLive = 0;
 
 void EdgeCleanUp(void* object) {
     auto* edge = static_cast<CKEdge*>(object);
-    CurveFree(edge->curve);
+    CurveFreeInline(edge->curve);
     edge->curve = nullptr;
     edge->loop = nullptr;
+}
+
+// EdgeFree of an edge there is: inline in the frees of whole loops, which walk every edge.
+inline void EdgeGive(CKEdge* edge) {
+    --g_edgeLive;
+    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
 }
 
 template <typename T>
@@ -154,7 +160,9 @@ CKLoop* LoopCopy(const CKLoop* loop, const CKEdge* first, const CKEdge* last) {
 
 void LoopFree(CKLoop* loop) {
     if (!loop) return;
-    ListFreeEach(loop->edges, EdgeFreeElement);
+    ListFreeEachInline(loop->edges, [](void* edge) {
+        if (edge) EdgeGive(static_cast<CKEdge*>(edge));
+    });
     ListFreeEach(loop->links, MemFree);
     MemFree(loop);
 }
@@ -203,9 +211,7 @@ CKEdge* EdgeCopy(const CKEdge* edge) {
 }
 
 void EdgeFree(CKEdge* edge) {
-    if (!edge) return;
-    --g_edgeLive;
-    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
+    if (edge) EdgeGive(edge);
 }
 
 void EdgeFreeElement(void* edge) { EdgeFree(static_cast<CKEdge*>(edge)); }
