@@ -237,7 +237,21 @@ void CurveUpdateBox(CKCurve* curve) {
     if (!curve || !curve->geometry) return;
     const double lo = curve->start.value, hi = curve->end.value;
     switch (curve->type) {
-    case kCurveLine: LineBox(LineOf(curve), lo, hi, &curve->box); break;
+    case kCurveLine: {
+        // LineBox of a whole line whose ends it reads (BoxFromPoint, then BoxExtend), spelt out:
+        // most boxes worked out are those of lines just made.
+        const CKLine* line = LineOf(curve);
+        if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
+            const CKPoint a = line->start, b = line->end;
+            CKBox box{a.x, a.y, a.x, a.y};
+            if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
+            if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
+            curve->box = box;
+        } else {
+            LineBox(line, lo, hi, &curve->box);
+        }
+        break;
+    }
     case kCurveArc: ArcBox(ArcOf(curve), lo, hi, &curve->box); break;
     case kCurvePcurve: PcurveRecordBox(PcurveOf(curve), lo, hi, &curve->box); break;
     case kCurveCorner: BoxFromPoint(CornerOf(curve)->point, &curve->box); break;
