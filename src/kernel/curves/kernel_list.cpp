@@ -120,18 +120,6 @@ CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data) {
     return ListInsertAfter(list, node->prev, data);
 }
 
-// ListInsertAfter at the tail, spelt out: the copies append every node they make.
-CKNode* ListAppend(CKList* list, void* data) {
-    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
-    if (!n) return nullptr;
-    *n = CKNode{list->tail, nullptr, data};
-    ++liveNodes;
-    if (list->tail) list->tail->next = n; else list->head = n;
-    list->tail = n;
-    ++list->count;
-    return n;
-}
-
 CKNode* ListAdd(CKList* list, void* data, uint8_t atHead) {
     return atHead ? ListInsertAfter(list, nullptr, data) : ListAppend(list, data);
 }

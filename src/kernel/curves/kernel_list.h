@@ -63,7 +63,17 @@ inline void* NodeData(const CKNode* node) { return node ? node->data : nullptr; 
 CKNode* NodeRingNext(const CKNode* node, const CKList* list);
 CKNode* NodeRingPrev(const CKNode* node, const CKList* list);
 
-CKNode* ListAppend(CKList* list, void* data);
+// ListInsertAfter at the tail, spelt out and inline: the kernel's walks append most nodes made.
+inline CKNode* ListAppend(CKList* list, void* data) {
+    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
+    if (!n) return nullptr;
+    *n = CKNode{list->tail, nullptr, data};
+    ++list_detail::liveNodes;
+    if (list->tail) list->tail->next = n; else list->head = n;
+    list->tail = n;
+    ++list->count;
+    return n;
+}
 CKNode* ListInsertAfter(CKList* list, CKNode* node, void* data);   // at the head for a null node
 CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data);  // at the tail for a null node
 CKNode* ListAdd(CKList* list, void* data, uint8_t atHead);

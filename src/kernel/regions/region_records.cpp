@@ -20,8 +20,6 @@ namespace velmora::kernel {
 namespace {
 
 double g_userValue = 0.0;
-// Per thread, as the edge pool.
-thread_local int32_t g_edgeLive = 0;
 
 void EdgeCleanUp(void* object) {
     auto* edge = static_cast<CKEdge*>(object);
@@ -32,7 +30,7 @@ void EdgeCleanUp(void* object) {
 
 // EdgeFree of an edge there is: inline in the frees of whole loops, which walk every edge.
 inline void EdgeGive(CKEdge* edge) {
-    --g_edgeLive;
+    --edges_detail::live;
     PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
 }
 
@@ -176,18 +174,6 @@ void LoopRelease(CKLoop* loop) {
     MemFree(loop);
 }
 
-CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense) {
-    void* block = PoolTakeQuick(EdgePool(), sizeof(CKEdge));
-    if (!block) return nullptr;
-    std::memset(block, 0, sizeof(CKEdge));
-    auto* edge = static_cast<CKEdge*>(block);
-    edge->loop = loop;
-    edge->curve = curve;
-    edge->sense = sense;
-    ++g_edgeLive;
-    return edge;
-}
-
 CKEdge* EdgeCopy(const CKEdge* edge) {
     if (!edge) return nullptr;
     CKCurve* curve = nullptr;
@@ -206,7 +192,7 @@ CKEdge* EdgeCopy(const CKEdge* edge) {
     copy->curve = curve;
     copy->source = edge->source ? edge->source : const_cast<CKEdge*>(edge);
     copy->partner = nullptr;
-    ++g_edgeLive;
+    ++edges_detail::live;
     return copy;
 }
 
@@ -218,7 +204,7 @@ void EdgeFreeElement(void* edge) { EdgeFree(static_cast<CKEdge*>(edge)); }
 
 void EdgePoolSetSize(int32_t n) { EdgePoolSetCapacity(n < 0 ? 0 : n); }
 
-int32_t EdgeLiveCount() { return g_edgeLive; }
+int32_t EdgeLiveCount() { return edges_detail::live; }
 
 void LoopAppendEdges(CKLoop* loop, CKList* edges) {
     if (!loop || ListCount(edges) == 0) return;
