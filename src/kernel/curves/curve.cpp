@@ -12,8 +12,6 @@
 #include "kernel/splines/bulge_segments.h"
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 
 namespace velmora::kernel {
 
@@ -26,17 +24,6 @@ const CKSpline* SplineOf(const CKCurve* c) { return static_cast<const CKSpline*>
 
 void DestroyCurve(void* object) { CurveFreeGeometry(static_cast<CKCurve*>(object)); }
 void NoDestroy(void*) {}
-
-// Most curves are lines, made and freed with their record: one block holds the two, one
-// allocation and one free where two were. Only while both pools are plain (no slot array, no
-// capacity) and never in debug builds, whose pools track every object they hand out: the curve
-// and the record still count as one live object each.
-struct LineCurveBlock {
-    CKCurve curve;
-    CKLine line;
-};
-
-static_assert(offsetof(LineCurveBlock, line) == sizeof(CKCurve), "CurveLineInBlock looks right after the curve");
 
 // The give of a record that goes with its curve's block: the count only, the block is the
 // curve's to free. Neither pool can have gained a slot array since (one is made only at a take
@@ -62,20 +49,7 @@ CKCurve* CurveNew() {
     return c;
 }
 
-CKCurve* CurveLineAlloc() {
-#if !(defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS)
-    CKPool* curves = CurvePool();
-    CKPool* lines = LinePool();
-    if (!curves->slots && curves->capacity <= 0 && !lines->slots && lines->capacity <= 0) {
-        auto* block = static_cast<LineCurveBlock*>(MemAlloc(sizeof(LineCurveBlock)));
-        if (!block) return nullptr;
-        ++curves->liveCount;
-        ++lines->liveCount;
-        block->curve.type = kCurveLine;
-        block->curve.geometry = &block->line;
-        return &block->curve;
-    }
-#endif
+CKCurve* CurveLineAllocApart() {
     CKCurve* c = CurveAlloc();
     if (!c) return nullptr;
     c->type = kCurveLine;

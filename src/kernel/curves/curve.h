@@ -18,11 +18,35 @@ namespace velmora::kernel {
 
 CKCurve* CurveAlloc();
 CKCurve* CurveNew();
+// CurveLineAlloc with the curve and the record each from its own pool.
+CKCurve* CurveLineAllocApart();
+
 // A curve of type line with its line record, every other field and the record's points left for
-// the caller; null on failure. The record shares the curve's block where the pools allow it.
-CKCurve* CurveLineAlloc();
-// True where a line curve's record is the one CurveLineAlloc put in the curve's own block, right
-// after the curve (never in debug builds, which keep the two apart).
+// the caller; null on failure. While the curve and line pools are plain (no slot array, no
+// capacity) the record shares the curve's block, right after the curve: most curves are lines,
+// made and freed with their record, in one allocation and one free where two were. The curve and
+// the record still count as one live object each. Debug builds, whose pools track every object
+// they hand out, keep the two apart. Inline: the offsets make a line for every piece they keep.
+inline CKCurve* CurveLineAlloc() {
+#if !(defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS)
+    static_assert(sizeof(CKCurve) % alignof(CKLine) == 0, "a line record right after its curve");
+    CKPool* curves = CurvePool();
+    CKPool* lines = LinePool();
+    if (!curves->slots && curves->capacity <= 0 && !lines->slots && lines->capacity <= 0) {
+        auto* curve = static_cast<CKCurve*>(MemAlloc(sizeof(CKCurve) + sizeof(CKLine)));
+        if (!curve) return nullptr;
+        ++curves->liveCount;
+        ++lines->liveCount;
+        curve->type = kCurveLine;
+        curve->geometry = reinterpret_cast<unsigned char*>(curve) + sizeof(CKCurve);
+        return curve;
+    }
+#endif
+    return CurveLineAllocApart();
+}
+
+// True where a line curve's record is the one CurveLineAlloc put in the curve's own block (never
+// in debug builds).
 inline bool CurveLineInBlock(const CKCurve* curve) {
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS
     (void)curve;

@@ -35,7 +35,7 @@ CKCurve* Fail(CKCurve* curve) {
 CKCurve* CurveLineFromPoints(CKPoint a, CKPoint b) {
     CKCurve* c = CurveLineAlloc();
     if (!c) return nullptr;
-    LineRecordInit(a, b, static_cast<CKLine*>(c->geometry));
+    *static_cast<CKLine*>(c->geometry) = CKLine{a, b};  // LineRecordInit's
     c->user = 0;
     c->start = CKParam{0.0, 1};
     c->end = CKParam{1.0, 2};
