@@ -97,6 +97,18 @@ CKCurve* CurveOffset(const CKCurve* curve, double d) {
         }
         return result;
     }
+    if (curve->type == kCurveLine && curve->geometry) {
+        // CurveOffsetInto a new curve, with the line and its record made at once.
+        CKCurve* c = CurveLineAlloc();
+        if (!c) return nullptr;
+        auto* line = static_cast<CKLine*>(c->geometry);
+        LineRecordOffset(static_cast<const CKLine*>(curve->geometry), d, line);
+        c->start = curve->start;
+        c->end = curve->end;
+        c->user = curve->user;
+        CurveUpdateBox(c);
+        return c;
+    }
     CKCurve* c = CurveNew();
     if (!c) return nullptr;
     CurveCopyUserWord(curve, c);
