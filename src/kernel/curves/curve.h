@@ -4,9 +4,11 @@
 // the current parameter range and that range (start value <= end value). Operations dispatch on
 // the tag: 0 line, 1 arc, 2 pcurve or 6 corner, every other tag to the spline family (3, 4 and 5
 // behave alike unless named). Curve objects are pooled; CurveFree gives the object back and frees
-// its geometry, and is the element-free function owners pass to ListFreeWith. Derivatives are
-// with respect to the curve parameter; a positive offset distance lies to the right of travel.
-// Parameters compare with the resolution. Evaluation failures are reported by the result only.
+// its geometry, and is the element-free function owners pass to ListFreeWith. A line's record may
+// share its curve's block (CurveLineAlloc): a curve's geometry goes back through
+// CurveFreeGeometry only and never passes to another curve. Derivatives are with respect to the
+// curve parameter; a positive offset distance lies to the right of travel. Parameters compare
+// with the resolution. Evaluation failures are reported by the result only.
 #pragma once
 
 #include "kernel/curves/kernel_memory.h"
