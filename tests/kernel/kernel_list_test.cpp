@@ -303,7 +303,7 @@ bool SameParam(CKParam a, CKParam b) {
 
 ::testing::AssertionResult SameLineCurve(const CKCurve* a, const CKCurve* b) {
     if (a->type != kCurveLine || b->type != kCurveLine) return ::testing::AssertionFailure() << "not a line";
-    // Field by field: a parameter's padding is no part of it.
+    // Field by field: a parameter's padding bytes hold no value.
     if (std::memcmp(&a->box, &b->box, sizeof a->box) || !SameParam(a->start, b->start) ||
         !SameParam(a->end, b->end) || a->user != b->user)
         return ::testing::AssertionFailure() << "curves differ";

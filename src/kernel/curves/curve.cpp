@@ -49,7 +49,7 @@ CKCurve* CurveNew() {
     return c;
 }
 
-CKCurve* CurveLineAllocApart() {
+CKCurve* CurveLineAllocSeparate() {
     CKCurve* c = CurveAlloc();
     if (!c) return nullptr;
     c->type = kCurveLine;

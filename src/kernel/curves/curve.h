@@ -4,11 +4,11 @@
 // the current parameter range and that range (start value <= end value). Operations dispatch on
 // the tag: 0 line, 1 arc, 2 pcurve or 6 corner, every other tag to the spline family (3, 4 and 5
 // behave alike unless named). Curve objects are pooled; CurveFree gives the object back and frees
-// its geometry, and is the element-free function owners pass to ListFreeWith. A line's record may
-// share its curve's block (CurveLineAlloc): a curve's geometry goes back through
-// CurveFreeGeometry only and never passes to another curve. Derivatives are with respect to the
-// curve parameter; a positive offset distance lies to the right of travel. Parameters compare
-// with the resolution. Evaluation failures are reported by the result only.
+// its geometry, and is the element-free function owners pass to ListFreeWith. Derivatives are
+// with respect to the curve parameter; a positive offset distance lies to the right of travel.
+// Parameters compare with the resolution. Evaluation failures are reported by the result only.
+// A line's record may share its curve's block (CurveLineAlloc): a curve's geometry goes back
+// through CurveFreeGeometry only and never passes to another curve.
 #pragma once
 
 #include "kernel/curves/kernel_memory.h"
@@ -21,14 +21,14 @@ namespace velmora::kernel {
 CKCurve* CurveAlloc();
 CKCurve* CurveNew();
 // CurveLineAlloc with the curve and the record each from its own pool.
-CKCurve* CurveLineAllocApart();
+CKCurve* CurveLineAllocSeparate();
 
 // A curve of type line with its line record, every other field and the record's points left for
 // the caller; null on failure. While the curve and line pools are plain (no slot array, no
 // capacity) the record shares the curve's block, right after the curve: most curves are lines,
 // made and freed with their record, in one allocation and one free where two were. The curve and
 // the record still count as one live object each. Debug builds, whose pools track every object
-// they hand out, keep the two apart. Inline: the offsets make a line for every piece they keep.
+// they hand out, keep the two separate. Inline: the offsets make a line for every edge they keep.
 inline CKCurve* CurveLineAlloc() {
 #if !(defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS)
     static_assert(sizeof(CKCurve) % alignof(CKLine) == 0, "a line record right after its curve");
@@ -44,7 +44,7 @@ inline CKCurve* CurveLineAlloc() {
         return curve;
     }
 #endif
-    return CurveLineAllocApart();
+    return CurveLineAllocSeparate();
 }
 
 // True where a line curve's record is the one CurveLineAlloc put in the curve's own block (never

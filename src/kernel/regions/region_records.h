@@ -156,7 +156,7 @@ namespace edges_detail {
 inline thread_local int32_t live = 0;
 }  // namespace edges_detail
 
-// Inline: the offsets and booleans make an edge for every piece they keep.
+// Inline: the offsets and booleans make an edge for every stretch of boundary they keep.
 inline CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense) {
     void* block = PoolTakeQuick(EdgePool(), sizeof(CKEdge));
     if (!block) return nullptr;

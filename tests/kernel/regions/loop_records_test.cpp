@@ -94,7 +94,7 @@ TEST_F(LoopRecordsTest, EdgesComeBackToThePoolOrAreReleased) {
 }
 
 // A loop's free walks its edges with their curves' frees inline: whatever the pools' capacities,
-// edges of every kind (lines in their curves' blocks or apart, an arc, no curve at all) and the
+// edges of every kind (lines in their curves' blocks or on their own, an arc, no curve at all) and the
 // link list go, and every live count is back where it was.
 TEST_F(LoopRecordsTest, FreeingALoopGivesBackEveryRecordItOwns) {
     struct Counts {
@@ -112,14 +112,14 @@ TEST_F(LoopRecordsTest, FreeingALoopGivesBackEveryRecordItOwns) {
             EdgePoolSetSize(edgeCap);
             CurvePoolSetCapacity(curveCap);
             LinePoolSetCapacity(curveCap);
-            CKCurve* apart = CurveLineFromPoints(CKPoint{2, 2}, CKPoint{0, 2});  // made under the capacities
+            CKCurve* separate = CurveLineFromPoints(CKPoint{2, 2}, CKPoint{0, 2});  // made under the capacities
             CurvePoolSetCapacity(0);
             LinePoolSetCapacity(0);
             CKCurve* line = CurveLineFromPoints(CKPoint{0, 0}, CKPoint{2, 0});
             CKList* edges = ListNew();
             ListAppend(edges, EdgeNew(nullptr, line, 1));
             ListAppend(edges, EdgeNew(nullptr, CurveArcFromBulge(CKPoint{2, 0}, CKPoint{2, 2}, 0.5), 1));
-            ListAppend(edges, EdgeNew(nullptr, apart, 1));
+            ListAppend(edges, EdgeNew(nullptr, separate, 1));
             ListAppend(edges, EdgeNew(nullptr, CurveCopy(line), -1));
             ListAppend(edges, EdgeNew(nullptr, nullptr, 1));
             CKLoop* loop = LoopNew(nullptr, edges);
