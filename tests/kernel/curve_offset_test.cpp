@@ -274,6 +274,12 @@ TEST_F(CurveOffsetTest, LineOffsetAlongAKnownUnitIsTheGeneralOffset) {
                 CKCurve* general = CurveOffset(c, d);
                 CKCurve* along = CurveLineOffsetAlong(c, u, d);
                 same(general, along);
+                // CurveOffset makes a line's offset at once; into a new curve it is the same.
+                CKCurve* into = CurveNew();
+                ASSERT_TRUE(CurveOffsetInto(c, d, into));
+                into->user = c->user;
+                same(into, general);
+                CurveFree(into);
                 CurveFree(general);
                 CurveFree(along);
             }

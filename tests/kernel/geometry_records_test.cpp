@@ -90,6 +90,14 @@ TEST(LineRecords, BoxOfTheWholeRecordIsTheInterpolatedOne) {
             LineBox(&line, r[0], r[1], &box);
             EXPECT_EQ(std::memcmp(&box, &interpolated, sizeof box), 0)
                 << line.start.x << "," << line.start.y << " " << line.end.x << "," << line.end.y << " from " << r[0] << " to " << r[1];
+            // The curve's box update, which works out the whole record's box itself.
+            CKCurve* curve = CurveLineFromPoints(line.start, line.end);
+            curve->start.value = r[0];
+            curve->end.value = r[1];
+            CurveUpdateBox(curve);
+            EXPECT_EQ(std::memcmp(&curve->box, &interpolated, sizeof box), 0)
+                << "curve " << line.start.x << "," << line.start.y << " " << line.end.x << "," << line.end.y << " from " << r[0] << " to " << r[1];
+            CurveFree(curve);
         }
     }
 }

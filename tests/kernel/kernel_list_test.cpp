@@ -1,7 +1,10 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
+#include "kernel/curves/curve_offsets.h"
+#include "kernel/curves/geometry_records.h"
 #include "kernel/curves/kernel_list.h"
 #include "kernel/curves/kernel_memory.h"
+#include "kernel/curves/vector_math.h"
 #include "kernel_test_support.h"
 
 #include <cstdio>
@@ -263,6 +266,117 @@ TEST(CurvePoolTest, CopiesAndFreesUnderCapacitiesGoThroughTheSlots) {
     CurvePoolSetCapacity(0);
     LinePoolSetCapacity(0);
     ArcPoolSetCapacity(0);
+}
+
+// While the curve and line pools are plain, a line curve and its record share one block; with a
+// capacity on either they come from their own pools as before. Every maker of line curves gives
+// the same curve and record either way, and counts one live curve and one live record until the
+// curve is freed; under a capacity the freed objects wait in that pool's slots.
+struct LineMaker {
+    const char* name;
+    CKCurve* (*make)(const CKCurve* model);
+};
+
+CKCurve* LineModel() {
+    CKCurve* c = CurveLineFromPoints(CKPoint{1.25, -3.5}, CKPoint{7.0, 2.125});
+    c->user = 7;
+    c->start = CKParam{0.25, 1};
+    CurveUpdateBox(c);
+    return c;
+}
+
+const LineMaker kLineMakers[] = {
+    {"from points", [](const CKCurve*) { return CurveLineFromPoints(CKPoint{-0.5, 4.0}, CKPoint{3.0, 1.0 / 3.0}); }},
+    {"copy", [](const CKCurve* m) { return CurveCopy(m); }},
+    {"offset along", [](const CKCurve* m) {
+         const auto* line = static_cast<const CKLine*>(m->geometry);
+         CKPoint u;
+         EXPECT_TRUE(VecNormalise(VecSub(line->end, line->start), &u));
+         return CurveLineOffsetAlong(m, u, -0.75);
+     }},
+    {"offset", [](const CKCurve* m) { return CurveOffset(m, 0.5); }},
+};
+
+bool SameParam(CKParam a, CKParam b) {
+    return std::memcmp(&a.value, &b.value, sizeof a.value) == 0 && a.index == b.index;
+}
+
+::testing::AssertionResult SameLineCurve(const CKCurve* a, const CKCurve* b) {
+    if (a->type != kCurveLine || b->type != kCurveLine) return ::testing::AssertionFailure() << "not a line";
+    // Field by field: a parameter's padding bytes hold no value.
+    if (std::memcmp(&a->box, &b->box, sizeof a->box) || !SameParam(a->start, b->start) ||
+        !SameParam(a->end, b->end) || a->user != b->user)
+        return ::testing::AssertionFailure() << "curves differ";
+    if (std::memcmp(a->geometry, b->geometry, sizeof(CKLine))) return ::testing::AssertionFailure() << "records differ";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CurvePoolTest, LineCurvesAreTheSameWithOrWithoutCapacities) {
+    const int32_t curves = CurvePool()->liveCount, lines = LinePool()->liveCount;
+    struct Capacities {
+        int32_t curve, line;
+    };
+    for (const LineMaker& maker : kLineMakers) {
+        CKCurve* model = LineModel();
+        CKCurve* plain = maker.make(model);
+        ASSERT_NE(plain, nullptr) << maker.name;
+        EXPECT_EQ(CurvePool()->liveCount, curves + 2) << maker.name;
+        EXPECT_EQ(LinePool()->liveCount, lines + 2) << maker.name;
+        for (const Capacities caps : {Capacities{2, 0}, Capacities{0, 2}, Capacities{2, 2}}) {
+            SCOPED_TRACE(::testing::Message() << maker.name << " capacities " << caps.curve << " " << caps.line);
+            CurveFree(plain);
+            CurveFree(model);
+            ASSERT_EQ(CurvePool()->liveCount, curves);
+            ASSERT_EQ(LinePool()->liveCount, lines);
+            CurvePoolSetCapacity(caps.curve);
+            LinePoolSetCapacity(caps.line);
+            model = LineModel();
+            CKCurve* pooled = maker.make(model);
+            ASSERT_NE(pooled, nullptr);
+            void* record = pooled->geometry;
+            CurvePoolSetCapacity(0);
+            LinePoolSetCapacity(0);
+            plain = maker.make(model);  // the pools keep their slot arrays while objects live
+            EXPECT_TRUE(SameLineCurve(plain, pooled));
+            CurveFree(pooled);
+            EXPECT_EQ(CurvePool()->slots && CurvePool()->slots[0] == pooled, caps.curve > 0);
+            EXPECT_EQ(LinePool()->slots && LinePool()->slots[0] == record, caps.line > 0);
+        }
+        CKCurve* again = maker.make(model);
+        EXPECT_TRUE(SameLineCurve(again, plain));
+        CurveFree(again);
+        CurveFree(plain);
+        CurveFree(model);
+        EXPECT_EQ(CurvePool()->liveCount, curves);
+        EXPECT_EQ(LinePool()->liveCount, lines);
+        EXPECT_EQ(CurvePool()->slots, nullptr);
+        EXPECT_EQ(LinePool()->slots, nullptr);
+    }
+}
+
+// A line curve that becomes another kind gives up its record first, and is then freed with its
+// new one: the corner offset made into a line curve is the corner offset made into a new curve.
+TEST(CurvePoolTest, LineCurveTakesAnotherRecord) {
+    const int32_t curves = CurvePool()->liveCount, lines = LinePool()->liveCount, arcs = ArcPool()->liveCount;
+    CKCurve* corner = CurveCornerNew(CKPoint{2.0, 1.0}, CKPoint{1.0, 0.0}, CKPoint{0.0, 1.0});
+    CKCurve* fresh = CurveOffset(corner, 0.5);
+    ASSERT_NE(fresh, nullptr);
+    CKCurve* target = CurveLineFromPoints(CKPoint{0.0, 0.0}, CKPoint{1.0, 1.0});
+    ASSERT_TRUE(CurveOffsetInto(corner, 0.5, target));
+    EXPECT_EQ(LinePool()->liveCount, lines);
+    EXPECT_EQ(target->type, kCurveArc);
+    EXPECT_EQ(std::memcmp(&target->box, &fresh->box, sizeof target->box), 0);
+    const auto* got = static_cast<const CKArc*>(target->geometry);
+    const auto* want = static_cast<const CKArc*>(fresh->geometry);
+    EXPECT_EQ(std::memcmp(&got->segment, &want->segment, sizeof got->segment), 0);
+    EXPECT_EQ(got->zeroRadius, want->zeroRadius);
+    EXPECT_TRUE(SameParam(target->start, fresh->start));
+    EXPECT_TRUE(SameParam(target->end, fresh->end));
+    CurveFree(target);
+    CurveFree(fresh);
+    CurveFree(corner);
+    EXPECT_EQ(CurvePool()->liveCount, curves);
+    EXPECT_EQ(ArcPool()->liveCount, arcs);
 }
 
 // Random takes and gives with a fixed seed: live objects are distinct, a take reuses a recycled

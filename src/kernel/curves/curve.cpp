@@ -24,6 +24,15 @@ const CKSpline* SplineOf(const CKCurve* c) { return static_cast<const CKSpline*>
 
 void DestroyCurve(void* object) { CurveFreeGeometry(static_cast<CKCurve*>(object)); }
 void NoDestroy(void*) {}
+
+// The give of a record that goes with its curve's block: the count only, the block is the
+// curve's to free. Neither pool can have gained a slot array since (one is made only at a take
+// with nothing of its kind alive), so the curve's give frees the block as it stands.
+void LineGiveInBlock() {
+    CKPool* pool = LinePool();
+    if (VELMORA_NEVER(pool->liveCount <= 0)) return;
+    --pool->liveCount;
+}
 }  // namespace
 
 CKCurve* CurveAlloc() { return static_cast<CKCurve*>(PoolTakeQuick(CurvePool(), sizeof(CKCurve))); }
@@ -40,11 +49,29 @@ CKCurve* CurveNew() {
     return c;
 }
 
+CKCurve* CurveLineAllocSeparate() {
+    CKCurve* c = CurveAlloc();
+    if (!c) return nullptr;
+    c->type = kCurveLine;
+    c->geometry = PoolTakeQuick(LinePool(), sizeof(CKLine));
+    if (!c->geometry) {
+        CurveFree(c);
+        return nullptr;
+    }
+    return c;
+}
+
 void CurveFreeGeometry(CKCurve* curve) {
     if (!curve || !curve->geometry) return;
     switch (curve->type) {
     // LineRecordFree's give, here: most curves freed are lines.
-    case kCurveLine: PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr); break;
+    case kCurveLine:
+        if (CurveLineInBlock(curve)) {
+            LineGiveInBlock();
+        } else {
+            PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr);
+        }
+        break;
     case kCurveArc: ArcRecordFree(static_cast<CKArc*>(curve->geometry)); break;
     case kCurveCorner: CornerRecordFree(static_cast<CKCorner*>(curve->geometry)); break;
     case kCurvePcurve: PcurveRecordFree(static_cast<CKPcurve*>(curve->geometry)); break;
@@ -62,22 +89,19 @@ void CurveFreeElement(void* curve) { CurveFree(static_cast<CKCurve*>(curve)); }
 
 CKCurve* CurveCopy(const CKCurve* curve) {
     if (!curve) return nullptr;
-    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
-    CKCurve* copy = CurveAlloc();
-    if (!copy) return nullptr;
     if (curve->type == kCurveLine && curve->geometry) {
         // Most curves copied are lines: their record is two points, copied here.
-        auto* line = static_cast<CKLine*>(PoolTakeQuick(LinePool(), sizeof(CKLine)));
-        if (!line) {
-            copy->geometry = nullptr;
-            CurveFree(copy);
-            return nullptr;
-        }
+        CKCurve* copy = CurveLineAlloc();
+        if (!copy) return nullptr;
+        auto* line = static_cast<CKLine*>(copy->geometry);
         *line = *LineOf(curve);
         *copy = *curve;
         copy->geometry = line;
         return copy;
     }
+    // CurveGeometryCopy fills every field of the copy: CurveNew's defaults would all be written over.
+    CKCurve* copy = CurveAlloc();
+    if (!copy) return nullptr;
     if (!CurveGeometryCopy(curve, copy)) {
         copy->geometry = nullptr;
         CurveFree(copy);
@@ -187,7 +211,21 @@ void CurveUpdateBox(CKCurve* curve) {
     if (!curve || !curve->geometry) return;
     const double lo = curve->start.value, hi = curve->end.value;
     switch (curve->type) {
-    case kCurveLine: LineBox(LineOf(curve), lo, hi, &curve->box); break;
+    case kCurveLine: {
+        // LineBox of a whole line whose ends it reads (BoxFromPoint, then BoxExtend), spelt out:
+        // most boxes worked out are those of lines just made.
+        const CKLine* line = LineOf(curve);
+        if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
+            const CKPoint a = line->start, b = line->end;
+            CKBox box{a.x, a.y, a.x, a.y};
+            if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
+            if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
+            curve->box = box;
+        } else {
+            LineBox(line, lo, hi, &curve->box);
+        }
+        break;
+    }
     case kCurveArc: ArcBox(ArcOf(curve), lo, hi, &curve->box); break;
     case kCurvePcurve: PcurveRecordBox(PcurveOf(curve), lo, hi, &curve->box); break;
     case kCurveCorner: BoxFromPoint(CornerOf(curve)->point, &curve->box); break;

@@ -33,11 +33,10 @@ CKCurve* Fail(CKCurve* curve) {
 // ---- lines ----
 
 CKCurve* CurveLineFromPoints(CKPoint a, CKPoint b) {
-    CKCurve* c = CurveNew();
+    CKCurve* c = CurveLineAlloc();
     if (!c) return nullptr;
-    c->geometry = LineRecordNew(a, b);
-    if (!c->geometry) return Fail(c);
-    c->type = kCurveLine;
+    *static_cast<CKLine*>(c->geometry) = CKLine{a, b};  // LineRecordInit's
+    c->user = 0;
     c->start = CKParam{0.0, 1};
     c->end = CKParam{1.0, 2};
     CurveUpdateBox(c);

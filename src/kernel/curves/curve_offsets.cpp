@@ -97,6 +97,18 @@ CKCurve* CurveOffset(const CKCurve* curve, double d) {
         }
         return result;
     }
+    if (curve->type == kCurveLine && curve->geometry) {
+        // CurveOffsetInto a new curve, with the line and its record made at once.
+        CKCurve* c = CurveLineAlloc();
+        if (!c) return nullptr;
+        auto* line = static_cast<CKLine*>(c->geometry);
+        LineRecordOffset(static_cast<const CKLine*>(curve->geometry), d, line);
+        c->start = curve->start;
+        c->end = curve->end;
+        c->user = curve->user;
+        CurveUpdateBox(c);
+        return c;
+    }
     CKCurve* c = CurveNew();
     if (!c) return nullptr;
     CurveCopyUserWord(curve, c);
@@ -110,19 +122,11 @@ CKCurve* CurveOffset(const CKCurve* curve, double d) {
 
 CKCurve* CurveLineOffsetAlong(const CKCurve* line, CKPoint unit, double d) {
     if (!line || line->type != kCurveLine || !line->geometry) return nullptr;
-    CKCurve* c = CurveNew();
+    CKCurve* c = CurveLineAlloc();
     if (!c) return nullptr;
-    const auto* source = static_cast<const CKLine*>(line->geometry);
-    CKLine* record = LineRecordAlloc();
-    if (!record) {
-        CurveFree(c);
-        return nullptr;
-    }
-    LineRecordOffsetAlong(source, unit, d, record);
-    c->type = kCurveLine;
+    LineRecordOffsetAlong(static_cast<const CKLine*>(line->geometry), unit, d, static_cast<CKLine*>(c->geometry));
     c->start = line->start;
     c->end = line->end;
-    c->geometry = record;
     c->user = line->user;
     CurveUpdateBox(c);
     return c;

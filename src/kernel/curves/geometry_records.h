@@ -54,7 +54,7 @@ inline bool LineRecordEndsExact(const CKLine* line) {
 bool ArcRecordStartExact(const CKArc* arc, CKPoint* point, CKPoint* tangent);
 
 CKLine* LineRecordAlloc();
-void LineRecordFree(CKLine* line);
+void LineRecordFree(CKLine* line);  // never a curve's record: CurveFreeGeometry gives that back
 CKLine* LineRecordNew(CKPoint a, CKPoint b);
 CKLine* LineRecordInit(CKPoint a, CKPoint b, CKLine* record);
 CKLine* LineRecordCopy(const CKLine* record);

@@ -5,13 +5,13 @@
 namespace velmora::kernel {
 
 namespace {
-// Per thread, as the kernel's pools: every list and node made or freed counts here.
-thread_local int32_t g_liveLists = 0;
-thread_local int32_t g_liveNodes = 0;
+// Per thread, as the kernel's pools: every list and node made or freed counts in list_detail.
+using list_detail::liveLists;
+using list_detail::liveNodes;
 
 void NodeFree(CKNode* node) {
     MemFree(node);
-    --g_liveNodes;
+    --liveNodes;
 }
 
 // Unlinks a node that belongs to the list and frees it.
@@ -30,14 +30,14 @@ void Detach(CKList* list, CKNode* node) {
 }
 }  // namespace
 
-int32_t ListLiveCount() { return g_liveLists; }
-int32_t NodeLiveCount() { return g_liveNodes; }
+int32_t ListLiveCount() { return liveLists; }
+int32_t NodeLiveCount() { return liveNodes; }
 
 CKList* ListNew() {
     auto* list = static_cast<CKList*>(MemAlloc(sizeof(CKList)));
     if (!list) return nullptr;
     *list = CKList{nullptr, nullptr, 0};
-    ++g_liveLists;
+    ++liveLists;
     return list;
 }
 
@@ -57,7 +57,7 @@ void ListFree(CKList* list) {
     if (!list) return;
     ListClear(list);
     MemFree(list);
-    --g_liveLists;
+    --liveLists;
 }
 
 void ListFreeWith(CKList* list, CKDataFn freeElement) {
@@ -77,14 +77,14 @@ void ListFreeEach(CKList* list, CKDataFn freeElement) {
         n = next;
     }
     MemFree(list);
-    --g_liveLists;
+    --liveLists;
 }
 
 CKNode* NodeNew(void* data) {
     auto* node = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
     if (!node) return nullptr;
     *node = CKNode{nullptr, nullptr, data};
-    ++g_liveNodes;
+    ++liveNodes;
     return node;
 }
 
@@ -118,18 +118,6 @@ CKNode* ListInsertAfter(CKList* list, CKNode* node, void* data) {
 CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data) {
     if (!node) return ListInsertAfter(list, list->tail, data);
     return ListInsertAfter(list, node->prev, data);
-}
-
-// ListInsertAfter at the tail, spelt out: the copies append every node they make.
-CKNode* ListAppend(CKList* list, void* data) {
-    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
-    if (!n) return nullptr;
-    *n = CKNode{list->tail, nullptr, data};
-    ++g_liveNodes;
-    if (list->tail) list->tail->next = n; else list->head = n;
-    list->tail = n;
-    ++list->count;
-    return n;
 }
 
 CKNode* ListAdd(CKList* list, void* data, uint8_t atHead) {

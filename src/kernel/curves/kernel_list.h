@@ -9,6 +9,7 @@
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/kernel_records.h"
 
 namespace velmora::kernel {
@@ -27,6 +28,28 @@ void ListFreeWith(CKList* list, CKDataFn freeElement);
 void ListFreeEach(CKList* list, CKDataFn freeElement);
 CKNode* NodeNew(void* data);
 
+// The live counters (ListLiveCount, NodeLiveCount), here for the inline walk below.
+namespace list_detail {
+inline thread_local int32_t liveLists = 0;
+inline thread_local int32_t liveNodes = 0;
+}  // namespace list_detail
+
+// ListFreeEach with the element-free function as a callable the compiler can inline: the owners'
+// lists of their own records, freed a node and its record at a time.
+template <typename FreeElement>
+inline void ListFreeEachInline(CKList* list, FreeElement freeElement) {
+    if (!list) return;
+    for (CKNode* n = list->head; n;) {
+        CKNode* next = n->next;
+        freeElement(n->data);
+        MemFree(n);
+        --list_detail::liveNodes;
+        n = next;
+    }
+    MemFree(list);
+    --list_detail::liveLists;
+}
+
 // The accessors stand here, inline: every walk of the kernel calls them once a node.
 inline CKNode* ListHead(const CKList* list) { return list ? list->head : nullptr; }
 inline CKNode* ListTail(const CKList* list) { return list ? list->tail : nullptr; }
@@ -40,7 +63,17 @@ inline void* NodeData(const CKNode* node) { return node ? node->data : nullptr; 
 CKNode* NodeRingNext(const CKNode* node, const CKList* list);
 CKNode* NodeRingPrev(const CKNode* node, const CKList* list);
 
-CKNode* ListAppend(CKList* list, void* data);
+// ListInsertAfter at the tail, spelt out and inline: the kernel's walks append most nodes made.
+inline CKNode* ListAppend(CKList* list, void* data) {
+    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
+    if (!n) return nullptr;
+    *n = CKNode{list->tail, nullptr, data};
+    ++list_detail::liveNodes;
+    if (list->tail) list->tail->next = n; else list->head = n;
+    list->tail = n;
+    ++list->count;
+    return n;
+}
 CKNode* ListInsertAfter(CKList* list, CKNode* node, void* data);   // at the head for a null node
 CKNode* ListInsertBefore(CKList* list, CKNode* node, void* data);  // at the tail for a null node
 CKNode* ListAdd(CKList* list, void* data, uint8_t atHead);

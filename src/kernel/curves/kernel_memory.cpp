@@ -12,6 +12,8 @@
 
 namespace velmora::kernel {
 
+static_assert(memory_detail::kMinBlock == kMemMinBlock, "MemAlloc's answer to a request of 0 bytes");
+
 namespace {
 
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS

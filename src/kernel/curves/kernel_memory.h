@@ -13,7 +13,6 @@
 #pragma once
 
 #include "kernel/curves/kernel_records.h"
-#include "kernel/curves/tolerances.h"
 #include "platform/check.h"
 
 #include <cstddef>
@@ -25,7 +24,13 @@ using CKDestroyFn = void (*)(void* object);
 
 // Inline: the records' constructors and destructors call them once per record, and a list of
 // edges makes and frees four records an edge.
-inline void* MemAlloc(size_t size) { return std::malloc(size == 0 ? kMemMinBlock : size); }  // 0 gets 32; null on failure
+// kMemMinBlock (tolerances.h, which kernel_memory.cpp checks this against), here by itself: the
+// lists' and records' own headers include this one, and their users need not see the tolerances.
+namespace memory_detail {
+inline constexpr size_t kMinBlock = 32;
+}  // namespace memory_detail
+
+inline void* MemAlloc(size_t size) { return std::malloc(size == 0 ? memory_detail::kMinBlock : size); }  // 0 gets 32; null on failure
 void* MemRealloc(void* block, size_t size);
 inline void MemFree(void* block) { std::free(block); }  // null ignored
 void MemDiscard(void* block);

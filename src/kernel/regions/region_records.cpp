@@ -20,14 +20,18 @@ namespace velmora::kernel {
 namespace {
 
 double g_userValue = 0.0;
-// Per thread, as the edge pool.
-thread_local int32_t g_edgeLive = 0;
 
 void EdgeCleanUp(void* object) {
     auto* edge = static_cast<CKEdge*>(object);
-    CurveFree(edge->curve);
+    CurveFreeInline(edge->curve);
     edge->curve = nullptr;
     edge->loop = nullptr;
+}
+
+// EdgeFree of an edge there is: inline in the frees of whole loops, which walk every edge.
+inline void EdgeGive(CKEdge* edge) {
+    --edges_detail::live;
+    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
 }
 
 template <typename T>
@@ -154,7 +158,9 @@ CKLoop* LoopCopy(const CKLoop* loop, const CKEdge* first, const CKEdge* last) {
 
 void LoopFree(CKLoop* loop) {
     if (!loop) return;
-    ListFreeEach(loop->edges, EdgeFreeElement);
+    ListFreeEachInline(loop->edges, [](void* edge) {
+        if (edge) EdgeGive(static_cast<CKEdge*>(edge));
+    });
     ListFreeEach(loop->links, MemFree);
     MemFree(loop);
 }
@@ -166,18 +172,6 @@ void LoopRelease(CKLoop* loop) {
     ListFree(loop->edges);
     ListFreeWith(loop->links, MemFree);
     MemFree(loop);
-}
-
-CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense) {
-    void* block = PoolTakeQuick(EdgePool(), sizeof(CKEdge));
-    if (!block) return nullptr;
-    std::memset(block, 0, sizeof(CKEdge));
-    auto* edge = static_cast<CKEdge*>(block);
-    edge->loop = loop;
-    edge->curve = curve;
-    edge->sense = sense;
-    ++g_edgeLive;
-    return edge;
 }
 
 CKEdge* EdgeCopy(const CKEdge* edge) {
@@ -198,21 +192,19 @@ CKEdge* EdgeCopy(const CKEdge* edge) {
     copy->curve = curve;
     copy->source = edge->source ? edge->source : const_cast<CKEdge*>(edge);
     copy->partner = nullptr;
-    ++g_edgeLive;
+    ++edges_detail::live;
     return copy;
 }
 
 void EdgeFree(CKEdge* edge) {
-    if (!edge) return;
-    --g_edgeLive;
-    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
+    if (edge) EdgeGive(edge);
 }
 
 void EdgeFreeElement(void* edge) { EdgeFree(static_cast<CKEdge*>(edge)); }
 
 void EdgePoolSetSize(int32_t n) { EdgePoolSetCapacity(n < 0 ? 0 : n); }
 
-int32_t EdgeLiveCount() { return g_edgeLive; }
+int32_t EdgeLiveCount() { return edges_detail::live; }
 
 void LoopAppendEdges(CKLoop* loop, CKList* edges) {
     if (!loop || ListCount(edges) == 0) return;

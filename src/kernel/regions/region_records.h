@@ -19,9 +19,11 @@
 // model units (millimetres); parameters as in kernel_records.h.
 #pragma once
 
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/curves/kernel_records.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace velmora::kernel {
 
@@ -113,7 +115,7 @@ CKLoop* LoopCopy(const CKLoop* loop, const CKEdge* first, const CKEdge* last);
 void LoopFree(CKLoop* loop);
 void LoopFreeElement(void* loop);
 void LoopRelease(CKLoop* loop);
-CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense);
+CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense);  // inline, below
 CKEdge* EdgeCopy(const CKEdge* edge);
 void EdgeFree(CKEdge* edge);
 void EdgeFreeElement(void* edge);
@@ -148,5 +150,23 @@ void LinkFree(CKLink* link);
 CKHit* HitNew(CKEdge* first, CKEdge* second, CKIntersection* intersection);
 void HitFree(CKHit* hit);
 void HitFreeElement(void* hit);
+
+// The live edge count (EdgeLiveCount), per thread as the edge pool, here for EdgeNew.
+namespace edges_detail {
+inline thread_local int32_t live = 0;
+}  // namespace edges_detail
+
+// Inline: the offsets and booleans make an edge for every stretch of boundary they keep.
+inline CKEdge* EdgeNew(CKLoop* loop, CKCurve* curve, int32_t sense) {
+    void* block = PoolTakeQuick(EdgePool(), sizeof(CKEdge));
+    if (!block) return nullptr;
+    std::memset(block, 0, sizeof(CKEdge));
+    auto* edge = static_cast<CKEdge*>(block);
+    edge->loop = loop;
+    edge->curve = curve;
+    edge->sense = sense;
+    ++edges_detail::live;
+    return edge;
+}
 
 }  // namespace velmora::kernel

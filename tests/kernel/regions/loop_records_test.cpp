@@ -2,6 +2,7 @@
 #include "kernel/curves/curve.h"
 #include "kernel/curves/curve_constructors.h"
 #include "kernel/curves/kernel_list.h"
+#include "kernel/curves/kernel_memory.h"
 #include "kernel/regions/edge_loop_queries.h"
 #include "kernel/regions/loop_geometry.h"
 #include "kernel/regions/loop_positions.h"
@@ -88,6 +89,50 @@ TEST_F(LoopRecordsTest, EdgesComeBackToThePoolOrAreReleased) {
         EXPECT_EQ(EdgeLiveCount(), before + 4);
         LoopFree(loop);
         EXPECT_EQ(EdgeLiveCount(), before);
+    }
+    EdgePoolSetSize(0);
+}
+
+// A loop's free walks its edges with their curves' frees inline: whatever the pools' capacities,
+// edges of every kind (lines in their curves' blocks or on their own, an arc, no curve at all) and the
+// link list go, and every live count is back where it was.
+TEST_F(LoopRecordsTest, FreeingALoopGivesBackEveryRecordItOwns) {
+    struct Counts {
+        int32_t edges, curves, lines, arcs, lists, nodes;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [] {
+        return Counts{EdgeLiveCount(), CurvePool()->liveCount, LinePool()->liveCount, ArcPool()->liveCount,
+                      ListLiveCount(), NodeLiveCount()};
+    };
+    const Counts before = counts();
+    for (const int32_t edgeCap : {0, 4}) {
+        for (const int32_t curveCap : {0, 2}) {
+            SCOPED_TRACE(::testing::Message() << "edge capacity " << edgeCap << " curve capacity " << curveCap);
+            EdgePoolSetSize(edgeCap);
+            CurvePoolSetCapacity(curveCap);
+            LinePoolSetCapacity(curveCap);
+            CKCurve* separate = CurveLineFromPoints(CKPoint{2, 2}, CKPoint{0, 2});  // made under the capacities
+            CurvePoolSetCapacity(0);
+            LinePoolSetCapacity(0);
+            CKCurve* line = CurveLineFromPoints(CKPoint{0, 0}, CKPoint{2, 0});
+            CKList* edges = ListNew();
+            ListAppend(edges, EdgeNew(nullptr, line, 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveArcFromBulge(CKPoint{2, 0}, CKPoint{2, 2}, 0.5), 1));
+            ListAppend(edges, EdgeNew(nullptr, separate, 1));
+            ListAppend(edges, EdgeNew(nullptr, CurveCopy(line), -1));
+            ListAppend(edges, EdgeNew(nullptr, nullptr, 1));
+            CKLoop* loop = LoopNew(nullptr, edges);
+            loop->links = ListNew();
+            ListAppend(loop->links, LinkNew(static_cast<CKEdge*>(ListFirstData(edges)), nullptr, 0, nullptr));
+            const Counts made = counts();
+            EXPECT_EQ(made.edges, before.edges + 5);
+            EXPECT_EQ(made.curves, before.curves + 4);
+            EXPECT_EQ(made.lines, before.lines + 3);
+            EXPECT_EQ(made.arcs, before.arcs + 1);
+            LoopFree(loop);
+            EXPECT_TRUE(counts() == before);
+        }
     }
     EdgePoolSetSize(0);
 }
