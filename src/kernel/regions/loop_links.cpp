@@ -1749,7 +1749,10 @@ void LoopDropDuplicateLinks(CKLoop* loop) {
 int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines) {
     if (!arc || !options || options->cornerStyle == 0 || !lines) return 0;
     CKPoint points[4];
-    const int n = CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points);
+    return PolygonLines(points, CurveArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, points), lines);
+}
+
+int PolygonLines(const CKPoint* points, int n, CKCurve** lines) {
     if (n < 3) return 0;
     for (int i = 0; i < 3; ++i) lines[i] = nullptr;
     for (int i = 0; i + 1 < n; ++i) {

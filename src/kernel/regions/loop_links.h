@@ -186,5 +186,9 @@ int CornerToPolygon(const CKCurve* curve, const CKOffsetOptions* options, int do
 // the arc's direction into lines (room for three); their number, or 0 (no style, no polygon or
 // no line made: lines then holds none).
 int CornerPolygonLines(const CKCurve* arc, const CKOffsetOptions* options, CKCurve** lines);
+// The lines from each of n points (a control polygon of 3 or 4) to the next into lines (room
+// for three), as CornerPolygonLines makes them; their number, or 0 (fewer than 3 points or no
+// line made: lines then holds none).
+int PolygonLines(const CKPoint* points, int n, CKCurve** lines);
 
 }  // namespace velmora::kernel

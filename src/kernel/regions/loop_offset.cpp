@@ -693,20 +693,7 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
         view.end = CKParam{1.0, 0};
         return CornerPolygonLines(&view, options, lines);
     }
-    const int n = BulgeControlPolygon(s, BulgeStartTangent(&arc->segment), e, options->cornerStyle == 1 ? 3 : 4, points);
-    if (n < 3) return 0;
-    for (int i = 0; i < 3; ++i) lines[i] = nullptr;
-    for (int i = 0; i + 1 < n; ++i) {
-        lines[i] = CurveLineFromPoints(points[i], points[i + 1]);
-        if (!lines[i]) {
-            for (int k = 0; k < 3; ++k) {
-                CurveFree(lines[k]);
-                lines[k] = nullptr;
-            }
-            return 0;
-        }
-    }
-    return n - 1;
+    return PolygonLines(points, BulgeControlPolygon(s, BulgeStartTangent(&arc->segment), e, options->cornerStyle == 1 ? 3 : 4, points), lines);
 }
 
 // The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
