@@ -3,6 +3,8 @@
 // kernel's MemAlloc and GEOS's operator new are counted alike. Include in one benchmark file only.
 #pragma once
 
+#include "kernel/curves/kernel_memory.h"
+
 #include <malloc.h>
 
 #include <atomic>
@@ -32,9 +34,12 @@ inline void HeapCount(void* block, long long sign) {
     }
 }
 
-// Runs the operation once and gives the most bytes it held above what was in use before.
+// Runs the operation once and gives the most bytes it held above what was in use before. The
+// kernel's spare blocks are given back first, so that the blocks the operation takes from them
+// count as its own.
 template <class Op>
 long long PeakBytesOf(Op&& op) {
+    velmora::kernel::MemReleaseSpares();
     const long long base = g_heapInUse.load();
     g_heapPeak.store(base);
     g_heapCounting.store(true);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
+#include <algorithm>
 #include <vector>
 
 namespace velmora::kernel {
@@ -173,6 +175,63 @@ TEST(Memory, ZeroByteRequestGetsAUsableBlock) {
     std::memset(block, 0xAB, kMemMinBlock);  // the sanitizer build checks the 32 bytes
     MemFree(block);
     MemFree(nullptr);
+}
+
+// The small blocks of every size class, made on one thread and freed on another past the spare
+// limit, some freed as a smaller kind than they were made for (a line curve's shared block freed
+// as a curve): no live block is handed out twice, and each keeps its contents until it is freed.
+TEST(Memory, SmallBlocksAreNeverHandedOutTwice) {
+    const unsigned seed = 91;
+    std::printf("SmallBlocksAreNeverHandedOutTwice seed %u\n", seed);
+    std::mt19937 rng(seed);
+    struct Block {
+        unsigned char* p;
+        size_t made, freedAs;
+        unsigned char mark;
+    };
+    std::vector<Block> live;
+    auto make = [&](size_t size, size_t freedAs) {
+        auto* p = static_cast<unsigned char*>(MemAllocSmall(size));
+        ASSERT_NE(p, nullptr);
+        const auto mark = static_cast<unsigned char>(rng());
+        std::memset(p, mark, size);
+        live.push_back(Block{p, size, freedAs, mark});
+    };
+    auto check = [&]() {
+        std::set<unsigned char*> seen;
+        for (const Block& b : live) {
+            ASSERT_TRUE(seen.insert(b.p).second) << "one block handed out twice";
+            for (size_t i = 0; i < b.made; ++i) ASSERT_EQ(b.p[i], b.mark) << "a live block was written over";
+        }
+    };
+    const size_t sizes[] = {8, 24, 32, 40, 48, 56, 64, 72, 88, 96, 104, 120, 121, 200};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
+        std::thread maker([&]() {
+            for (int i = 0; i < 3000; ++i) {
+                const size_t size = sizes[rng() % std::size(sizes)];
+                make(size, i % 3 == 0 && size > 24 ? size - 16 : size);
+            }
+        });
+        maker.join();
+        check();
+        // Half freed here, in random order, and as many blocks made again from the spares.
+        std::shuffle(live.begin(), live.end(), rng);
+        for (size_t i = live.size() / 2; i < live.size(); ++i) MemFreeSmall(live[i].p, live[i].freedAs);
+        live.resize(live.size() / 2);
+        for (int i = 0; i < 1500; ++i) make(sizes[rng() % std::size(sizes)], 0);
+        for (Block& b : live) {
+            if (b.freedAs == 0) b.freedAs = b.made;
+        }
+        check();
+        // The rest freed on a thread that ends with them among its spares.
+        std::thread freer([&]() {
+            for (const Block& b : live) MemFreeSmall(b.p, b.freedAs);
+        });
+        freer.join();
+        live.clear();
+    }
+    MemFreeSmall(nullptr, 24);
 }
 
 // A private pool kind so that the other tests' objects do not mix in.

@@ -69,7 +69,7 @@ void CurveFreeGeometry(CKCurve* curve) {
         if (CurveLineInBlock(curve)) {
             LineGiveInBlock();
         } else {
-            PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr);
+            PoolGiveQuick(curve->geometry, LinePool(), NoDestroy, nullptr, sizeof(CKLine));
         }
         break;
     case kCurveArc: ArcRecordFree(static_cast<CKArc*>(curve->geometry)); break;
@@ -82,7 +82,7 @@ void CurveFreeGeometry(CKCurve* curve) {
 
 void CurveFree(CKCurve* curve) {
     if (!curve) return;
-    PoolGiveQuick(curve, CurvePool(), DestroyCurve, DestroyCurve);
+    PoolGiveQuick(curve, CurvePool(), DestroyCurve, DestroyCurve, sizeof(CKCurve));
 }
 
 void CurveFreeElement(void* curve) { CurveFree(static_cast<CKCurve*>(curve)); }

@@ -35,7 +35,7 @@ inline CKCurve* CurveLineAlloc() {
     CKPool* curves = CurvePool();
     CKPool* lines = LinePool();
     if (!curves->slots && curves->capacity <= 0 && !lines->slots && lines->capacity <= 0) {
-        auto* curve = static_cast<CKCurve*>(MemAlloc(sizeof(CKCurve) + sizeof(CKLine)));
+        auto* curve = static_cast<CKCurve*>(MemAllocSmall(sizeof(CKCurve) + sizeof(CKLine)));
         if (!curve) return nullptr;
         ++curves->liveCount;
         ++lines->liveCount;
@@ -71,7 +71,7 @@ inline void CurveFreeInline(CKCurve* curve) {
         CKPool* lines = LinePool();
         if (!VELMORA_NEVER(lines->liveCount <= 0)) --lines->liveCount;
         --curves->liveCount;
-        MemFree(curve);
+        MemFreeSmall(curve, sizeof(CKCurve) + sizeof(CKLine));
         return;
     }
 #endif

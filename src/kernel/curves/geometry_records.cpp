@@ -27,7 +27,7 @@ void NoDestroy(void*) {}
 
 CKLine* LineRecordAlloc() { return static_cast<CKLine*>(PoolTakeQuick(LinePool(), sizeof(CKLine))); }
 
-void LineRecordFree(CKLine* line) { PoolGiveQuick(line, LinePool(), NoDestroy, nullptr); }
+void LineRecordFree(CKLine* line) { PoolGiveQuick(line, LinePool(), NoDestroy, nullptr, sizeof(CKLine)); }
 
 CKLine* LineRecordInit(CKPoint a, CKPoint b, CKLine* record) {
     *record = CKLine{a, b};
@@ -157,7 +157,7 @@ bool CornerRecordOffset(const CKCorner* corner, double d, CKArc* arc) {
 
 CKArc* ArcRecordAlloc() { return static_cast<CKArc*>(PoolTakeQuick(ArcPool(), sizeof(CKArc))); }
 
-void ArcRecordFree(CKArc* arc) { PoolGiveQuick(arc, ArcPool(), NoDestroy, nullptr); }
+void ArcRecordFree(CKArc* arc) { PoolGiveQuick(arc, ArcPool(), NoDestroy, nullptr, sizeof(CKArc)); }
 
 CKArc* ArcRecordCopyInto(const CKArc* source, CKArc* target) {
     *target = *source;

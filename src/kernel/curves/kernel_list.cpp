@@ -10,7 +10,7 @@ using list_detail::liveLists;
 using list_detail::liveNodes;
 
 void NodeFree(CKNode* node) {
-    MemFree(node);
+    MemFreeSmall(node, sizeof(CKNode));
     --liveNodes;
 }
 
@@ -34,7 +34,7 @@ int32_t ListLiveCount() { return liveLists; }
 int32_t NodeLiveCount() { return liveNodes; }
 
 CKList* ListNew() {
-    auto* list = static_cast<CKList*>(MemAlloc(sizeof(CKList)));
+    auto* list = static_cast<CKList*>(MemAllocSmall(sizeof(CKList)));
     if (!list) return nullptr;
     *list = CKList{nullptr, nullptr, 0};
     ++liveLists;
@@ -56,7 +56,7 @@ CKList* ListClear(CKList* list) {
 void ListFree(CKList* list) {
     if (!list) return;
     ListClear(list);
-    MemFree(list);
+    MemFreeSmall(list, sizeof(CKList));
     --liveLists;
 }
 
@@ -76,12 +76,12 @@ void ListFreeEach(CKList* list, CKDataFn freeElement) {
         NodeFree(n);
         n = next;
     }
-    MemFree(list);
+    MemFreeSmall(list, sizeof(CKList));
     --liveLists;
 }
 
 CKNode* NodeNew(void* data) {
-    auto* node = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
+    auto* node = static_cast<CKNode*>(MemAllocSmall(sizeof(CKNode)));
     if (!node) return nullptr;
     *node = CKNode{nullptr, nullptr, data};
     ++liveNodes;

@@ -42,11 +42,11 @@ inline void ListFreeEachInline(CKList* list, FreeElement freeElement) {
     for (CKNode* n = list->head; n;) {
         CKNode* next = n->next;
         freeElement(n->data);
-        MemFree(n);
+        MemFreeSmall(n, sizeof(CKNode));
         --list_detail::liveNodes;
         n = next;
     }
-    MemFree(list);
+    MemFreeSmall(list, sizeof(CKList));
     --list_detail::liveLists;
 }
 
@@ -65,7 +65,7 @@ CKNode* NodeRingPrev(const CKNode* node, const CKList* list);
 
 // ListInsertAfter at the tail, spelt out and inline: the kernel's walks append most nodes made.
 inline CKNode* ListAppend(CKList* list, void* data) {
-    auto* n = static_cast<CKNode*>(MemAlloc(sizeof(CKNode)));
+    auto* n = static_cast<CKNode*>(MemAllocSmall(sizeof(CKNode)));
     if (!n) return nullptr;
     *n = CKNode{list->tail, nullptr, data};
     ++list_detail::liveNodes;

@@ -26,6 +26,36 @@ std::unordered_map<const CKPool*, std::unordered_set<void*>>& LiveObjects() {
 
 }  // namespace
 
+namespace memory_detail {
+namespace {
+void FreeSpares() {
+    for (SpareList& list : spares) {
+        while (void* block = list.head) {
+            list.head = *static_cast<void**>(block);
+            std::free(block);
+        }
+        list.count = 0;
+    }
+}
+
+// Frees the thread's spares as it ends; a free after that goes back to malloc.
+struct SpareKeeper {
+    ~SpareKeeper() {
+        FreeSpares();
+        for (SpareList& list : spares) list.count = kSpareLimit;
+    }
+};
+}  // namespace
+
+void SparesKeep() {
+    thread_local SpareKeeper keeper;
+    (void)keeper;
+    sparesKept = true;
+}
+}  // namespace memory_detail
+
+void MemReleaseSpares() { memory_detail::FreeSpares(); }
+
 void* MemRealloc(void* block, size_t size) { return std::realloc(block, size); }
 
 void MemDiscard(void* block) { std::free(block); }
@@ -65,7 +95,7 @@ void* PoolTake(CKPool* pool, size_t objectSize) {
             }
         }
     }
-    if (!object) object = MemAlloc(objectSize);
+    if (!object) object = MemAllocSmall(objectSize);
     if (!object) return nullptr;
     ++pool->liveCount;
 #if defined(VELMORA_DEBUG_CHECKS) && VELMORA_DEBUG_CHECKS

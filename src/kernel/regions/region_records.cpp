@@ -21,6 +21,8 @@ namespace {
 
 double g_userValue = 0.0;
 
+void LinkFreeElement(void* link) { MemFreeSmall(link, sizeof(CKLink)); }
+
 void EdgeCleanUp(void* object) {
     auto* edge = static_cast<CKEdge*>(object);
     CurveFreeInline(edge->curve);
@@ -31,12 +33,12 @@ void EdgeCleanUp(void* object) {
 // EdgeFree of an edge there is: inline in the frees of whole loops, which walk every edge.
 inline void EdgeGive(CKEdge* edge) {
     --edges_detail::live;
-    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp);
+    PoolGiveQuick(edge, EdgePool(), EdgeCleanUp, EdgeCleanUp, sizeof(CKEdge));
 }
 
 template <typename T>
 T* NewRecord() {
-    void* block = MemAlloc(sizeof(T));
+    void* block = MemAllocSmall(sizeof(T));
     if (!block) return nullptr;
     std::memset(block, 0, sizeof(T));
     return static_cast<T*>(block);
@@ -161,8 +163,8 @@ void LoopFree(CKLoop* loop) {
     ListFreeEachInline(loop->edges, [](void* edge) {
         if (edge) EdgeGive(static_cast<CKEdge*>(edge));
     });
-    ListFreeEach(loop->links, MemFree);
-    MemFree(loop);
+    ListFreeEach(loop->links, LinkFreeElement);
+    MemFreeSmall(loop, sizeof(CKLoop));
 }
 
 void LoopFreeElement(void* loop) { LoopFree(static_cast<CKLoop*>(loop)); }
@@ -170,8 +172,8 @@ void LoopFreeElement(void* loop) { LoopFree(static_cast<CKLoop*>(loop)); }
 void LoopRelease(CKLoop* loop) {
     if (!loop) return;
     ListFree(loop->edges);
-    ListFreeWith(loop->links, MemFree);
-    MemFree(loop);
+    ListFreeWith(loop->links, LinkFreeElement);
+    MemFreeSmall(loop, sizeof(CKLoop));
 }
 
 CKEdge* EdgeCopy(const CKEdge* edge) {
@@ -425,7 +427,7 @@ CKLink* LinkNew(CKEdge* edge, const CKParam* param, int32_t status, const CKPoin
     return link;
 }
 
-void LinkFree(CKLink* link) { MemFree(link); }
+void LinkFree(CKLink* link) { MemFreeSmall(link, sizeof(CKLink)); }
 
 CKHit* HitNew(CKEdge* first, CKEdge* second, CKIntersection* intersection) {
     auto* hit = NewRecord<CKHit>();
