@@ -481,8 +481,7 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
 // it along an axis, less the slack, are no point to PointsCoincide, and the model tolerance in
 // l1's parameters stays below a half. The stretch's ends lie within the slack of each other and
 // J is both joints: no link. A second line folding back (ud < 1) is left to the stretch.
-[[gnu::always_inline]] inline bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1) {
-    const double mt = ModelTol();
+[[gnu::always_inline]] inline bool JoinedRunOn(const CKLine* l1, const CKLine* l2, CKPoint d1, CKPoint d2, double dd1, double mt) {
     const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
     if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0 && JoinedSlack(l1, l2) <= 0.99 * mt)) return false;
     // The second line's range end as CommonStretchNoLink places and projects it.
@@ -492,17 +491,18 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
 }
 
 // For whole lines joined bit for bit, true where LineLineNoLink's general way is sure to answer
-// 1, by its own products and in its own order of tests: ev is d1 there.
-[[gnu::always_inline]] inline bool JoinedLinesNoLinkOf(const CKLine* l1, const CKLine* l2) {
+// 1, by its own products and in its own order of tests: ev is d1 there. r and mt: the resolution
+// and the model tolerance, read once by a caller that asks for many pairs.
+[[gnu::always_inline]] inline bool JoinedLinesNoLinkOf(const CKLine* l1, const CKLine* l2, double r, double mt) {
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
     const double cross = VecCross(d1, d2);
     const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
     // The hit at s1 + d1 is at the joint as Near tells it, by the sum of its distances.
-    if (std::fabs(cross) > 0.0001 * m1 * m2) return std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * Resolution();
-    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    if (std::fabs(cross) > 0.0001 * m1 * m2) return std::isfinite(cross) && JoinedSlack(l1, l2) <= 0.99 * 50.0 * r;
+    const double dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
     if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
     // d1's cross product with itself is 0: the general way goes on to the common stretch.
-    return std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1);
+    return std::isfinite(dd1) && JoinedRunOn(l1, l2, d1, d2, dd1, mt);
 }
 
 // For lines joined so with opposite senses, running on along one carrier: CommonStretchNoLink
@@ -514,14 +514,13 @@ int CommonStretchNoLink(const CKEdge* e, const CKEdge* f, int neighbour) {
 // no link as well, and so does a cross product of the runs beyond the model tolerance. Lines
 // longer than 2.1 model tolerances along an axis are no point to PointsCoincide and keep the
 // model tolerance in the first's parameters below a half. Other pairs are not told here.
-[[gnu::always_inline]] inline bool OpposedLinesNoLinkOf(const CKLine* l1, const CKLine* l2, int way) {
+[[gnu::always_inline]] inline bool OpposedLinesNoLinkOf(const CKLine* l1, const CKLine* l2, int way, double r, double mt) {
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
     const double cross = VecCross(d1, d2);
     const double m1 = std::fabs(d1.x) + std::fabs(d1.y), m2 = std::fabs(d2.x) + std::fabs(d2.y);
     if (std::fabs(cross) > 0.0001 * m1 * m2) return false;
-    const double r = Resolution(), dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
+    const double dd1 = VecLengthSquared(d1), dd2 = VecLengthSquared(d2);
     if (!(dd1 > 1e-100 && dd2 > 1e-100 && cross * cross <= 0.25 * r * r * dd1 * dd2)) return false;
-    const double mt = ModelTol();
     const double mx1 = std::max(std::fabs(d1.x), std::fabs(d1.y)), mx2 = std::max(std::fabs(d2.x), std::fabs(d2.y));
     if (!(mx1 > 2.1 * mt && mx2 > 2.1 * mt && mx1 > 0.0 && mx2 > 0.0)) return false;
     // The second line's range ends as CommonStretchNoLink places and projects them.
@@ -551,7 +550,8 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
     if (!l1 || !l2) return -1;
     if (kMode != 0 && (neighbour & 1)) {
         const int way = WholeLinesJoined(e, f, l1, l2);
-        if (way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way)) return 1;
+        const double r = Resolution(), mt = ModelTol();
+        if (way == 1 ? JoinedLinesNoLinkOf(l1, l2, r, mt) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way, r, mt)) return 1;
     }
     if (kMode == 2) return -1;
     const CKPoint d1 = VecSub(l1->end, l1->start), d2 = VecSub(l2->end, l2->start);
@@ -577,9 +577,9 @@ int LineLineNoLinkAs(const CKEdge* e, const CKEdge* f, int neighbour) {
 // sure to answer so by its first tests, whole lines joined bit for bit that the joint tells apart
 // or a line and an arc that meet at their joint alone, and so the plain intersection gives no
 // link. The general way asks only edges of one loop as its neighbours. neighbourOf() gives the
-// pair's neighbour bits, which only the arc's way asks.
+// pair's neighbour bits, which only the arc's way asks; r and mt as for JoinedLinesNoLinkOf.
 template <typename NeighbourOf>
-[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f, NeighbourOf neighbourOf) {
+[[gnu::always_inline]] inline bool JoinedNeighboursNoLink(const CKEdge* e, const CKEdge* f, NeighbourOf neighbourOf, double r, double mt) {
     const CKCurve* c1 = e->curve;
     const CKCurve* c2 = f->curve;
     if (c1 == c2 || !e->loop || e->loop != f->loop || e == f) return false;
@@ -588,7 +588,7 @@ template <typename NeighbourOf>
         const auto* l2 = static_cast<const CKLine*>(c2->geometry);
         if (!l1 || !l2) return false;
         const int way = WholeLinesJoined(e, f, l1, l2);
-        return way == 1 ? JoinedLinesNoLinkOf(l1, l2) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way);
+        return way == 1 ? JoinedLinesNoLinkOf(l1, l2, r, mt) : way != 0 && OpposedLinesNoLinkOf(l1, l2, way, r, mt);
     }
     const CKLine* line = nullptr;
     const CKArc* arc = nullptr;
@@ -827,13 +827,20 @@ int LoopsLink(CKLoop* a, CKLoop* b, int adjacency, bool general) {
 
 namespace {
 
-// An edge of one loop of a list, for the sweep over all the list's edges at once.
+// An edge of one loop of a list, for the sweep over all the list's edges at once. Its box's upper
+// ends come with the sweep's tolerance added, once: BoxesNear adds it to them for every pair it
+// asks about, and the same sums compare the same.
 struct ListEdgeSpan {
     CKEdge* edge;
-    CKBox box;
+    double xmin, ymin, xmaxNear, ymaxNear;
     int loop;
     int index;
 };
+
+// BoxesNear of two spans' boxes by the sweep's tolerance.
+[[gnu::always_inline]] inline bool SpansNear(const ListEdgeSpan& a, const ListEdgeSpan& b) {
+    return a.xmin <= b.xmaxNear && b.xmin <= a.xmaxNear && a.ymin <= b.ymaxNear && b.ymin <= a.ymaxNear;
+}
 
 // A pair of edges that may cross, packed high to low as loop, loop, edge, edge: sorted, the keys
 // come in the order of the plain double loops over loops and their edges (the lower loop's edge
@@ -931,31 +938,45 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
     // over the edges of every loop finds those pairs, and they are linked in the order of linking
     // the loops pair by pair (each loop with itself and with every later one).
     const double tol = OffsetShortEdgeFactor() * ModelTol();
+    // Linking changes no tolerance: the neighbours' tests take them from here.
+    const double res = Resolution(), mt = ModelTol();
     std::vector<CKEdge*>& edges = k.edges;
     std::vector<int>& firsts = k.firsts;
     std::vector<char>& ring = k.ring;
     std::vector<ListEdgeSpan>& spans = k.spans;
-    edges.clear();
-    firsts.assign(static_cast<size_t>(count) + 1, 0);
-    ring.assign(static_cast<size_t>(count), 0);
-    spans.clear();
-    for (int li = 0; li < count; ++li) {
-        CKLoop* loop = list[static_cast<size_t>(li)];
-        const size_t first = edges.size();
-        firsts[static_cast<size_t>(li)] = static_cast<int>(first);
-        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) edges.push_back(static_cast<CKEdge*>(NodeData(n)));
-        if (edges.size() == first) continue;
-        if (includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosedFast(loop) ? 1 : 0;
-        for (size_t i = first; i < edges.size(); ++i)
-            if (edges[i]->curve) spans.push_back({edges[i], edges[i]->curve->box, li, static_cast<int>(i - first)});
-    }
-    firsts[static_cast<size_t>(count)] = static_cast<int>(edges.size());
     // The sweep visits the spans by left end through a small array of keys: the spans stay where
     // they are. Which pairs it finds does not depend on how equal left ends are ordered (a pair is
     // found once, by whichever comes second), and the pairs are sorted before any is linked.
     std::vector<std::pair<double, int>>& order = k.order;
-    order.clear();
-    for (size_t i = 0; i < spans.size(); ++i) order.emplace_back(spans[i].box.xmin, static_cast<int>(i));
+    // The loops' counts size the arrays: one pass over the edges then writes all three.
+    size_t total = 0;
+    for (const CKLoop* loop : list) total += static_cast<size_t>(ListCount(loop->edges));
+    edges.resize(total);
+    spans.resize(total);
+    order.resize(total);
+    firsts.resize(static_cast<size_t>(count) + 1);
+    ring.assign(static_cast<size_t>(count), 0);
+    size_t ne = 0, ns = 0;
+    for (int li = 0; li < count; ++li) {
+        CKLoop* loop = list[static_cast<size_t>(li)];
+        const size_t first = ne;
+        firsts[static_cast<size_t>(li)] = static_cast<int>(first);
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            auto* e = static_cast<CKEdge*>(NodeData(n));
+            edges[ne] = e;
+            if (const CKCurve* c = e->curve) {
+                const CKBox& b = c->box;
+                spans[ns] = ListEdgeSpan{e, b.xmin, b.ymin, b.xmax + tol, b.ymax + tol, li, static_cast<int>(ne - first)};
+                order[ns] = {b.xmin, static_cast<int>(ns)};
+                ++ns;
+            }
+            ++ne;
+        }
+        if (ne != first && includeSelf) ring[static_cast<size_t>(li)] = LoopUpdateClosedFast(loop) ? 1 : 0;
+    }
+    firsts[static_cast<size_t>(count)] = static_cast<int>(ne);
+    spans.resize(ns);
+    order.resize(ns);
     SortByLeftEnd(order, k.merged, k.runs);
     // Bit 1: the second edge follows the first in their loop; bit 2: it comes before it. On a
     // closed loop of two edges both hold.
@@ -977,16 +998,16 @@ int LoopListSelfLink(CKList* loops, bool includeSelf, bool closedChain) {
         const ListEdgeSpan& s = spans[static_cast<size_t>(key.second)];
         size_t keep = 0;
         for (const ListEdgeSpan* t : active) {
-            if (t->box.xmax + tol < s.box.xmin) continue;
+            if (t->xmaxNear < s.xmin) continue;
             active[keep++] = t;
-            if (!BoxesNear(t->box, s.box, tol)) continue;
+            if (!SpansNear(*t, s)) continue;
             if (t->loop == s.loop) {
                 if (!includeSelf) continue;
                 const ListEdgeSpan* a = t->index < s.index ? t : &s;
                 const ListEdgeSpan* b = a == t ? &s : t;
                 // Most pairs are the neighbours of a chain, which meet at their joint alone.
                 const auto neighbour = [&] { return neighbourOf(s.loop, a->index, b->index); };
-                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge, neighbour)) continue;
+                if (b->index == a->index + 1 && JoinedNeighboursNoLink(a->edge, b->edge, neighbour, res, mt)) continue;
                 if (PlainPairGivesNoLink(a->edge, b->edge, neighbour())) continue;
                 pairs.push_back(PackPair(s.loop, s.loop, a->index, b->index));
                 continue;
