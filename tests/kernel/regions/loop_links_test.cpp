@@ -920,6 +920,17 @@ TEST(LoopLinks, ListSelfLinkMatchesLinkingEveryPairInTurn) {
         {"star chains without self links", [&] { return LineChains(star, {1, 2, 2, 2}); }, false, true},
         {"self-crossing zigzag in chains", [&] { return LineChains(zigzag, {3, 1, 2}); }, true, false},
         {"one chain crossing itself", [&] { return LineChains(zigzag, {6}); }, true, false},
+        // The sweep counts each chain's edges, curveless ones too, to place its pairs: an empty
+        // chain and an edge without a curve inside one leave the pairs where linking pair by pair
+        // finds them.
+        {"star chains with an empty one and an edge without a curve",
+         [&] {
+             CKList* loops = LineChains(star, {2, 3, 0, 2});
+             auto* chain = static_cast<CKLoop*>(NodeData(NodeNext(ListHead(loops))));
+             ListInsertBefore(chain->edges, NodeNext(ListHead(chain->edges)), EdgeNew(chain, nullptr, 1));
+             return loops;
+         },
+         true, false},
         // Every crossing at one point: the links on each line tie there and keep the order of
         // linking, which the left ends, in another order than the list's, would not give.
         {"lines through one point",
