@@ -269,8 +269,8 @@ struct NeighbourJoints {
     }
     // AtJoint of any point within a few units in the last place of p: p's distances, summed over
     // both axes, stay clearly within the tolerance (Near then answers without the root).
-    bool SurelyAtJoint(CKPoint p) const {
-        const double v = 0.99 * 50.0 * Resolution();
+    bool SurelyAtJoint(CKPoint p, double r) const {
+        const double v = 0.99 * 50.0 * r;
         const double slack = 1e-14 * (std::fabs(p.x) + std::fabs(p.y));
         const auto within = [&](CKPoint q) { return std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + slack <= v; };
         return ((neighbour & 1) && within(ee) && within(fs)) || ((neighbour & 2) && within(fe) && within(es));
@@ -293,26 +293,29 @@ struct NeighbourJoints {
 // a few units in the last place, when they lie within the model tolerance of each other. The
 // foot and the centre come from the same arithmetic here, bit for bit; the squares of the radius
 // and of the foot's distance are found without roots, their difference to within far less than
-// the margin on the squared half chord (0.45 of the model tolerance against its half).
-bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints) {
-    CKPoint k;
-    if (!BulgeCentre(&arc->segment, &k)) return false;
+// the margin on the squared half chord (0.45 of the model tolerance against its half). res and mt:
+// the resolution and the model tolerance.
+bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints, double res, double mt) {
     const CKBulgeSegment& s = arc->segment;
+    // BulgeCentre's centre, bit for bit, without its calls (none for a flat arc, as there).
+    if (std::fabs(4.0 * s.bulge) <= res) return false;
+    const CKPoint run = VecSub(s.end, s.start);
+    const double f = (1.0 - s.bulge * s.bulge) / (4.0 * s.bulge);
+    const CKPoint k{(s.start.x + s.end.x) / 2.0 - f * run.y, (s.start.y + s.end.y) / 2.0 + f * run.x};
     const double b = s.bulge, cx = s.end.x - s.start.x, cy = s.end.y - s.start.y;
     const double q = (b * b + 1.0) / (4.0 * std::fabs(b));
     const double r2 = (cx * cx + cy * cy) * q * q;
     if (!(line->end.x != line->start.x || line->end.y != line->start.y)) return false;
     // LineRecordProject's foot, bit for bit, without its call.
     const CKPoint d = VecSub(line->end, line->start);
-    const bool pointLine = std::fabs(d.x) <= ModelTol() && std::fabs(d.y) <= ModelTol();
+    const bool pointLine = std::fabs(d.x) <= mt && std::fabs(d.y) <= mt;
     const double t = pointLine ? 0.0 : VecDot(VecSub(k, line->start), d) / VecLengthSquared(d);
     CKPoint foot;
     PointAddScaled(line->start, d, t, &foot);
     const double hx = foot.x - k.x, hy = foot.y - k.y;
     const double h2 = hx * hx + hy * hy;
-    const double mt = ModelTol();
     if (!(4.0 * (r2 - h2 + 2e-14 * (r2 + h2)) <= 0.81 * mt * mt)) return false;
-    return joints.SurelyAtJoint(foot);
+    return joints.SurelyAtJoint(foot, res);
 }
 
 // Two neighbouring lines on one carrier (a control polygon's first leg after the line it
@@ -592,7 +595,7 @@ template <typename NeighbourOf>
     }
     const CKLine* line = nullptr;
     const CKArc* arc = nullptr;
-    return LineAndArc(e, f, &line, &arc) && MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbourOf()));
+    return LineAndArc(e, f, &line, &arc) && MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbourOf()), r, mt);
 }
 
 int LineLineNoLink(const CKEdge* e, const CKEdge* f, int neighbour) { return LineLineNoLinkAs<1>(e, f, neighbour); }
@@ -607,7 +610,7 @@ bool NoLinkFromSolver(const CKEdge* e, const CKEdge* f, int neighbour) {
     const CKArc* arc = nullptr;
     if (neighbours && LineAndArc(e, f, &line, &arc)) {
         const NeighbourJoints joints(e, f, neighbour);
-        if (MeetAtJointOnly(line, arc, joints) || LineArcPointsAtJoint(line, arc, joints)) return true;
+        if (MeetAtJointOnly(line, arc, joints, Resolution(), ModelTol()) || LineArcPointsAtJoint(line, arc, joints)) return true;
     }
     // The caller found the boxes to meet, as CurveIntersectPoints would first.
     if (neighbours && e->curve->type == kCurveLine && f->curve->type == kCurveLine) {
@@ -683,7 +686,7 @@ bool LineArcMeetAtJointOnly(const CKEdge* e, const CKEdge* f, int neighbour) {
     const CKLine* line = nullptr;
     const CKArc* arc = nullptr;
     if (!e || !f || !e->curve || !f->curve || !LineAndArc(e, f, &line, &arc)) return false;
-    return MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbour));
+    return MeetAtJointOnly(line, arc, NeighbourJoints(e, f, neighbour), Resolution(), ModelTol());
 }
 
 bool LineArcMeetAtJointOnlySolved(const CKEdge* e, const CKEdge* f, int neighbour) {
