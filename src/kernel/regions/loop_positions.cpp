@@ -39,6 +39,14 @@ bool AtEdgeStart(const CKEdge* edge, double t, double tol) {
     return std::fabs(t - EdgeStartParam(edge).value) <= tol;
 }
 
+// EdgeNext of the edge held by node n of the loop's list (none for a null node): the next node's
+// edge, else the loop's first edge when the loop closes.
+CKEdge* EdgeNextOfNode(CKLoop* loop, const CKNode* n) {
+    if (!n) return nullptr;
+    if (n->next) return static_cast<CKEdge*>(n->next->data);
+    return LoopUpdateClosed(loop) ? LoopFirstEdge(loop) : nullptr;
+}
+
 }  // namespace
 
 bool EdgeIsLastOfOpenLoop(const CKEdge* edge) {
@@ -120,9 +128,46 @@ int LinkOrder(const CKLink* a, const CKLink* b) {
         return aFirst ? 1 : -1;
     }
     const double m = ModelTol();
-    if (EdgeNext(a->edge) == b->edge && AtEdgeEnd(a->edge, a->param.value, m) && AtEdgeStart(b->edge, b->param.value, m)) return 0;
-    if (EdgeNext(b->edge) == a->edge && AtEdgeEnd(b->edge, b->param.value, m) && AtEdgeStart(a->edge, a->param.value, m)) return 0;
-    const int ia = EdgeIndex(a->edge), ib = EdgeIndex(b->edge);
+    CKLoop* loop = a->edge && b->edge ? a->edge->loop : nullptr;
+    int ia = -1, ib = -1;
+    if (loop && b->edge->loop == loop && loop->edges) {
+        // Both edges in one list, which may be long: one walk finds the nodes that EdgeNext and
+        // EdgeIndex each walk it for (every edge's first), and EdgeNextOfNode asks whether the
+        // loop closes just where EdgeNext would.
+        const CKNode* n = loop->edges->head;
+        int i = 0;
+        while (n && n->data != a->edge && n->data != b->edge) {
+            n = n->next;
+            ++i;
+        }
+        const CKNode* na = nullptr;
+        const CKNode* nb = nullptr;
+        if (n) {
+            const bool aFound = n->data == a->edge;
+            (aFound ? na : nb) = n;
+            (aFound ? ia : ib) = i;
+            const void* other = aFound ? b->edge : a->edge;
+            const CKNode* o = n->next;
+            int j = i + 1;
+            while (o && o->data != other) {
+                o = o->next;
+                ++j;
+            }
+            if (o) {
+                (aFound ? nb : na) = o;
+                (aFound ? ib : ia) = j;
+            }
+        }
+        if (EdgeNextOfNode(loop, na) == b->edge && AtEdgeEnd(a->edge, a->param.value, m) && AtEdgeStart(b->edge, b->param.value, m))
+            return 0;
+        if (EdgeNextOfNode(loop, nb) == a->edge && AtEdgeEnd(b->edge, b->param.value, m) && AtEdgeStart(a->edge, a->param.value, m))
+            return 0;
+    } else {
+        if (EdgeNext(a->edge) == b->edge && AtEdgeEnd(a->edge, a->param.value, m) && AtEdgeStart(b->edge, b->param.value, m)) return 0;
+        if (EdgeNext(b->edge) == a->edge && AtEdgeEnd(b->edge, b->param.value, m) && AtEdgeStart(a->edge, a->param.value, m)) return 0;
+        ia = EdgeIndex(a->edge);
+        ib = EdgeIndex(b->edge);
+    }
     if (ia >= 0 && (ib < 0 || ia < ib)) return 1;
     if (ib >= 0 && ib < ia) return -1;
     return 1;

@@ -298,6 +298,61 @@ TEST_F(LoopRecordsTest, PositionsCompareAlongTheEdgesDirection) {
     LoopFree(loop);
 }
 
+// Links on two edges of one loop order by the edges' places in it, found in one walk of its list
+// whichever edge comes first, and tie at a joint of neighbours, the closing joint only for a
+// closed loop; an edge missing from the list counts as after the other, and edges of two loops
+// compare by their places in their own loops.
+TEST_F(LoopRecordsTest, LinksOnTwoEdgesOrderByTheirPlacesAndTieAtJoints) {
+    CKLoop* closed = PolygonLoop(Rect(0, 0, 1, 1));
+    CKLoop* open = PolygonLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}});
+    EdgeFree(static_cast<CKEdge*>(ListLastData(open->edges)));
+    ListRemoveNode(open->edges, ListTail(open->edges));  // four edges, ends apart
+    CKLoop* other = PolygonLoop(Rect(5, 5, 6, 6));
+    CKEdge* missing = EdgeNew(closed, CurveLineFromPoints({0, 0}, {1, 1}), 1);  // of the loop, not in its list
+    struct Case {
+        const char* name;
+        CKLoop* loopA;
+        int edgeA;  // -1: the missing edge; -2: the other loop's first edge
+        double tA;
+        CKLoop* loopB;
+        int edgeB;
+        double tB;
+        int order;
+    };
+    const Case cases[] = {
+        {"earlier edge first", closed, 1, 0.5, closed, 3, 0.5, 1},
+        {"later edge first", closed, 3, 0.5, closed, 1, 0.5, -1},
+        {"at the joint after", closed, 1, 1.0, closed, 2, 0.0, 0},
+        {"at the joint before", closed, 2, 0.0, closed, 1, 1.0, 0},
+        {"short of the joint", closed, 1, 0.9, closed, 2, 0.0, 1},
+        {"at the closing joint", closed, 3, 1.0, closed, 0, 0.0, 0},
+        {"at the closing joint, read the other way", closed, 0, 0.0, closed, 3, 1.0, 0},
+        {"open ends, no joint", open, 3, 1.0, open, 0, 0.0, -1},
+        {"open, the last edge after its neighbour", open, 3, 0.0, open, 2, 1.0, 0},
+        {"edge missing from the list, first", closed, -1, 0.5, closed, 2, 0.5, 1},
+        {"edge missing from the list, second", closed, 2, 0.5, closed, -1, 0.5, 1},
+        {"edges of two loops", closed, 3, 0.5, other, 0, 0.5, -1},
+        {"edges of two loops, the other way", other, 0, 0.5, closed, 3, 0.5, 1},
+    };
+    const auto edgeOf = [&](CKLoop* loop, int i) { return i == -1 ? missing : NthEdge(loop, i); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CKParam pa{c.tA, 1}, pb{c.tB, 1};
+        const CKPoint p{0, 0};
+        CKLink* a = LinkNew(edgeOf(c.loopA, c.edgeA), &pa, 0, &p);
+        CKLink* b = LinkNew(edgeOf(c.loopB, c.edgeB), &pb, 0, &p);
+        EXPECT_EQ(LinkOrder(a, b), c.order);
+        LinkFree(a);
+        LinkFree(b);
+    }
+    EXPECT_TRUE(closed->closed);
+    EXPECT_FALSE(open->closed);
+    EdgeFree(missing);
+    LoopFree(closed);
+    LoopFree(open);
+    LoopFree(other);
+}
+
 TEST_F(LoopRecordsTest, NearestPointTiesGoToTheFirstPerpendicularFoot) {
     CKLoop* loop = PolygonLoop(Rect(0, 0, 2, 2));
     CKEdgePos pos;
