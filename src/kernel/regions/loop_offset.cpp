@@ -856,16 +856,10 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
     e->sense = 1;
 }
 
-// True when an edge may have been rebuilt.
-bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
-    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
-    CKPoint a, b, s1, f2;
-    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
-    // Most joints meet within the floor: the gap is never above the sum of the coordinate
-    // differences, nor below the larger one, so a sum clearly under the floor (or a difference
-    // at T) answers without the root.
-    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
-    if (dx + dy <= 0.999999 * kGapRepairFloor || dx >= T || dy >= T) return false;
+// OffsetRepairGap past its first tests: a, the end of e1, and b, the start of e2, stand apart by
+// more than the floor in their coordinates' sum and by less than T in each.
+[[gnu::noinline]] bool RepairGapBetween(CKEdge* e1, CKEdge* e2, CKPoint a, CKPoint b, double T) {
+    CKPoint s1, f2;
     const double g = PointDistance(a, b);
     if (g >= T || g <= kGapRepairFloor) return false;
     if (!EdgeStartPointFast(e1, &s1) || !EdgeEndPointFast(e2, &f2)) return false;
@@ -915,6 +909,20 @@ bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
     }
     ListFreeWith(hits, MemFree);
     return true;
+}
+
+// True when an edge may have been rebuilt. Inline: every joint of every chain is asked, and
+// most answer at the first tests.
+[[gnu::always_inline]] inline bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
+    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
+    CKPoint a, b;
+    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
+    // Most joints meet within the floor: the gap is never above the sum of the coordinate
+    // differences, nor below the larger one, so a sum clearly under the floor (or a difference
+    // at T) answers without the root.
+    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    if (dx + dy <= 0.999999 * kGapRepairFloor || dx >= T || dy >= T) return false;
+    return RepairGapBetween(e1, e2, a, b, T);
 }
 
 void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {
