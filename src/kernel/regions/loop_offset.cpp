@@ -68,7 +68,16 @@ struct NearIndex {
     // The cells' edge lists one after another: cell k holds edges[starts[k]] .. edges[starts[k + 1]].
     std::vector<int> starts;
     std::vector<CKEdge*> edges;
-    std::vector<CKEdge*> scanned;  // one cell's list, gathered for a question asked before the build
+    // The cells' lists gathered for the questions asked before the build, one for each question
+    // at most: questions near one another (a chain's end, then the result's start) share a cell.
+    struct Gathered {
+        int i = -1, j = -1;
+        bool turned = false;  // gathered before an odd number of the loop's reversals since
+        std::vector<CKEdge*> list;
+    };
+    static constexpr int kGatheredQuestions = 4;
+    Gathered gathered[kGatheredQuestions];
+    int gatheredCount = 0;
 
     void Clear() {
         starts.clear();
@@ -77,6 +86,7 @@ struct NearIndex {
         reversedSince = false;
         pending = nullptr;
         questions = 0;
+        gatheredCount = 0;
     }
 
     // Most offsets ask for a nearest point once or twice: a cell's list is then gathered from
@@ -92,6 +102,7 @@ struct NearIndex {
     // The loop has been reversed: an index already built searches its cells backwards.
     void NoteReversal() {
         if (!pending) reversedSince = !reversedSince;
+        for (int k = 0; k < gatheredCount; ++k) gathered[k].turned = !gathered[k].turned;
     }
 
     // The grid over the loop's box; false (and no grid) for a loop too small to need one.
@@ -143,24 +154,39 @@ struct NearIndex {
     int Column(double x) const { return std::clamp(static_cast<int>((x - box.xmin) / cell), 0, nx - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
 
-    // The list of the cell (i, j), gathered from the loop as Fill would place it.
-    void Gather(const CKLoop* loop, int i, int j) {
-        scanned.clear();
+    // The list of the cell (i, j), gathered from the loop as Fill would place it. A cell asked
+    // before has the list gathered then, turned back with the loop where it was reversed since:
+    // the reversal keeps the edges and their boxes and turns their order.
+    const std::vector<CKEdge*>& Gather(const CKLoop* loop, int i, int j) {
+        for (int k = 0; k < gatheredCount; ++k) {
+            Gathered& g = gathered[k];
+            if (g.i != i || g.j != j) continue;
+            if (g.turned) {
+                std::reverse(g.list.begin(), g.list.end());
+                g.turned = false;
+            }
+            return g.list;
+        }
+        Gathered& g = gathered[gatheredCount++];
+        g.i = i;
+        g.j = j;
+        g.turned = false;
+        g.list.clear();
         for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
             CKEdge* e = EdgeAt(k);
             if (!e->curve) continue;
             const CKBox& b = e->curve->box;
             if (Column(b.xmin - reach) <= i && i <= Column(b.xmax + reach) && Row(b.ymin - reach) <= j &&
                 j <= Row(b.ymax + reach))
-                scanned.push_back(e);
+                g.list.push_back(e);
         }
+        return g.list;
     }
 
     // The nearest point when it lies within reach; false sends the caller to the whole loop.
     // Once the loop has been reversed since the index was built, the cell is searched backwards,
     // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) {
-        constexpr int kGatheredQuestions = 4;
         const bool gather = pending && questions < kGatheredQuestions;
         if (pending && !gather) {
             Fill(pending);
@@ -170,7 +196,7 @@ struct NearIndex {
             return false;
         if (gather) {
             ++questions;
-            Gather(pending, Column(p.x), Row(p.y));
+            const std::vector<CKEdge*>& scanned = Gather(pending, Column(p.x), Row(p.y));
             if (scanned.empty() || !EdgesNearestPoint(scanned.data(), scanned.size(), p, true, position, foot))
                 return false;
             return PointDistance(p, *foot) < reach;
@@ -251,7 +277,7 @@ struct OffsetWork {
         ScratchTrim(stale);
         ScratchTrim(near.starts);
         ScratchTrim(near.edges);
-        ScratchTrim(near.scanned);
+        for (auto& g : near.gathered) ScratchTrim(g.list);
     }
 
     // The state of a new offset; the arrays keep their room.
