@@ -723,8 +723,9 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
 }
 
 // The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
-// curves the curve's offset gave, a corner's polygon counting as one.
-int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
+// curves the curve's offset gave, a corner's polygon counting as one. Inline in the loop over
+// every chain's edges, which the compiler would otherwise leave to a call.
+[[gnu::always_inline]] inline int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
     if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
