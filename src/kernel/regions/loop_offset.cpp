@@ -41,6 +41,14 @@ CKEdge* EdgeAt(const CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
 CKLoop* LoopAt(const CKNode* n) { return static_cast<CKLoop*>(NodeData(n)); }
 CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
 
+// BoxFromPoint of a, then BoxExtend with b, without the calls: every corner's box starts here.
+CKBox TwoPointBox(CKPoint a, CKPoint b) {
+    CKBox box{a.x, a.y, a.x, a.y};
+    if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
+    if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
+    return box;
+}
+
 bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
 bool UnitStartTangent(const CKEdge* e, CKPoint* t) {
@@ -346,8 +354,7 @@ struct OffsetWork {
         // ends and of the extremes between them.
         CKPoint a, b;
         if (1.0 <= 1.0 + Resolution() && ArcRecordEndExact(arc, 0.0, &a) && ArcRecordEndExact(arc, 1.0, &b)) {
-            BoxFromPoint(a, &c->box);
-            BoxExtend(&c->box, b);
+            c->box = TwoPointBox(a, b);
             BulgeBoxExtremes(&arc->segment, 0.0, 1.0, &c->box);
         } else {
             CurveUpdateBox(c);
@@ -385,8 +392,8 @@ struct OffsetWork {
         c->start = CKParam{0.0, 0};
         c->end = CKParam{1.0, 0};
         c->user = 0;
-        // CurveUpdateBox's box of a corner: its point.
-        BoxFromPoint(point, &c->box);
+        // CurveUpdateBox's box of a corner: its point (BoxFromPoint's).
+        c->box = CKBox{point.x, point.y, point.x, point.y};
         return c;
     }
 
