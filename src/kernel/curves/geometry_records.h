@@ -80,8 +80,13 @@ void LineRecordPointTangent(const CKLine* line, double t, CKPoint* point, CKPoin
 double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot);
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target);
 // LineRecordOffset with the record's unit direction known: `unit` is what VecNormalise gives for
-// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is).
-void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target);
+// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is). Inline:
+// every line of every offset is moved here.
+inline void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target) {
+    const CKPoint shift{dist * unit.y, -dist * unit.x};
+    const CKLine s = *source;
+    *target = CKLine{{s.start.x + shift.x, s.start.y + shift.y}, {s.end.x + shift.x, s.end.y + shift.y}};
+}
 double LineRecordLength(const CKLine* line, double from, double to);
 void LineRecordReverse(const CKLine* source, CKLine* target);
 bool LineRecordBulgeSegment(const CKLine* line, double from, double to, CKPoint* p0, CKPoint* p1,
