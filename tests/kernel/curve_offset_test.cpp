@@ -245,6 +245,9 @@ TEST_F(CurveOffsetTest, LineOffsetAlongAKnownUnitIsTheGeneralOffset) {
         {{tiny, -tiny}, {-tiny, tiny}, 0, 1},
         {{-huge, 1}, {huge, -1}, 0, 1},
         {{3.25, -7.5}, {-12.125, 0.1}, 0.25, 0.75},
+        {{1, 1}, {5, 1}, 0, 1},                 // moved by 1 onto the axis: a zero coordinate
+        {{1, 1}, {5, 1}, 0, 0.75},              // the whole record's box, but not its range
+        {{1, 1}, {5, 1}, 0.25, 1},
     };
     const double distances[] = {1.0, -1.0, 0.0, -0.0, 1e-12, -2.5e3};
     auto same = [](const CKCurve* x, const CKCurve* y) {

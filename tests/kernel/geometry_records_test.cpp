@@ -102,6 +102,40 @@ TEST(LineRecords, BoxOfTheWholeRecordIsTheInterpolatedOne) {
     }
 }
 
+// The ends of a line are read for its box only where every coordinate is non-zero and finite:
+// the edges of that set, each in every place of the record, and the box of a new line (made
+// over 0 .. 1) is LineBox's either way.
+TEST(LineRecords, EndsAreReadOnlyWhereNonZeroAndFinite) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double max = std::numeric_limits<double>::max(), least = std::numeric_limits<double>::denorm_min();
+    const double normal = std::numeric_limits<double>::min();
+    const struct {
+        double v;
+        bool read;
+    } values[] = {
+        {0.0, false}, {-0.0, false}, {least, true}, {-least, true}, {normal, true}, {-normal, true},
+        {max, true}, {-max, true}, {inf, false}, {-inf, false}, {nan, false}, {-nan, false}, {1.0, true},
+        {-2.5, true},
+    };
+    for (const auto& value : values) {
+        for (int place = 0; place < 4; ++place) {
+            CKLine line{{1.5, -2.25}, {7.0, 3.0}};
+            double* coordinates[] = {&line.start.x, &line.start.y, &line.end.x, &line.end.y};
+            *coordinates[place] = value.v;
+            SCOPED_TRACE(testing::Message() << value.v << " at " << place);
+            EXPECT_EQ(LineRecordEndsExact(&line), value.read);
+            CKBox general{};
+            LineBox(&line, 0.0, 1.0, &general);
+            CKCurve* curve = CurveLineFromPoints(line.start, line.end);
+            ASSERT_NE(curve, nullptr);
+            EXPECT_EQ(std::memcmp(&curve->box, &general, sizeof general), 0);
+            CurveUpdateBox(curve);
+            EXPECT_EQ(std::memcmp(&curve->box, &general, sizeof general), 0);
+            CurveFree(curve);
+        }
+    }
+}
+
 TEST(CornerRecords, EvaluateAtTheOutgoingEnd) {
     CKCorner c{{1, 1}, {1, 0}, {0, 1}};
     CKPoint out[3];

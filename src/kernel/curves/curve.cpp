@@ -216,11 +216,7 @@ void CurveUpdateBox(CKCurve* curve) {
         // most boxes worked out are those of lines just made.
         const CKLine* line = LineOf(curve);
         if (lo == 0.0 && hi == 1.0 && LineRecordEndsExact(line)) {
-            const CKPoint a = line->start, b = line->end;
-            CKBox box{a.x, a.y, a.x, a.y};
-            if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
-            if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
-            curve->box = box;
+            LineRecordEndsBox(line, &curve->box);
         } else {
             LineBox(line, lo, hi, &curve->box);
         }

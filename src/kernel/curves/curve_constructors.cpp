@@ -35,11 +35,14 @@ CKCurve* Fail(CKCurve* curve) {
 CKCurve* CurveLineFromPoints(CKPoint a, CKPoint b) {
     CKCurve* c = CurveLineAlloc();
     if (!c) return nullptr;
-    *static_cast<CKLine*>(c->geometry) = CKLine{a, b};  // LineRecordInit's
+    auto* line = static_cast<CKLine*>(c->geometry);
+    *line = CKLine{a, b};  // LineRecordInit's
     c->user = 0;
     c->start = CKParam{0.0, 1};
     c->end = CKParam{1.0, 2};
-    CurveUpdateBox(c);
+    // CurveUpdateBox over 0 .. 1, its plain case without the call.
+    if (LineRecordEndsExact(line)) LineRecordEndsBox(line, &c->box);
+    else CurveUpdateBox(c);
     return c;
 }
 

@@ -124,11 +124,14 @@ CKCurve* CurveLineOffsetAlong(const CKCurve* line, CKPoint unit, double d) {
     if (!line || line->type != kCurveLine || !line->geometry) return nullptr;
     CKCurve* c = CurveLineAlloc();
     if (!c) return nullptr;
-    LineRecordOffsetAlong(static_cast<const CKLine*>(line->geometry), unit, d, static_cast<CKLine*>(c->geometry));
+    auto* made = static_cast<CKLine*>(c->geometry);
+    LineRecordOffsetAlong(static_cast<const CKLine*>(line->geometry), unit, d, made);
     c->start = line->start;
     c->end = line->end;
     c->user = line->user;
-    CurveUpdateBox(c);
+    // CurveUpdateBox, its plain case of a whole line without the call.
+    if (c->start.value == 0.0 && c->end.value == 1.0 && LineRecordEndsExact(made)) LineRecordEndsBox(made, &c->box);
+    else CurveUpdateBox(c);
     return c;
 }
 

@@ -82,11 +82,6 @@ void LineRecordOffset(const CKLine* source, double dist, CKLine* target) {
     LineRecordOffsetAlong(source, u, dist, target);
 }
 
-void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target) {
-    const CKPoint shift{dist * unit.y, -dist * unit.x};
-    *target = CKLine{VecAdd(source->start, shift), VecAdd(source->end, shift)};
-}
-
 double LineRecordLength(const CKLine* line, double from, double to) {
     return PointDistance(line->start, line->end) * (to - from);
 }

@@ -13,7 +13,9 @@
 
 #include "kernel/curves/kernel_records.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace velmora::kernel {
 
@@ -41,11 +43,25 @@ inline bool ArcRecordEndExact(const CKArc* arc, double t, CKPoint* point) {
 // product with zero is a zero, which leaves a non-zero finite coordinate as it is. True where
 // every coordinate is so and the ends may be read for the points there; zeros (which take the
 // sign of a sum of zeros), infinities and no numbers go the full way.
+// Every line made asks it for its box: the four coordinates are tested on their bits at once, a
+// non-zero finite magnitude lying between the smallest subnormal's bits and the largest finite's.
 inline bool LineRecordEndsExact(const CKLine* line) {
     const CKPoint a = line->start, b = line->end;
-    constexpr double inf = __builtin_huge_val();
-    return a.x != 0.0 && a.y != 0.0 && b.x != 0.0 && b.y != 0.0 && std::fabs(a.x) < inf &&
-           std::fabs(a.y) < inf && std::fabs(b.x) < inf && std::fabs(b.y) < inf;
+    auto plain = [](double v) {
+        const uint64_t magnitude = std::bit_cast<uint64_t>(v) & 0x7fffffffffffffffULL;
+        return magnitude - 1 < 0x7fefffffffffffffULL;
+    };
+    return plain(a.x) & plain(a.y) & plain(b.x) & plain(b.y);
+}
+
+// CurveUpdateBox of a line over 0 .. 1 whose ends read exactly (LineRecordEndsExact): LineBox's
+// BoxFromPoint of the start, then BoxExtend with the end. Inline for the builders of lines.
+inline void LineRecordEndsBox(const CKLine* line, CKBox* out) {
+    const CKPoint a = line->start, b = line->end;
+    CKBox box{a.x, a.y, a.x, a.y};
+    if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
+    if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
+    *out = box;
 }
 
 // ArcRecordPointTangent at 0 where ArcRecordEndExact gives the point: the tangent there is the
@@ -64,8 +80,13 @@ void LineRecordPointTangent(const CKLine* line, double t, CKPoint* point, CKPoin
 double LineRecordProject(const CKLine* line, CKPoint p, CKPoint* foot);
 void LineRecordOffset(const CKLine* source, double dist, CKLine* target);
 // LineRecordOffset with the record's unit direction known: `unit` is what VecNormalise gives for
-// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is).
-void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target);
+// end minus start, {0, 0} where it refuses (the offset then keeps the line where it is). Inline:
+// every line of every offset is moved here.
+inline void LineRecordOffsetAlong(const CKLine* source, CKPoint unit, double dist, CKLine* target) {
+    const CKPoint shift{dist * unit.y, -dist * unit.x};
+    const CKLine s = *source;
+    *target = CKLine{{s.start.x + shift.x, s.start.y + shift.y}, {s.end.x + shift.x, s.end.y + shift.y}};
+}
 double LineRecordLength(const CKLine* line, double from, double to);
 void LineRecordReverse(const CKLine* source, CKLine* target);
 bool LineRecordBulgeSegment(const CKLine* line, double from, double to, CKPoint* p0, CKPoint* p1,

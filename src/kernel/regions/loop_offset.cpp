@@ -41,6 +41,14 @@ CKEdge* EdgeAt(const CKNode* n) { return static_cast<CKEdge*>(NodeData(n)); }
 CKLoop* LoopAt(const CKNode* n) { return static_cast<CKLoop*>(NodeData(n)); }
 CKLink* LinkAt(const CKNode* n) { return static_cast<CKLink*>(NodeData(n)); }
 
+// BoxFromPoint of a, then BoxExtend with b, without the calls: every corner's box starts here.
+CKBox TwoPointBox(CKPoint a, CKPoint b) {
+    CKBox box{a.x, a.y, a.x, a.y};
+    if (b.x < box.xmin) box.xmin = b.x; else if (b.x > box.xmax) box.xmax = b.x;
+    if (b.y < box.ymin) box.ymin = b.y; else if (b.y > box.ymax) box.ymax = b.y;
+    return box;
+}
+
 bool NearXY(CKPoint a, CKPoint b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
 bool UnitStartTangent(const CKEdge* e, CKPoint* t) {
@@ -68,7 +76,16 @@ struct NearIndex {
     // The cells' edge lists one after another: cell k holds edges[starts[k]] .. edges[starts[k + 1]].
     std::vector<int> starts;
     std::vector<CKEdge*> edges;
-    std::vector<CKEdge*> scanned;  // one cell's list, gathered for a question asked before the build
+    // The cells' lists gathered for the questions asked before the build, one for each question
+    // at most: questions near one another (a chain's end, then the result's start) share a cell.
+    struct Gathered {
+        int i = -1, j = -1;
+        bool turned = false;  // gathered before an odd number of the loop's reversals since
+        std::vector<CKEdge*> list;
+    };
+    static constexpr int kGatheredQuestions = 4;
+    Gathered gathered[kGatheredQuestions];
+    int gatheredCount = 0;
 
     void Clear() {
         starts.clear();
@@ -77,6 +94,7 @@ struct NearIndex {
         reversedSince = false;
         pending = nullptr;
         questions = 0;
+        gatheredCount = 0;
     }
 
     // Most offsets ask for a nearest point once or twice: a cell's list is then gathered from
@@ -92,6 +110,7 @@ struct NearIndex {
     // The loop has been reversed: an index already built searches its cells backwards.
     void NoteReversal() {
         if (!pending) reversedSince = !reversedSince;
+        for (int k = 0; k < gatheredCount; ++k) gathered[k].turned = !gathered[k].turned;
     }
 
     // The grid over the loop's box; false (and no grid) for a loop too small to need one.
@@ -143,24 +162,39 @@ struct NearIndex {
     int Column(double x) const { return std::clamp(static_cast<int>((x - box.xmin) / cell), 0, nx - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - box.ymin) / cell), 0, ny - 1); }
 
-    // The list of the cell (i, j), gathered from the loop as Fill would place it.
-    void Gather(const CKLoop* loop, int i, int j) {
-        scanned.clear();
+    // The list of the cell (i, j), gathered from the loop as Fill would place it. A cell asked
+    // before has the list gathered then, turned back with the loop where it was reversed since:
+    // the reversal keeps the edges and their boxes and turns their order.
+    const std::vector<CKEdge*>& Gather(const CKLoop* loop, int i, int j) {
+        for (int k = 0; k < gatheredCount; ++k) {
+            Gathered& g = gathered[k];
+            if (g.i != i || g.j != j) continue;
+            if (g.turned) {
+                std::reverse(g.list.begin(), g.list.end());
+                g.turned = false;
+            }
+            return g.list;
+        }
+        Gathered& g = gathered[gatheredCount++];
+        g.i = i;
+        g.j = j;
+        g.turned = false;
+        g.list.clear();
         for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
             CKEdge* e = EdgeAt(k);
             if (!e->curve) continue;
             const CKBox& b = e->curve->box;
             if (Column(b.xmin - reach) <= i && i <= Column(b.xmax + reach) && Row(b.ymin - reach) <= j &&
                 j <= Row(b.ymax + reach))
-                scanned.push_back(e);
+                g.list.push_back(e);
         }
+        return g.list;
     }
 
     // The nearest point when it lies within reach; false sends the caller to the whole loop.
     // Once the loop has been reversed since the index was built, the cell is searched backwards,
     // in the loop's order, as the whole loop would be.
     bool Nearest(CKPoint p, CKEdgePos* position, CKPoint* foot) {
-        constexpr int kGatheredQuestions = 4;
         const bool gather = pending && questions < kGatheredQuestions;
         if (pending && !gather) {
             Fill(pending);
@@ -170,7 +204,7 @@ struct NearIndex {
             return false;
         if (gather) {
             ++questions;
-            Gather(pending, Column(p.x), Row(p.y));
+            const std::vector<CKEdge*>& scanned = Gather(pending, Column(p.x), Row(p.y));
             if (scanned.empty() || !EdgesNearestPoint(scanned.data(), scanned.size(), p, true, position, foot))
                 return false;
             return PointDistance(p, *foot) < reach;
@@ -251,7 +285,7 @@ struct OffsetWork {
         ScratchTrim(stale);
         ScratchTrim(near.starts);
         ScratchTrim(near.edges);
-        ScratchTrim(near.scanned);
+        for (auto& g : near.gathered) ScratchTrim(g.list);
     }
 
     // The state of a new offset; the arrays keep their room.
@@ -320,8 +354,7 @@ struct OffsetWork {
         // ends and of the extremes between them.
         CKPoint a, b;
         if (1.0 <= 1.0 + Resolution() && ArcRecordEndExact(arc, 0.0, &a) && ArcRecordEndExact(arc, 1.0, &b)) {
-            BoxFromPoint(a, &c->box);
-            BoxExtend(&c->box, b);
+            c->box = TwoPointBox(a, b);
             BulgeBoxExtremes(&arc->segment, 0.0, 1.0, &c->box);
         } else {
             CurveUpdateBox(c);
@@ -359,8 +392,8 @@ struct OffsetWork {
         c->start = CKParam{0.0, 0};
         c->end = CKParam{1.0, 0};
         c->user = 0;
-        // CurveUpdateBox's box of a corner: its point.
-        BoxFromPoint(point, &c->box);
+        // CurveUpdateBox's box of a corner: its point (BoxFromPoint's).
+        c->box = CKBox{point.x, point.y, point.x, point.y};
         return c;
     }
 
@@ -697,8 +730,9 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
 }
 
 // The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
-// curves the curve's offset gave, a corner's polygon counting as one.
-int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
+// curves the curve's offset gave, a corner's polygon counting as one. Inline in the loop over
+// every chain's edges, which the compiler would otherwise leave to a call.
+[[gnu::always_inline]] inline int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
     if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
@@ -856,16 +890,10 @@ void RebuildEdge(CKEdge* e, CKPoint a, CKPoint b) {
     e->sense = 1;
 }
 
-// True when an edge may have been rebuilt.
-bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
-    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
-    CKPoint a, b, s1, f2;
-    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
-    // Most joints meet within the floor: the gap is never above the sum of the coordinate
-    // differences, nor below the larger one, so a sum clearly under the floor (or a difference
-    // at T) answers without the root.
-    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
-    if (dx + dy <= 0.999999 * kGapRepairFloor || dx >= T || dy >= T) return false;
+// OffsetRepairGap past its first tests: a, the end of e1, and b, the start of e2, stand apart by
+// more than the floor in their coordinates' sum and by less than T in each.
+[[gnu::noinline]] bool RepairGapBetween(CKEdge* e1, CKEdge* e2, CKPoint a, CKPoint b, double T) {
+    CKPoint s1, f2;
     const double g = PointDistance(a, b);
     if (g >= T || g <= kGapRepairFloor) return false;
     if (!EdgeStartPointFast(e1, &s1) || !EdgeEndPointFast(e2, &f2)) return false;
@@ -915,6 +943,20 @@ bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
     }
     ListFreeWith(hits, MemFree);
     return true;
+}
+
+// True when an edge may have been rebuilt. Inline: every joint of every chain is asked, and
+// most answer at the first tests.
+[[gnu::always_inline]] inline bool OffsetRepairGap(CKEdge* e1, CKEdge* e2, double T) {
+    if (!e1 || !e2 || e1 == e2 || !e1->curve || !e2->curve) return false;
+    CKPoint a, b;
+    if (!EdgeEndPointFast(e1, &a) || !EdgeStartPointFast(e2, &b)) return false;
+    // Most joints meet within the floor: the gap is never above the sum of the coordinate
+    // differences, nor below the larger one, so a sum clearly under the floor (or a difference
+    // at T) answers without the root.
+    const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    if (dx + dy <= 0.999999 * kGapRepairFloor || dx >= T || dy >= T) return false;
+    return RepairGapBetween(e1, e2, a, b, T);
 }
 
 void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {

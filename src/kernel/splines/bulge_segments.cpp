@@ -42,8 +42,9 @@ CKPoint PointAt(const CKBulgeSegment* seg, const Derived& d, double t) {
 // coefficients share a strict sign (a zero middle one too) and the end ones stand well clear of
 // the solver's zero test, so the quadratic keeps that sign over the window by a margin far above
 // the slack of every branch of SolveQuadratic. The solver then finds nothing the caller keeps;
-// anything else (no numbers, nearly vanishing ends) is left to it.
-bool NoExtremeInWindow(double b0, double b1, double b2, double res) {
+// anything else (no numbers, nearly vanishing ends) is left to it. Inline: every arc's box asks
+// it for both axes.
+[[gnu::always_inline]] inline bool NoExtremeInWindow(double b0, double b1, double b2, double res) {
     const double s = std::fabs(b0) + std::fabs(b1) + std::fabs(b2);
     const double margin = 1000.0 * res * s;
     if (b0 > 0.0) return b1 >= 0.0 && b0 > margin && b2 > margin;

@@ -802,6 +802,79 @@ TEST_F(LoopOffsetTest, LoopBoxIsTheUnionOfItsCurvesBoxesToTheBit) {
     }
 }
 
+// Every bit of an offset's loops, in order: each edge's sense, curve type, box and ends.
+std::vector<double> OffsetBits(const CKList* loops) {
+    std::vector<double> bits;
+    for (CKNode* n = ListHead(loops); n; n = NodeNext(n)) {
+        const CKLoop* loop = static_cast<const CKLoop*>(NodeData(n));
+        bits.push_back(ListCount(loop->edges));
+        for (CKNode* k = ListHead(loop->edges); k; k = NodeNext(k)) {
+            const CKEdge* e = static_cast<const CKEdge*>(NodeData(k));
+            CKPoint s{}, f{};
+            EdgeStartPoint(e, &s);
+            EdgeEndPoint(e, &f);
+            const CKBox& b = e->curve->box;
+            bits.insert(bits.end(), {double(e->sense), double(e->curve->type), b.xmin, b.ymin, b.xmax, b.ymax, s.x, s.y, f.x, f.y});
+        }
+    }
+    return bits;
+}
+
+// An offset of a loop of 16 edges or more asks its first few nearest points of the lists of
+// their cells, gathered from the loop, and a cell asked again answers from the list it gathered
+// (turned back with the loop where an inward offset reverses it). Nothing gathered for one
+// offset answers for the next: each shape comes out to the bit as it does alone, whatever was
+// offset before it, and each result starts where the search of the whole loop finds it valid.
+TEST_F(LoopOffsetTest, GatheredCellListsAnswerOnlyTheirOwnOffset) {
+    auto star = [](int tips, double outer, double inner, CKPoint c) {
+        std::vector<CKPoint> p;
+        for (int i = 0; i < 2 * tips; ++i) {
+            const double a = kPi * i / tips, r = i % 2 ? inner : outer;
+            p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+        }
+        return p;
+    };
+    const std::vector<std::vector<CKPoint>> shapes = {
+        star(12, 10.0, 6.0, {0.0, 0.0}), star(20, 10.0, 9.5, {0.5, 0.25}), star(9, 10.0, 3.0, {0.25, -0.5}),
+        star(8, 10.0, 10.0 * std::cos(kPi / 8.0), {1.0, 1.0}),  // a regular 16-gon: the fewest edges indexed
+    };
+    const double distances[] = {1.0, -1.0, -0.5, 2.5};
+    for (int style = 0; style < 2; ++style) {
+        CKOffsetOptions* options = OffsetOptionsSetCornerStyle(nullptr, style);
+        for (double d : distances) {
+            std::vector<std::vector<double>> alone;
+            for (const auto& shape : shapes) {
+                CKLoop* loop = PolygonLoop(shape);
+                CKList* out = LoopOffset(loop, d, options, nullptr);
+                ASSERT_NE(out, nullptr);
+                alone.push_back(OffsetBits(out));
+                for (CKNode* n = ListHead(out); n; n = NodeNext(n)) {
+                    CKPoint p{};
+                    ASSERT_TRUE(LoopStartPoint(static_cast<CKLoop*>(NodeData(n)), &p));
+                    EXPECT_TRUE(OffsetPointValid(loop, d, options, p)) << Str(p) << " style " << style << " d " << d;
+                }
+                FreeLoops(out);
+                LoopFree(loop);
+            }
+            // Each shape after each other one.
+            for (size_t a = 0; a < shapes.size(); ++a) {
+                for (size_t b = 0; b < shapes.size(); ++b) {
+                    CKLoop* first = PolygonLoop(shapes[a]);
+                    CKLoop* second = PolygonLoop(shapes[b]);
+                    FreeLoops(LoopOffset(first, d, options, nullptr));
+                    CKList* out = LoopOffset(second, d, options, nullptr);
+                    ASSERT_NE(out, nullptr);
+                    EXPECT_TRUE(OffsetBits(out) == alone[b]) << "shape " << b << " after " << a << " style " << style << " d " << d;
+                    FreeLoops(out);
+                    LoopFree(first);
+                    LoopFree(second);
+                }
+            }
+        }
+        OffsetOptionsFree(options);
+    }
+}
+
 // The offsets trace their kept pieces from an array: the loops must be those the list of pieces
 // gives, edge for edge, whatever order the pieces are met in.
 TEST_F(LoopOffsetTest, PiecesTracedFromAnArrayAsFromTheirList) {
