@@ -4,13 +4,15 @@
 // round offset of the same geometry in the same run. GEOS runs with 8 and with 256 segments a
 // quadrant (256 is the accuracy the tests hold the kernel's exact arcs to), Clipper with an arc
 // tolerance of 1e-4 mm on coordinates scaled by 1e6. Then the loop offset of a public section's
-// rib by 1 mm either way beside GEOS's mitred buffer of the same vertex list.
+// rib by 1 mm either way beside GEOS's mitred buffer of the same vertex list, apart and paired in
+// one loop.
 #include "kernel/regions/loop_offset.h"
 #include "kernel/regions/region_offset.h"
 #include "kernel_regions_cases.h"
 #include "kernel_rib_bench_data.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <polyclipping/clipper.hpp>
 
 namespace {
@@ -147,6 +149,44 @@ void BM_GeosSectionRibMitre(benchmark::State& state) {
     GEOS_finish_r(ctx);
 }
 BENCHMARK(BM_GeosSectionRibMitre)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The two side by side in each iteration, each timed apart: this VM's speed swings between runs
+// (and between rows of one run) by more than the ratio to be measured, and here both see the same
+// swings. The counters give each side's mean time an iteration and their ratio.
+void BM_PairedSectionRibOffsetAndGeosMitre(benchmark::State& state) {
+    SetTolerances();
+    const double d = state.range(0) ? 1.0 : -1.0;
+    CKLoop* loop = RegionDetachFirstLoop(PolygonRegion(Rib().rib));
+    CKOffsetOptions* options = OffsetOptionsNew();
+    options->cornerStyle = static_cast<int32_t>(state.range(1));
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    GEOSGeometry* g = GeosPolygon(ctx, Rib().rib);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration kernel{}, geos{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        CKList* out = LoopOffset(loop, d, options, nullptr);
+        benchmark::DoNotOptimize(out);
+        ListFreeWith(out, LoopFreeElement);
+        const Clock::time_point t1 = Clock::now();
+        GEOSGeometry* buffered = GEOSBufferWithStyle_r(ctx, g, d, 8, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 5.0);
+        benchmark::DoNotOptimize(buffered);
+        GEOSGeom_destroy_r(ctx, buffered);
+        const Clock::time_point t2 = Clock::now();
+        kernel += t1 - t0;
+        geos += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double k = std::chrono::duration<double, std::micro>(kernel).count(), m = std::chrono::duration<double, std::micro>(geos).count();
+    state.counters["kernel_us"] = n > 0 ? k / n : 0.0;
+    state.counters["geos_us"] = n > 0 ? m / n : 0.0;
+    state.counters["ratio"] = m > 0 ? k / m : 0.0;
+    GEOSGeom_destroy_r(ctx, g);
+    GEOS_finish_r(ctx);
+    OffsetOptionsFree(options);
+    LoopFree(loop);
+}
+BENCHMARK(BM_PairedSectionRibOffsetAndGeosMitre)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
