@@ -1242,12 +1242,23 @@ struct TakenOrder {
         if (last < spans.size() && spans[last].loop == loop) return spans[last];
         for (size_t i = 0; i < spans.size(); ++i)
             if (spans[i].loop == loop) return spans[last = i];
+        // Sized once by the list's count, filled by the walk: a push for each of a loop's hundreds
+        // of edges checked the room every time. The walk's own count is the span's.
         const size_t first = nodes.size();
-        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
-            nodes.push_back(n);
-            gone.push_back(NodeData(n) ? 0 : 1);
+        size_t at = first;
+        nodes.resize(first + static_cast<size_t>(ListCount(loop->edges)));
+        gone.resize(nodes.size());
+        for (CKNode* n = ListHead(loop->edges); n; n = n->next, ++at) {
+            if (at == nodes.size()) {
+                nodes.push_back(n);
+                gone.push_back(0);
+            }
+            nodes[at] = n;
+            gone[at] = n->data ? 0 : 1;
         }
-        spans.push_back({loop, first, static_cast<int>(nodes.size() - first)});
+        nodes.resize(at);
+        gone.resize(at);
+        spans.push_back({loop, first, static_cast<int>(at - first)});
         last = spans.size() - 1;
         return spans[last];
     }
@@ -1266,6 +1277,22 @@ void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
     else to->head = node;
     to->tail = node;
     ++to->count;
+}
+
+// NodeMoveToTail for a run of neighbours, first to last, of count nodes: the nodes keep their
+// links within the run and move at once.
+void NodesMoveToTail(CKList* from, CKNode* first, CKNode* last, int count, CKList* to) {
+    if (first->prev) first->prev->next = last->next;
+    else from->head = last->next;
+    if (last->next) last->next->prev = first->prev;
+    else from->tail = first->prev;
+    from->count -= count;
+    first->prev = to->tail;
+    last->next = nullptr;
+    if (to->tail) to->tail->next = first;
+    else to->head = first;
+    to->tail = last;
+    to->count += count;
 }
 
 // EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
@@ -1346,19 +1373,37 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
         // The walk of the list below over the loop's first order: a taken edge stands where the
         // list would hold an empty node.
         CKNode* const* nodes = order->nodes.data() + span->first;
-        const char* gone = order->gone.data() + span->first;
+        char* gone = order->gone.data() + span->first;
         const int count = span->count;
         int at = 0;
         while (at < count && (gone[at] || NodeData(nodes[at]) != edge)) ++at;
         if (at == count) return false;
         copyPart(edge, t, nullptr);
+        // The whole edges leave in runs of neighbours in the loop's list, each run moved at once
+        // before anything else reaches out: out gets them in the order one by one would give.
+        // Neighbours in the first order are neighbours in the list unless one was taken, which
+        // ends the walk, or stayed for its bits; the list's last and first never are.
+        CKNode* runFirst = nullptr;
+        CKNode* runLast = nullptr;
+        int run = 0;
+        auto flush = [&]() __attribute__((always_inline)) {
+            if (run) NodesMoveToTail(loop->edges, runFirst, runLast, run, out);
+            run = 0;
+        };
         for (int steps = 1; ok; ++steps) {
-            if (steps > count) return false;
+            if (steps > count) {
+                flush();
+                return false;
+            }
             if (++at == count) at = 0;
-            if (gone[at]) return false;
+            if (gone[at]) {
+                flush();
+                return false;
+            }
             CKNode* node = nodes[at];
-            auto* e = static_cast<CKEdge*>(NodeData(node));
+            auto* e = static_cast<CKEdge*>(node->data);
             if (e == other) {
+                flush();
                 copyPart(e, nullptr, u);
                 return ok && !marked;
             }
@@ -1366,11 +1411,19 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
                 marked = true;
                 continue;
             }
-            NodeMoveToTail(loop->edges, node, out);
-            order->gone[span->first + static_cast<size_t>(at)] = 1;
+            if (run && node->prev == runLast) {
+                runLast = node;
+                ++run;
+            } else {
+                flush();
+                runFirst = runLast = node;
+                run = 1;
+            }
+            gone[at] = 1;
             e->loop = nullptr;
             GiveBits(e, bits);
         }
+        flush();
         return ok;
     }
     CKNode* node = ListFind(loop->edges, edge);

@@ -664,6 +664,11 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
     const std::vector<Case> cases{
         {"over whole edges", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}},
         {"round a closed loop's end", {hexagon}, {true}, {{0, 4, 0.5, 1, 0.5}}},
+        {"round a closed loop's end, whole edges on both sides", {hexagon}, {true}, {{0, 3, 0.5, 2, 0.5}}},
+        {"round a closed loop's end after its middle went",
+         {hexagon},
+         {true},
+         {{0, 1, 0.5, 4, 0.5}, {0, 4, 0.5, 1, 0.5}}},
         {"backwards on one edge: once round", {hexagon}, {true}, {{0, 2, 0.75, 2, 0.25}}},
         {"forwards on one edge", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}},
         {"forwards on one arc", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kArcs},
