@@ -232,6 +232,40 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
         CKEdge* kept = nullptr;
         EdgeEnds keptEnd{};  // endOk false: the kept edge's end is read afresh
         while (n) {
+            // Most edges of a cleaned loop are lines longer than the tolerance that start where
+            // the kept one before ends, with flags like the next's, itself such a line: a step
+            // there only keeps the edge and its end. Those steps run here on their own, the
+            // others below; a step here answers as the one below would, field for field.
+            if (kept && keptEnd.endOk && here.longer && !here.shorter) {
+                CKNode* at = n;
+                CKPoint end = keptEnd.end;
+                for (CKNode* ahead = at->next; ahead; ahead = at->next) {
+                    const CKEdge* e = EdgeAt(at);
+                    const CKEdge* f = EdgeAt(ahead);
+                    if (!e || !f) break;
+                    const CKCurve* c = e->curve;
+                    const CKCurve* d = f->curve;
+                    if (!c || !d || e->flags != f->flags || c->type != kCurveLine || !c->geometry ||
+                        d->type != kCurveLine || !(d->start.value <= d->end.value))
+                        break;
+                    // EdgeLength's first answer for the next: longer without its square root.
+                    const CKLine* g = LineOf(d);
+                    const double dx = std::fabs(g->start.x - g->end.x), dy = std::fabs(g->start.y - g->end.y);
+                    if (!((dx > dy ? dx : dy) * (d->end.value - d->start.value) > tolerance)) break;
+                    // EdgeEndsFast's ends of a line.
+                    const double a = e->sense == 1 ? c->start.value : c->end.value;
+                    const double b = e->sense == 1 ? c->end.value : c->start.value;
+                    const CKPoint start = offset_ends_detail::LinePoint(LineOf(c), a);
+                    if (!(end.x == start.x && end.y == start.y)) break;
+                    end = offset_ends_detail::LinePoint(LineOf(c), b);
+                    kept = EdgeAt(at);
+                    at = ahead;
+                }
+                if (at != n) {
+                    keptEnd.end = end;
+                    n = at;
+                }
+            }
             CKNode* next = NodeNext(n);
             CKEdge* e = EdgeAt(n);
             if (next) {
