@@ -1242,23 +1242,12 @@ struct TakenOrder {
         if (last < spans.size() && spans[last].loop == loop) return spans[last];
         for (size_t i = 0; i < spans.size(); ++i)
             if (spans[i].loop == loop) return spans[last = i];
-        // Sized once by the list's count, filled by the walk: a push for each of a loop's hundreds
-        // of edges checked the room every time. The walk's own count is the span's.
         const size_t first = nodes.size();
-        size_t at = first;
-        nodes.resize(first + static_cast<size_t>(ListCount(loop->edges)));
-        gone.resize(nodes.size());
-        for (CKNode* n = ListHead(loop->edges); n; n = n->next, ++at) {
-            if (at == nodes.size()) {
-                nodes.push_back(n);
-                gone.push_back(0);
-            }
-            nodes[at] = n;
-            gone[at] = n->data ? 0 : 1;
+        for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+            nodes.push_back(n);
+            gone.push_back(NodeData(n) ? 0 : 1);
         }
-        nodes.resize(at);
-        gone.resize(at);
-        spans.push_back({loop, first, static_cast<int>(at - first)});
+        spans.push_back({loop, first, static_cast<int>(nodes.size() - first)});
         last = spans.size() - 1;
         return spans[last];
     }
