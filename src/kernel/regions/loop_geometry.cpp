@@ -238,7 +238,12 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
             // others below; a step here answers as the one below would, field for field.
             if (kept && keptEnd.endOk && here.longer && !here.shorter) {
                 CKNode* at = n;
+#if defined(__SSE2__)
+                // Both coordinates at once: each lane's products and sum are the scalar ones.
+                __m128d end = _mm_loadu_pd(&keptEnd.end.x);
+#else
                 CKPoint end = keptEnd.end;
+#endif
                 for (CKNode* ahead = at->next; ahead; ahead = at->next) {
                     const CKEdge* e = EdgeAt(at);
                     const CKEdge* f = EdgeAt(ahead);
@@ -255,14 +260,26 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
                     // EdgeEndsFast's ends of a line.
                     const double a = e->sense == 1 ? c->start.value : c->end.value;
                     const double b = e->sense == 1 ? c->end.value : c->start.value;
+#if defined(__SSE2__)
+                    const CKLine* l = LineOf(c);
+                    const __m128d p = _mm_loadu_pd(&l->start.x), q = _mm_loadu_pd(&l->end.x);
+                    const __m128d start = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - a), p), _mm_mul_pd(_mm_set1_pd(a), q));
+                    if (_mm_movemask_pd(_mm_cmpeq_pd(end, start)) != 3) break;
+                    end = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - b), p), _mm_mul_pd(_mm_set1_pd(b), q));
+#else
                     const CKPoint start = offset_ends_detail::LinePoint(LineOf(c), a);
                     if (!(end.x == start.x && end.y == start.y)) break;
                     end = offset_ends_detail::LinePoint(LineOf(c), b);
+#endif
                     kept = EdgeAt(at);
                     at = ahead;
                 }
                 if (at != n) {
+#if defined(__SSE2__)
+                    _mm_storeu_pd(&keptEnd.end.x, end);
+#else
                     keptEnd.end = end;
+#endif
                     n = at;
                 }
             }
