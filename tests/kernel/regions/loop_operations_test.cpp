@@ -452,10 +452,10 @@ TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
     }
 }
 
-// A run of long lines meeting exactly, as most of a traced offset is, with one change at the
-// fourth edge on either side of what keeps such a step plain: the clean-up of the loop must be
-// the plain clean-up's, record for record, and so must the edges after the change.
-TEST_F(LoopOperationsTest, RunsOfLongLinesMeetingExactlyCleanAsThePlainCleanUp) {
+// A run of long lines or whole arcs meeting exactly, as most of a traced offset is, with one
+// change at the fourth edge on either side of what keeps such a step plain: the clean-up of the
+// loop must be the plain clean-up's, record for record, and so must the edges after the change.
+TEST_F(LoopOperationsTest, RunsOfLongEdgesMeetingExactlyCleanAsThePlainCleanUp) {
     const double tol = 0.5;
     enum Change {
         kNone,
@@ -468,10 +468,18 @@ TEST_F(LoopOperationsTest, RunsOfLongLinesMeetingExactlyCleanAsThePlainCleanUp) 
         kArc,                      // an arc between two lines
         kMiddleOfALongerRecord,    // over the middle third of a record three times as long
         kNoCurve,                  // an edge without a curve
+        kArcs,                     // whole arcs only
+        kArcsOneOverPartOfItsRecord,
+        kArcsOneReversed,
+        kArcsOneForItsCentre,      // zero radius
+        kArcsOneAsLongAsTheTolerance,  // the chord's larger leg is the tolerance
+        kArcsJointOffByAUnit,
     };
     const Change changes[] = {kNone,           kAsLongAsTheTolerance, kJustLonger, kOtherFlags,
                               kJointOffByAUnit, kBackwardsRange,       kReversed,   kArc,
-                              kMiddleOfALongerRecord, kNoCurve};
+                              kMiddleOfALongerRecord, kNoCurve, kArcs, kArcsOneOverPartOfItsRecord,
+                              kArcsOneReversed, kArcsOneForItsCentre, kArcsOneAsLongAsTheTolerance,
+                              kArcsJointOffByAUnit};
     for (const Change change : changes) {
         for (int closed = 0; closed < 2; ++closed) {
             SCOPED_TRACE(testing::Message() << "change " << change << " closed " << closed);
@@ -480,14 +488,23 @@ TEST_F(LoopOperationsTest, RunsOfLongLinesMeetingExactlyCleanAsThePlainCleanUp) 
             if (closed) p.push_back(p.front());
             if (change == kAsLongAsTheTolerance) p[4] = {p[3].x + tol, p[3].y};
             if (change == kJustLonger) p[4] = {p[3].x + std::nextafter(tol, 1.0), p[3].y};
+            if (change == kArcsOneAsLongAsTheTolerance) p[4] = {p[3].x + tol, p[3].y + 0.25 * tol};
+            const bool arcs = change >= kArcs;
             std::vector<CKEdge*> made[2];
             for (int way = 0; way < 2; ++way) {
                 for (size_t i = 0; i + 1 < p.size(); ++i) {
                     CKPoint a = p[i];
                     const CKPoint b = p[i + 1];
-                    if (change == kJointOffByAUnit && i == 3) a.x = std::nextafter(a.x, 100.0);
-                    CKCurve* c = change == kArc && i == 3 ? CurveArcFromBulge(a, b, 0.2) : CurveLineFromPoints(a, b);
+                    if ((change == kJointOffByAUnit || change == kArcsJointOffByAUnit) && i == 3) a.x = std::nextafter(a.x, 100.0);
+                    CKCurve* c = arcs || (change == kArc && i == 3) ? CurveArcFromBulge(a, b, 0.2) : CurveLineFromPoints(a, b);
+                    ASSERT_NE(c, nullptr);
                     int sense = 1;
+                    if (i == 3 && change == kArcsOneOverPartOfItsRecord) CurveSetRangeValues(c, 0.0, 0.75);
+                    if (i == 3 && change == kArcsOneReversed) {
+                        CurveReverse(c);
+                        sense = -1;
+                    }
+                    if (i == 3 && change == kArcsOneForItsCentre) static_cast<CKArc*>(c->geometry)->zeroRadius = 1;
                     if (change == kMiddleOfALongerRecord && i == 3) {
                         auto* line = static_cast<CKLine*>(c->geometry);
                         *line = CKLine{VecSub(VecScale(a, 2.0), b), VecSub(VecScale(b, 2.0), a)};
