@@ -1410,7 +1410,8 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
             }
             gone[at] = 1;
             e->loop = nullptr;
-            GiveBits(e, bits);
+            // No bits to give, as a trace has none, leave the edge and its partner as they are.
+            if (bits) GiveBits(e, bits);
         }
         flush();
         return ok;
