@@ -28,6 +28,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
 
 namespace {
@@ -1535,6 +1539,9 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
     // The reference point and the lines' terms are those of LoopSignedArea, bit for bit; the
     // other curve types add nothing there, nor here.
     const CKPoint m = BoxCentre(&loop->box);
+#if defined(__SSE2__)
+    const __m128d centre = _mm_set_pd(m.y, m.x);
+#endif
     double area = 0.0, size = 0.0, between = 0.0;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         const auto* e = static_cast<const CKEdge*>(NodeData(n));
@@ -1544,7 +1551,17 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
         if (c->type == kCurveLine) {
             // LineSignedArea's term in place: every line of every traced loop asks for it.
             const auto* line = static_cast<const CKLine*>(c->geometry);
+#if defined(__SSE2__)
+            // Both differences of a point at once, and both products: each lane's are the scalar
+            // ones, and the cross product their one difference.
+            const __m128d u = _mm_sub_pd(_mm_loadu_pd(&line->start.x), centre);
+            const __m128d v = _mm_sub_pd(_mm_loadu_pd(&line->end.x), centre);
+            const __m128d w = _mm_mul_pd(u, _mm_shuffle_pd(v, v, 1));
+            const double cross = _mm_cvtsd_f64(w) - _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
+            term = (c->end.value - c->start.value) / 2 * cross;
+#else
             term = (c->end.value - c->start.value) / 2 * VecCross(VecSub(line->start, m), VecSub(line->end, m));
+#endif
             if (e->sense != 1) term = -term;
         } else if (c->type == kCurveArc) {
             if (static_cast<const CKArc*>(c->geometry)->zeroRadius) continue;
