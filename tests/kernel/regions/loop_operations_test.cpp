@@ -469,7 +469,7 @@ TEST_F(LoopOperationsTest, RunsOfLongEdgesMeetingExactlyCleanAsThePlainCleanUp) 
         kMiddleOfALongerRecord,    // over the middle third of a record three times as long
         kNoCurve,                  // an edge without a curve
         kArcs,                     // whole arcs only
-        kArcsOneOverPartOfItsRecord,
+        kArcsOneShortOfItsRecordsEnd,
         kArcsOneReversed,
         kArcsOneForItsCentre,      // zero radius
         kArcsOneAsLongAsTheTolerance,  // the chord's larger leg is the tolerance
@@ -477,7 +477,7 @@ TEST_F(LoopOperationsTest, RunsOfLongEdgesMeetingExactlyCleanAsThePlainCleanUp) 
     };
     const Change changes[] = {kNone,           kAsLongAsTheTolerance, kJustLonger, kOtherFlags,
                               kJointOffByAUnit, kBackwardsRange,       kReversed,   kArc,
-                              kMiddleOfALongerRecord, kNoCurve, kArcs, kArcsOneOverPartOfItsRecord,
+                              kMiddleOfALongerRecord, kNoCurve, kArcs, kArcsOneShortOfItsRecordsEnd,
                               kArcsOneReversed, kArcsOneForItsCentre, kArcsOneAsLongAsTheTolerance,
                               kArcsJointOffByAUnit};
     for (const Change change : changes) {
@@ -499,7 +499,7 @@ TEST_F(LoopOperationsTest, RunsOfLongEdgesMeetingExactlyCleanAsThePlainCleanUp) 
                     CKCurve* c = arcs || (change == kArc && i == 3) ? CurveArcFromBulge(a, b, 0.2) : CurveLineFromPoints(a, b);
                     ASSERT_NE(c, nullptr);
                     int sense = 1;
-                    if (i == 3 && change == kArcsOneOverPartOfItsRecord) CurveSetRangeValues(c, 0.0, 0.75);
+                    if (i == 3 && change == kArcsOneShortOfItsRecordsEnd) CurveSetRangeValues(c, 0.0, 0.75);
                     if (i == 3 && change == kArcsOneReversed) {
                         CurveReverse(c);
                         sense = -1;
