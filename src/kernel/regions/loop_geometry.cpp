@@ -216,6 +216,25 @@ double JoinNeighbours(CKList* edges, double tolerance, Join join) {
     return largest;
 }
 
+// A point's two coordinates together, as the walk over plain edges compares and carries them:
+// each lane's products and sum are the scalar ones, (1 - t) a + t b as LinePoint finds them.
+#if defined(__SSE2__)
+using Lanes = __m128d;
+[[gnu::always_inline]] inline Lanes LanesOf(const CKPoint& p) { return _mm_loadu_pd(&p.x); }
+[[gnu::always_inline]] inline Lanes LineLanes(const CKLine* l, double t) {
+    return _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.0 - t), _mm_loadu_pd(&l->start.x)),
+                      _mm_mul_pd(_mm_set1_pd(t), _mm_loadu_pd(&l->end.x)));
+}
+[[gnu::always_inline]] inline bool SameLanes(Lanes a, Lanes b) { return _mm_movemask_pd(_mm_cmpeq_pd(a, b)) == 3; }
+[[gnu::always_inline]] inline void StoreLanes(Lanes a, CKPoint* p) { _mm_storeu_pd(&p->x, a); }
+#else
+using Lanes = CKPoint;
+inline Lanes LanesOf(const CKPoint& p) { return p; }
+inline Lanes LineLanes(const CKLine* l, double t) { return offset_ends_detail::LinePoint(l, t); }
+inline bool SameLanes(Lanes a, Lanes b) { return a.x == b.x && a.y == b.y; }
+inline void StoreLanes(Lanes a, CKPoint* p) { *p = a; }
+#endif
+
 // EdgesMatchEnds in one walk. An edge is final once the walk has left it: a merge or a removal
 // reads and changes only the edge at hand and the next, and a merge reads the edge's start, which
 // its join with the edge before moves. So each kept edge is joined with the kept one before it as
@@ -232,6 +251,64 @@ double MatchEndsOnce(CKList* edges, double tolerance) {
         CKEdge* kept = nullptr;
         EdgeEnds keptEnd{};  // endOk false: the kept edge's end is read afresh
         while (n) {
+            // Most edges of a cleaned loop are longer than the tolerance, lines or whole arcs, and
+            // start where the kept one before ends, with flags like the next's, itself such an
+            // edge: a step there only keeps the edge and its end. Those steps run here on their
+            // own, the others below; a step here answers as the one below would, field for field.
+            if (kept && keptEnd.endOk && here.longer && !here.shorter) {
+                CKNode* at = n;
+                Lanes end = LanesOf(keptEnd.end);
+                for (CKNode* ahead = at->next; ahead; ahead = at->next) {
+                    const CKEdge* e = EdgeAt(at);
+                    const CKEdge* f = EdgeAt(ahead);
+                    if (!e || !f) break;
+                    const CKCurve* c = e->curve;
+                    const CKCurve* d = f->curve;
+                    if (!c || !d || e->flags != f->flags || !c->geometry) break;
+                    // EdgeLength's first answers for the next: longer without its length.
+                    if (d->type == kCurveLine) {
+                        if (!(d->start.value <= d->end.value)) break;
+                        const CKLine* g = LineOf(d);
+                        const double dx = std::fabs(g->start.x - g->end.x), dy = std::fabs(g->start.y - g->end.y);
+                        if (!((dx > dy ? dx : dy) * (d->end.value - d->start.value) > tolerance)) break;
+                    } else if (d->type == kCurveArc) {
+                        if (!(d->start.value == 0.0 && d->end.value == 1.0) || ArcOf(d)->zeroRadius) break;
+                        const CKBulgeSegment& g = ArcOf(d)->segment;
+                        const double dx = std::fabs(g.start.x - g.end.x), dy = std::fabs(g.start.y - g.end.y);
+                        if (!((dx > dy ? dx : dy) * (1.0 - 1e-12) > tolerance)) break;
+                    } else {
+                        break;
+                    }
+                    // EdgeEndsFast's ends of a line, or of an arc at its record's ends.
+                    const double a = e->sense == 1 ? c->start.value : c->end.value;
+                    const double b = e->sense == 1 ? c->end.value : c->start.value;
+                    Lanes from, to;
+                    if (c->type == kCurveLine) {
+                        from = LineLanes(LineOf(c), a);
+                        to = LineLanes(LineOf(c), b);
+                    } else if (c->type == kCurveArc) {
+                        const CKArc* arc = ArcOf(c);
+                        const CKBulgeSegment& g = arc->segment;
+                        constexpr double big = 1e300;
+                        if (arc->zeroRadius || !(std::fabs(g.start.x) < big && std::fabs(g.start.y) < big &&
+                                                 std::fabs(g.end.x) < big && std::fabs(g.end.y) < big) ||
+                            !std::isfinite(g.bulge) || !(a == 0.0 || a == 1.0) || !(b == 0.0 || b == 1.0))
+                            break;
+                        from = LanesOf(a == 0.0 ? g.start : g.end);
+                        to = LanesOf(b == 0.0 ? g.start : g.end);
+                    } else {
+                        break;
+                    }
+                    if (!SameLanes(end, from)) break;
+                    end = to;
+                    kept = EdgeAt(at);
+                    at = ahead;
+                }
+                if (at != n) {
+                    StoreLanes(end, &keptEnd.end);
+                    n = at;
+                }
+            }
             CKNode* next = NodeNext(n);
             CKEdge* e = EdgeAt(n);
             if (next) {

@@ -28,6 +28,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
 
 namespace {
@@ -1292,6 +1296,22 @@ void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
     ++to->count;
 }
 
+// NodeMoveToTail for a run of neighbours, first to last, of count nodes: the nodes keep their
+// links within the run and move at once.
+void NodesMoveToTail(CKList* from, CKNode* first, CKNode* last, int count, CKList* to) {
+    if (first->prev) first->prev->next = last->next;
+    else from->head = last->next;
+    if (last->next) last->next->prev = first->prev;
+    else from->tail = first->prev;
+    from->count -= count;
+    first->prev = to->tail;
+    last->next = nullptr;
+    if (to->tail) to->tail->next = first;
+    else to->head = first;
+    to->tail = last;
+    to->count += count;
+}
+
 // EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
 // once its stretches are traced and whose only stretch lies on this edge alone: the edge, trimmed,
 // moves into out with its node, instead of a copy and the edge freed with its loop. A line's or
@@ -1370,19 +1390,37 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
         // The walk of the list below over the loop's first order: a taken edge stands where the
         // list would hold an empty node.
         CKNode* const* nodes = order->nodes.data() + span->first;
-        const char* gone = order->gone.data() + span->first;
+        char* gone = order->gone.data() + span->first;
         const int count = span->count;
         int at = 0;
         while (at < count && (gone[at] || NodeData(nodes[at]) != edge)) ++at;
         if (at == count) return false;
         copyPart(edge, t, nullptr);
+        // The whole edges leave in runs of neighbours in the loop's list, each run moved at once
+        // before anything else reaches out: out gets them in the order one by one would give.
+        // Neighbours in the first order are neighbours in the list unless one was taken, which
+        // ends the walk, or stayed for its bits; the list's last and first never are.
+        CKNode* runFirst = nullptr;
+        CKNode* runLast = nullptr;
+        int run = 0;
+        auto flush = [&]() __attribute__((always_inline)) {
+            if (run) NodesMoveToTail(loop->edges, runFirst, runLast, run, out);
+            run = 0;
+        };
         for (int steps = 1; ok; ++steps) {
-            if (steps > count) return false;
+            if (steps > count) {
+                flush();
+                return false;
+            }
             if (++at == count) at = 0;
-            if (gone[at]) return false;
+            if (gone[at]) {
+                flush();
+                return false;
+            }
             CKNode* node = nodes[at];
-            auto* e = static_cast<CKEdge*>(NodeData(node));
+            auto* e = static_cast<CKEdge*>(node->data);
             if (e == other) {
+                flush();
                 copyPart(e, nullptr, u);
                 return ok && !marked;
             }
@@ -1390,11 +1428,20 @@ bool LinkRangeEdges(CKEdge* edge, const CKParam* t, CKEdge* other, const CKParam
                 marked = true;
                 continue;
             }
-            NodeMoveToTail(loop->edges, node, out);
-            order->gone[span->first + static_cast<size_t>(at)] = 1;
+            if (run && node->prev == runLast) {
+                runLast = node;
+                ++run;
+            } else {
+                flush();
+                runFirst = runLast = node;
+                run = 1;
+            }
+            gone[at] = 1;
             e->loop = nullptr;
-            GiveBits(e, bits);
+            // No bits to give, as a trace has none, leave the edge and its partner as they are.
+            if (bits) GiveBits(e, bits);
         }
+        flush();
         return ok;
     }
     CKNode* node = ListFind(loop->edges, edge);
@@ -1516,6 +1563,9 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
     // The reference point and the lines' terms are those of LoopSignedArea, bit for bit; the
     // other curve types add nothing there, nor here.
     const CKPoint m = BoxCentre(&loop->box);
+#if defined(__SSE2__)
+    const __m128d centre = _mm_set_pd(m.y, m.x);
+#endif
     double area = 0.0, size = 0.0, between = 0.0;
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
         const auto* e = static_cast<const CKEdge*>(NodeData(n));
@@ -1525,7 +1575,17 @@ bool LoopAreaClearlyAboveTol(const CKLoop* loop) {
         if (c->type == kCurveLine) {
             // LineSignedArea's term in place: every line of every traced loop asks for it.
             const auto* line = static_cast<const CKLine*>(c->geometry);
+#if defined(__SSE2__)
+            // Both differences of a point at once, and both products: each lane's are the scalar
+            // ones, and the cross product their one difference.
+            const __m128d u = _mm_sub_pd(_mm_loadu_pd(&line->start.x), centre);
+            const __m128d v = _mm_sub_pd(_mm_loadu_pd(&line->end.x), centre);
+            const __m128d w = _mm_mul_pd(u, _mm_shuffle_pd(v, v, 1));
+            const double cross = _mm_cvtsd_f64(w) - _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
+            term = (c->end.value - c->start.value) / 2 * cross;
+#else
             term = (c->end.value - c->start.value) / 2 * VecCross(VecSub(line->start, m), VecSub(line->end, m));
+#endif
             if (e->sense != 1) term = -term;
         } else if (c->type == kCurveArc) {
             if (static_cast<const CKArc*>(c->geometry)->zeroRadius) continue;

@@ -664,6 +664,11 @@ TEST(LoopLinks, TakingTraceOfAnArrayMatchesTheListsTrace) {
     const std::vector<Case> cases{
         {"over whole edges", {hexagon}, {true}, {{0, 0, 0.5, 3, 0.5}}},
         {"round a closed loop's end", {hexagon}, {true}, {{0, 4, 0.5, 1, 0.5}}},
+        {"round a closed loop's end, whole edges on both sides", {hexagon}, {true}, {{0, 3, 0.5, 2, 0.5}}},
+        {"round a closed loop's end after its middle went",
+         {hexagon},
+         {true},
+         {{0, 1, 0.5, 4, 0.5}, {0, 4, 0.5, 1, 0.5}}},
         {"backwards on one edge: once round", {hexagon}, {true}, {{0, 2, 0.75, 2, 0.25}}},
         {"forwards on one edge", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}},
         {"forwards on one arc", {hexagon}, {true}, {{0, 2, 0.25, 2, 0.75}}, kArcs},
@@ -1389,6 +1394,85 @@ TEST(LoopLinks, QuickAreaTestAnswersOnlyWhereTheAreaAgrees) {
         LoopFree(loop);
     }
     EXPECT_FALSE(LoopAreaClearlyAboveTol(nullptr));
+}
+
+// For lines the quick area test's terms are LoopSignedArea's, bit for bit: at the height where the
+// sum of those terms first clears the tolerance and the terms' millionth, and one unit in the last
+// place below it, the test answers as that sum does. Strips far from the origin, with lines taken
+// in reverse and lines over the middle of longer records.
+TEST(LoopLinks, QuickAreaTestOfLinesIsTheirSignedAreasSum) {
+    ToleranceGuard guard;
+    SetProgramTolerances();
+    struct Case {
+        const char* name;
+        CKPoint at;
+        bool reversed, middles;
+    };
+    const Case cases[] = {{"strip", {0.25, 0.5}, false, false},
+                          {"strip far out", {1234.5678, -987.125}, false, false},
+                          {"strip with lines in reverse", {-31.7, 12.9}, true, false},
+                          {"strip of record middles", {5.5, 77.25}, false, true},
+                          {"strip of both", {-640.3, -0.7}, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&c](double h) {
+            const std::vector<CKPoint> p{{c.at.x, c.at.y},
+                                         {c.at.x + 0.6, c.at.y + 0.1 * h},
+                                         {c.at.x + 1.0, c.at.y},
+                                         {c.at.x + 1.0, c.at.y + h},
+                                         {c.at.x, c.at.y + h}};
+            CKList* edges = ListNew();
+            for (size_t i = 0; i < p.size(); ++i) {
+                const CKPoint a = p[i], b = p[(i + 1) % p.size()];
+                CKCurve* curve = CurveLineFromPoints(a, b);
+                int sense = 1;
+                if (c.middles && i % 2 == 0) {
+                    auto* line = static_cast<CKLine*>(curve->geometry);
+                    *line = CKLine{VecSub(VecScale(a, 2.0), b), VecSub(VecScale(b, 2.0), a)};
+                    curve->start.value = 1.0 / 3.0;
+                    curve->end.value = 2.0 / 3.0;
+                    CurveUpdateBox(curve);
+                }
+                if (c.reversed && i % 2 == 1) {
+                    CurveReverse(curve);
+                    sense = -1;
+                }
+                ListAppend(edges, EdgeNew(nullptr, curve, sense));
+            }
+            CKLoop* loop = LoopNew(nullptr, edges);
+            loop->closed = 1;
+            return loop;
+        };
+        // The answer from LoopSignedArea's own terms, in the loop's order.
+        auto bySum = [](const CKLoop* loop) {
+            const CKPoint m = BoxCentre(&loop->box);
+            double area = 0.0, size = 0.0;
+            for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n)) {
+                const double term = EdgeAreaTerm(static_cast<const CKEdge*>(NodeData(n)), m);
+                area += term;
+                size += std::fabs(term);
+            }
+            EXPECT_EQ(area, LoopSignedArea(loop));
+            return std::fabs(area) > ModelTol() + 1e-6 * size;
+        };
+        auto at = [&](double h) {
+            CKLoop* loop = build(h);
+            const bool sum = bySum(loop);
+            EXPECT_EQ(LoopAreaClearlyAboveTol(loop), sum) << h;
+            LoopFree(loop);
+            return sum;
+        };
+        double below = 0.1 * ModelTol(), above = 10.0 * ModelTol();
+        ASSERT_FALSE(at(below));
+        ASSERT_TRUE(at(above));
+        while (std::nextafter(below, above) < above) {
+            const double mid = below + (above - below) / 2;
+            if (mid <= below || mid >= above) break;
+            (at(mid) ? above : below) = mid;
+        }
+        at(below);
+        at(above);
+    }
 }
 
 TEST(LoopLinks, DegenerateInputLinksNothing) {

@@ -452,6 +452,112 @@ TEST_F(LoopOperationsTest, LoopCleanUpMergesDropsAndJoinsAsThePlainCleanUp) {
     }
 }
 
+// A run of long lines or whole arcs meeting exactly, as most of a traced offset is, with one
+// change at the fourth edge on either side of what keeps such a step plain: the clean-up of the
+// loop must be the plain clean-up's, record for record, and so must the edges after the change.
+TEST_F(LoopOperationsTest, RunsOfLongEdgesMeetingExactlyCleanAsThePlainCleanUp) {
+    const double tol = 0.5;
+    enum Change {
+        kNone,
+        kAsLongAsTheTolerance,     // the larger leg times the range is the tolerance: not longer
+        kJustLonger,               // one unit in the last place more
+        kOtherFlags,               // flags unlike the edge before's
+        kJointOffByAUnit,          // the start one unit in the last place from the end before
+        kBackwardsRange,           // a range run backwards: its length asked afresh
+        kReversed,                 // taken in reverse
+        kArc,                      // an arc between two lines
+        kMiddleOfALongerRecord,    // over the middle third of a record three times as long
+        kNoCurve,                  // an edge without a curve
+        kArcs,                     // whole arcs only
+        kArcsOneShortOfItsRecordsEnd,
+        kArcsOneReversed,
+        kArcsOneForItsCentre,      // zero radius
+        kArcsOneAsLongAsTheTolerance,  // the chord's larger leg is the tolerance
+        kArcsJointOffByAUnit,
+    };
+    const Change changes[] = {kNone,           kAsLongAsTheTolerance, kJustLonger, kOtherFlags,
+                              kJointOffByAUnit, kBackwardsRange,       kReversed,   kArc,
+                              kMiddleOfALongerRecord, kNoCurve, kArcs, kArcsOneShortOfItsRecordsEnd,
+                              kArcsOneReversed, kArcsOneForItsCentre, kArcsOneAsLongAsTheTolerance,
+                              kArcsJointOffByAUnit};
+    for (const Change change : changes) {
+        for (int closed = 0; closed < 2; ++closed) {
+            SCOPED_TRACE(testing::Message() << "change " << change << " closed " << closed);
+            std::vector<CKPoint> p;
+            for (int i = 0; i < 10; ++i) p.push_back({1.0 + 2.0 * i, i % 2 ? 3.0 : 1.0});
+            if (closed) p.push_back(p.front());
+            if (change == kAsLongAsTheTolerance) p[4] = {p[3].x + tol, p[3].y};
+            if (change == kJustLonger) p[4] = {p[3].x + std::nextafter(tol, 1.0), p[3].y};
+            if (change == kArcsOneAsLongAsTheTolerance) p[4] = {p[3].x + tol, p[3].y + 0.25 * tol};
+            const bool arcs = change >= kArcs;
+            std::vector<CKEdge*> made[2];
+            for (int way = 0; way < 2; ++way) {
+                for (size_t i = 0; i + 1 < p.size(); ++i) {
+                    CKPoint a = p[i];
+                    const CKPoint b = p[i + 1];
+                    if ((change == kJointOffByAUnit || change == kArcsJointOffByAUnit) && i == 3) a.x = std::nextafter(a.x, 100.0);
+                    CKCurve* c = arcs || (change == kArc && i == 3) ? CurveArcFromBulge(a, b, 0.2) : CurveLineFromPoints(a, b);
+                    ASSERT_NE(c, nullptr);
+                    int sense = 1;
+                    if (i == 3 && change == kArcsOneShortOfItsRecordsEnd) CurveSetRangeValues(c, 0.0, 0.75);
+                    if (i == 3 && change == kArcsOneReversed) {
+                        CurveReverse(c);
+                        sense = -1;
+                    }
+                    if (i == 3 && change == kArcsOneForItsCentre) static_cast<CKArc*>(c->geometry)->zeroRadius = 1;
+                    if (change == kMiddleOfALongerRecord && i == 3) {
+                        auto* line = static_cast<CKLine*>(c->geometry);
+                        *line = CKLine{VecSub(VecScale(a, 2.0), b), VecSub(VecScale(b, 2.0), a)};
+                        c->start.value = 1.0 / 3.0;
+                        c->end.value = 2.0 / 3.0;
+                        CurveUpdateBox(c);
+                    }
+                    if (change == kBackwardsRange && i == 3) {
+                        std::swap(c->start.value, c->end.value);
+                        CurveUpdateBox(c);
+                    }
+                    if (change == kReversed && i == 3) {
+                        CurveReverse(c);
+                        sense = -1;
+                    }
+                    CKEdge* e = EdgeNew(nullptr, c, sense);
+                    if (change == kOtherFlags && i >= 3) e->flags = 4;
+                    if (change == kNoCurve && i == 3) {
+                        CurveFree(e->curve);
+                        e->curve = nullptr;
+                    }
+                    made[way].push_back(e);
+                }
+            }
+            CKList* looped = ListNew();
+            CKList* plain = ListNew();
+            for (size_t i = 0; i < made[0].size(); ++i) {
+                ListAppend(looped, made[0][i]);
+                ListAppend(plain, made[1][i]);
+            }
+            CKLoop* loop = LoopNew(nullptr, looped);
+            EXPECT_EQ(LoopMatchEnds(loop, tol), EdgesMatchEnds(plain, tol));
+            ASSERT_EQ(ListCount(loop->edges), ListCount(plain));
+            for (CKNode *n = ListHead(loop->edges), *k = ListHead(plain); n; n = NodeNext(n), k = NodeNext(k)) {
+                const CKEdge* x = static_cast<CKEdge*>(NodeData(n));
+                const CKEdge* y = static_cast<CKEdge*>(NodeData(k));
+                EXPECT_EQ(x->sense, y->sense);
+                EXPECT_EQ(x->flags, y->flags);
+                ASSERT_EQ(x->curve == nullptr, y->curve == nullptr);
+                if (!x->curve) continue;
+                ASSERT_EQ(x->curve->type, y->curve->type);
+                const size_t size = x->curve->type == kCurveLine ? sizeof(CKLine) : sizeof(CKBulgeSegment);
+                EXPECT_EQ(std::memcmp(x->curve->geometry, y->curve->geometry, size), 0);
+                EXPECT_EQ(std::memcmp(&x->curve->box, &y->curve->box, sizeof(CKBox)), 0);
+                EXPECT_EQ(std::memcmp(&x->curve->start.value, &y->curve->start.value, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&x->curve->end.value, &y->curve->end.value, sizeof(double)), 0);
+            }
+            LoopFree(loop);
+            FreeEdges(plain);
+        }
+    }
+}
+
 TEST_F(LoopOperationsTest, CollinearLinesMergeWhenTheirRiseIsWithinTheTolerance) {
     // Rise: twice |twice the area| over the Manhattan span, 2 * 0.002 / 2 = 0.002.
     struct Case {
