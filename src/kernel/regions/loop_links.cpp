@@ -301,11 +301,8 @@ struct NeighbourJoints {
 // the resolution and the model tolerance.
 bool MeetAtJointOnly(const CKLine* line, const CKArc* arc, const NeighbourJoints& joints, double res, double mt) {
     const CKBulgeSegment& s = arc->segment;
-    // BulgeCentre's centre, bit for bit, without its calls (none for a flat arc, as there).
-    if (std::fabs(4.0 * s.bulge) <= res) return false;
-    const CKPoint run = VecSub(s.end, s.start);
-    const double f = (1.0 - s.bulge * s.bulge) / (4.0 * s.bulge);
-    const CKPoint k{(s.start.x + s.end.x) / 2.0 - f * run.y, (s.start.y + s.end.y) / 2.0 + f * run.x};
+    CKPoint k;
+    if (!BulgeCentreAt(&s, res, &k)) return false;
     const double b = s.bulge, cx = s.end.x - s.start.x, cy = s.end.y - s.start.y;
     const double q = (b * b + 1.0) / (4.0 * std::fabs(b));
     const double r2 = (cx * cx + cy * cy) * q * q;
@@ -1281,23 +1278,8 @@ struct TakenOrder {
     }
 };
 
-// Moves a node from anywhere in one list to the end of another: no node is made nor freed.
-void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) {
-    if (node->prev) node->prev->next = node->next;
-    else from->head = node->next;
-    if (node->next) node->next->prev = node->prev;
-    else from->tail = node->prev;
-    --from->count;
-    node->prev = to->tail;
-    node->next = nullptr;
-    if (to->tail) to->tail->next = node;
-    else to->head = node;
-    to->tail = node;
-    ++to->count;
-}
-
-// NodeMoveToTail for a run of neighbours, first to last, of count nodes: the nodes keep their
-// links within the run and move at once.
+// Moves a run of neighbours, first to last, of count nodes from anywhere in one list to the end
+// of another: no node is made nor freed, and the run keeps its links within.
 void NodesMoveToTail(CKList* from, CKNode* first, CKNode* last, int count, CKList* to) {
     if (first->prev) first->prev->next = last->next;
     else from->head = last->next;
@@ -1311,6 +1293,9 @@ void NodesMoveToTail(CKList* from, CKNode* first, CKNode* last, int count, CKLis
     to->tail = last;
     to->count += count;
 }
+
+// One node so.
+void NodeMoveToTail(CKList* from, CKNode* node, CKList* to) { NodesMoveToTail(from, node, node, 1, to); }
 
 // EdgeCopyTrimmed's copy, as a taking trace keeps it, made of the edge itself for a loop that goes
 // once its stretches are traced and whose only stretch lies on this edge alone: the edge, trimmed,

@@ -119,17 +119,7 @@ CKPoint BulgeEndTangent(const CKBulgeSegment* seg) {
 
 bool BulgeIsFlat(const CKBulgeSegment* seg) { return std::fabs(4.0 * seg->bulge) <= Resolution(); }
 
-bool BulgeCentre(const CKBulgeSegment* seg, CKPoint* out) {
-    if (BulgeIsFlat(seg)) return false;
-    const double b = seg->bulge;
-    const CKPoint k = VecSub(seg->end, seg->start);
-    const double f = (1.0 - b * b) / (4.0 * b);
-    if (out) {
-        *out = CKPoint{(seg->start.x + seg->end.x) / 2.0 - f * k.y,
-                       (seg->start.y + seg->end.y) / 2.0 + f * k.x};
-    }
-    return true;
-}
+bool BulgeCentre(const CKBulgeSegment* seg, CKPoint* out) { return BulgeCentreAt(seg, Resolution(), out); }
 
 double BulgeRadius(const CKBulgeSegment* seg) {
     if (BulgeIsFlat(seg)) return -1.0;

@@ -13,6 +13,8 @@
 
 #include "kernel/curves/kernel_records.h"
 
+#include <cmath>
+
 namespace velmora::kernel {
 
 void BulgeEval(const CKBulgeSegment* seg, double t, CKPoint* point, CKPoint* derivative);
@@ -22,6 +24,16 @@ CKPoint BulgeStartTangent(const CKBulgeSegment* seg);
 CKPoint BulgeEndTangent(const CKBulgeSegment* seg);
 bool BulgeIsFlat(const CKBulgeSegment* seg);
 bool BulgeCentre(const CKBulgeSegment* seg, CKPoint* out);
+// BulgeCentre with the resolution given, for a caller that reads it once for many segments;
+// inline, as the offsets' chain linking asks it for every line beside a corner arc.
+inline bool BulgeCentreAt(const CKBulgeSegment* seg, double resolution, CKPoint* out) {
+    const double b = seg->bulge;
+    if (std::fabs(4.0 * b) <= resolution) return false;
+    const double kx = seg->end.x - seg->start.x, ky = seg->end.y - seg->start.y;
+    const double f = (1.0 - b * b) / (4.0 * b);
+    if (out) *out = CKPoint{(seg->start.x + seg->end.x) / 2.0 - f * ky, (seg->start.y + seg->end.y) / 2.0 + f * kx};
+    return true;
+}
 double BulgeRadius(const CKBulgeSegment* seg);  // -1 for a flat segment
 int BulgeDirection(const CKBulgeSegment* seg);
 bool BulgeArcData(const CKBulgeSegment* seg, CKPoint* centre, CKPoint* end, double* radius,

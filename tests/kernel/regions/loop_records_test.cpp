@@ -312,7 +312,7 @@ TEST_F(LoopRecordsTest, LinksOnTwoEdgesOrderByTheirPlacesAndTieAtJoints) {
     struct Case {
         const char* name;
         CKLoop* loopA;
-        int edgeA;  // -1: the missing edge; -2: the other loop's first edge
+        int edgeA;  // -1: the missing edge
         double tA;
         CKLoop* loopB;
         int edgeB;
