@@ -243,6 +243,33 @@ TEST(Bulge, ControlPolygonWithoutTheBulgeIsTheOneWithIt) {
     EXPECT_EQ(BulgeControlPolygon({1, 1}, {0, 0}, {2, 1}, 3, pts), 0);  // no tangent
 }
 
+// Arcs in blocks and across their ends, those without a chord or a tangent among them: each
+// polygon is the one the arc gives on its own.
+TEST(Bulge, ControlPolygonsOfManyArcsAreEachArcsOwn) {
+    constexpr size_t count = 37;
+    CKPoint s[count], t[count], e[count];
+    for (size_t i = 0; i < count; ++i) {
+        const double phi = 0.37 * static_cast<double>(i), half = 0.09 * static_cast<double>(i) - 1.6;
+        s[i] = CKPoint{3.0 * static_cast<double>(i), -1.5};
+        e[i] = CKPoint{s[i].x + 40.0 * std::cos(phi), s[i].y + 40.0 * std::sin(phi)};
+        t[i] = CKPoint{std::cos(phi - half), std::sin(phi - half)};
+    }
+    e[5] = s[5];
+    t[16] = CKPoint{0.0, 0.0};
+    for (const int n : {3, 4}) {
+        CKPoint got[4 * count] = {};
+        int counts[count];
+        BulgeControlPolygons(s, t, e, n, count, got, counts);
+        for (size_t i = 0; i < count; ++i) {
+            CKPoint want[4] = {};
+            ASSERT_EQ(counts[i], BulgeControlPolygon(s[i], t[i], e[i], n, want)) << i;
+            EXPECT_EQ(std::memcmp(got + 4 * i, want, sizeof(CKPoint) * static_cast<size_t>(counts[i])), 0) << i << " n " << n;
+        }
+        EXPECT_EQ(counts[5], 0);
+        EXPECT_EQ(counts[16], 0);
+    }
+}
+
 TEST(Bulge, ProjectionAndSplit) {
     double t;
     CKPoint foot;

@@ -150,7 +150,7 @@ bool BulgeFarthestPoint(const CKBulgeSegment* seg, CKPoint point, CKPoint* out) 
     }
     CKPoint best = PointDistance(seg->end, point) > PointDistance(seg->start, point) ? seg->end : seg->start;
     const double r = BulgeRadius(seg);
-    CKPoint u;
+    CKPoint u{};  // the centre lies off the point, so the normalisation holds
     VecNormalise(VecSub(point, c), &u);
     for (double sgn : {1.0, -1.0}) {
         CKPoint p;

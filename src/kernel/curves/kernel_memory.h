@@ -74,8 +74,12 @@ inline void* MemAllocSmall(size_t size) {
     const int c = SpareClass(size);
     SpareList& list = spares[c];
     if (void* block = list.head) {
-        list.head = *static_cast<void**>(block);
+        void* next = *static_cast<void**>(block);
+        list.head = next;
         --list.count;
+        // The next take reads the next spare's link and its caller writes the block: both wait
+        // on memory a bulk free touched long before, fetched from here on.
+        __builtin_prefetch(next, 1);
         return block;
     }
     return std::malloc(SpareClassSize(c));

@@ -37,17 +37,6 @@ bool VecIsBetween(CKPoint a, CKPoint b, CKPoint c) {
     return true;
 }
 
-bool VecNormalise(CKPoint v, CKPoint* out) {
-    const double s = std::fabs(v.x) + std::fabs(v.y);
-    if (s <= Resolution()) return false;
-    CKPoint u{v.x / s, v.y / s};
-    const double h = std::hypot(u.x, u.y);
-    u.x /= h;
-    u.y /= h;
-    if (out) *out = u;
-    return true;
-}
-
 bool VecNormaliseManhattan(CKPoint v, CKPoint* out) {
     const double s = std::fabs(v.x) + std::fabs(v.y);
     if (s <= ModelTol()) return false;
@@ -62,7 +51,6 @@ bool VecIsParallel(CKPoint a, CKPoint b) {
 
 bool VecIsZero(CKPoint v) { return std::fabs(v.x) <= ModelTol() && std::fabs(v.y) <= ModelTol(); }
 
-double VecLength(CKPoint v) { return std::hypot(v.x, v.y); }
 
 void VecRotate(CKPoint v, double angle, CKPoint* out) {
     VecRotateCosSin(v, std::cos(angle), std::sin(angle), out);
@@ -93,7 +81,6 @@ void PointAddTwoScaled(CKPoint p, CKPoint a, double s, CKPoint b, double t, CKPo
 void PointAddScaledRightNormal(CKPoint p, CKPoint v, double s, CKPoint* out) {
     if (out) *out = CKPoint{p.x + s * v.y, p.y - s * v.x};
 }
-double PointDistance(CKPoint a, CKPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 double PointManhattanDistance(CKPoint a, CKPoint b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
 }

@@ -11,7 +11,42 @@
 #include "kernel/curves/kernel_records.h"
 #include "kernel/curves/tolerances.h"
 
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
+
+// sqrt(x * x + y * y) as the C library's hypot gives it, bit for bit. Model lengths (finite, the
+// larger part at most 2^511, the smaller at least 2^-459 and not negligible beside the larger)
+// take the library's own steps here: the square root of the sum of squares and one correction
+// term, of two forms by the ratio of the parts. The library picks the larger part and the form
+// by branches on the data, which mispredict on directions spread round the circle (the offsets'
+// units and chords) and then cost more than the arithmetic; here both forms are worked out and
+// the right one selected. Every other value goes to the library.
+inline double Hypot(double x, double y) {
+#if defined(__SSE2__)
+    // fx < fy ? fy : fx and fx < fy ? fx : fy without a branch: a no-number part stays in ax or
+    // ay, and the tests below send it to the library.
+    const double fx = std::fabs(x), fy = std::fabs(y);
+    const __m128d px = _mm_set_sd(fx), py = _mm_set_sd(fy);
+    const double ax = _mm_cvtsd_f64(_mm_max_sd(py, px)), ay = _mm_cvtsd_f64(_mm_min_sd(px, py));
+    if (ax <= 0x1p511 && ay >= 0x1p-459 && ay > ax * 0x1p-54) {
+        const double h = std::sqrt(ax * ax + ay * ay);
+        const double twoAy = ay + ay;
+        const double dy = h - ay;
+        const double near = ax * (dy + dy - ax) + (dy - 2.0 * (ax - ay)) * dy;  // h <= 2 ay
+        const double dx = h - ax;
+        const double far = (dx + dx) * (ax - twoAy) + ((4.0 * dx - ay) * ay + dx * dx);
+        const __m128d isNear = _mm_cmple_sd(_mm_set_sd(h), _mm_set_sd(twoAy));
+        const double t = _mm_cvtsd_f64(
+            _mm_or_pd(_mm_and_pd(isNear, _mm_set_sd(near)), _mm_andnot_pd(isNear, _mm_set_sd(far))));
+        return h - t / (h + h);
+    }
+#endif
+    return std::hypot(x, y);
+}
 
 // Direction angle of (x, y) in 0 .. 2*pi, snapped to the axes within the model tolerance.
 double AngleOfVector(double y, double x);
@@ -21,7 +56,18 @@ double VecSinBetween(CKPoint a, CKPoint b);
 double VecCosBetween(CKPoint a, CKPoint b);
 bool VecIsBetween(CKPoint a, CKPoint b, CKPoint c);
 
-bool VecNormalise(CKPoint v, CKPoint* out);           // unit length; false when |x|+|y| <= res
+// Unit length; false when |x|+|y| <= res. Inline: its divisions and square root form one long
+// chain, which the caller's work can overlap only where it sees it.
+inline bool VecNormalise(CKPoint v, CKPoint* out) {
+    const double s = std::fabs(v.x) + std::fabs(v.y);
+    if (s <= Resolution()) return false;
+    CKPoint u{v.x / s, v.y / s};
+    const double h = Hypot(u.x, u.y);
+    u.x /= h;
+    u.y /= h;
+    if (out) *out = u;
+    return true;
+}
 bool VecNormaliseManhattan(CKPoint v, CKPoint* out);  // |x|+|y| = 1; false when <= model tol
 bool VecIsParallel(CKPoint a, CKPoint b);
 bool VecIsZero(CKPoint v);
@@ -29,7 +75,7 @@ bool VecIsZero(CKPoint v);
 // packs and unpacks its arguments through memory, which costs more than the arithmetic.
 inline double VecDot(CKPoint a, CKPoint b) { return a.x * b.x + a.y * b.y; }
 inline double VecCross(CKPoint a, CKPoint b) { return a.x * b.y - a.y * b.x; }  // a.x b.y - a.y b.x
-double VecLength(CKPoint v);
+inline double VecLength(CKPoint v) { return Hypot(v.x, v.y); }
 inline double VecLengthSquared(CKPoint v) { return v.x * v.x + v.y * v.y; }
 inline double VecManhattanLength(CKPoint v) { return (v.x < 0 ? -v.x : v.x) + (v.y < 0 ? -v.y : v.y); }
 inline CKPoint VecAdd(CKPoint a, CKPoint b) { return {a.x + b.x, a.y + b.y}; }
@@ -56,7 +102,7 @@ inline void PointAddScaled(CKPoint p, CKPoint v, double s, CKPoint* out) {
 }
 void PointAddTwoScaled(CKPoint p, CKPoint a, double s, CKPoint b, double t, CKPoint* out);
 void PointAddScaledRightNormal(CKPoint p, CKPoint v, double s, CKPoint* out);
-double PointDistance(CKPoint a, CKPoint b);
+inline double PointDistance(CKPoint a, CKPoint b) { return Hypot(a.x - b.x, a.y - b.y); }
 inline double PointDistanceSquared(CKPoint a, CKPoint b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }

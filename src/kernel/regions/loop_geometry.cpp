@@ -662,6 +662,29 @@ void LoopUpdateBox(CKLoop* loop) {
         if (EdgeAt(n)->curve) BoxUnion(&loop->box, &EdgeAt(n)->curve->box);
 }
 
+void LoopUpdateBoxOf(CKLoop* loop, const CurveBoxesUnion& boxes) {
+    if (!loop || ListCount(loop->edges) == 0) return;
+#if defined(__SSE2__)
+    // LoopUnionPacked's union: without NaNs the smallest and largest of the same numbers, in
+    // whatever order they come; a side of zero or a NaN goes the way of LoopUpdateBox.
+    CKPoint s;
+    if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
+    const __m128d start = _mm_loadu_pd(&loop->box.xmin), end = _mm_loadu_pd(&loop->box.xmax);
+    const __m128d lo = _mm_min_pd(start, boxes.lo), hi = _mm_max_pd(end, boxes.hi);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d bad = _mm_or_pd(_mm_or_pd(boxes.nan, _mm_cmpunord_pd(start, end)),
+                                  _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
+    if (_mm_movemask_pd(bad) == 0) {
+        _mm_storeu_pd(&loop->box.xmin, lo);
+        _mm_storeu_pd(&loop->box.xmax, hi);
+        return;
+    }
+#else
+    (void)boxes;
+#endif
+    LoopUpdateBox(loop);
+}
+
 // ---- Orientation and area ----
 
 int LoopOrientation(const CKLoop* loop) {

@@ -12,6 +12,11 @@
 
 #include "kernel/regions/region_records.h"
 
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::kernel {
 
 inline constexpr double kMergeSineTolerance = 0.000174532925199433;
@@ -33,6 +38,23 @@ bool CurvesSplitCircles(CKList* curves);
 bool CurvesExplodePcurves(CKList* curves);
 void EdgeSetCurve(CKEdge* edge, CKCurve* curve);
 void LoopUpdateBox(CKLoop* loop);
+// The union of a loop's curves' boxes gathered as its edges are made, each curve added once, for
+// LoopUpdateBoxOf; it gives LoopUpdateBox's box without another walk over the edges.
+struct CurveBoxesUnion {
+#if defined(__SSE2__)
+    __m128d lo = _mm_set1_pd(HUGE_VAL), hi = _mm_set1_pd(-HUGE_VAL), nan = _mm_setzero_pd();
+    void Add(const CKBox& b) {
+        const __m128d clo = _mm_loadu_pd(&b.xmin), chi = _mm_loadu_pd(&b.xmax);
+        lo = _mm_min_pd(lo, clo);
+        hi = _mm_max_pd(hi, chi);
+        nan = _mm_or_pd(nan, _mm_cmpunord_pd(clo, chi));
+    }
+#else
+    void Add(const CKBox&) {}
+#endif
+};
+// LoopUpdateBox of a loop whose edges' curves are those added to `boxes`.
+void LoopUpdateBoxOf(CKLoop* loop, const CurveBoxesUnion& boxes);
 
 // Orientation, area.
 int LoopOrientation(const CKLoop* loop);

@@ -270,10 +270,40 @@ struct OffsetWork {
         CKPoint unit{};
     };
     mutable LastUnit lastCornerUnit;
+    // Each corner's offset arc and, where its ends read exactly, its control polygon's points
+    // (count 0 or more), by the corner's place in corners; worked out for every chain before the
+    // first offset is made (OffsetChains).
+    struct CornerPolygon {
+        bool known = false, built = false;
+        int count = -1;  // -1: the ends do not read exactly
+        CKArc arc{};
+        CKPoint points[4]{};
+    };
+    std::vector<CornerPolygon> cornerPolygons;
+    // OffsetCornerPolygons' steps: the corners in offset order with their distances and units,
+    // and the ends and start tangents of the arcs whose polygons are made from them.
+    struct CornerStep {
+        size_t index = 0;
+        double d = 0.0;
+        CKPoint in{}, out{};
+        bool units = false;
+    };
+    std::vector<CornerStep> cornerSteps;
+    std::vector<size_t> polygonOf;
+    std::vector<CKPoint> arcStarts, arcTangents, arcEnds, polygonPoints;
+    std::vector<int> polygonCounts;
     bool busy = false;
 
     void Trim() {
         ScratchTrim(pieces);
+        ScratchTrim(cornerPolygons);
+        ScratchTrim(cornerSteps);
+        ScratchTrim(polygonOf);
+        ScratchTrim(arcStarts);
+        ScratchTrim(arcTangents);
+        ScratchTrim(arcEnds);
+        ScratchTrim(polygonPoints);
+        ScratchTrim(polygonCounts);
         ScratchTrim(lineUnitState);
         ScratchTrim(lineUnit);
         ScratchTrim(work);
@@ -304,6 +334,7 @@ struct OffsetWork {
         chained.clear();
         runs.clear();
         pieces.clear();
+        cornerPolygons.clear();
         lineUnitState.clear();
         lineUnit.clear();
         lastCornerUnit = LastUnit{};
@@ -409,6 +440,23 @@ struct OffsetWork {
         if (lineUnitState[k] < 0) return false;
         *t = lineUnit[k];
         return true;
+    }
+
+    // Every working line's unit, worked out before the junctions ask: each is a long chain of
+    // divisions and a square root, and in one loop of their own the chains of several lines
+    // overlap, where between the junctions' branches each ran alone.
+    void FindLineUnits() {
+        lineUnitState.assign(work.capacity(), 0);
+        lineUnit.resize(work.capacity());
+        for (size_t k = 0; k < work.size(); ++k) {
+            const CKEdge* e = &work[k];
+            const CKCurve* c = e->curve;
+            if (!c || c->type != kCurveLine || !c->geometry) continue;
+            CKPoint v, u;
+            const bool ok = LineEdgeTangent(e, &v) && VecNormalise(v, &u);
+            lineUnitState[k] = ok ? 1 : -1;
+            if (ok) lineUnit[k] = u;
+        }
     }
 
     [[gnu::noinline]] void FindLineUnit(const CKEdge* e, size_t k) {
@@ -665,6 +713,7 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
         w.chained.push_back(e);
     };
     if (!newChain()) return false;
+    w.FindLineUnits();
     CKEdge* prev = nullptr;
     double prevDistance = w.given;
     for (CKEdge* e : w.edges) {
@@ -717,22 +766,95 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
 // CurveArcControlPolygon takes them), and the polygon is made from them without a curve around
 // the record.
 int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** lines) {
-    CKPoint s, e, points[4];
-    if (!ArcRecordEndExact(arc, 0.0, &s) || !ArcRecordEndExact(arc, 1.0, &e)) {
-        CKCurve view{};
-        view.type = kCurveArc;
-        view.geometry = arc;
-        view.start = CKParam{0.0, 0};
-        view.end = CKParam{1.0, 0};
-        return CornerPolygonLines(&view, options, lines);
+    CKCurve view{};
+    view.type = kCurveArc;
+    view.geometry = arc;
+    view.start = CKParam{0.0, 0};
+    view.end = CKParam{1.0, 0};
+    return CornerPolygonLines(&view, options, lines);
+}
+
+// The points of a corner arc's control polygon where the record's ends read exactly (their
+// number, 0 where no polygon is made); -1 where they do not, and CornerArcPolygonLines makes it.
+int CornerArcPolygonPoints(const CKArc* arc, const CKOffsetOptions* options, CKPoint* points) {
+    CKPoint s, e;
+    if (!ArcRecordEndExact(arc, 0.0, &s) || !ArcRecordEndExact(arc, 1.0, &e)) return -1;
+    return BulgeControlPolygon(s, BulgeStartTangent(&arc->segment), e, options->cornerStyle == 1 ? 3 : 4, points);
+}
+
+void FindCornerPolygon(const OffsetWork& w, const CKCorner* corner, double d, OffsetWork::CornerPolygon* p) {
+    p->known = true;
+    p->built = w.CornerArcRecord(corner, d, &p->arc);
+    if (p->built) p->count = CornerArcPolygonPoints(&p->arc, w.options, p->points);
+}
+
+// Every corner's offset arc and control polygon (FindCornerPolygon's), chain by chain as
+// OffsetChains offsets them. A corner's arithmetic (normalisations, the arc's square root, the
+// polygon's arc tangent and cosine) is one long chain of dependent steps; taken a step at a time
+// for all corners, those of different corners overlap, where between the allocations of the
+// offsets each ran alone.
+void OffsetCornerPolygons(OffsetWork& w, CKList* chains) {
+    if (!w.options || w.options->cornerStyle == 0 || w.corners.empty()) return;
+    w.cornerPolygons.assign(w.corners.size(), OffsetWork::CornerPolygon{});
+    auto& steps = w.cornerSteps;
+    steps.clear();
+    size_t run = 0;
+    for (CKNode* n = ListHead(chains); n && run + 1 < w.runs.size(); n = NodeNext(n), ++run) {
+        const double distance = std::fabs(w.DistanceOf(LoopAt(n)));
+        for (size_t k = w.runs[run]; k < w.runs[run + 1]; ++k) {
+            const CKEdge* e = w.chained[k];
+            if (!e->curve || e->curve->type != kCurveCorner) continue;
+            const auto* corner = static_cast<const CKCorner*>(e->curve->geometry);
+            if (corner < w.corners.data() || corner >= w.corners.data() + w.corners.size()) continue;
+            steps.push_back(OffsetWork::CornerStep{static_cast<size_t>(corner - w.corners.data()), e->sense == 1 ? distance : -distance});
+        }
     }
-    return PolygonLines(points, BulgeControlPolygon(s, BulgeStartTangent(&arc->segment), e, options->cornerStyle == 1 ? 3 : 4, points), lines);
+    // CornerArcRecord's steps.
+    const double m = ModelTol();
+    for (auto& st : steps) {
+        const CKCorner& k = w.corners[st.index];
+        st.units = std::fabs(st.d) > m && w.CornerUnit(k.tangentIn, &st.in) && w.CornerUnit(k.tangentOut, &st.out);
+    }
+    for (const auto& st : steps) {
+        OffsetWork::CornerPolygon& p = w.cornerPolygons[st.index];
+        p.known = true;
+        if (std::fabs(st.d) <= m) continue;
+        p.built = st.units && BulgeCornerArcUnits(w.corners[st.index].point, st.d, st.in, st.out, &p.arc.segment);
+        p.arc.zeroRadius = p.built ? 0 : 1;
+    }
+    // CornerArcPolygonPoints' steps.
+    w.polygonOf.clear();
+    w.arcStarts.clear();
+    w.arcTangents.clear();
+    w.arcEnds.clear();
+    for (const auto& st : steps) {
+        OffsetWork::CornerPolygon& p = w.cornerPolygons[st.index];
+        if (!p.built) continue;
+        CKPoint a, b;
+        if (!ArcRecordEndExact(&p.arc, 0.0, &a) || !ArcRecordEndExact(&p.arc, 1.0, &b)) continue;  // count -1
+        w.polygonOf.push_back(st.index);
+        w.arcStarts.push_back(a);
+        w.arcTangents.push_back(BulgeStartTangent(&p.arc.segment));
+        w.arcEnds.push_back(b);
+    }
+    const size_t made = w.polygonOf.size();
+    w.polygonPoints.resize(4 * made);
+    w.polygonCounts.resize(made);
+    BulgeControlPolygons(w.arcStarts.data(), w.arcTangents.data(), w.arcEnds.data(), w.options->cornerStyle == 1 ? 3 : 4,
+                         made, w.polygonPoints.data(), w.polygonCounts.data());
+    for (size_t i = 0; i < made; ++i) {
+        OffsetWork::CornerPolygon& p = w.cornerPolygons[w.polygonOf[i]];
+        p.count = w.polygonCounts[i];
+        std::copy_n(w.polygonPoints.data() + 4 * i, 4, p.points);
+    }
 }
 
 // The offset of one chain edge appended to `out` as edges of `owner`; returns the number of
 // curves the curve's offset gave, a corner's polygon counting as one. Inline in the loop over
 // every chain's edges, which the compiler would otherwise leave to a call.
-[[gnu::always_inline]] inline int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out) {
+// The boxes of the curves of the edges appended go into `boxes`.
+[[gnu::always_inline]] inline int OffsetEdge(const OffsetWork& w, const CKEdge* e, double distance, CKLoop* owner, CKList* out,
+                                             CurveBoxesUnion& boxes) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
     if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
@@ -741,9 +863,23 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
         CKCurve* made[3] = {nullptr, nullptr, nullptr};
         int count = 0;
         if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
-            CKArc arc{};
-            if (!w.CornerArcRecord(static_cast<const CKCorner*>(e->curve->geometry), d, &arc)) return 0;
-            count = CornerArcPolygonLines(&arc, w.options, made);
+            // Worked out ahead by OffsetCornerPolygons, for this distance, or here.
+            const auto* corner = static_cast<const CKCorner*>(e->curve->geometry);
+            const size_t i = static_cast<size_t>(corner - w.corners.data());
+            OffsetWork::CornerPolygon here;
+            const OffsetWork::CornerPolygon* p = &here;
+            if (corner >= w.corners.data() && i < w.cornerPolygons.size() && w.cornerPolygons[i].known) {
+                p = &w.cornerPolygons[i];
+            } else {
+                FindCornerPolygon(w, corner, d, &here);
+            }
+            if (!p->built) return 0;
+            if (p->count >= 0) {
+                count = PolygonLines(p->points, p->count, made);
+            } else {
+                CKArc arc = p->arc;
+                count = CornerArcPolygonLines(&arc, w.options, made);
+            }
         }
         CKPoint unit;
         if (count == 0 && type == kCurveLine && w.LineRecordUnit(e, &unit)) {
@@ -775,6 +911,7 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
                 EdgeFree(edge);
                 continue;
             }
+            boxes.Add(curve->box);
             lastMade = edge;
         }
         if (lastMade) lastMade->junctionClass = e->junctionClass;
@@ -805,6 +942,7 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
             EdgeFree(edge);
             continue;
         }
+        boxes.Add(edge->curve->box);
         lastMade = edge;
     }
     ListClear(&curves);
@@ -813,6 +951,7 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
 }
 
 bool OffsetChains(OffsetWork& w, CKList* chains) {
+    OffsetCornerPolygons(w, chains);
     bool broken = false;
     std::vector<CKLoop*> extra;
     size_t run = 0;
@@ -826,15 +965,16 @@ bool OffsetChains(OffsetWork& w, CKList* chains) {
         CKList* made = chain->edges;
         const size_t from = w.runs[run], to = w.runs[run + 1];
         ++run;
+        CurveBoxesUnion boxes;
         for (size_t k = from; k < to; ++k) {
-            const int curves = OffsetEdge(w, w.chained[k], distance, chain, made);
+            const int curves = OffsetEdge(w, w.chained[k], distance, chain, made, boxes);
             if (curves != 1) {
                 broken = true;
                 if (ListCount(made) > 0) static_cast<CKEdge*>(ListLastData(made))->junctionClass = kJunctionNone;
             }
         }
         if (!broken) {
-            LoopUpdateBox(chain);
+            LoopUpdateBoxOf(chain, boxes);
             LoopUpdateClosedFast(chain);
         } else {
             chain->edges = nullptr;
@@ -982,9 +1122,13 @@ void OffsetRepairGaps(OffsetWork& w, CKList* chains, double D) {
         mark(LoopAt(ListTail(chains)));
         mark(LoopAt(ListHead(chains)));
     }
-    // A chain refreshed after its offsets and untouched since would come out of a refresh as it is.
-    for (CKNode* n = ListHead(chains); n; n = NodeNext(n))
-        if (w.Stale(LoopAt(n))) ChainRefresh(LoopAt(n));
+    // A chain refreshed after its offsets and untouched since would come out of a refresh as it
+    // is. The repairs change curves alone, and every edge's loop is its chain since the offsets.
+    for (CKNode* n = ListHead(chains); n; n = NodeNext(n)) {
+        if (!w.Stale(LoopAt(n))) continue;
+        LoopUpdateBox(LoopAt(n));
+        LoopUpdateClosedFast(LoopAt(n));
+    }
     w.stale.clear();
 }
 
@@ -1183,15 +1327,10 @@ void OffsetValidateLinks(const OffsetWork& w, double D, CKLoop* chain) {
     }
 }
 
-CKEdge* FirstEdgeWithoutCap(const CKLoop* chain) {
-    for (CKNode* n = ListHead(chain->edges); n; n = NodeNext(n))
-        if (!(EdgeAt(n)->flags & kEdgeCap)) return EdgeAt(n);
-    return nullptr;
-}
-
-CKEdge* LastEdgeWithoutCap(const CKLoop* chain) {
-    for (CKNode* n = ListTail(chain->edges); n; n = NodePrev(n))
-        if (!(EdgeAt(n)->flags & kEdgeCap)) return EdgeAt(n);
+// The node of a chain's first edge (last where !fromHead) that is no cap.
+CKNode* EndNodeWithoutCap(const CKLoop* chain, bool fromHead) {
+    for (CKNode* n = fromHead ? ListHead(chain->edges) : ListTail(chain->edges); n; n = fromHead ? NodeNext(n) : NodePrev(n))
+        if (!(EdgeAt(n)->flags & kEdgeCap)) return n;
     return nullptr;
 }
 
@@ -1204,8 +1343,9 @@ CKLink* FirstLiveLink(const CKLoop* chain, bool fromHead) {
 }
 
 void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
-    CKEdge* e = start ? FirstEdgeWithoutCap(chain) : LastEdgeWithoutCap(chain);
-    if (!e) return;
+    CKNode* en = EndNodeWithoutCap(chain, start);
+    if (!en) return;
+    CKEdge* e = EdgeAt(en);
     const CKParam t = start ? EdgeStartParam(e) : EdgeEndParam(e);
     // The end's point, worked out where it is used: where it cannot be had, nothing is changed,
     // and the steps before its first use change nothing either.
@@ -1216,8 +1356,7 @@ void OffsetEndLink(const OffsetWork& w, double D, CKLoop* chain, bool start) {
     if (l) {
         if (l->edge == e && std::fabs(l->param.value - t.value) <= r) return;
         // The neighbour in the chain's own order: a closed chain does not wrap here.
-        CKNode* en = ListFind(chain->edges, e);
-        CKNode* nn = en ? (start ? NodePrev(en) : NodeNext(en)) : nullptr;
+        CKNode* nn = start ? NodePrev(en) : NodeNext(en);
         CKEdge* neighbour = nn ? EdgeAt(nn) : nullptr;
         if (neighbour && l->edge == neighbour) {
             const CKParam far = start ? EdgeEndParam(neighbour) : EdgeStartParam(neighbour);

@@ -7,6 +7,7 @@
 #include "kernel/curves/vector_math.h"
 #include "kernel/splines/bezier_numerics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::kernel {
@@ -399,34 +400,66 @@ bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double 
 }
 
 int BulgeControlPolygon(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points) {
-    const CKPoint chord{e.x - s.x, e.y - s.y};
-    const double length = std::hypot(chord.x, chord.y);
-    CKPoint u{};
-    if (!(length > 0.0) || !VecNormalise(t, &u)) return 0;
-    // Half the sweep lies between the start tangent and the chord: bulge = tan(sweep / 4).
-    const double half = std::atan2(u.x * chord.y - u.y * chord.x, u.x * chord.x + u.y * chord.y);
-    points[0] = s;
-    if (n == 3) {
-        // Most corners turn far less than a half circle: |half| <= 1.5 bounds the bulge by
-        // tan(0.75) = 0.93160 (the library's tan is within an ulp of it), under 1 - FineTol()
-        // for any fine tolerance up to 0.05, and the tangent need not be worked out to know it.
-        const double fine = FineTol();
-        const bool inside = (std::fabs(half) <= 1.5 && fine <= 0.05) || std::fabs(std::tan(half / 2.0)) < 1.0 - fine;
-        if (inside) {
-            const double along = 0.5 * length / std::cos(half);
-            points[1] = {s.x + u.x * along, s.y + u.y * along};
-            points[2] = e;
-            return 3;
+    int count = 0;
+    BulgeControlPolygons(&s, &t, &e, n, 1, points, &count);
+    return count;
+}
+
+void BulgeControlPolygons(const CKPoint* s, const CKPoint* t, const CKPoint* e, int n, size_t count,
+                          CKPoint* points, int* counts) {
+    // Taken in blocks, each step for the whole block before the next: an arc's steps depend one
+    // on the other, but those of different arcs do not.
+    constexpr size_t kBlock = 16;
+    const double fine = FineTol();
+    for (size_t from = 0; from < count; from += kBlock) {
+        const size_t to = std::min(count, from + kBlock);
+        CKPoint chord[kBlock], u[kBlock];
+        double length[kBlock], half[kBlock];
+        bool ok[kBlock];
+        for (size_t i = from; i < to; ++i) {
+            const size_t k = i - from;
+            chord[k] = CKPoint{e[i].x - s[i].x, e[i].y - s[i].y};
+            length[k] = Hypot(chord[k].x, chord[k].y);
+            u[k] = CKPoint{};
+            ok[k] = length[k] > 0.0 && VecNormalise(t[i], &u[k]);
+        }
+        // Half the sweep lies between the start tangent and the chord: bulge = tan(sweep / 4).
+        for (size_t i = from; i < to; ++i) {
+            const size_t k = i - from;
+            if (ok[k]) half[k] = std::atan2(u[k].x * chord[k].y - u[k].y * chord[k].x, u[k].x * chord[k].x + u[k].y * chord[k].y);
+        }
+        for (size_t i = from; i < to; ++i) {
+            const size_t k = i - from;
+            CKPoint* p = points + 4 * i;
+            if (!ok[k]) {
+                counts[i] = 0;
+                continue;
+            }
+            p[0] = s[i];
+            if (n == 3) {
+                // Most corners turn far less than a half circle: |half| <= 1.5 bounds the bulge by
+                // tan(0.75) = 0.93160 (the library's tan is within an ulp of it), under 1 -
+                // FineTol() for any fine tolerance up to 0.05, and the tangent need not be worked
+                // out to know it.
+                const bool inside = (std::fabs(half[k]) <= 1.5 && fine <= 0.05) || std::fabs(std::tan(half[k] / 2.0)) < 1.0 - fine;
+                if (inside) {
+                    const double along = 0.5 * length[k] / std::cos(half[k]);
+                    p[1] = {s[i].x + u[k].x * along, s[i].y + u[k].y * along};
+                    p[2] = e[i];
+                    counts[i] = 3;
+                    continue;
+                }
+            }
+            const double b = std::tan(half[k] / 2.0);
+            const CKPoint c{chord[k].x / length[k], chord[k].y / length[k]};
+            const CKPoint left{-c.y, c.x};
+            const double a = (1.0 - b * b) / 4.0 * length[k], across = -b / 2.0 * length[k];
+            p[1] = {s[i].x + c.x * a + left.x * across, s[i].y + c.y * a + left.y * across};
+            p[2] = {e[i].x - c.x * a + left.x * across, e[i].y - c.y * a + left.y * across};
+            p[3] = e[i];
+            counts[i] = 4;
         }
     }
-    const double b = std::tan(half / 2.0);
-    const CKPoint c{chord.x / length, chord.y / length};
-    const CKPoint left{-c.y, c.x};
-    const double a = (1.0 - b * b) / 4.0 * length, across = -b / 2.0 * length;
-    points[1] = {s.x + c.x * a + left.x * across, s.y + c.y * a + left.y * across};
-    points[2] = {e.x - c.x * a + left.x * across, e.y - c.y * a + left.y * across};
-    points[3] = e;
-    return 4;
 }
 
 void BulgeHalfCircle(CKPoint centre, double r, CKBulgeSegment* out) {

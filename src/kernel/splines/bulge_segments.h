@@ -76,6 +76,10 @@ bool BulgeCornerArcTwoPoints(CKPoint a, CKPoint b, CKPoint p, CKPoint q, double 
 // crossings of the end tangents with the middle's, e). Returns the count, 0 where the chord or t
 // vanishes.
 int BulgeControlPolygon(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points);
+// BulgeControlPolygon of count arcs at once, with the same values: the i-th arc's points at
+// points[4 * i] and their count in counts[i].
+void BulgeControlPolygons(const CKPoint* s, const CKPoint* t, const CKPoint* e, int n, size_t count,
+                          CKPoint* points, int* counts);
 // First half of a full circle: from centre + (r, 0) counter-clockwise to centre - (r, 0).
 void BulgeHalfCircle(CKPoint centre, double r, CKBulgeSegment* out);
 void BulgeHalfCircleFrom(CKPoint centre, CKPoint start, CKBulgeSegment* out);
