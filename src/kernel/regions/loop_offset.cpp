@@ -802,8 +802,9 @@ void OffsetCornerPolygons(OffsetWork& w, CKList* chains) {
     for (CKNode* n = ListHead(chains); n && run + 1 < w.runs.size(); n = NodeNext(n), ++run) {
         const double distance = std::fabs(w.DistanceOf(LoopAt(n)));
         for (size_t k = w.runs[run]; k < w.runs[run + 1]; ++k) {
+            // Told by where its curve lies, without reading the input's curves.
             const CKEdge* e = w.chained[k];
-            if (!e->curve || e->curve->type != kCurveCorner) continue;
+            if (e->curve < w.cornerCurves.data() || e->curve >= w.cornerCurves.data() + w.cornerCurves.size()) continue;
             const auto* corner = static_cast<const CKCorner*>(e->curve->geometry);
             if (corner < w.corners.data() || corner >= w.corners.data() + w.corners.size()) continue;
             steps.push_back(OffsetWork::CornerStep{static_cast<size_t>(corner - w.corners.data()), e->sense == 1 ? distance : -distance});

@@ -122,8 +122,14 @@ CKLoop* LoopNew(CKRegion* region, CKList* edges) {
     loop->region = region;
     loop->edges = edges;
     if (ListCount(edges) > 0) {
-        for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) static_cast<CKEdge*>(NodeData(n))->loop = loop;
-        LoopUpdateBox(loop);
+        // The box is gathered in the same walk.
+        CurveBoxesUnion boxes;
+        for (CKNode* n = ListHead(edges); n; n = NodeNext(n)) {
+            auto* e = static_cast<CKEdge*>(NodeData(n));
+            e->loop = loop;
+            if (e->curve) boxes.Add(e->curve->box);
+        }
+        LoopUpdateBoxOf(loop, boxes);
         LoopUpdateClosedFast(loop);
     }
     return loop;
