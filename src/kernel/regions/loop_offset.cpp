@@ -761,10 +761,7 @@ bool OffsetSplitChains(OffsetWork& w, CKList* chains) {
     return true;
 }
 
-// CornerPolygonLines of a corner's offset arc, which spans its record. Where the record's ends
-// read exactly, they and its start tangent are what the arc's evaluation gives (as
-// CurveArcControlPolygon takes them), and the polygon is made from them without a curve around
-// the record.
+// CornerPolygonLines of a corner's offset arc, which spans its record.
 int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** lines) {
     CKCurve view{};
     view.type = kCurveArc;
@@ -776,6 +773,9 @@ int CornerArcPolygonLines(CKArc* arc, const CKOffsetOptions* options, CKCurve** 
 
 // The points of a corner arc's control polygon where the record's ends read exactly (their
 // number, 0 where no polygon is made); -1 where they do not, and CornerArcPolygonLines makes it.
+// The exact ends and the record's start tangent are what the arc's evaluation gives (as
+// CurveArcControlPolygon takes them): the polygon's lines come out as CornerArcPolygonLines
+// would make them, without a curve around the record.
 int CornerArcPolygonPoints(const CKArc* arc, const CKOffsetOptions* options, CKPoint* points) {
     CKPoint s, e;
     if (!ArcRecordEndExact(arc, 0.0, &s) || !ArcRecordEndExact(arc, 1.0, &e)) return -1;
@@ -859,8 +859,7 @@ void OffsetCornerPolygons(OffsetWork& w, CKList* chains) {
     const CKCurveType type = e->curve->type;
     const double d = e->sense == 1 ? distance : -distance;
     if (type == kCurveLine || type == kCurveArc || type == kCurveCorner) {
-        // One curve, the lines of a corner's control polygon, or none: no list of pieces. The
-        // polygon is taken from the corner's arc on the stack, which is not kept.
+        // One curve, the lines of a corner's control polygon, or none: no list of pieces.
         CKCurve* made[3] = {nullptr, nullptr, nullptr};
         int count = 0;
         if (type == kCurveCorner && w.options && w.options->cornerStyle != 0) {
