@@ -119,20 +119,35 @@ void BM_ClipperOffsetRib(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipperOffsetRib)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 
-// range(0): 1 outward, 0 inward; range(1): the corner style (0 arcs, 1 their control polygon).
-void BM_KernelSectionRibOffset(benchmark::State& state) {
-    SetTolerances();
-    const double d = state.range(0) ? 1.0 : -1.0;
-    CKLoop* loop = RegionDetachFirstLoop(PolygonRegion(Rib().rib));
-    CKOffsetOptions* options = OffsetOptionsNew();
-    options->cornerStyle = static_cast<int32_t>(state.range(1));
-    for (auto _ : state) {
+// The section rib's loop and the offset of a row: range(0) 1 outward, 0 inward; range(1) the
+// corner style (0 arcs, 1 their control polygon).
+struct SectionRibOffset {
+    double d = 0.0;
+    CKLoop* loop = nullptr;
+    CKOffsetOptions* options = nullptr;
+    explicit SectionRibOffset(const benchmark::State& state) : d(state.range(0) ? 1.0 : -1.0) {
+        SetTolerances();
+        loop = RegionDetachFirstLoop(PolygonRegion(Rib().rib));
+        options = OffsetOptionsNew();
+        options->cornerStyle = static_cast<int32_t>(state.range(1));
+    }
+    ~SectionRibOffset() {
+        OffsetOptionsFree(options);
+        LoopFree(loop);
+    }
+    SectionRibOffset(const SectionRibOffset&) = delete;
+    SectionRibOffset& operator=(const SectionRibOffset&) = delete;
+    // The offset with the free of its result, as each row times it.
+    void Run() const {
         CKList* out = LoopOffset(loop, d, options, nullptr);
         benchmark::DoNotOptimize(out);
         ListFreeWith(out, LoopFreeElement);
     }
-    OffsetOptionsFree(options);
-    LoopFree(loop);
+};
+
+void BM_KernelSectionRibOffset(benchmark::State& state) {
+    const SectionRibOffset rib(state);
+    for (auto _ : state) rib.Run();
 }
 BENCHMARK(BM_KernelSectionRibOffset)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 
@@ -154,20 +169,15 @@ BENCHMARK(BM_GeosSectionRibMitre)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)
 // (and between rows of one run) by more than the ratio to be measured, and here both see the same
 // swings. The counters give each side's mean time an iteration and their ratio.
 void BM_PairedSectionRibOffsetAndGeosMitre(benchmark::State& state) {
-    SetTolerances();
-    const double d = state.range(0) ? 1.0 : -1.0;
-    CKLoop* loop = RegionDetachFirstLoop(PolygonRegion(Rib().rib));
-    CKOffsetOptions* options = OffsetOptionsNew();
-    options->cornerStyle = static_cast<int32_t>(state.range(1));
+    const SectionRibOffset rib(state);
+    const double d = rib.d;
     GEOSContextHandle_t ctx = GEOS_init_r();
     GEOSGeometry* g = GeosPolygon(ctx, Rib().rib);
     using Clock = std::chrono::steady_clock;
     Clock::duration kernel{}, geos{};
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        CKList* out = LoopOffset(loop, d, options, nullptr);
-        benchmark::DoNotOptimize(out);
-        ListFreeWith(out, LoopFreeElement);
+        rib.Run();
         const Clock::time_point t1 = Clock::now();
         GEOSGeometry* buffered = GEOSBufferWithStyle_r(ctx, g, d, 8, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 5.0);
         benchmark::DoNotOptimize(buffered);
@@ -183,8 +193,6 @@ void BM_PairedSectionRibOffsetAndGeosMitre(benchmark::State& state) {
     state.counters["ratio"] = m > 0 ? k / m : 0.0;
     GEOSGeom_destroy_r(ctx, g);
     GEOS_finish_r(ctx);
-    OffsetOptionsFree(options);
-    LoopFree(loop);
 }
 BENCHMARK(BM_PairedSectionRibOffsetAndGeosMitre)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 

@@ -608,41 +608,37 @@ double Upper(double a, double b, bool& tie) {
     return a;
 }
 
-#if defined(__SSE2__)
-// The union two lanes at a time. Without NaNs, minpd and maxpd give BoxUnion's values as numbers
-// at every step, whichever of two equal ones they keep, so the result can differ from it only in
-// the sign of a zero: false, the box untouched, when a NaN was seen anywhere or a side came out
-// zero, and the caller takes the exact way.
-bool LoopUnionPacked(CKLoop* loop) {
-    __m128d lo = _mm_loadu_pd(&loop->box.xmin);
-    __m128d hi = _mm_loadu_pd(&loop->box.xmax);
-    __m128d nan = _mm_cmpunord_pd(lo, hi);
-    for (CKNode* n = ListHead(loop->edges); n; n = n->next) {
-        const CKCurve* c = EdgeAt(n)->curve;
-        if (!c) continue;
-        const __m128d clo = _mm_loadu_pd(&c->box.xmin);
-        const __m128d chi = _mm_loadu_pd(&c->box.xmax);
-        lo = _mm_min_pd(lo, clo);
-        hi = _mm_max_pd(hi, chi);
-        nan = _mm_or_pd(nan, _mm_cmpunord_pd(clo, chi));
-    }
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d bad = _mm_or_pd(nan, _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
-    if (_mm_movemask_pd(bad) != 0) return false;
-    _mm_storeu_pd(&loop->box.xmin, lo);
-    _mm_storeu_pd(&loop->box.xmax, hi);
-    return true;
-}
-#endif
-
 }  // namespace
 
 void LoopUpdateBox(CKLoop* loop) {
     if (!loop || ListCount(loop->edges) == 0) return;
+    CurveBoxesUnion boxes;
+    for (CKNode* n = ListHead(loop->edges); n; n = n->next)
+        if (const CKCurve* c = EdgeAt(n)->curve) boxes.Add(c->box);
+    LoopUpdateBoxOf(loop, boxes);
+}
+
+void LoopUpdateBoxOf(CKLoop* loop, const CurveBoxesUnion& boxes) {
+    if (!loop || ListCount(loop->edges) == 0) return;
     CKPoint s;
     if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
 #if defined(__SSE2__)
-    if (LoopUnionPacked(loop)) return;
+    // The union two lanes at a time. Without NaNs, minpd and maxpd give BoxUnion's values as
+    // numbers, in whatever order the boxes come and whichever of two equal ones they keep, so the
+    // result can differ from it only in the sign of a zero: a NaN anywhere or a side of zero takes
+    // the exact way below.
+    const __m128d start = _mm_loadu_pd(&loop->box.xmin), end = _mm_loadu_pd(&loop->box.xmax);
+    const __m128d lo = _mm_min_pd(start, boxes.lo), hi = _mm_max_pd(end, boxes.hi);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d bad = _mm_or_pd(_mm_or_pd(boxes.nan, _mm_cmpunord_pd(start, end)),
+                                  _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
+    if (_mm_movemask_pd(bad) == 0) {
+        _mm_storeu_pd(&loop->box.xmin, lo);
+        _mm_storeu_pd(&loop->box.xmax, hi);
+        return;
+    }
+#else
+    (void)boxes;
 #endif
     CKBox box = loop->box;
     bool tie = false;
@@ -660,29 +656,6 @@ void LoopUpdateBox(CKLoop* loop) {
     }
     for (CKNode* n = ListHead(loop->edges); n; n = NodeNext(n))
         if (EdgeAt(n)->curve) BoxUnion(&loop->box, &EdgeAt(n)->curve->box);
-}
-
-void LoopUpdateBoxOf(CKLoop* loop, const CurveBoxesUnion& boxes) {
-    if (!loop || ListCount(loop->edges) == 0) return;
-#if defined(__SSE2__)
-    // LoopUnionPacked's union: without NaNs the smallest and largest of the same numbers, in
-    // whatever order they come; a side of zero or a NaN goes the way of LoopUpdateBox.
-    CKPoint s;
-    if (LoopStartPointFast(loop, &s)) BoxFromPoint(s, &loop->box);
-    const __m128d start = _mm_loadu_pd(&loop->box.xmin), end = _mm_loadu_pd(&loop->box.xmax);
-    const __m128d lo = _mm_min_pd(start, boxes.lo), hi = _mm_max_pd(end, boxes.hi);
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d bad = _mm_or_pd(_mm_or_pd(boxes.nan, _mm_cmpunord_pd(start, end)),
-                                  _mm_or_pd(_mm_cmpeq_pd(lo, zero), _mm_cmpeq_pd(hi, zero)));
-    if (_mm_movemask_pd(bad) == 0) {
-        _mm_storeu_pd(&loop->box.xmin, lo);
-        _mm_storeu_pd(&loop->box.xmax, hi);
-        return;
-    }
-#else
-    (void)boxes;
-#endif
-    LoopUpdateBox(loop);
 }
 
 // ---- Orientation and area ----

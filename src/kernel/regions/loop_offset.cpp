@@ -442,6 +442,15 @@ struct OffsetWork {
         return true;
     }
 
+    // UnitStartTangent of the working line at k, which always has the tangent of its record, kept
+    // for both its ends and its offset.
+    [[gnu::always_inline]] void SetLineUnit(const CKEdge* e, size_t k) {
+        CKPoint v, u;
+        const bool ok = LineEdgeTangent(e, &v) && VecNormalise(v, &u);
+        lineUnitState[k] = ok ? 1 : -1;
+        if (ok) lineUnit[k] = u;
+    }
+
     // Every working line's unit, worked out before the junctions ask: each is a long chain of
     // divisions and a square root, and in one loop of their own the chains of several lines
     // overlap, where between the junctions' branches each ran alone.
@@ -449,13 +458,8 @@ struct OffsetWork {
         lineUnitState.assign(work.capacity(), 0);
         lineUnit.resize(work.capacity());
         for (size_t k = 0; k < work.size(); ++k) {
-            const CKEdge* e = &work[k];
-            const CKCurve* c = e->curve;
-            if (!c || c->type != kCurveLine || !c->geometry) continue;
-            CKPoint v, u;
-            const bool ok = LineEdgeTangent(e, &v) && VecNormalise(v, &u);
-            lineUnitState[k] = ok ? 1 : -1;
-            if (ok) lineUnit[k] = u;
+            const CKCurve* c = work[k].curve;
+            if (c && c->type == kCurveLine && c->geometry) SetLineUnit(&work[k], k);
         }
     }
 
@@ -466,11 +470,7 @@ struct OffsetWork {
             lineUnitState.resize(work.capacity(), 0);
             lineUnit.resize(work.capacity());
         }
-        // UnitStartTangent of a line, which always has the tangent of its record.
-        CKPoint v, u;
-        const bool ok = LineEdgeTangent(e, &v) && VecNormalise(v, &u);
-        lineUnitState[k] = ok ? 1 : -1;
-        if (ok) lineUnit[k] = u;
+        SetLineUnit(e, k);
     }
 
     // The unit direction of a working line's record (its tangent turned back with a reversed
