@@ -1,6 +1,7 @@
 // The archive under more than one writer and under writes it refuses: two programs importing
 // into one archive at once store every section once; a full or read-only archive ends an import
-// at the first refused write with one message.
+// at the first refused write with one message; a program opening the archive between another's
+// writes gets in.
 #include "archive/archive_management.h"
 #include "shared/section/archive_fixture.h"
 
@@ -9,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -107,6 +111,42 @@ TEST_F(ArchiveWriters, TwoProgramsImportingAtOnceStoreEverySectionOnce)
               0)
         << Scalar("SELECT group_concat(n) FROM (SELECT DISTINCT (SELECT COUNT(*) FROM Coordinate c WHERE "
                   "c.Fk_Id_Profilo = v.Id) AS n FROM Velmora v)");
+    EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A program that holds the archive for half a second at a time and lets go for a few
+// milliseconds between (as a long import does, its commits waiting on the disk) leaves
+// another a way in: the opening program's waits are short enough to meet one of the gaps.
+TEST_F(ArchiveWriters, OpeningBetweenAnotherProgramsLongWritesGetsIn)
+{
+    CloseDatabase(&m_db);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        CDatabase db;
+        if (!OpenAccessDatabase(&db, ArchivePath()))
+            _exit(2);
+        for (bool first = true;; first = false) {
+            db.ExecuteSQL("BEGIN EXCLUSIVE");
+            if (first && write(ready[1], "x", 1) != 1)
+                _exit(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            db.ExecuteSQL("COMMIT");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool held = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    EXPECT_TRUE(held);
+    const bool opened = held && OpenAccessDatabase(&m_db, ArchivePath());
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(opened);
     EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
 }
 

@@ -8,10 +8,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <new>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 CDatabase* g_pDatabase = nullptr;
@@ -22,6 +24,25 @@ constexpr int kCannotOpenDatabase = 62677;
 constexpr int kCannotCreateArchive = 64210;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kOpenAttempts = 4;
+
+// SQLite's own busy timeout sleeps ever longer, 100 ms a time after the first third of a second.
+// A program writing many short transactions holds the archive for all but a millisecond or two
+// between its commits, so a reader waking ten times a second can miss every gap until it gives
+// up. Short naps over the same span give it each gap's chance.
+constexpr auto kBusyNap = std::chrono::milliseconds(1);
+
+int WaitWhileBusy(void*, int calls)
+{
+    // One wait at a time on a thread: the span starts at the first call of each wait.
+    thread_local std::chrono::steady_clock::time_point started;
+    const auto now = std::chrono::steady_clock::now();
+    if (calls == 0)
+        started = now;
+    else if (now - started >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(kBusyNap);
+    return 1;
+}
 
 class Statement {
 public:
@@ -54,16 +75,24 @@ void CDatabase::OpenEx(const std::string& connect)
     }
     m_db = db;
     m_connect = connect;
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_handler(m_db, WaitWhileBusy, nullptr);
     try {
         // Reading the schema proves the file is a database at all; foreign keys carry the
         // cascading deletes of the schema.
         ExecuteSQL("PRAGMA foreign_keys = ON");
-        // Another program writing without pause can hold the file past one busy timeout.
+        // Another program writing without pause can hold the file past one busy timeout. The
+        // schema is read as the probe is prepared, so that is where a held file shows first.
         int step = SQLITE_BUSY;
-        for (int attempt = 0; attempt < kOpenAttempts && step == SQLITE_BUSY; ++attempt) {
-            Statement probe(Prepare("SELECT count(*) FROM sqlite_master", {}));
-            step = sqlite3_step(probe.get());
+        for (int attempt = 1; step == SQLITE_BUSY; ++attempt) {
+            try {
+                Statement probe(Prepare("SELECT count(*) FROM sqlite_master", {}));
+                step = sqlite3_step(probe.get());
+            } catch (const CDBException& e) {
+                if ((e.Code() & 0xFF) != SQLITE_BUSY || attempt == kOpenAttempts)
+                    throw;
+            }
+            if (attempt == kOpenAttempts)
+                break;
         }
         if (step != SQLITE_ROW)
             Throw(step, "SELECT count(*) FROM sqlite_master");
