@@ -183,7 +183,8 @@ TEST(Bulge, CornerArcFromUnitsIsTheCornerArc) {
 }
 
 // The control polygon with the bulge always worked out and compared with the bound: the polygon
-// that decides most three-point polygons without the bulge must be this one to the bit.
+// that decides most three-point polygons without the bulge must be this one, to the bit where it
+// has four points and within rounding where its middle point is found without the angle.
 int ControlPolygonWithBulge(CKPoint s, CKPoint t, CKPoint e, int n, CKPoint* points, double* halfOut) {
     const CKPoint chord{e.x - s.x, e.y - s.y};
     const double length = std::hypot(chord.x, chord.y);
@@ -229,7 +230,21 @@ TEST(Bulge, ControlPolygonWithoutTheBulgeIsTheOneWithIt) {
                         double found = 0.0;
                         const int k = BulgeControlPolygon(s, t, e, n, got);
                         ASSERT_EQ(k, ControlPolygonWithBulge(s, t, e, n, want, &found)) << half << " res " << resolution;
-                        EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << half << " res " << resolution << " n " << n;
+                        if (k == 3) {
+                            // The ends to the bit; the tangents' crossing within a few units in
+                            // the last place of its distance from the start, on the start's
+                            // tangent and as far from either end.
+                            EXPECT_EQ(std::memcmp(&got[0], &want[0], sizeof got[0]), 0);
+                            EXPECT_EQ(std::memcmp(&got[2], &want[2], sizeof got[2]), 0);
+                            const double along = PointDistance(got[0], got[1]);
+                            const double slack = 8e-16 * (along + std::fabs(s.x) + std::fabs(s.y));
+                            EXPECT_NEAR(got[1].x, want[1].x, slack) << half << " res " << resolution;
+                            EXPECT_NEAR(got[1].y, want[1].y, slack) << half << " res " << resolution;
+                            EXPECT_NEAR(VecCross(VecSub(got[1], s), t) / VecLength(t), 0.0, slack);
+                            EXPECT_NEAR(along, PointDistance(got[1], e), 4.0 * slack);
+                        } else {
+                            EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << half << " res " << resolution << " n " << n;
+                        }
                         (std::fabs(found) <= 1.5 ? below : above) += 1;
                     }
                 }

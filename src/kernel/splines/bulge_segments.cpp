@@ -415,9 +415,35 @@ void BulgeControlPolygons(const CKPoint* s, const CKPoint* t, const CKPoint* e, 
         const size_t to = std::min(count, from + kBlock);
         CKPoint chord[kBlock], u[kBlock];
         double length[kBlock], half[kBlock];
-        bool ok[kBlock];
+        bool ok[kBlock], plain[kBlock];
+        // Most corners turn far less than a half circle. Where the start tangent leans on the
+        // chord by less than atan(14) < 1.5 either way, the bulge is at most tan(0.75) = 0.93160,
+        // under 1 - FineTol() for any fine tolerance up to 0.05: three points, the middle one
+        // where the tangents at the two ends cross. The arc is symmetric about the chord's
+        // bisector, so that point lies along t at half the chord's square over t's run along the
+        // chord, with neither a length nor an angle worked out.
         for (size_t i = from; i < to; ++i) {
             const size_t k = i - from;
+            plain[k] = false;
+            if (n != 3 || !(fine <= 0.05)) continue;
+            const CKPoint c{e[i].x - s[i].x, e[i].y - s[i].y};
+            const double cc = c.x * c.x + c.y * c.y, tc = t[i].x * c.x + t[i].y * c.y;
+            const double tx = t[i].x * c.y - t[i].y * c.x;
+            if (!(cc > 1e-200 && tc > 0.0 && std::fabs(tx) <= 14.0 * tc)) continue;
+            const double along = 0.5 * cc / tc;
+            const CKPoint apex{s[i].x + t[i].x * along, s[i].y + t[i].y * along};
+            if (!(std::isfinite(apex.x) && std::isfinite(apex.y))) continue;
+            CKPoint* p = points + 4 * i;
+            p[0] = s[i];
+            p[1] = apex;
+            p[2] = e[i];
+            counts[i] = 3;
+            plain[k] = true;
+        }
+        for (size_t i = from; i < to; ++i) {
+            const size_t k = i - from;
+            ok[k] = false;
+            if (plain[k]) continue;
             chord[k] = CKPoint{e[i].x - s[i].x, e[i].y - s[i].y};
             length[k] = Hypot(chord[k].x, chord[k].y);
             u[k] = CKPoint{};
@@ -430,6 +456,7 @@ void BulgeControlPolygons(const CKPoint* s, const CKPoint* t, const CKPoint* e, 
         }
         for (size_t i = from; i < to; ++i) {
             const size_t k = i - from;
+            if (plain[k]) continue;
             CKPoint* p = points + 4 * i;
             if (!ok[k]) {
                 counts[i] = 0;
@@ -437,10 +464,8 @@ void BulgeControlPolygons(const CKPoint* s, const CKPoint* t, const CKPoint* e, 
             }
             p[0] = s[i];
             if (n == 3) {
-                // Most corners turn far less than a half circle: |half| <= 1.5 bounds the bulge by
-                // tan(0.75) = 0.93160 (the library's tan is within an ulp of it), under 1 -
-                // FineTol() for any fine tolerance up to 0.05, and the tangent need not be worked
-                // out to know it.
+                // As above, |half| <= 1.5 keeps the bulge under 1 - FineTol() (the library's tan
+                // is within an ulp of tan(0.75)) without the tangent worked out.
                 const bool inside = (std::fabs(half[k]) <= 1.5 && fine <= 0.05) || std::fabs(std::tan(half[k] / 2.0)) < 1.0 - fine;
                 if (inside) {
                     const double along = 0.5 * length[k] / std::cos(half[k]);
