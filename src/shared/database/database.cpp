@@ -1,5 +1,6 @@
 #include "shared/database/database.h"
 
+#include "shared/database/database_transaction.h"
 #include "shared/database/db_exception.h"
 
 #include "platform/program_folder.h"
@@ -83,16 +84,14 @@ void CDatabase::OpenEx(const std::string& connect)
         // Another program writing without pause can hold the file past one busy timeout. The
         // schema is read as the probe is prepared, so that is where a held file shows first.
         int step = SQLITE_BUSY;
-        for (int attempt = 1; step == SQLITE_BUSY; ++attempt) {
+        for (int attempt = 1; step == SQLITE_BUSY && attempt <= kOpenAttempts; ++attempt) {
             try {
                 Statement probe(Prepare("SELECT count(*) FROM sqlite_master", {}));
                 step = sqlite3_step(probe.get());
             } catch (const CDBException& e) {
-                if ((e.Code() & 0xFF) != SQLITE_BUSY || attempt == kOpenAttempts)
+                if (!IsBusyFailure(e.Code()) || attempt == kOpenAttempts)
                     throw;
             }
-            if (attempt == kOpenAttempts)
-                break;
         }
         if (step != SQLITE_ROW)
             Throw(step, "SELECT count(*) FROM sqlite_master");
